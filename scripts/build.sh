@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Builds QUILLSTREAM in Release and installs the plug-in into ~/.vst3.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+"$root/scripts/install-deps.sh"
+
+build="${QUILL_BUILD_DIR:-$root/build/release}"
+jobs="${QUILL_JOBS:-$(nproc)}"
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUILL_BUILD_TESTS=OFF -DQUILL_BUILD_BENCHMARKS=OFF
+cmake --build "$build" --parallel "$jobs"
+
+bundle="$(find "$build" -type d -name 'QUILLSTREAM.vst3' -path '*VST3*' | head -n 1)"
+if [ -n "$bundle" ]; then
+    mkdir -p "$HOME/.vst3"
+    rm -rf "$HOME/.vst3/QUILLSTREAM.vst3"
+    cp -R "$bundle" "$HOME/.vst3/"
+    echo "Installed $HOME/.vst3/QUILLSTREAM.vst3"
+fi
