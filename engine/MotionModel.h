@@ -2,9 +2,19 @@
 
 #include <cstdint>
 
+// The motion vocabulary that the engine, the processor, the canvas and the preset library share.
+// Everything here is a pure function on plain arrays: no state, no allocation, no locks, so any
+// thread may call it, the audio thread included. A phase is a fraction of the cycle in [0, 1); a
+// step array holds one rate deviation per step, positive RUSH, negative DRAG, 0 on tempo.
+
 // One cycle of the drawn motion, whatever the cycle's length: positive cells RUSH (faster, ahead of
 // the beat), negative cells DRAG (slower, behind), each in [-1, 1].
 inline constexpr int drawingCellCount = 768;
+
+constexpr int getDrawingResolution() noexcept
+{
+    return drawingCellCount;
+}
 
 struct MotionDrawing
 {
@@ -15,5 +25,78 @@ struct MotionDrawing
     bool gridPending = true;
 };
 
+// Cycle lengths in bars, indexed by the "cycle" choice.
+inline constexpr int cycleChoiceCount = 9;
+inline constexpr double cycleBars[cycleChoiceCount] = {
+    1.0 / 32.0, 1.0 / 16.0, 1.0 / 8.0, 1.0 / 4.0, 1.0 / 2.0, 1.0, 2.0, 4.0, 8.0,
+};
+
+// Grid lengths in bars, indexed by the Grid choice; the last five are the triplet grids.
+inline constexpr int gridChoiceCount = 13;
+inline constexpr int firstTripletGrid = 8;
+inline constexpr double gridBars[gridChoiceCount] = {
+    2.0,        1.0,       1.0 / 2.0, 1.0 / 4.0,  1.0 / 8.0,  1.0 / 16.0, 1.0 / 32.0,
+    1.0 / 64.0, 1.0 / 3.0, 1.0 / 6.0, 1.0 / 12.0, 1.0 / 24.0, 1.0 / 48.0,
+};
+
+// For each step, the run of equal neighbouring values that holds it. A map never has more steps
+// than the drawing has cells, so the tables are sized for 768.
+struct StepSegments
+{
+    int start[drawingCellCount] = {}; // first step of the run
+    int end[drawingCellCount] = {};   // one past the run's last step
+    int runCount = 0;
+    int shortestRun = 1; // in steps, at least 1
+};
+
+// Steps in one cycle: cycle length over grid length, rounded, at least 2 (3 on triplet grids) and
+// at most cap. Out-of-range choice indices are clamped; a cap below 2 reads as 2.
+int stepsPerCycle(int cycleIndex, int gridIndex, int cap) noexcept;
+
+// Steps the drawing needs on a grid of gridStepCount steps: the least common multiple of the
+// drawing's own step count and the grid's, in 2..768.
+int countDrawnSteps(const MotionDrawing& drawing, int gridStepCount) noexcept;
+
+// Cuts a step array into runs of equal values (exact comparison). A null array counts as empty.
+void segmentSteps(const double* values, int count, StepSegments& segments) noexcept;
+
+// n step values in [-1, 1] from the drawing's cells: block means when the steps align with the
+// cells, area-weighted otherwise. Non-finite cells read as 0.
+void downsampleCells(const MotionDrawing& drawing, int n, double* out) noexcept;
+
+// Area-weighted resample of sourceCount values to n outputs, each clamped to [-1, 1].
+// Non-finite source values read as 0.
+void areaResample(const float* source, int sourceCount, int n, double* out) noexcept;
+
+// Nearest-index resample, used to turn any number of stored points into cells. Non-finite values
+// become 0, others are clamped to [-1, 1].
+void resampleCells(const float* source, int sourceCount, float* destination,
+                   int destinationCount) noexcept;
+
+// Reshapes the non-zero step heights around their mean magnitude, keeping their signs. A Jump of
+// 0.5 (or a non-finite one) changes nothing; 0 pulls the heights together, 1 spreads and raises
+// them.
+void applyJump(double* values, int count, double jump) noexcept;
+
+// The step curve at a phase, with smoothstep transitions of half-width slew (a fraction of the
+// cycle) at every boundary between runs. segments may be null: every step is then its own run.
+double stepValueAt(const double* values, int count, double slew, double phase,
+                   const StepSegments* segments) noexcept;
+
+// The exact integral of the stepValueAt curve from phase 0 to phase, times amount / count.
+// sums holds count + 1 running sums: sums[0] = 0, sums[k] = values[0] + ... + values[k - 1].
+double slewedIntegralAt(const double* values, const double* sums, int count, double amount,
+                        double slew, double phase, const StepSegments* segments) noexcept;
+
+// What the smoothstep transitions add to the hard-step integral at a phase, times amount / count.
+double slewCorrection(const double* values, int count, double amount, double slew, double phase,
+                      const StepSegments* segments) noexcept;
+
+double levelCurve(double x) noexcept;  // 0.45 + 0.4 x: the mean height at a Jump or depth
+double spreadCurve(double x) noexcept; // 0.15 + 0.45 x: the spread of heights around it
+double
+smoothstepIntegral(double t) noexcept; // t^3 - t^4 / 2, the integral of 3t^2 - 2t^3 over [0, t]
+
 int gcd(int a, int b) noexcept;
+// Smallest power of two not below n, starting from 1; the largest 64-bit power of two when none is.
 std::int64_t nextPowerOfTwo(std::int64_t n) noexcept;
