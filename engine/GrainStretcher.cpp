@@ -1,0 +1,219 @@
+#include "engine/GrainStretcher.h"
+
+#include "engine/RingRead.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace
+{
+constexpr double pi = 3.14159265358979323846;
+
+// The alignment and its correlation look at every 4th sample of a grain and try every 4th shift:
+// a quarter of the cost squared, still far finer than the periods that matter for alignment.
+constexpr int alignmentStride = 4;
+
+constexpr double activeBelow = 0.999999;
+constexpr double lowestRate = 1e-6;
+
+// Longest grain and search accepted, whatever the sample rate (about 87 s at 96 kHz).
+constexpr long long longestLength = 1 << 23;
+
+int lengthFor(double seconds, double sampleRate, int shortest) noexcept
+{
+    return static_cast<int>(std::clamp(std::llround(seconds * sampleRate),
+                                       static_cast<long long>(shortest), longestLength));
+}
+} // namespace
+
+GrainGains equalPowerGains(double a, double b) noexcept
+{
+    a = a > 0.0 ? std::min(a, 1.0) : 0.0;
+    b = b > 0.0 ? std::min(b, 1.0) : 0.0;
+    const double s = std::sin(a * pi * 0.5);
+    const double c = s * s;
+    const double d = 1.0 - c;
+    // At least sqrt(0.5): c + d = 1 and b >= 0.
+    const double e = std::sqrt(c * c + d * d + 2.0 * b * c * d);
+    return {c / e, d / e};
+}
+
+double normalisedCorrelation(const float* ring, std::int64_t mask, std::int64_t newestIndex,
+                             double positionA, double positionB, double stepRate, int length,
+                             int stride) noexcept
+{
+    if (ring == nullptr)
+        return 1.0;
+    stride = std::max(1, stride);
+    double energyA = 0.0;
+    double energyB = 0.0;
+    double cross = 0.0;
+    for (int k = 0; k < length; k += stride)
+    {
+        const double a = readRingClamped(ring, mask, positionA + k * stepRate, newestIndex);
+        const double b = readRingClamped(ring, mask, positionB + k * stepRate, newestIndex);
+        energyA += a * a;
+        energyB += b * b;
+        cross += a * b;
+    }
+    if (energyA < 1e-12 || energyB < 1e-12)
+        return 1.0;
+    const double r = cross / std::sqrt(energyA * energyB);
+    // An infinite sample in the ring makes the windows incomparable: fade as if uncorrelated.
+    return std::isfinite(r) ? std::clamp(r, -1.0, 1.0) : 0.0;
+}
+
+GrainStretcher::GrainStretcher()
+{
+    prepare(sampleRate, channels);
+}
+
+void GrainStretcher::prepare(double newSampleRate, int newChannels)
+{
+    sampleRate = newSampleRate > 0.0 && std::isfinite(newSampleRate) ? newSampleRate : 48000.0;
+    channels = std::clamp(newChannels, 1, maxChannels);
+    grainSamples = lengthFor(0.012, sampleRate, 64);
+    searchSamples = lengthFor(0.010, sampleRate, 32);
+    playingWindow.assign(static_cast<std::size_t>((grainSamples - 1) / alignmentStride + 1), 0.0);
+    reset();
+}
+
+void GrainStretcher::reset() noexcept
+{
+    heads[0] = 0.0;
+    heads[1] = 0.0;
+    grainRate = 1.0;
+    current = 0;
+    position = 0;
+    started = false;
+    correlation = 1.0;
+}
+
+void GrainStretcher::setPitchFollow(double newPitchFollow) noexcept
+{
+    pitchFollow = std::isnan(newPitchFollow) ? 1.0 : std::clamp(newPitchFollow, 0.0, 1.0);
+    const bool nowActive = pitchFollow < activeBelow;
+    if (nowActive != active)
+        started = false;
+    active = nowActive;
+}
+
+void GrainStretcher::process(const float* const* ring, std::int64_t mask, std::int64_t newestIndex,
+                             double readPosition, double rate, bool nearEnd, float* out,
+                             int channelCount) noexcept
+{
+    const int n = std::min(channelCount, channels);
+
+    // Written so that NaN also lands on the floor; an infinite rate would carry the heads off.
+    grainRate = std::pow(rate > lowestRate ? rate : lowestRate, pitchFollow);
+    if (!std::isfinite(grainRate))
+        grainRate = 1.0;
+
+    if (!started)
+    {
+        heads[0] = readPosition;
+        heads[1] = readPosition;
+        current = 0;
+        position = 0;
+        started = true;
+        correlation = 1.0;
+    }
+
+    const GrainGains gains =
+        equalPowerGains(static_cast<double>(position) / grainSamples, correlation);
+    if (ring != nullptr && out != nullptr)
+    {
+        for (int channel = 0; channel < n; ++channel)
+        {
+            const float* channelRing = ring[channel];
+            if (channelRing == nullptr)
+            {
+                out[channel] = 0.0f;
+                continue;
+            }
+            const double fresh = readRingClamped(channelRing, mask, heads[current], newestIndex);
+            const double old = readRingClamped(channelRing, mask, heads[1 - current], newestIndex);
+            out[channel] = static_cast<float>(gains.newHead * fresh + gains.oldHead * old);
+        }
+    }
+
+    heads[0] += grainRate;
+    heads[1] += grainRate;
+
+    if (++position >= grainSamples)
+    {
+        position = 0;
+        switchGrain(ring, mask, newestIndex, readPosition, nearEnd);
+        current = 1 - current;
+    }
+}
+
+void GrainStretcher::switchGrain(const float* const* ring, std::int64_t mask,
+                                 std::int64_t newestIndex, double readPosition,
+                                 bool nearEnd) noexcept
+{
+    const int idle = 1 - current;
+    const double playingHead = heads[current];
+    const float* alignmentRing = ring != nullptr ? ring[0] : nullptr;
+
+    if (nearEnd || !started || alignmentRing == nullptr)
+        heads[idle] = readPosition;
+    else
+        heads[idle] =
+            readPosition +
+            findAlignment(alignmentRing, mask, newestIndex, playingHead, readPosition) * grainRate;
+
+    correlation =
+        std::clamp(normalisedCorrelation(alignmentRing, mask, newestIndex, playingHead, heads[idle],
+                                         grainRate, grainSamples, alignmentStride),
+                   0.0, 1.0);
+}
+
+int GrainStretcher::findAlignment(const float* ring, std::int64_t mask, std::int64_t newestIndex,
+                                  double playingHead, double readPosition) noexcept
+{
+    // A shift is tried only when all the taps of its window lie in the written ring: its first
+    // tap (floor - 1) no older than the oldest sample, its last tap (floor + 2) no newer than the
+    // newest. A window that ran past the newest sample would be matched against audio that has
+    // not arrived, and the head placed there would play it.
+    const int lastOffset = ((grainSamples - 1) / alignmentStride) * alignmentStride;
+    const double lowest = static_cast<double>(newestIndex - mask) + 1.0;
+    const double highest = static_cast<double>(newestIndex) - 2.0;
+    const double g = grainRate;
+
+    double* const playing = playingWindow.data();
+    const int windowCount = static_cast<int>(playingWindow.size());
+    for (int j = 0; j < windowCount; ++j)
+        playing[j] =
+            readRingClamped(ring, mask, playingHead + j * alignmentStride * g, newestIndex);
+
+    int bestShift = 0;
+    double bestScore = -std::numeric_limits<double>::infinity();
+    bool found = false;
+    for (int shift = -searchSamples; shift <= searchSamples; shift += alignmentStride)
+    {
+        const double first = readPosition + shift * g;
+        const double last = readPosition + (shift + lastOffset) * g;
+        if (!(first >= lowest && last <= highest))
+            continue;
+        double energy = 0.0;
+        double cross = 0.0;
+        for (int j = 0; j < windowCount; ++j)
+        {
+            const double l =
+                readRingClamped(ring, mask, first + j * alignmentStride * g, newestIndex);
+            energy += l * l;
+            cross += playing[j] * l;
+        }
+        const double score = cross / std::sqrt(energy + 1e-12);
+        // The first of equal scores wins: a later shift must be strictly better.
+        if (!found || score > bestScore)
+        {
+            found = true;
+            bestScore = score;
+            bestShift = shift;
+        }
+    }
+    return bestShift;
+}
