@@ -75,7 +75,10 @@ void GrainStretcher::prepare(double newSampleRate, int newChannels)
     channels = std::clamp(newChannels, 1, maxChannels);
     grainSamples = lengthFor(0.012, sampleRate, 64);
     searchSamples = lengthFor(0.010, sampleRate, 32);
-    playingWindow.assign(static_cast<std::size_t>((grainSamples - 1) / alignmentStride + 1), 0.0);
+    const int windowCount = (grainSamples - 1) / alignmentStride + 1;
+    playingWindow.assign(static_cast<std::size_t>(windowCount), 0.0);
+    candidateComb.assign(
+        static_cast<std::size_t>(2 * searchSamples / alignmentStride + 1 + windowCount), 0.0);
     reset();
 }
 
@@ -188,21 +191,33 @@ int GrainStretcher::findAlignment(const float* ring, std::int64_t mask, std::int
         playing[j] =
             readRingClamped(ring, mask, playingHead + j * alignmentStride * g, newestIndex);
 
+    // Shifts and window taps both move in steps of the stride, so every tried window reads from
+    // one comb of positions readPosition + (-search + stride * m) * g. Reading that comb once
+    // turns the search into plain multiply-adds: the cubic reads no longer scale with the
+    // number of shifts.
+    double* const comb = candidateComb.data();
+    const int combCount = static_cast<int>(candidateComb.size());
+    for (int m = 0; m < combCount; ++m)
+        comb[m] = readRingClamped(
+            ring, mask, readPosition + (-searchSamples + m * alignmentStride) * g, newestIndex);
+
     int bestShift = 0;
     double bestScore = -std::numeric_limits<double>::infinity();
     bool found = false;
-    for (int shift = -searchSamples; shift <= searchSamples; shift += alignmentStride)
+    int firstTap = 0;
+    for (int shift = -searchSamples; shift <= searchSamples;
+         shift += alignmentStride, ++firstTap)
     {
         const double first = readPosition + shift * g;
         const double last = readPosition + (shift + lastOffset) * g;
         if (!(first >= lowest && last <= highest))
             continue;
+        const double* const candidate = comb + firstTap;
         double energy = 0.0;
         double cross = 0.0;
         for (int j = 0; j < windowCount; ++j)
         {
-            const double l =
-                readRingClamped(ring, mask, first + j * alignmentStride * g, newestIndex);
+            const double l = candidate[j];
             energy += l * l;
             cross += playing[j] * l;
         }

@@ -101,4 +101,5 @@ private:
     // The playing head's next grain as the alignment compares it (every stride-th sample of
     // channel 0): read once per switch instead of once per tried shift.
     std::vector<double> playingWindow;
+    std::vector<double> candidateComb; // every tap the alignment search may read, once
 };
