@@ -1,0 +1,75 @@
+#include "tools/quillhost/HostedPlugin.h"
+
+HostedPlugin::~HostedPlugin() = default;
+
+HostedPlugin::LoadResult HostedPlugin::load(const juce::File& bundle, double sampleRate,
+                                            int blockSize)
+{
+    LoadResult result;
+    if (!bundle.exists())
+    {
+        result.error = "no plug-in at " + bundle.getFullPathName();
+        return result;
+    }
+
+    std::unique_ptr<HostedPlugin> plugin(new HostedPlugin());
+    auto* vst3 = new juce::VST3PluginFormat();
+    plugin->formats.addFormat(vst3);
+
+    juce::OwnedArray<juce::PluginDescription> found;
+    vst3->findAllTypesForFile(found, bundle.getFullPathName());
+    if (found.isEmpty())
+    {
+        result.error = "no VST3 plug-in class found in " + bundle.getFullPathName();
+        return result;
+    }
+
+    plugin->description = *found.getFirst();
+    juce::String error;
+    plugin->instance =
+        plugin->formats.createPluginInstance(plugin->description, sampleRate, blockSize, error);
+    if (plugin->instance == nullptr)
+    {
+        result.error = "cannot instantiate " + plugin->description.name + ": " + error;
+        return result;
+    }
+
+    result.plugin = std::move(plugin);
+    return result;
+}
+
+juce::AudioProcessorParameter* HostedPlugin::findParameter(const juce::String& key) const
+{
+    const auto& parameters = instance->getParameters();
+    const auto byVst3Id = vst3ParameterIdFor(key);
+
+    for (auto* parameter : parameters)
+        if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*>(parameter))
+            if (hosted->getParameterID() == byVst3Id || hosted->getParameterID() == key)
+                return parameter;
+
+    for (auto* parameter : parameters)
+        if (parameter->getName(1024).equalsIgnoreCase(key.trim()))
+            return parameter;
+
+    if (key.containsOnly("0123456789") && key.isNotEmpty())
+        return parameters[key.getIntValue()];
+
+    return nullptr;
+}
+
+juce::String HostedPlugin::setParameterFromText(const juce::String& key, const juce::String& text)
+{
+    auto* parameter = findParameter(key);
+    if (parameter == nullptr)
+        return "no parameter \"" + key + "\"";
+
+    parameter->setValueNotifyingHost(parameter->getValueForText(text));
+    return {};
+}
+
+juce::String vst3ParameterIdFor(const juce::String& parameterId)
+{
+    const auto hash = static_cast<juce::uint32>(parameterId.hashCode());
+    return juce::String(hash & 0x7fffffffu);
+}
