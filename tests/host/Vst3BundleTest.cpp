@@ -2,6 +2,7 @@
 // host, with the VST3 interfaces in between.
 
 #include "processor/QuillstreamProcessor.h"
+#include "tests/support/ExpectedParameters.h"
 #include "tools/quillhost/HostedPlugin.h"
 #include "tools/quillhost/OfflineRender.h"
 #include "tools/quillhost/TestSignal.h"
@@ -105,39 +106,15 @@ TEST_F(Vst3Bundle, AcceptsMonoAndStereoButNotMixedOrSurroundLayouts)
 
 TEST_F(Vst3Bundle, ShowsTheSixteenParametersWithTheirDefaults)
 {
-    struct Row
-    {
-        const char* name;
-        const char* text;
-        bool isAutomatable;
-    };
-    const Row rows[] = {
-        {"Morph", "100.0 %", true},
-        {"Cycle", "1 Bar", true},
-        {"Max catch-up", "4.00 x", true},
-        {"Mix", "100.0 %", true},
-        {"Bypass", "Off", true},
-        {"Slew", "0 ms (instant steps)", true},
-        {"Rush room", "120 ms latency", true},
-        {"Grid", "1/8 Bar", true},
-        {"Jump", "50.0 % (original)", true},
-        {"Slow limit", "1.00 BPM", true},
-        {"Fast limit", "1000.00 BPM", true},
-        {"Renderer", "VARISPEED (pitch follows)", true},
-        {"Pitch Follow", "100 % (full pitch dive)", true},
-        {"Host Sync", "On", true},
-        {"Free BPM", "120.00 BPM", true},
-        {"Rush room auto", "On", false},
-    };
-
     const auto& parameters = instance().getParameters();
     ASSERT_EQ(parameters.size(), 16);
     for (int index = 0; index < 16; ++index)
     {
-        const Row& row = rows[index];
+        const auto& row = expectedParameters[index];
         SCOPED_TRACE(row.name);
         auto* p = parameters[index];
         EXPECT_EQ(p->getName(100), row.name);
+        EXPECT_NEAR(p->getDefaultValue(), row.normalised, 1e-6f);
         EXPECT_EQ(p->getText(p->getDefaultValue(), 100), row.text);
         EXPECT_EQ(p->getCurrentValueAsText(), row.text);
         EXPECT_EQ(p->isAutomatable(), row.isAutomatable);

@@ -1,4 +1,5 @@
 #include "processor/QuillstreamProcessor.h"
+#include "tests/support/ExpectedParameters.h"
 
 #include <gtest/gtest.h>
 
@@ -6,21 +7,14 @@
 
 namespace
 {
-enum class Kind
-{
-    number,
-    choice,
-    toggle,
-};
-
-Kind kindOf(const juce::AudioProcessorParameter& parameter)
+ParameterKind kindOf(const juce::AudioProcessorParameter& parameter)
 {
     if (dynamic_cast<const juce::AudioParameterChoice*>(&parameter) != nullptr)
-        return Kind::choice;
+        return ParameterKind::choice;
     if (dynamic_cast<const juce::AudioParameterBool*>(&parameter) != nullptr)
-        return Kind::toggle;
+        return ParameterKind::toggle;
     EXPECT_NE(dynamic_cast<const juce::AudioParameterFloat*>(&parameter), nullptr);
-    return Kind::number;
+    return ParameterKind::number;
 }
 
 class ParameterLayout : public testing::Test
@@ -51,42 +45,12 @@ protected:
 
 TEST_F(ParameterLayout, OffersTheSixteenParametersInOrderWithTheirDefaults)
 {
-    struct Row
-    {
-        const char* id;
-        const char* name;
-        Kind kind;
-        float value;      // default in the parameter's own units (a choice's index)
-        float normalised; // the same default as the host sees it
-        const char* text;
-        bool isAutomatable;
-    };
-    const float maxRecoveryAt4 = std::pow((4.0f - 1.25f) / 14.75f, 0.4f);
-    const Row rows[] = {
-        {"amount", "Morph", Kind::number, 1.0f, 1.0f, "100.0 %", true},
-        {"cycle", "Cycle", Kind::choice, 5.0f, 5.0f / 8.0f, "1 Bar", true},
-        {"maxrecovery", "Max catch-up", Kind::number, 4.0f, maxRecoveryAt4, "4.00 x", true},
-        {"mix", "Mix", Kind::number, 1.0f, 1.0f, "100.0 %", true},
-        {"bypass", "Bypass", Kind::toggle, 0.0f, 0.0f, "Off", true},
-        {"slew", "Slew", Kind::number, 0.0f, 0.0f, "0 ms (instant steps)", true},
-        {"rushheadroom", "Rush room", Kind::number, 120.0f, 0.3f, "120 ms latency", true},
-        {"hold", "Grid", Kind::choice, 4.0f, 4.0f / 12.0f, "1/8 Bar", true},
-        {"jump", "Jump", Kind::number, 0.5f, 0.5f, "50.0 % (original)", true},
-        {"leftbpm", "Slow limit", Kind::number, 1.0f, 0.0f, "1.00 BPM", true},
-        {"rightbpm", "Fast limit", Kind::number, 1000.0f, 1.0f, "1000.00 BPM", true},
-        {"renderer", "Renderer", Kind::choice, 0.0f, 0.0f, "VARISPEED (pitch follows)", true},
-        {"pitchfollow", "Pitch Follow", Kind::number, 1.0f, 1.0f, "100 % (full pitch dive)", true},
-        {"hostsync", "Host Sync", Kind::toggle, 1.0f, 1.0f, "On", true},
-        {"freebpm", "Free BPM", Kind::number, 120.0f, 100.0f / 280.0f, "120.00 BPM", true},
-        {"rushauto", "Rush room auto", Kind::toggle, 1.0f, 1.0f, "On", false},
-    };
-
     const auto& parameters = processor.getParameters();
     ASSERT_EQ(parameters.size(), 16);
 
     for (int index = 0; index < 16; ++index)
     {
-        const Row& row = rows[index];
+        const auto& row = expectedParameters[index];
         SCOPED_TRACE(row.id);
         auto* p = dynamic_cast<juce::RangedAudioParameter*>(parameters[index]);
         ASSERT_NE(p, nullptr);
