@@ -169,7 +169,7 @@ TEST_F(Vst3Bundle, ReportsTheProcessorsLatencyToTheHost)
     reference.prepareToPlay(sampleRate, blockSize);
 
     instance().prepareToPlay(sampleRate, blockSize);
-    EXPECT_EQ(instance().getLatencySamples(), reference.getLatencySamples());
+    EXPECT_EQ(plugin->getLatencySamples(), reference.getLatencySamples());
     instance().releaseResources();
 }
 

@@ -1,5 +1,8 @@
 #include "tools/quillhost/HostedPlugin.h"
 
+#include <pluginterfaces/vst/ivstaudioprocessor.h>
+#include <pluginterfaces/vst/ivstcomponent.h>
+
 HostedPlugin::~HostedPlugin() = default;
 
 HostedPlugin::LoadResult HostedPlugin::load(const juce::File& bundle, double sampleRate,
@@ -36,6 +39,37 @@ HostedPlugin::LoadResult HostedPlugin::load(const juce::File& bundle, double sam
 
     result.plugin = std::move(plugin);
     return result;
+}
+
+namespace
+{
+// Reaches the VST3 component under a JUCE-hosted VST3 plug-in.
+struct Vst3ComponentFinder : juce::ExtensionsVisitor
+{
+    void visitVST3Client(const VST3Client& client) override
+    {
+        component = client.getIComponentPtr();
+    }
+
+    Steinberg::Vst::IComponent* component = nullptr;
+};
+} // namespace
+
+int HostedPlugin::getLatencySamples() const
+{
+    Vst3ComponentFinder finder;
+    instance->getExtensions(finder);
+    auto* component = finder.component;
+    Steinberg::Vst::IAudioProcessor* processor = nullptr;
+    if (component == nullptr ||
+        component->queryInterface(Steinberg::Vst::IAudioProcessor_iid,
+                                  reinterpret_cast<void**>(&processor)) != Steinberg::kResultOk ||
+        processor == nullptr)
+        return instance->getLatencySamples();
+
+    const auto latency = processor->getLatencySamples();
+    processor->release();
+    return static_cast<int>(latency);
 }
 
 juce::AudioProcessorParameter* HostedPlugin::findParameter(const juce::String& key) const

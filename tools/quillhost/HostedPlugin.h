@@ -23,6 +23,11 @@ public:
     // case) or by its index; nullptr when nothing matches.
     juce::AudioProcessorParameter* findParameter(const juce::String& key) const;
 
+    // The latency the plug-in states now, in samples, asked through its VST3 audio processor as
+    // a host asks when the plug-in announces a change. JUCE's host refreshes its own copy only
+    // through the message loop, which does not run while a command-line host works.
+    int getLatencySamples() const;
+
     // Sets a parameter from text as a user types it into a host ("50 %", "1/2 Bar", "on"); the
     // plug-in reads the text. Returns an error text, empty on success.
     juce::String setParameterFromText(const juce::String& key, const juce::String& text);

@@ -28,7 +28,6 @@ RenderResult renderOffline(juce::AudioProcessor& plugin, const juce::AudioBuffer
     plugin.setPlayHead(&playHead);
     plugin.setNonRealtime(true);
     plugin.prepareToPlay(settings.sampleRate, settings.blockSize);
-    result.latencySamples = plugin.getLatencySamples();
 
     result.output.setSize(numChannels, numSamples);
     juce::AudioBuffer<float> block(juce::jmax(numChannels, plugin.getTotalNumOutputChannels()),

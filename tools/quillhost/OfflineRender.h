@@ -14,8 +14,7 @@ struct RenderSettings
 struct RenderResult
 {
     juce::AudioBuffer<float> output;
-    int latencySamples = 0; // as the plug-in reported it after prepareToPlay
-    juce::String error;     // empty when the render ran
+    juce::String error; // empty when the render ran
 };
 
 // Plays the whole input through a plug-in the way a host plays a track: the buses set to the

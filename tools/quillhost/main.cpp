@@ -214,7 +214,7 @@ void showLatency(const juce::ArgumentList& args)
         ConsoleApplication::fail("the plug-in refuses " + juce::String(channels) + " channel(s)");
 
     instance.prepareToPlay(settings.sampleRate, settings.blockSize);
-    const int latency = instance.getLatencySamples();
+    const int latency = plugin->getLatencySamples();
     instance.releaseResources();
 
     std::cout << "latency: " << latency << " samples ("
@@ -299,7 +299,7 @@ void render(const juce::ArgumentList& args)
     std::cout << "rendered " << output.getNumSamples() << " samples x " << output.getNumChannels()
               << " at " << settings.sampleRate << " Hz, " << juce::String(render.transport.bpm, 2)
               << " BPM " << (render.transport.isPlaying ? "playing" : "stopped") << "\n"
-              << "latency: " << result.latencySamples << " samples\n"
+              << "latency: " << loaded.plugin->getLatencySamples() << " samples at the end\n"
               << "peak:    " << juce::String(juce::Decibels::gainToDecibels(peak), 1) << " dBFS\n"
               << "output:  " << (allFinite ? "finite" : "NOT FINITE") << "\n";
 
