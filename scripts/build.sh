@@ -9,10 +9,13 @@ jobs="${QUILL_JOBS:-$(nproc)}"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUILL_BUILD_TESTS=OFF -DQUILL_BUILD_BENCHMARKS=OFF
 cmake --build "$build" --parallel "$jobs"
 
-bundle="$(find "$build" -type d -name 'QUILLSTREAM.vst3' -path '*VST3*' | head -n 1)"
-if [ -n "$bundle" ]; then
-    mkdir -p "$HOME/.vst3"
-    rm -rf "$HOME/.vst3/QUILLSTREAM.vst3"
-    cp -R "$bundle" "$HOME/.vst3/"
-    echo "Installed $HOME/.vst3/QUILLSTREAM.vst3"
+# JUCE puts the bundle under QUILLSTREAM_artefacts/<build type>/VST3/.
+bundle="$(find "$build" -type d -name 'QUILLSTREAM.vst3' -path '*/Release/VST3/*' -prune | head -n 1)"
+if [ -z "$bundle" ]; then
+    echo "The build made no QUILLSTREAM.vst3 under $build" >&2
+    exit 1
 fi
+mkdir -p "$HOME/.vst3"
+rm -rf "$HOME/.vst3/QUILLSTREAM.vst3"
+cp -R "$bundle" "$HOME/.vst3/"
+echo "Installed $HOME/.vst3/QUILLSTREAM.vst3"

@@ -1,0 +1,155 @@
+#pragma once
+
+#include "engine/MotionModel.h"
+#include "processor/DisplayTelemetry.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+#include <vector>
+
+// The choice lists of "cycle", "hold" and "renderer", index for index. Built when the module
+// loads, before any processor exists, because the choice parameters are made from them.
+extern const juce::StringArray cycleChoices;
+extern const juce::StringArray gridChoices;
+extern const juce::StringArray rendererChoices;
+
+// Names in the state tree beside the parameters: the drawing child and its attributes, the
+// tempo the limits belong to, and the loaded preset's identity.
+extern const juce::Identifier paintKey;
+extern const juce::Identifier pointsKey;
+extern const juce::Identifier asDrawnKey;
+extern const juce::Identifier limitsTempoKey;
+extern const juce::Identifier presetTempoKey;
+extern const juce::Identifier presetReferenceKey;
+extern const juce::Identifier presetNameKey;
+
+// A tempo limit as last set, and the tempo its value belongs to, so that it can be carried to
+// another tempo.
+struct LimitTracker
+{
+    float lastRaw = -1.0f; // raw parameter value last seen
+    float value = 0.0f;    // BPM to rescale from
+    double tempo = 0.0;    // BPM that value belongs to; 0 = none yet
+};
+
+// The plug-in's audio processor, one per plug-in instance. Editor components hold a plain
+// reference to it; it never calls into the editor.
+//
+// Threads: members marked [audio] belong to the audio thread (and to prepareToPlay, which never
+// overlaps a block); atomics cross threads one value at a time with relaxed ordering; everything
+// else is message-thread only.
+class QuillstreamProcessor : public juce::AudioProcessor,
+                             private juce::Timer,
+                             private juce::AudioProcessorValueTreeState::Listener,
+                             private juce::AudioProcessorParameter::Listener
+{
+public:
+    QuillstreamProcessor();
+    ~QuillstreamProcessor() override;
+
+    const juce::String getName() const override;
+    void prepareToPlay(double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
+    void memoryWarningReceived() override;
+    using juce::AudioProcessor::processBlock;
+    void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    bool supportsMPE() const override;
+    bool isMidiEffect() const override;
+    juce::AudioProcessorParameter* getBypassParameter() const override;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram(int index) override;
+    const juce::String getProgramName(int index) override;
+    void changeProgramName(int index, const juce::String& newName) override;
+    void getStateInformation(juce::MemoryBlock& destData) override;
+    void setStateInformation(const void* data, int sizeInBytes) override;
+
+    // Mono in and out, or stereo in and out; nothing else.
+    bool isBusesLayoutSupported(const BusesLayout& layouts) const override;
+
+    // The sixteen parameters, and the state tree that carries every other setting.
+    juce::AudioProcessorValueTreeState apvts;
+
+private:
+    std::atomic<double> limitsTempo{0.0};  // BPM at which "leftbpm" and "rightbpm" were set
+    std::atomic<double> currentTempo{0.0}; // BPM of the last audio block
+    // Odd while limitsTempo and the two limit parameters are changed together; the audio thread
+    // takes the three only while it reads the same even count before and after.
+    std::atomic<int> limitsSequence{0};
+    float slowLimitAtTempo = 1.0f;    // [audio] BPM, the slow limit carried to currentTempo
+    float fastLimitAtTempo = 1000.0f; // [audio] BPM
+    LimitTracker slowLimitTracker;
+    LimitTracker fastLimitTracker;
+
+    std::atomic<bool> undoCommitPending{false}; // a commit was asked for off the message thread
+    std::atomic<int> openGestureCount{0};
+    bool restoringSnapshot = false;
+    bool suppressUndo = false;
+
+public:
+    bool mergeIntoLastStep = false; // the next commit joins the newest undo step
+
+private:
+    juce::ValueTree lastSnapshot; // the last committed whole state, the undo baseline
+
+public:
+    std::vector<juce::ValueTree> undoStack; // oldest first
+    std::vector<juce::ValueTree> redoStack; // newest last
+
+private:
+    std::atomic<bool> presetCheckPending{true};
+    bool presetModifiedCache = false;
+    std::atomic<int> reportedLatency{-1}; // samples; written by prepareToPlay and the timer
+
+public:
+    DisplayTelemetry displayBlock;
+
+private:
+    double offsetRangeTracker = 1.0; // [audio] samples, scale of the displayed displacement
+    double rateRangeTracker = 0.02;  // [audio] scale of the displayed rate deviation
+    double cycleRatePeak = 0.0;      // [audio] rate-deviation peak of the running cycle
+    int lastTelemetryCycle = -1;     // [audio]
+
+public:
+    // Raw parameter values in their own units (a choice's index, 0 or 1 for a switch), looked up
+    // once so that the audio thread never searches by name.
+    std::atomic<float>* amountValue = nullptr;
+    std::atomic<float>* mixValue = nullptr;
+    std::atomic<float>* cycleValue = nullptr;
+    std::atomic<float>* bypassValue = nullptr;
+    juce::AudioProcessorParameter* bypassParameter = nullptr;
+    std::atomic<float>* hostSyncValue = nullptr;
+    std::atomic<float>* freeBpmValue = nullptr;
+    std::atomic<float>* leftBpmValue = nullptr;
+    std::atomic<float>* holdValue = nullptr;
+    std::atomic<float>* jumpValue = nullptr;
+    std::atomic<float>* pitchFollowValue = nullptr;
+    std::atomic<float>* rendererValue = nullptr;
+    std::atomic<float>* rightBpmValue = nullptr;
+    std::atomic<float>* rushRoomValue = nullptr;
+    std::atomic<float>* slewValue = nullptr;
+
+    // The drawing: one cycle, each cell in [-1, 1]. The canvas writes cells in place on the
+    // message thread while the audio thread copies them every block, so a block may see a
+    // stroke half drawn.
+    std::array<std::atomic<float>, drawingCellCount> paintCells{};
+    std::atomic<bool> paintNotEmpty{false};
+    std::atomic<bool> paintGridPending{true}; // fit the cells to the grid before the next edit
+
+private:
+    static juce::AudioProcessorValueTreeState::ParameterLayout createLayout();
+
+    void timerCallback() override;
+    void parameterChanged(const juce::String& parameterID, float newValue) override;
+    void parameterValueChanged(int parameterIndex, float newValue) override;
+    void parameterGestureChanged(int parameterIndex, bool gestureIsStarting) override;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(QuillstreamProcessor)
+};

@@ -1,0 +1,186 @@
+// The built QUILLSTREAM.vst3 as a DAW meets it: scanned and instantiated through JUCE's VST3
+// host, with the VST3 interfaces in between.
+
+#include "processor/QuillstreamProcessor.h"
+#include "tests/support/ExpectedParameters.h"
+#include "tools/quillhost/HostedPlugin.h"
+#include "tools/quillhost/OfflineRender.h"
+#include "tools/quillhost/TestSignal.h"
+#include "tools/quillhost/Vst3Factory.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 512;
+
+// The bundle the build made, unless QUILL_VST3_BUNDLE names another (an installed copy, say).
+juce::File bundle()
+{
+    if (const char* path = std::getenv("QUILL_VST3_BUNDLE"); path != nullptr && *path != 0)
+        return juce::File(path);
+    return juce::File(QUILL_BUILT_VST3_BUNDLE);
+}
+
+class Vst3Bundle : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        auto loaded = HostedPlugin::load(bundle(), sampleRate, blockSize);
+        ASSERT_NE(loaded.plugin, nullptr) << loaded.error;
+        plugin = std::move(loaded.plugin);
+    }
+
+    juce::AudioPluginInstance& instance() { return plugin->getInstance(); }
+
+    std::unique_ptr<HostedPlugin> plugin;
+};
+} // namespace
+
+TEST_F(Vst3Bundle, DescribesOneStereoEffectByTheMaker)
+{
+    const auto& d = plugin->getDescription();
+
+    EXPECT_EQ(d.name, "QUILLSTREAM");
+    EXPECT_EQ(d.manufacturerName, "Marrowby Audio");
+    EXPECT_EQ(d.version, "1.0.0");
+    EXPECT_EQ(d.category, "Fx");
+    EXPECT_EQ(d.pluginFormatName, "VST3");
+    EXPECT_FALSE(d.isInstrument);
+    EXPECT_EQ(d.numInputChannels, 2);
+    EXPECT_EQ(d.numOutputChannels, 2);
+    EXPECT_EQ(instance().getName(), "QUILLSTREAM");
+}
+
+// Hosts save these class IDs in their projects: they must stay what the manufacturer code
+// "Mrwb" and the plug-in code "Qstm" make of them.
+TEST(Vst3Factory, NamesTheMakerAndTwoClassesWithStableIds)
+{
+    const auto factory = readVst3Factory(bundle());
+    ASSERT_EQ(factory.error, "");
+
+    EXPECT_EQ(factory.vendor, "Marrowby Audio");
+    EXPECT_TRUE(factory.url.startsWith("https://")) << factory.url;
+    EXPECT_TRUE(factory.email.containsChar('@')) << factory.email;
+
+    ASSERT_EQ(factory.classes.size(), 2u);
+    const auto& component = factory.classes[0];
+    EXPECT_EQ(component.classId, "ABCDEF019182FAEB4D7277625173746D");
+    EXPECT_EQ(component.category, "Audio Module Class");
+    EXPECT_EQ(component.name, "QUILLSTREAM");
+    EXPECT_EQ(component.subCategories, "Fx");
+    EXPECT_EQ(component.version, "1.0.0");
+    EXPECT_EQ(component.vendor, "Marrowby Audio");
+
+    const auto& controller = factory.classes[1];
+    EXPECT_EQ(controller.classId, "ABCDEF011234ABCD4D7277625173746D");
+    EXPECT_EQ(controller.category, "Component Controller Class");
+    EXPECT_EQ(controller.name, "QUILLSTREAM");
+}
+
+TEST_F(Vst3Bundle, AcceptsMonoAndStereoButNotMixedOrSurroundLayouts)
+{
+    using Set = juce::AudioChannelSet;
+    struct Case
+    {
+        const char* label;
+        Set input, output;
+        bool isSupported;
+    };
+    for (const Case& c : {Case{"mono -> mono", Set::mono(), Set::mono(), true},
+                          Case{"stereo -> stereo", Set::stereo(), Set::stereo(), true},
+                          Case{"mono -> stereo", Set::mono(), Set::stereo(), false},
+                          Case{"stereo -> mono", Set::stereo(), Set::mono(), false},
+                          Case{"5.1 -> 5.1", Set::create5point1(), Set::create5point1(), false}})
+    {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(instance().checkBusesLayoutSupported(mainBusesLayout(c.input, c.output)),
+                  c.isSupported);
+    }
+}
+
+TEST_F(Vst3Bundle, ShowsTheSixteenParametersWithTheirDefaults)
+{
+    const auto& parameters = instance().getParameters();
+    ASSERT_EQ(parameters.size(), 16);
+    for (int index = 0; index < 16; ++index)
+    {
+        const auto& row = expectedParameters[index];
+        SCOPED_TRACE(row.name);
+        auto* p = parameters[index];
+        EXPECT_EQ(p->getName(100), row.name);
+        EXPECT_NEAR(p->getDefaultValue(), row.normalised, 1e-6f);
+        EXPECT_EQ(p->getText(p->getDefaultValue(), 100), row.text);
+        EXPECT_EQ(p->getCurrentValueAsText(), row.text);
+        EXPECT_EQ(p->isAutomatable(), row.isAutomatable);
+    }
+
+    ASSERT_NE(instance().getBypassParameter(), nullptr);
+    EXPECT_EQ(instance().getBypassParameter(), parameters[4]);
+}
+
+TEST_F(Vst3Bundle, FindsParametersByIdNameOrIndexAndReadsTypedText)
+{
+    EXPECT_EQ(plugin->findParameter("amount"), instance().getParameters()[0]);
+    EXPECT_EQ(plugin->findParameter("rush room"), instance().getParameters()[6]);
+    EXPECT_EQ(plugin->findParameter("15"), instance().getParameters()[15]);
+    EXPECT_EQ(plugin->findParameter("nothing"), nullptr);
+
+    EXPECT_EQ(plugin->setParameterFromText("mix", "25 %"), "");
+    EXPECT_EQ(plugin->findParameter("mix")->getCurrentValueAsText(), "25.0 %");
+    EXPECT_EQ(plugin->setParameterFromText("cycle", "1/16"), "");
+    EXPECT_EQ(plugin->findParameter("cycle")->getCurrentValueAsText(), "1/16");
+    EXPECT_NE(plugin->setParameterFromText("nothing", "1"), "");
+}
+
+TEST_F(Vst3Bundle, PlaysSecondsOfAudioWithAMovingTransportToFiniteOutput)
+{
+    for (const int channels : {1, 2})
+    {
+        SCOPED_TRACE(testing::Message() << channels << " channel(s)");
+        RenderSettings settings;
+        settings.sampleRate = sampleRate;
+        settings.blockSize = blockSize;
+        settings.transport.bpm = 128.0;
+
+        const auto input = makeTestSignal(TestSignal::clicks, channels,
+                                          static_cast<int>(3 * sampleRate), sampleRate, 128.0);
+        const auto result = renderOffline(instance(), input, settings);
+        ASSERT_EQ(result.error, "");
+        ASSERT_EQ(result.output.getNumChannels(), channels);
+        ASSERT_EQ(result.output.getNumSamples(), input.getNumSamples());
+
+        for (int channel = 0; channel < channels; ++channel)
+            for (int i = 0; i < result.output.getNumSamples(); ++i)
+                ASSERT_TRUE(std::isfinite(result.output.getSample(channel, i))) << i;
+        EXPECT_GT(result.output.getMagnitude(0, result.output.getNumSamples()), 0.1f);
+    }
+}
+
+// The host must hear of the latency exactly as the processor states it.
+TEST_F(Vst3Bundle, ReportsTheProcessorsLatencyToTheHost)
+{
+    QuillstreamProcessor reference;
+    reference.prepareToPlay(sampleRate, blockSize);
+
+    instance().prepareToPlay(sampleRate, blockSize);
+    EXPECT_EQ(plugin->getLatencySamples(), reference.getLatencySamples());
+    instance().releaseResources();
+}
+
+TEST_F(Vst3Bundle, OpensAnEditorWindow)
+{
+    if (juce::SystemStats::getEnvironmentVariable("DISPLAY", {}).isEmpty())
+        GTEST_SKIP() << "no display to open a window on";
+
+    EXPECT_TRUE(instance().hasEditor());
+    const std::unique_ptr<juce::AudioProcessorEditor> editor(instance().createEditor());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_GT(editor->getWidth(), 0);
+    EXPECT_GT(editor->getHeight(), 0);
+}

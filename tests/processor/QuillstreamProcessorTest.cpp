@@ -1,0 +1,136 @@
+#include "processor/QuillstreamProcessor.h"
+
+#include <gtest/gtest.h>
+
+using Set = juce::AudioChannelSet;
+
+TEST(QuillstreamProcessor, AcceptsOnlyMatchingMonoOrStereoBuses)
+{
+    const QuillstreamProcessor processor;
+
+    struct Case
+    {
+        const char* label;
+        juce::Array<Set> inputs;
+        juce::Array<Set> outputs;
+        bool isSupported;
+    };
+    const Case cases[] = {
+        {"mono -> mono", {Set::mono()}, {Set::mono()}, true},
+        {"stereo -> stereo", {Set::stereo()}, {Set::stereo()}, true},
+        {"mono -> stereo", {Set::mono()}, {Set::stereo()}, false},
+        {"stereo -> mono", {Set::stereo()}, {Set::mono()}, false},
+        {"5.1 -> 5.1", {Set::create5point1()}, {Set::create5point1()}, false},
+        {"quad -> quad", {Set::quadraphonic()}, {Set::quadraphonic()}, false},
+        {"input off -> stereo", {Set::disabled()}, {Set::stereo()}, false},
+        {"no input bus -> stereo", {}, {Set::stereo()}, false},
+        {"stereo -> no output bus", {Set::stereo()}, {}, false},
+        {"off -> off", {Set::disabled()}, {Set::disabled()}, false},
+    };
+
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses = c.inputs;
+        layout.outputBuses = c.outputs;
+        EXPECT_EQ(processor.isBusesLayoutSupported(layout), c.isSupported);
+    }
+}
+
+TEST(QuillstreamProcessor, HasOneStereoBusEachWayNamedForTheHost)
+{
+    const QuillstreamProcessor processor;
+
+    ASSERT_EQ(processor.getBusCount(true), 1);
+    ASSERT_EQ(processor.getBusCount(false), 1);
+    EXPECT_EQ(processor.getBus(true, 0)->getName(), "Input");
+    EXPECT_EQ(processor.getBus(false, 0)->getName(), "Output");
+    EXPECT_EQ(processor.getBus(true, 0)->getDefaultLayout(), Set::stereo());
+    EXPECT_EQ(processor.getBus(false, 0)->getDefaultLayout(), Set::stereo());
+    EXPECT_TRUE(processor.getBus(true, 0)->isEnabledByDefault());
+    EXPECT_TRUE(processor.getBus(false, 0)->isEnabledByDefault());
+}
+
+TEST(QuillstreamProcessor, PresentsItselfToTheHostAsAnEffectWithOneProgram)
+{
+    QuillstreamProcessor processor;
+
+    EXPECT_EQ(processor.getName(), "QUILLSTREAM");
+    EXPECT_EQ(processor.getNumPrograms(), 1);
+    EXPECT_EQ(processor.getCurrentProgram(), 0);
+    EXPECT_EQ(processor.getProgramName(0), "Default");
+    EXPECT_EQ(processor.getProgramName(7), "Default");
+    EXPECT_EQ(processor.getTailLengthSeconds(), 0.0);
+    EXPECT_FALSE(processor.acceptsMidi());
+    EXPECT_FALSE(processor.producesMidi());
+    EXPECT_FALSE(processor.isMidiEffect());
+    EXPECT_FALSE(processor.supportsMPE());
+    EXPECT_TRUE(processor.hasEditor());
+
+    auto* bypass = processor.getBypassParameter();
+    ASSERT_NE(bypass, nullptr);
+    EXPECT_EQ(bypass, processor.apvts.getParameter("bypass"));
+    EXPECT_EQ(bypass->getName(100), "Bypass");
+}
+
+TEST(QuillstreamProcessor, StartsWithAnEmptyGridPendingDrawingAndNoHistory)
+{
+    const QuillstreamProcessor processor;
+
+    EXPECT_EQ(processor.apvts.state.getType().toString(), "QUILLSTREAM");
+    for (const auto& cell : processor.paintCells)
+        ASSERT_EQ(cell.load(), 0.0f);
+    EXPECT_FALSE(processor.paintNotEmpty.load());
+    EXPECT_TRUE(processor.paintGridPending.load());
+    EXPECT_TRUE(processor.undoStack.empty());
+    EXPECT_TRUE(processor.redoStack.empty());
+    EXPECT_FALSE(processor.mergeIntoLastStep);
+    EXPECT_EQ(processor.displayBlock.playedRate.load(), 1.0f);
+    EXPECT_EQ(processor.displayBlock.referenceBpm.load(), 120.0f);
+}
+
+TEST(QuillstreamProcessor, CachesTheRawValueOfEachParameterTheAudioReads)
+{
+    QuillstreamProcessor processor;
+
+    struct Case
+    {
+        const char* id;
+        std::atomic<float>* cached;
+    };
+    const Case cases[] = {
+        {"amount", processor.amountValue},
+        {"mix", processor.mixValue},
+        {"cycle", processor.cycleValue},
+        {"bypass", processor.bypassValue},
+        {"hostsync", processor.hostSyncValue},
+        {"freebpm", processor.freeBpmValue},
+        {"leftbpm", processor.leftBpmValue},
+        {"hold", processor.holdValue},
+        {"jump", processor.jumpValue},
+        {"pitchfollow", processor.pitchFollowValue},
+        {"renderer", processor.rendererValue},
+        {"rightbpm", processor.rightBpmValue},
+        {"rushheadroom", processor.rushRoomValue},
+        {"slew", processor.slewValue},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.id);
+        ASSERT_NE(c.cached, nullptr);
+        EXPECT_EQ(c.cached, processor.apvts.getRawParameterValue(c.id));
+    }
+    EXPECT_EQ(processor.bypassParameter, processor.apvts.getParameter("bypass"));
+}
+
+TEST(QuillstreamProcessor, OpensJucesGenericEditor)
+{
+    QuillstreamProcessor processor;
+
+    const std::unique_ptr<juce::AudioProcessorEditor> editor(processor.createEditor());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_NE(dynamic_cast<juce::GenericAudioProcessorEditor*>(editor.get()), nullptr);
+    EXPECT_GT(editor->getWidth(), 0);
+    EXPECT_GT(editor->getHeight(), 0);
+}

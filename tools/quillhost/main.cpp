@@ -1,0 +1,379 @@
+// quillhost: a command-line VST3 host for QUILLSTREAM (and any other VST3 effect). It loads a
+// built bundle the way a DAW does and lists what the host sees, checks bus layouts, and renders
+// audio through the plug-in with a moving transport.
+
+#include "tools/quillhost/AudioFiles.h"
+#include "tools/quillhost/HostedPlugin.h"
+#include "tools/quillhost/OfflineRender.h"
+#include "tools/quillhost/TestSignal.h"
+#include "tools/quillhost/Vst3Factory.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <cmath>
+#include <iostream>
+
+namespace
+{
+using juce::ConsoleApplication;
+
+// The options of one command: "--name=value" or "--name value". The bundle comes right after
+// the command.
+class Options
+{
+public:
+    explicit Options(const juce::ArgumentList& argumentList) : args(argumentList) {}
+
+    juce::File bundle() const
+    {
+        if (args.size() < 2 || args[1].isOption())
+            ConsoleApplication::fail("Expected the path of a .vst3 bundle after " + args[0].text);
+        return args[1].resolveAsExistingFolder();
+    }
+
+    bool has(const juce::String& name) const { return args.indexOfOption(name) >= 0; }
+
+    juce::StringArray values(const juce::String& name) const
+    {
+        juce::StringArray found;
+        for (int i = 2; i < args.size(); ++i)
+        {
+            const auto& arg = args.arguments.getReference(i);
+            if (arg.text.startsWith(name + "="))
+                found.add(arg.getLongOptionValue());
+            else if (arg.text == name && i + 1 < args.size())
+                found.add(args[++i].text);
+        }
+        return found;
+    }
+
+    juce::String value(const juce::String& name, const juce::String& fallback = {}) const
+    {
+        const auto found = values(name);
+        return found.isEmpty() ? fallback : found[found.size() - 1];
+    }
+
+    double number(const juce::String& name, double fallback, double lowest, double highest) const
+    {
+        const auto text = value(name);
+        if (text.isEmpty())
+            return fallback;
+        if (!text.containsOnly("0123456789.-+eE"))
+            ConsoleApplication::fail(name + " expects a number, not \"" + text + "\"");
+        const double number = text.getDoubleValue();
+        if (!(number >= lowest && number <= highest))
+            ConsoleApplication::fail(name + " must lie in " + juce::String(lowest) + ".." +
+                                     juce::String(highest));
+        return number;
+    }
+
+    int integer(const juce::String& name, int fallback, int lowest, int highest) const
+    {
+        const double number = this->number(name, fallback, lowest, highest);
+        if (number != std::floor(number))
+            ConsoleApplication::fail(name + " expects a whole number");
+        return static_cast<int>(number);
+    }
+
+private:
+    const juce::ArgumentList& args;
+};
+
+struct HostSettings
+{
+    double sampleRate;
+    int blockSize;
+};
+
+HostSettings hostSettings(const Options& options)
+{
+    return {options.number("--rate", 48000.0, 8000.0, 384000.0),
+            options.integer("--block", 512, 1, 8192)};
+}
+
+std::unique_ptr<HostedPlugin> loadPlugin(const Options& options)
+{
+    const auto settings = hostSettings(options);
+    auto loaded = HostedPlugin::load(options.bundle(), settings.sampleRate, settings.blockSize);
+    if (loaded.plugin == nullptr)
+        ConsoleApplication::fail(loaded.error);
+    return std::move(loaded.plugin);
+}
+
+// --set key=text, any number of times: key is a parameter id, name or index; text is read by
+// the plug-in as if typed into a host.
+void applyParameterSettings(HostedPlugin& plugin, const Options& options)
+{
+    for (const auto& setting : options.values("--set"))
+    {
+        const auto key = setting.upToFirstOccurrenceOf("=", false, false).trim();
+        if (key.isEmpty() || !setting.containsChar('='))
+            ConsoleApplication::fail("--set expects key=value, not \"" + setting + "\"");
+
+        const auto error =
+            plugin.setParameterFromText(key, setting.fromFirstOccurrenceOf("=", false, false));
+        if (error.isNotEmpty())
+            ConsoleApplication::fail(error);
+    }
+}
+
+void printRow(const juce::StringArray& cells, const std::vector<int>& widths)
+{
+    juce::String line;
+    for (int i = 0; i < cells.size(); ++i)
+    {
+        const auto width = i < static_cast<int>(widths.size()) ? widths[static_cast<size_t>(i)] : 0;
+        line << cells[i].paddedRight(' ', width) << "  ";
+    }
+    std::cout << line.trimEnd() << "\n";
+}
+
+void showInfo(const juce::ArgumentList& args)
+{
+    const Options options(args);
+    const auto plugin = loadPlugin(options);
+    const auto& d = plugin->getDescription();
+
+    std::cout << "name:          " << d.name << "\n"
+              << "vendor:        " << d.manufacturerName << "\n"
+              << "version:       " << d.version << "\n"
+              << "category:      " << d.category << "\n"
+              << "format:        " << d.pluginFormatName << "\n"
+              << "instrument:    " << (d.isInstrument ? "yes" : "no") << "\n"
+              << "channels:      " << d.numInputChannels << " in, " << d.numOutputChannels
+              << " out\n"
+              << "file:          " << d.fileOrIdentifier << "\n";
+
+    const auto factory = readVst3Factory(options.bundle());
+    if (factory.error.isNotEmpty())
+        ConsoleApplication::fail(factory.error);
+
+    std::cout << "factory:       " << factory.vendor << ", " << factory.url << ", " << factory.email
+              << "\n";
+    for (const auto& c : factory.classes)
+        std::cout << "class:         " << c.classId << "  " << c.category << "  " << c.name << "  "
+                  << c.subCategories << "  " << c.version << "  " << c.sdkVersion << "\n";
+}
+
+void showParameters(const juce::ArgumentList& args)
+{
+    const Options options(args);
+    const auto plugin = loadPlugin(options);
+    applyParameterSettings(*plugin, options);
+    auto& instance = plugin->getInstance();
+    auto* bypass = instance.getBypassParameter();
+
+    const std::vector<int> widths{3, 16, 28, 28, 12, 6};
+    printRow({"#", "name", "default", "value", "automatable", "bypass"}, widths);
+    for (auto* parameter : instance.getParameters())
+    {
+        printRow({juce::String(parameter->getParameterIndex()), parameter->getName(64),
+                  parameter->getText(parameter->getDefaultValue(), 64),
+                  parameter->getCurrentValueAsText(), parameter->isAutomatable() ? "yes" : "no",
+                  parameter == bypass ? "yes" : ""},
+                 widths);
+    }
+}
+
+void showLayouts(const juce::ArgumentList& args)
+{
+    const Options options(args);
+    const auto plugin = loadPlugin(options);
+    auto& instance = plugin->getInstance();
+
+    using Set = juce::AudioChannelSet;
+    struct Layout
+    {
+        const char* label;
+        Set input;
+        Set output;
+    };
+    for (const auto& layout : {Layout{"mono -> mono", Set::mono(), Set::mono()},
+                               Layout{"stereo -> stereo", Set::stereo(), Set::stereo()},
+                               Layout{"mono -> stereo", Set::mono(), Set::stereo()},
+                               Layout{"stereo -> mono", Set::stereo(), Set::mono()},
+                               Layout{"5.1 -> 5.1", Set::create5point1(), Set::create5point1()}})
+    {
+        const bool accepted =
+            instance.checkBusesLayoutSupported(mainBusesLayout(layout.input, layout.output));
+        printRow({layout.label, accepted ? "accepted" : "refused"}, {18});
+    }
+}
+
+void showLatency(const juce::ArgumentList& args)
+{
+    const Options options(args);
+    const auto settings = hostSettings(options);
+    const auto plugin = loadPlugin(options);
+    applyParameterSettings(*plugin, options);
+
+    auto& instance = plugin->getInstance();
+    const int channels = options.integer("--channels", 2, 1, 2);
+    const auto set = juce::AudioChannelSet::canonicalChannelSet(channels);
+    if (!instance.setBusesLayout(mainBusesLayout(set, set)))
+        ConsoleApplication::fail("the plug-in refuses " + juce::String(channels) + " channel(s)");
+
+    instance.prepareToPlay(settings.sampleRate, settings.blockSize);
+    const int latency = plugin->getLatencySamples();
+    instance.releaseResources();
+
+    std::cout << "latency: " << latency << " samples ("
+              << juce::String(1000.0 * latency / settings.sampleRate, 2) << " ms at "
+              << settings.sampleRate << " Hz)\n";
+}
+
+TransportPlayHead::Settings transportSettings(const Options& options)
+{
+    TransportPlayHead::Settings transport;
+    transport.bpm = options.number("--tempo", 120.0, 1.0, 1000.0);
+    transport.isPlaying = !options.has("--stopped");
+    transport.startPpq = options.number("--start", 0.0, 0.0, 1.0e6);
+
+    const auto signature = options.value("--signature", "4/4");
+    transport.numerator = signature.upToFirstOccurrenceOf("/", false, false).getIntValue();
+    transport.denominator = signature.fromFirstOccurrenceOf("/", false, false).getIntValue();
+    if (transport.numerator < 1 || transport.denominator < 1)
+        ConsoleApplication::fail("--signature expects a time signature such as 3/4");
+    return transport;
+}
+
+void render(const juce::ArgumentList& args)
+{
+    const Options options(args);
+    auto settings = hostSettings(options);
+    const auto outputFile = options.value("--out");
+    if (outputFile.isEmpty())
+        ConsoleApplication::fail("--render needs --out=file.wav");
+
+    RenderSettings render;
+    render.blockSize = settings.blockSize;
+    render.transport = transportSettings(options);
+
+    juce::AudioBuffer<float> input;
+    if (const auto inputFile = options.value("--in"); inputFile.isNotEmpty())
+    {
+        auto contents =
+            readAudioFile(juce::File::getCurrentWorkingDirectory().getChildFile(inputFile));
+        if (contents.error.isNotEmpty())
+            ConsoleApplication::fail(contents.error);
+        if (contents.audio.getNumChannels() > 2)
+            ConsoleApplication::fail("only mono and stereo files can be played");
+        input = std::move(contents.audio);
+        settings.sampleRate = contents.sampleRate; // the file's rate wins over --rate
+    }
+    else
+    {
+        const auto kind = parseTestSignal(options.value("--signal", "clicks"));
+        if (!kind.has_value())
+            ConsoleApplication::fail("--signal is one of: " +
+                                     testSignalNames().joinIntoString(", "));
+        const double seconds = options.number("--seconds", 4.0, 0.0, 3600.0);
+        input = makeTestSignal(*kind, options.integer("--channels", 2, 1, 2),
+                               static_cast<int>(std::lround(seconds * settings.sampleRate)),
+                               settings.sampleRate, render.transport.bpm);
+    }
+    render.sampleRate = settings.sampleRate;
+
+    auto loaded = HostedPlugin::load(options.bundle(), settings.sampleRate, settings.blockSize);
+    if (loaded.plugin == nullptr)
+        ConsoleApplication::fail(loaded.error);
+    applyParameterSettings(*loaded.plugin, options);
+
+    const auto result = renderOffline(loaded.plugin->getInstance(), input, render);
+    if (result.error.isNotEmpty())
+        ConsoleApplication::fail(result.error);
+
+    const auto& output = result.output;
+    bool allFinite = true;
+    for (int channel = 0; channel < output.getNumChannels(); ++channel)
+        for (int i = 0; i < output.getNumSamples(); ++i)
+            allFinite = allFinite && std::isfinite(output.getSample(channel, i));
+
+    const auto error =
+        writeWavFile(juce::File::getCurrentWorkingDirectory().getChildFile(outputFile), output,
+                     settings.sampleRate, options.integer("--bits", 24, 16, 32));
+    if (error.isNotEmpty())
+        ConsoleApplication::fail(error);
+
+    const float peak = output.getMagnitude(0, output.getNumSamples());
+    std::cout << "rendered " << output.getNumSamples() << " samples x " << output.getNumChannels()
+              << " at " << settings.sampleRate << " Hz, " << juce::String(render.transport.bpm, 2)
+              << " BPM " << (render.transport.isPlaying ? "playing" : "stopped") << "\n"
+              << "latency: " << loaded.plugin->getLatencySamples() << " samples at the end\n"
+              << "peak:    " << juce::String(juce::Decibels::gainToDecibels(peak), 1) << " dBFS\n"
+              << "output:  " << (allFinite ? "finite" : "NOT FINITE") << "\n";
+
+    if (!allFinite)
+        ConsoleApplication::fail("the output holds NaN or infinite samples", 2);
+}
+
+const char* const hostOptionsHelp = "  --rate=HZ         sample rate (48000)\n"
+                                    "  --block=N         largest block in samples (512)\n";
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    // JUCE's VST3 host needs a message thread; this one is it.
+    const juce::ScopedJuceInitialiser_GUI juceInitialiser;
+
+    ConsoleApplication app;
+    app.addCommand({"--help|-h",
+                    "--help",
+                    "Shows the commands and their options",
+                    {},
+                    [&app](const juce::ArgumentList&)
+                    {
+                        std::cout << "quillhost: loads a VST3 plug-in as a DAW does.\n";
+                        for (const auto& command : app.getCommands())
+                            std::cout << "\nquillhost " << command.argumentDescription << "\n    "
+                                      << command.shortDescription << "\n"
+                                      << command.longDescription;
+                    }});
+
+    app.addCommand({"--info",
+                    "--info <bundle>",
+                    "Shows the plug-in's description and its VST3 factory (vendor, classes)",
+                    {},
+                    showInfo});
+
+    app.addCommand({"--params", "--params <bundle> [--set=key=value]...",
+                    "Lists the parameters: name, default, value, automatable, bypass",
+                    "  --set=key=value   a parameter (id, name or index) set from text first\n",
+                    showParameters});
+
+    app.addCommand({"--layouts",
+                    "--layouts <bundle>",
+                    "Shows which bus layouts the plug-in accepts",
+                    {},
+                    showLayouts});
+
+    app.addCommand({"--latency", "--latency <bundle> [--set=key=value]...",
+                    "Prepares the plug-in and reports its latency",
+                    juce::String(hostOptionsHelp) +
+                        "  --channels=1|2    mono or stereo (2)\n"
+                        "  --set=key=value   a parameter (id, name or index) set from text\n",
+                    showLatency});
+
+    app.addCommand(
+        {"--render", "--render <bundle> --out=file.wav [options]",
+         "Plays audio through the plug-in with a moving transport and writes a WAV file",
+         juce::String(hostOptionsHelp) +
+             "  --in=file.wav     input file (its sample rate wins), or else\n"
+             "  --signal=NAME     generated input: clicks (default), sine, noise, silence\n"
+             "  --seconds=S       length of the generated input (4)\n"
+             "  --channels=1|2    channels of the generated input (2)\n"
+             "  --tempo=BPM       transport tempo (120)\n"
+             "  --signature=N/D   time signature (4/4)\n"
+             "  --start=PPQ       transport position at the first sample, in quarters (0)\n"
+             "  --stopped         the transport stands still (default: playing)\n"
+             "  --set=key=value   a parameter (id, name or index) set from text, repeatable\n"
+             "  --bits=16|24|32   output sample format (24; 32 is float)\n",
+         render});
+
+    const juce::ArgumentList args(argc, argv);
+    if (args.size() == 0)
+        return app.findAndRunCommand(
+            juce::ArgumentList(args.executableName, juce::StringArray{"--help"}), true);
+    return app.findAndRunCommand(args, true);
+}
