@@ -43,4 +43,4 @@ set_source_files_properties(${quill_processor_sources} PROPERTIES
 
 target_include_directories(QUILLSTREAM PUBLIC ${PROJECT_SOURCE_DIR})
 target_compile_features(QUILLSTREAM PUBLIC cxx_std_20)
-target_link_libraries(QUILLSTREAM PUBLIC quill_juce quill_engine)
+target_link_libraries(QUILLSTREAM PUBLIC quill_juce quill_engine quill_tables)
