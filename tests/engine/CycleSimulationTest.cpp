@@ -1,11 +1,15 @@
 #include "engine/CycleSimulation.h"
 
+#include "tests/engine/EngineTestKit.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
+
+using namespace enginetest;
 
 namespace
 {
@@ -130,4 +134,99 @@ TEST(CycleSimulation, LongCycleTakesCoarserTimeSteps)
     for (int j = 0; j < 16; ++j)
         EXPECT_NEAR(coarse[static_cast<std::size_t>(j)], fine[static_cast<std::size_t>(j)], 1e-9)
             << "bin " << j;
+}
+
+TEST(CycleSimulation, EngineCacheSimulatesAnUnchangedTableOnce)
+{
+    MotionParams p = drawnParams(blockDrawing({1, 1, -1, -1}), 1.0f);
+    p.cycle = 4;
+    p.rushRoomMs = 20.0f;
+    const auto engine = makeEngine(48000, 1, p);
+    EXPECT_FALSE(engine->hasCycleSimulation());
+
+    renderSilence(*engine, 512);
+    const CycleSimulation first = getCycleSimulation(*engine);
+    const CycleSimulation again = getCycleSimulation(*engine);
+    EXPECT_EQ(engine->getSimulationRuns(), 1);
+    EXPECT_EQ(again.rushLimitedShare, first.rushLimitedShare);
+    EXPECT_GT(first.rushLimitedShare, 0.0);
+    ASSERT_TRUE(engine->hasCycleSimulation());
+    EXPECT_EQ(engine->getSimulatedStepCount(), 4);
+    EXPECT_TRUE(engine->getSimulatedSteps()[0].rushWindowLimited);
+    EXPECT_GT(engine->getSimulatedEnvelope()[100], 1.0);
+
+    // More blocks of the same settings publish the same table: still one run.
+    renderSilence(*engine, 4096);
+    getCycleSimulation(*engine);
+    EXPECT_EQ(engine->getSimulationRuns(), 1);
+
+    engine->params.rushRoomMs = 400.0f; // new limits: a new run
+    renderSilence(*engine, 512);
+    const CycleSimulation roomy = getCycleSimulation(*engine);
+    EXPECT_EQ(engine->getSimulationRuns(), 2);
+    EXPECT_EQ(roomy.rushLimitedShare, 0.0);
+}
+
+TEST(CycleSimulation, TriesAnotherRushRoomWithinTheCallersCapacity)
+{
+    MotionParams p = drawnParams(blockDrawing({1, 1, -1, -1}), 1.0f);
+    p.cycle = 4;
+    p.rushRoomMs = 500.0f;
+    const auto engine = makeEngine(48000, 1, p);
+
+    std::vector<StepSimulation> steps(8);
+    EXPECT_EQ(simulateCycleForRushRoom(*engine, 20.0, steps.data(), 8, nullptr, 0), 0); // no table
+
+    renderSilence(*engine, 1);
+    steps.assign(8, StepSimulation{9.0, 9.0, false, false, false, false});
+    EXPECT_EQ(simulateCycleForRushRoom(*engine, 20.0, steps.data(), 3, nullptr, 0), 0);
+    EXPECT_EQ(steps[0].playedRate, 9.0); // nothing written
+
+    std::vector<double> envelope(maxEnvelopeBins);
+    EXPECT_EQ(
+        simulateCycleForRushRoom(*engine, 20.0, steps.data(), 8, envelope.data(), maxEnvelopeBins),
+        4);
+    EXPECT_TRUE(steps[0].rushWindowLimited);
+    EXPECT_LT(steps[0].playedRate, 1.1);
+    EXPECT_EQ(steps[4].playedRate, 9.0); // beyond the table's steps: untouched
+
+    // A null per-step array is allowed; the set rush room leaves the RUSH as drawn.
+    EXPECT_EQ(
+        simulateCycleForRushRoom(*engine, 500.0, nullptr, 768, envelope.data(), maxEnvelopeBins),
+        4);
+    EXPECT_NEAR(envelope[200], 1.25, 1e-9);
+}
+
+TEST(CycleSimulation, AgreesWithOneCycleRenderedByTheEngine)
+{
+    // Eight steps of 6000 samples; a 30 ms rush room holds the long RUSH back.
+    MotionParams p = drawnParams(blockDrawing({1, 1, 0, 0, -1, -1, 0.5f, -0.5f}), 1.0f);
+    p.cycle = 4;
+    p.grid = 5; // eight steps of "1/16 Bar"
+    p.rushRoomMs = 30.0f;
+    const auto engine = makeEngine(48000, 1, p);
+    const int latency = static_cast<int>(engine->getLatencySamples());
+    ASSERT_EQ(latency, 1440);
+
+    // Blocks that end on the step boundaries of cycle 0, which begins at the latency.
+    renderSilence(*engine, latency, latency);
+    double offset = readAnalysisSnapshot(*engine).offsetSamples;
+    double played[8];
+    for (int k = 0; k < 8; ++k)
+    {
+        renderSilence(*engine, 6000, 6000);
+        const double next = readAnalysisSnapshot(*engine).offsetSamples;
+        played[k] = 1.0 - (next - offset) / 6000.0;
+        offset = next;
+    }
+    renderSilence(*engine, 2, 2); // into cycle 1: the shares of cycle 0 are in
+    const AnalysisSnapshot s = readAnalysisSnapshot(*engine);
+
+    const CycleSimulation simulated = getCycleSimulation(*engine);
+    ASSERT_EQ(engine->getSimulatedStepCount(), 8);
+    EXPECT_GT(s.rushLimitedShare, 0.05);
+    EXPECT_NEAR(simulated.rushLimitedShare, s.rushLimitedShare, 0.01);
+    EXPECT_NEAR(simulated.dragLimitedShare, s.dragLimitedShare, 0.01);
+    for (int k = 0; k < 8; ++k)
+        EXPECT_NEAR(engine->getSimulatedSteps()[k].playedRate, played[k], 0.005) << "step " << k;
 }
