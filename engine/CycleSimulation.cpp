@@ -101,9 +101,21 @@ CycleSimulation simulateCycle(const double* rates, int steps, double slewFractio
     double dragTally = 0.0;
     double peak = 0.0;
 
+    // The step and the envelope bin of the time step change far less often than every step:
+    // their sums are kept here and written out when they move on (the same additions in the same
+    // order as summing into the outputs directly).
+    const double perDt = 1.0 / dt;
+    int currentStep = 0;
+    StepSimulation stepSums{0.0, 0.0, false, false, false, false};
+    int stepSamples = 0;
+    int currentBin = 0;
+    double binSum = 0.0;
+    int binSamples = 0;
+
     for (int l = 0; l < count; ++l)
     {
         const double t = l * dt;
+        const double position = t / cycleSamples; // fraction of the cycle
         double next = (t + dt) / cycleSamples;
         if (next >= 1.0)
             next -= 1.0;
@@ -116,21 +128,37 @@ CycleSimulation simulateCycle(const double* rates, int steps, double slewFractio
         const double statTarget = r.atPeak ? target : limited;
         const OffsetBounds bounds = catchUpBounds(limits, cycleSamples - t);
         const CatchUpResult c = applyCatchUp(limited, lastBounded, rl, bounds);
+        const double played = 1.0 - (c.bounded - lastBounded) * perDt;
 
         if (perStep != nullptr)
         {
-            const int k = std::min(n - 1, static_cast<int>(t / cycleSamples * n));
-            StepSimulation& step = perStep[k];
-            step.targetRate += 1.0 - (target - lastTarget) / dt;
-            step.playedRate += 1.0 - (c.bounded - lastBounded) / dt;
-            ++stepCounts[k];
-            flagStep(step, r, target, limited, c, bounds, limits);
+            const int stepNow = std::min(n - 1, static_cast<int>(position * n));
+            if (stepNow != currentStep)
+            {
+                perStep[currentStep] = stepSums;
+                stepCounts[currentStep] = stepSamples;
+                currentStep = stepNow;
+                stepSums = perStep[currentStep];
+                stepSamples = stepCounts[currentStep];
+            }
+            stepSums.targetRate += 1.0 - (target - lastTarget) * perDt;
+            stepSums.playedRate += played;
+            ++stepSamples;
+            flagStep(stepSums, r, target, limited, c, bounds, limits);
         }
         if (bins > 0)
         {
-            const int j = std::min(bins - 1, static_cast<int>(t / cycleSamples * bins));
-            envelope[j] += 1.0 - (c.bounded - lastBounded) / dt;
-            ++binCounts[j];
+            const int binNow = std::min(bins - 1, static_cast<int>(position * bins));
+            if (binNow != currentBin)
+            {
+                envelope[currentBin] = binSum;
+                binCounts[currentBin] = binSamples;
+                currentBin = binNow;
+                binSum = envelope[currentBin];
+                binSamples = binCounts[currentBin];
+            }
+            binSum += played;
+            ++binSamples;
         }
 
         lastBounded = c.bounded;
@@ -144,6 +172,16 @@ CycleSimulation simulateCycle(const double* rates, int steps, double slewFractio
             dragTally += 1.0;
         else if (r.scaled && target > limited + 1.0)
             dragTally += 1.0 - r.scale;
+    }
+    if (perStep != nullptr)
+    {
+        perStep[currentStep] = stepSums;
+        stepCounts[currentStep] = stepSamples;
+    }
+    if (bins > 0)
+    {
+        envelope[currentBin] = binSum;
+        binCounts[currentBin] = binSamples;
     }
 
     if (perStep != nullptr)

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -38,6 +39,23 @@ private:
     std::uint64_t hash = 0x14650fb0739d0383ull;
 };
 
+bool sameBits(float a, float b) noexcept
+{
+    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
+
+// Everything motionHash and stepCount read, compared bit for bit.
+bool sameShapingInputs(const MotionParams& a, const MotionParams& b) noexcept
+{
+    return sameBits(a.depth, b.depth) && sameBits(a.shape, b.shape) && sameBits(a.bias, b.bias) &&
+           sameBits(a.slowLimitBpm, b.slowLimitBpm) && sameBits(a.fastLimitBpm, b.fastLimitBpm) &&
+           a.cycle == b.cycle && a.grid == b.grid && a.mode == b.mode &&
+           a.seedPerCycle == b.seedPerCycle && sameBits(a.jump, b.jump) &&
+           a.drawing.notEmpty == b.drawing.notEmpty &&
+           a.drawing.gridPending == b.drawing.gridPending &&
+           std::memcmp(a.drawing.cells, b.drawing.cells, sizeof(a.drawing.cells)) == 0;
+}
+
 constexpr int clampSteps(int steps) noexcept
 {
     return std::max(2, std::min(steps, drawingCellCount));
@@ -66,6 +84,16 @@ std::uint64_t WarpEngine::motionHash() const noexcept
         h.add(settings.jump);
     }
     return h.value();
+}
+
+void WarpEngine::updateShapeCache() noexcept
+{
+    if (shapeCacheValid && sameShapingInputs(settings, shapedSettings))
+        return;
+    shapedSettings = settings;
+    blockHash = motionHash();
+    blockStepCount = stepCount();
+    shapeCacheValid = true;
 }
 
 int WarpEngine::gridStepCount() const noexcept
@@ -236,7 +264,7 @@ void WarpEngine::buildMap(std::int64_t cycleIndex, double slowRatio, double fast
     // The builders overwrite the map's cycle index: whether the cycle changed is decided on the
     // index it had before.
     const std::int64_t previousCycle = mapCycleIndex;
-    const int steps = stepCount();
+    const int steps = blockStepCount;
     if (settings.mode == 1)
         buildDrawnMotion(cycleIndex, steps, slowRatio, fastRatio, settings.drawing,
                          settingOr(settings.jump, 0.0, 1.0, 0.5));

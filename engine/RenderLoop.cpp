@@ -7,6 +7,7 @@
 #include "engine/RingRead.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace
@@ -33,6 +34,32 @@ double clampToBounds(double value, const OffsetBounds& bounds) noexcept
     // Lower first: the bounds never cross, but if they did the lower one would win, as in the
     // catch-up itself.
     return std::max(bounds.lower, std::min(value, bounds.upper));
+}
+
+// The VARISPEED read of every channel at one position: the taps and the interpolation of
+// readRing, with the tap index worked out once for all channels. The caller keeps the position
+// finite and inside the ring.
+void readCubicFrame(const std::array<float*, WarpEngine::maxChannels>& rings, std::int64_t mask,
+                    double position, float* frame, int channels) noexcept
+{
+    const double whole = std::floor(position);
+    const auto i = static_cast<std::int64_t>(whole);
+    if (i < 1) // a tap before the first sample: silence there
+    {
+        for (int c = 0; c < channels; ++c)
+            frame[c] = readRing(rings[static_cast<std::size_t>(c)], mask, position);
+        return;
+    }
+    const double t = position - whole;
+    const std::int64_t a = (i - 1) & mask;
+    const std::int64_t b = i & mask;
+    const std::int64_t c1 = (i + 1) & mask;
+    const std::int64_t d = (i + 2) & mask;
+    for (int c = 0; c < channels; ++c)
+    {
+        const float* ring = rings[static_cast<std::size_t>(c)];
+        frame[c] = static_cast<float>(cubicInterpolate(ring[a], ring[b], ring[c1], ring[d], t));
+    }
 }
 
 // One-pole coefficient for a time constant in seconds.
@@ -102,6 +129,7 @@ void WarpEngine::process(float* const* channels, int numChannels, int numSamples
     const double beatsPerSample = tempo / (60.0 * sampleRate);
     const double samplesPerBeat = 60.0 / tempo * sampleRate;
     const double cycleSamples = blockCycleBeats * samplesPerBeat;
+    const double phasePerSample = beatsPerSample / blockCycleBeats;
     const double highestRate = std::max(1.02, settingOr(settings.maxSpeedRatio, 0.0, 1.0e6, 4.0));
 
     const double rushSamples = std::max(8.0, rushRoomSamplesFor(settings.rushRoomMs, sampleRate));
@@ -124,10 +152,11 @@ void WarpEngine::process(float* const* channels, int numChannels, int numSamples
     const double amountCoefficient = onePole(0.02, sampleRate);
     const double glideCoefficient = onePole(0.05, sampleRate);
 
-    const std::uint64_t blockHash = motionHash();
+    updateShapeCache();
     const auto latency = latencySamplesFor(settings.rushRoomMs, settings.pitchFollow, sampleRate,
                                            stretcher.getLatencySamples());
     const double latencyBeats = static_cast<double>(latency) / samplesPerBeat;
+    const double latencyPhaseBeats = std::fmod(latencyBeats, blockCycleBeats);
 
     const double slowLimit = settingOr(settings.slowLimitBpm, 1.0, 1000.0, 90.0);
     const double fastLimit = settingOr(settings.fastLimitBpm, 1.0, 1000.0, 150.0);
@@ -169,8 +198,6 @@ void WarpEngine::process(float* const* channels, int numChannels, int numSamples
     double catchUpUpper = 0.0;
     double phase = 0.0;
     double samplesLeft = 0.0;
-    double motion = 0.0;
-    double displayRate = 1.0;
     double readPosition = 0.0;
     bool wrapped = false;
     bool limiterEngaged = false;
@@ -178,6 +205,8 @@ void WarpEngine::process(float* const* channels, int numChannels, int numSamples
     bool readClamped = false;
 
     float wetFrame[maxChannels] = {};
+    double rateLimitsDrag = -1.0;
+    RateLimits rl;
 
     for (int i = 0; i < numSamples; ++i)
     {
@@ -243,14 +272,13 @@ void WarpEngine::process(float* const* channels, int numChannels, int numSamples
                                     0.25, 4.0);
         }
 
-        // 6.
+        // 6. (The displayed motion and rate are worked out for the block's last sample only,
+        // after the loop: nothing else reads them.)
         phase = phaseBeats / blockCycleBeats;
         samplesLeft = std::max(0.0, (blockCycleBeats - phaseBeats) * samplesPerBeat);
-        motion = normalisedMotionAt(phase, slowRatio, fastRatio);
-        displayRate = motionHeld ? 1.0 : rateForMotion(motion, tempo) / normaliser;
 
         // 7. The offset that the next sample should have.
-        double next = phase + beatsPerSample / blockCycleBeats;
+        double next = phase + phasePerSample;
         if (next >= 1.0)
             next -= 1.0;
         targetOffset = -targetOffsetAt(next) * cycleSamples;
@@ -270,8 +298,13 @@ void WarpEngine::process(float* const* channels, int numChannels, int numSamples
             lastBoundedOffset = runningOffset;
             lastTargetOffset = offsetUsed;
         }
-        const RateLimits rl =
-            rateChangeLimits(blockLimits, std::max(0.0, -lowestMapValue * smoothedAmount));
+        // The rate limits change only with the map's deepest DRAG and the amount.
+        const double deepestDrag = std::max(0.0, -lowestMapValue * smoothedAmount);
+        if (deepestDrag != rateLimitsDrag)
+        {
+            rateLimitsDrag = deepestDrag;
+            rl = rateChangeLimits(blockLimits, deepestDrag);
+        }
         const CatchUpResult caught = applyCatchUp(limited, lastBoundedOffset, rl, bounds);
         bounded = caught.bounded;
         lastBoundedOffset = bounded;
@@ -339,9 +372,7 @@ void WarpEngine::process(float* const* channels, int numChannels, int numSamples
             stretcher.process(ringChannels.data(), ringMask, w, readPosition, rate,
                               samplesLeft < stretcher.grainLength(), wetFrame, n);
         else
-            for (int c = 0; c < n; ++c)
-                wetFrame[c] =
-                    readRing(ringChannels[static_cast<std::size_t>(c)], ringMask, readPosition);
+            readCubicFrame(ringChannels, ringMask, readPosition, wetFrame, n);
         for (int c = 0; c < n; ++c)
         {
             const double dry =
@@ -356,9 +387,10 @@ void WarpEngine::process(float* const* channels, int numChannels, int numSamples
         {
             if (std::isfinite(inputPeak))
             {
-                double meterBeats = std::fmod(beatPosition, blockCycleBeats);
-                if (meterBeats < 0.0)
-                    meterBeats += blockCycleBeats;
+                // The beat position in the cycle, without the latency compensation of the phase.
+                double meterBeats = phaseBeats + latencyPhaseBeats;
+                if (meterBeats >= blockCycleBeats)
+                    meterBeats -= blockCycleBeats;
                 const int bin =
                     std::clamp(static_cast<int>(meterBeats / blockCycleBeats * cycleMeterBinCount),
                                0, cycleMeterBinCount - 1);
@@ -379,6 +411,8 @@ void WarpEngine::process(float* const* channels, int numChannels, int numSamples
     }
 
     // 24. The live record of the block's last sample.
+    const double motion = normalisedMotionAt(phase, slowRatio, fastRatio);
+    const double displayRate = motionHeld ? 1.0 : rateForMotion(motion, tempo) / normaliser;
     live.playedRate = rate;
     live.targetRate = targetRate;
     live.rateError = rate - targetRate;
@@ -416,7 +450,7 @@ void WarpEngine::process(float* const* channels, int numChannels, int numSamples
     live.pitchFollow = stretcher.getPitchFollow();
     live.stretchActive = stretchActive;
     live.limitsValid = slowRatio < 0.999999 && fastRatio > 1.000001;
-    live.stepCount = stepCount();
+    live.stepCount = blockStepCount;
     live.numerator = timeSignaturePart(transport.numerator);
     live.denominator = timeSignaturePart(transport.denominator);
 

@@ -129,6 +129,7 @@ private:
     void updateLatencyMirrors() noexcept;
     void recomputeMapDerived() noexcept;
     void buildMap(std::int64_t cycleIndex, double slowRatio, double fastRatio) noexcept;
+    void updateShapeCache() noexcept;
 
     // Display
     double normaliser = 1.0;
@@ -157,6 +158,13 @@ private:
     double lowestMapValue = 0.0;
     double highestMapValue = 0.0;
     double meanStepChange = 0.0;
+
+    // The block's motion hash and step count, recomputed only when the settings that shape the
+    // map differ bit for bit from those they were computed from: the hash walks 6 kB serially.
+    MotionParams shapedSettings;
+    bool shapeCacheValid = false;
+    std::uint64_t blockHash = 0;
+    int blockStepCount = 0;
 
     std::int64_t mapCycleIndex = noCycle;
     std::int64_t normaliserCycleIndex = noCycle;
