@@ -39,6 +39,32 @@ void finishEnvelope(double* envelope, const int* counts, int bins) noexcept
             envelope[j] = envelope[j - 1];
 }
 
+// A sum over a run of time steps that fall into the same output entry (a step or an envelope
+// bin), kept here and written out when the run moves on: the same additions in the same order as
+// summing into the output directly, without a round trip through memory per time step.
+template <typename Sum> struct LocalSum
+{
+    int index = 0;
+    Sum sum{};
+    int samples = 0;
+
+    void moveTo(int now, Sum* sums, int* counts) noexcept
+    {
+        if (now == index)
+            return;
+        flush(sums, counts);
+        index = now;
+        sum = sums[index];
+        samples = counts[index];
+    }
+
+    void flush(Sum* sums, int* counts) const noexcept
+    {
+        sums[index] = sum;
+        counts[index] = samples;
+    }
+};
+
 void flagStep(StepSimulation& step, const ExcursionResult& r, double target, double limited,
               const CatchUpResult& c, const OffsetBounds& bounds,
               const CatchUpLimits& limits) noexcept
@@ -101,16 +127,9 @@ CycleSimulation simulateCycle(const double* rates, int steps, double slewFractio
     double dragTally = 0.0;
     double peak = 0.0;
 
-    // The step and the envelope bin of the time step change far less often than every step:
-    // their sums are kept here and written out when they move on (the same additions in the same
-    // order as summing into the outputs directly).
     const double perDt = 1.0 / dt;
-    int currentStep = 0;
-    StepSimulation stepSums{0.0, 0.0, false, false, false, false};
-    int stepSamples = 0;
-    int currentBin = 0;
-    double binSum = 0.0;
-    int binSamples = 0;
+    LocalSum<StepSimulation> stepSum{0, StepSimulation{0.0, 0.0, false, false, false, false}, 0};
+    LocalSum<double> binSum;
 
     for (int l = 0; l < count; ++l)
     {
@@ -125,64 +144,35 @@ CycleSimulation simulateCycle(const double* rates, int steps, double slewFractio
         const ExcursionResult r =
             limitExcursion(peak, target, limits.rushWindow, limits.dragWindow);
         const double limited = r.value;
-        const double statTarget = r.atPeak ? target : limited;
         const OffsetBounds bounds = catchUpBounds(limits, cycleSamples - t);
         const CatchUpResult c = applyCatchUp(limited, lastBounded, rl, bounds);
         const double played = 1.0 - (c.bounded - lastBounded) * perDt;
 
         if (perStep != nullptr)
         {
-            const int stepNow = std::min(n - 1, static_cast<int>(position * n));
-            if (stepNow != currentStep)
-            {
-                perStep[currentStep] = stepSums;
-                stepCounts[currentStep] = stepSamples;
-                currentStep = stepNow;
-                stepSums = perStep[currentStep];
-                stepSamples = stepCounts[currentStep];
-            }
-            stepSums.targetRate += 1.0 - (target - lastTarget) * perDt;
-            stepSums.playedRate += played;
-            ++stepSamples;
-            flagStep(stepSums, r, target, limited, c, bounds, limits);
+            stepSum.moveTo(std::min(n - 1, static_cast<int>(position * n)), perStep, stepCounts);
+            stepSum.sum.targetRate += 1.0 - (target - lastTarget) * perDt;
+            stepSum.sum.playedRate += played;
+            ++stepSum.samples;
+            flagStep(stepSum.sum, r, target, limited, c, bounds, limits);
         }
         if (bins > 0)
         {
-            const int binNow = std::min(bins - 1, static_cast<int>(position * bins));
-            if (binNow != currentBin)
-            {
-                envelope[currentBin] = binSum;
-                binCounts[currentBin] = binSamples;
-                currentBin = binNow;
-                binSum = envelope[currentBin];
-                binSamples = binCounts[currentBin];
-            }
-            binSum += played;
-            ++binSamples;
+            binSum.moveTo(std::min(bins - 1, static_cast<int>(position * bins)), envelope,
+                          binCounts);
+            binSum.sum += played;
+            ++binSum.samples;
         }
 
         lastBounded = c.bounded;
         lastTarget = target;
 
-        if (statTarget < c.bounded - 1.0)
-            rushTally += 1.0;
-        else if (r.scaled && target < limited - 1.0)
-            rushTally += 1.0 - r.scale;
-        if (statTarget > c.bounded + 1.0)
-            dragTally += 1.0;
-        else if (r.scaled && target > limited + 1.0)
-            dragTally += 1.0 - r.scale;
+        tallyHeldBack(rushTally, dragTally, r, target, c.bounded);
     }
     if (perStep != nullptr)
-    {
-        perStep[currentStep] = stepSums;
-        stepCounts[currentStep] = stepSamples;
-    }
+        stepSum.flush(perStep, stepCounts);
     if (bins > 0)
-    {
-        envelope[currentBin] = binSum;
-        binCounts[currentBin] = binSamples;
-    }
+        binSum.flush(envelope, binCounts);
 
     if (perStep != nullptr)
     {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/CatchUpLimits.h"
+#include "engine/OffsetLimits.h"
 
 // The offset chain of the render loop run over one cycle without audio, in coarse time steps, on
 // a warp table: where the head will be held back by the rush room, the drag window or the
@@ -27,6 +28,25 @@ struct CycleSimulation
     double rushLimitedShare = 0.0;
     double dragLimitedShare = 0.0;
 };
+
+// Counts one sample (or time step) toward the held-back shares, by the rule that the render loop
+// and the simulation share: it counts fully on a side where the bounded offset misses the wanted
+// one by more than a sample (measured from the excursion's deepest point while the offset is
+// there), and by the scale deficit where only the excursion scaling held it back.
+inline void tallyHeldBack(double& rushTally, double& dragTally, const ExcursionResult& r,
+                          double wanted, double bounded) noexcept
+{
+    const double limited = r.value;
+    const double statTarget = r.atPeak ? wanted : limited;
+    if (statTarget < bounded - 1.0)
+        rushTally += 1.0;
+    else if (r.scaled && wanted < limited - 1.0)
+        rushTally += 1.0 - r.scale;
+    if (statTarget > bounded + 1.0)
+        dragTally += 1.0;
+    else if (r.scaled && wanted > limited + 1.0)
+        dragTally += 1.0 - r.scale;
+}
 
 // The envelope (played rate per equal part of the cycle) has at most this many parts.
 inline constexpr int maxEnvelopeBins = 2048;

@@ -289,7 +289,6 @@ void WarpEngine::process(float* const* channels, int numChannels, int numSamples
             excursionPeak = 0.0;
         const ExcursionResult r = limitExcursion(excursionPeak, offsetUsed, rushWindow, dragWindow);
         const double limited = r.value;
-        const double statTarget = r.atPeak ? offsetUsed : limited;
         const OffsetBounds bounds = catchUpBounds(blockLimits, samplesLeft);
         if (!started)
         {
@@ -314,14 +313,7 @@ void WarpEngine::process(float* const* channels, int numChannels, int numSamples
         // 14-15.
         limiterEngaged = !(bounded == caught.rateLimited && caught.rateLimited == limited);
         ++cycleSampleCount;
-        if (statTarget < bounded - 1.0)
-            rushTally += 1.0;
-        else if (r.scaled && offsetUsed < limited - 1.0)
-            rushTally += 1.0 - r.scale;
-        if (statTarget > bounded + 1.0)
-            dragTally += 1.0;
-        else if (r.scaled && offsetUsed > limited + 1.0)
-            dragTally += 1.0 - r.scale;
+        tallyHeldBack(rushTally, dragTally, r, offsetUsed, bounded);
 
         // 16. The played rate.
         const double u = 1.0 - (bounded - runningOffset);
