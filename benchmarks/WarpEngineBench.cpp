@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -119,27 +120,47 @@ static void BM_WarpEngineStretch(benchmark::State& state)
 }
 BENCHMARK(BM_WarpEngineStretch)->Arg(64)->Arg(512);
 
+// This thread's CPU time: a shared machine may preempt a block, and wall time would then count
+// the other process's work.
+double threadSeconds()
+{
+#if defined(__unix__)
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+#else
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+#endif
+}
+
 // The worst single 64-sample block in STRETCH over two seconds of blocks: the block that holds a
-// grain switch with its alignment search.
+// grain switch with its alignment search. Reported in thread CPU time and in wall time.
 static void BM_WarpEngineStretchWorstBlock(benchmark::State& state)
 {
     constexpr int blockSize = 64;
     auto engine = preparedEngine(balancedParams(0.0f));
     StereoBlock block(blockSize);
-    double worstSeconds = 0.0;
+    for (int i = 0; i < static_cast<int>(sampleRate) / blockSize; ++i) // warm: past the latency
+        engine->process(block.next(), 2, blockSize);
+    double worstCpu = 0.0;
+    double worstWall = 0.0;
     for (auto _ : state)
     {
         for (int i = 0; i < 2 * static_cast<int>(sampleRate) / blockSize; ++i)
         {
             float** channels = block.next();
-            const auto start = std::chrono::steady_clock::now();
+            const double cpuStart = threadSeconds();
+            const auto wallStart = std::chrono::steady_clock::now();
             engine->process(channels, 2, blockSize);
-            const auto end = std::chrono::steady_clock::now();
-            worstSeconds =
-                std::max(worstSeconds, std::chrono::duration<double>(end - start).count());
+            const auto wallEnd = std::chrono::steady_clock::now();
+            worstCpu = std::max(worstCpu, threadSeconds() - cpuStart);
+            worstWall =
+                std::max(worstWall, std::chrono::duration<double>(wallEnd - wallStart).count());
         }
     }
-    state.counters["worstBlockMs"] = worstSeconds * 1000.0;
+    state.counters["worstBlockCpuMs"] = worstCpu * 1000.0;
+    state.counters["worstBlockWallMs"] = worstWall * 1000.0;
     state.counters["budgetMs"] = blockSize / sampleRate * 1000.0;
 }
 BENCHMARK(BM_WarpEngineStretchWorstBlock)->Iterations(3)->Unit(benchmark::kMillisecond);
