@@ -205,26 +205,32 @@ TEST(RenderLoop, NonFiniteInputIsPlayedButNeverMetered)
 
 TEST(RenderLoop, BypassPlaysTheDrySignalAndBringsTheHeadBackToTheBeat)
 {
-    MotionParams p = drawnParams(blockDrawing({1, 1, -1, -1}), 1.0f);
-    p.cycle = 4;
-    p.rushRoomMs = 200.0f;
-    const auto engine = makeEngine(rate, 1, p);
-    renderSilence(*engine, 60000); // early in the second cycle: ahead of the beat
-    ASSERT_GT(std::abs(readAnalysisSnapshot(*engine).offsetSamples), 100.0);
+    for (const float pitchFollow : {1.0f, 0.0f})
+    {
+        SCOPED_TRACE(testing::Message() << "pitchFollow=" << pitchFollow);
+        MotionParams p = drawnParams(blockDrawing({1, 1, -1, -1}), 1.0f);
+        p.cycle = 4;
+        p.rushRoomMs = 200.0f;
+        p.pitchFollow = pitchFollow;
+        const auto engine = makeEngine(rate, 1, p);
+        renderSilence(*engine, 60000); // early in the second cycle: ahead of the beat
+        ASSERT_GT(std::abs(readAnalysisSnapshot(*engine).offsetSamples), 100.0);
 
-    engine->params.bypass = true;
-    std::vector<float> ramp(48000);
-    for (std::size_t i = 0; i < ramp.size(); ++i)
-        ramp[i] = static_cast<float>(i % 1000) / 1000.0f;
-    std::vector<float> out = ramp;
-    renderMono(*engine, out, block);
+        engine->params.bypass = true;
+        std::vector<float> ramp(48000);
+        for (std::size_t i = 0; i < ramp.size(); ++i)
+            ramp[i] = static_cast<float>(i % 1000) / 1000.0f;
+        std::vector<float> out = ramp;
+        renderMono(*engine, out, block);
 
-    const auto latency = static_cast<std::size_t>(engine->getLatencySamples());
-    for (std::size_t i = latency; i < out.size(); ++i)
-        ASSERT_EQ(out[i], ramp[i - latency]) << "sample " << i;
-    const AnalysisSnapshot s = readAnalysisSnapshot(*engine);
-    EXPECT_EQ(s.targetOffset, 0.0);
-    EXPECT_LT(std::abs(s.offsetSamples), 1.0);
+        // The dry signal is delayed by exactly the reported latency, the STRETCH share included.
+        const auto latency = static_cast<std::size_t>(engine->getLatencySamples());
+        for (std::size_t i = latency; i < out.size(); ++i)
+            ASSERT_EQ(out[i], ramp[i - latency]) << "sample " << i;
+        const AnalysisSnapshot s = readAnalysisSnapshot(*engine);
+        EXPECT_EQ(s.targetOffset, 0.0);
+        EXPECT_LT(std::abs(s.offsetSamples), 1.0);
+    }
 }
 
 TEST(RenderLoop, SingleSampleBlockAfterResetBuildsTheCycleMapAtOnce)
