@@ -147,7 +147,13 @@ void GrainStretcher::process(const float* const* ring, std::int64_t mask, std::i
     if (++position >= grainSamples)
     {
         position = 0;
-        switchGrain(ring, mask, newestIndex, readPosition, nearEnd);
+        // The idle head is first read at the next sample, when the read position has moved on by
+        // the rate: aligned to this sample's position it would play a sample late for good.
+        // Never past where the next sample may read (its newest sample is one further on).
+        const double nextStep = std::isfinite(rate) && rate > 0.0 ? rate : 0.0;
+        const double nextReadPosition =
+            std::min(readPosition + nextStep, static_cast<double>(newestIndex - 1));
+        switchGrain(ring, mask, newestIndex, nextReadPosition, nearEnd);
         current = 1 - current;
     }
 }
@@ -191,22 +197,27 @@ int GrainStretcher::findAlignment(const float* ring, std::int64_t mask, std::int
         playing[j] =
             readRingClamped(ring, mask, playingHead + j * alignmentStride * g, newestIndex);
 
+    // The shifts are the multiples of the stride within the search, so that shift 0 is always
+    // tried: with a search that is not a multiple of the stride (441 at 44.1 kHz) a grid from
+    // -search would miss it, and even a head that is already aligned would move by a sample or
+    // more at every grain.
+    const int widestShift = (searchSamples / alignmentStride) * alignmentStride;
+
     // Shifts and window taps both move in steps of the stride, so every tried window reads from
-    // one comb of positions readPosition + (-search + stride * m) * g. Reading that comb once
+    // one comb of positions readPosition + (-widest + stride * m) * g. Reading that comb once
     // turns the search into plain multiply-adds: the cubic reads no longer scale with the
     // number of shifts.
     double* const comb = candidateComb.data();
     const int combCount = static_cast<int>(candidateComb.size());
     for (int m = 0; m < combCount; ++m)
         comb[m] = readRingClamped(
-            ring, mask, readPosition + (-searchSamples + m * alignmentStride) * g, newestIndex);
+            ring, mask, readPosition + (-widestShift + m * alignmentStride) * g, newestIndex);
 
     int bestShift = 0;
     double bestScore = -std::numeric_limits<double>::infinity();
     bool found = false;
     int firstTap = 0;
-    for (int shift = -searchSamples; shift <= searchSamples;
-         shift += alignmentStride, ++firstTap)
+    for (int shift = -widestShift; shift <= widestShift; shift += alignmentStride, ++firstTap)
     {
         const double first = readPosition + shift * g;
         const double last = readPosition + (shift + lastOffset) * g;
@@ -222,8 +233,11 @@ int GrainStretcher::findAlignment(const float* ring, std::int64_t mask, std::int
             cross += playing[j] * l;
         }
         const double score = cross / std::sqrt(energy + 1e-12);
-        // The first of equal scores wins: a later shift must be strictly better.
-        if (!found || score > bestScore)
+        // Of equal scores the smallest shift wins. In silence every score is 0, and taking the
+        // first (the most negative) shift would park the heads a whole search behind the read
+        // position: the audio would come out that much later than the reported latency.
+        if (!found || score > bestScore ||
+            (score == bestScore && std::abs(shift) < std::abs(bestShift)))
         {
             found = true;
             bestScore = score;

@@ -64,7 +64,8 @@ public:
                  int channelCount) noexcept;
 
     // [audio thread] Places the idle head at the read position, aligned unless nearEnd (less
-    // than a grain left in the cycle: the head must land on the read position itself).
+    // than a grain left in the cycle: the head must land on the read position itself). process()
+    // passes the read position of the next sample, where the placed head first plays.
     void switchGrain(const float* const* ring, std::int64_t mask, std::int64_t newestIndex,
                      double readPosition, bool nearEnd) noexcept;
 

@@ -235,10 +235,12 @@ TEST(GrainStretcher, NeverPlaysRingSlotsThatWereNotWritten)
             float out = 0.0f;
             stretcher.process(channels, mask, w, readPosition, c.rate, false, &out, 1);
             loudest = std::max(loudest, std::abs(out));
+            // A head placed at a grain's end is first read at the next sample, when the newest
+            // sample is w + 1.
             if (stretcher.getGrainPosition() == 0)
                 farthestPlaced =
                     std::max(farthestPlaced, stretcher.getHead(stretcher.getCurrentHead()) -
-                                                 static_cast<double>(w));
+                                                 static_cast<double>(w + 1));
         }
         EXPECT_LT(loudest, 2.0f);
         // The alignment never places a head where its next taps would run past the newest sample.
@@ -332,13 +334,35 @@ TEST(GrainStretcher, NearTheCycleEndTheIdleHeadJumpsStraightToTheReadPosition)
         }
         ASSERT_EQ(stretcher.getGrainPosition(), 0);
         const double placed = stretcher.getHead(stretcher.getCurrentHead());
+        // Placed for the next sample, where it first plays: one step of the rate further on.
         if (nearEnd)
-            EXPECT_EQ(placed, lastReadPosition);
+            EXPECT_EQ(placed, lastReadPosition + rate);
         else
         {
-            EXPECT_NE(placed, lastReadPosition);
+            EXPECT_NE(placed, lastReadPosition + rate);
             EXPECT_GT(stretcher.getCorrelation(), 0.99);
         }
+    }
+}
+
+TEST(GrainStretcher, AtRateOneThePitchLockedHeadsPlayTheReadPositionExactly)
+{
+    // Silence, then a tone: the engine's ring right after a reset. While the windows are silent
+    // every alignment scores the same; the heads must stay on the read position, not drift to
+    // one end of the search, so that the output is the audio at the read position to the sample.
+    std::vector<float> ring(1 << 15, 0.0f);
+    for (std::size_t i = 8000; i < ring.size(); ++i)
+        ring[i] = static_cast<float>(std::sin(2.0 * pi * static_cast<double>(i) / 37.3) +
+                                     0.3 * std::sin(2.0 * pi * static_cast<double>(i) / 11.1));
+    const float* channels[1] = {ring.data()};
+    const std::int64_t mask = static_cast<std::int64_t>(ring.size()) - 1;
+    GrainStretcher stretcher = preparedStretcher(48000.0, 0.0);
+    for (int t = 0; t < 12000; ++t)
+    {
+        const double readPosition = 5000.0 + t;
+        float out = 0.0f;
+        stretcher.process(channels, mask, mask, readPosition, 1.0, false, &out, 1);
+        ASSERT_NEAR(out, ring[static_cast<std::size_t>(readPosition)], 1e-5) << "sample " << t;
     }
 }
 

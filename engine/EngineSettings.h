@@ -1,0 +1,55 @@
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+// How the engine reads the numbers it is given. Every setting is clamped where it is read, and a
+// NaN reads as the field's default (std::clamp would pass it through into the offset chain).
+
+inline double settingOr(double value, double lowest, double highest, double fallback) noexcept
+{
+    return std::isnan(value) ? fallback : std::clamp(value, lowest, highest);
+}
+
+// Below this pitch follow the STRETCH renderer plays and its grain and search join the latency.
+// One rule for the renderer and the latency, so the reported delay is the rendered one.
+inline bool stretchPlaysAt(double pitchFollow) noexcept
+{
+    return settingOr(pitchFollow, 0.0, 1.0, 1.0) < 0.999999;
+}
+
+// The rush room in samples, before the 8-sample floor. Evaluated as (ms x 0.001) x rate so that
+// every caller gets the same rounding.
+inline double rushRoomSamplesFor(double rushRoomMs, double sampleRate) noexcept
+{
+    return (settingOr(rushRoomMs, 0.0, 3000.0, 120.0) * 0.001) * sampleRate;
+}
+
+// The delay that the render loop really applies: the rush room, never below 8 samples, plus the
+// grain renderer's grain and search while it plays. (The floor belongs to the rush room alone: a
+// floor on the sum would report 8 samples too few for a rush room of 0 with the renderer on.)
+inline std::int64_t latencySamplesFor(double rushRoomMs, double pitchFollow, double sampleRate,
+                                      int stretchLength) noexcept
+{
+    double samples = std::max(8.0, rushRoomSamplesFor(rushRoomMs, sampleRate));
+    if (stretchPlaysAt(pitchFollow))
+        samples += stretchLength;
+    return std::llround(samples);
+}
+
+// A time-signature part below 1 is missing and reads as 4; so does one above 1024, which no host
+// means and which would shrink a cycle below a sample.
+inline int timeSignaturePart(int value) noexcept
+{
+    return value < 1 || value > 1024 ? 4 : value;
+}
+
+// floor(x) as a cycle index, held inside the 64-bit range (NaN gives 0).
+inline std::int64_t floorToIndex(double x) noexcept
+{
+    constexpr double limit = 4.0e18;
+    if (std::isnan(x))
+        return 0;
+    return static_cast<std::int64_t>(std::floor(std::clamp(x, -limit, limit)));
+}

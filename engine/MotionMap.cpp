@@ -1,0 +1,331 @@
+// The motion map of WarpEngine: when and how it is built, the glide toward a new map, and the
+// lookups that the render loop reads it through.
+
+#include "engine/WarpEngine.h"
+
+#include "engine/EngineSettings.h"
+#include "engine/ProceduralMotion.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+// 64-bit FNV-1a over the settings that shape the map. The offset basis is this engine's own, so
+// its hashes are not those of the usual FNV-1a basis; the prime is the standard one.
+class MotionHasher
+{
+public:
+    // Every value is hashed as a double, its 8 bytes lowest first whatever the machine's byte
+    // order, with -0.0 folded onto 0.0 so that a sign flip of zero rebuilds nothing.
+    void add(double value) noexcept
+    {
+        if (value == 0.0)
+            value = 0.0;
+        auto bits = std::bit_cast<std::uint64_t>(value);
+        for (int i = 0; i < 8; ++i)
+        {
+            hash ^= bits & 0xffu;
+            hash *= 0x100000001b3ull;
+            bits >>= 8;
+        }
+    }
+
+    std::uint64_t value() const noexcept { return hash; }
+
+private:
+    std::uint64_t hash = 0x14650fb0739d0383ull;
+};
+
+bool sameBits(float a, float b) noexcept
+{
+    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
+
+// Everything motionHash and stepCount read, compared bit for bit.
+bool sameShapingInputs(const MotionParams& a, const MotionParams& b) noexcept
+{
+    return sameBits(a.depth, b.depth) && sameBits(a.shape, b.shape) && sameBits(a.bias, b.bias) &&
+           sameBits(a.slowLimitBpm, b.slowLimitBpm) && sameBits(a.fastLimitBpm, b.fastLimitBpm) &&
+           a.cycle == b.cycle && a.grid == b.grid && a.mode == b.mode &&
+           a.seedPerCycle == b.seedPerCycle && sameBits(a.jump, b.jump) &&
+           a.drawing.notEmpty == b.drawing.notEmpty &&
+           a.drawing.gridPending == b.drawing.gridPending &&
+           std::memcmp(a.drawing.cells, b.drawing.cells, sizeof(a.drawing.cells)) == 0;
+}
+
+constexpr int clampSteps(int steps) noexcept
+{
+    return std::max(2, std::min(steps, drawingCellCount));
+}
+} // namespace
+
+std::uint64_t WarpEngine::motionHash() const noexcept
+{
+    // amount is left out on purpose: MORPH scales the same map and must never rebuild it.
+    MotionHasher h;
+    h.add(settings.depth);
+    h.add(settings.shape);
+    h.add(settings.bias);
+    h.add(settings.slowLimitBpm);
+    h.add(settings.fastLimitBpm);
+    h.add(settings.cycle);
+    h.add(settings.grid);
+    h.add(settings.mode);
+    h.add(settings.seedPerCycle ? 1.0 : 0.0);
+    if (settings.mode == 1)
+    {
+        h.add(settings.drawing.notEmpty ? 1.0 : 0.0);
+        for (const float cell : settings.drawing.cells)
+            h.add(cell);
+        h.add(settings.drawing.gridPending ? 1.0 : 0.0);
+        h.add(settings.jump);
+    }
+    return h.value();
+}
+
+void WarpEngine::updateShapeCache() noexcept
+{
+    if (shapeCacheValid && sameShapingInputs(settings, shapedSettings))
+        return;
+    shapedSettings = settings;
+    blockHash = motionHash();
+    blockStepCount = stepCount();
+    shapeCacheValid = true;
+}
+
+int WarpEngine::gridStepCount() const noexcept
+{
+    return stepsPerCycle(settings.cycle, settings.grid, 256);
+}
+
+int WarpEngine::stepCount() const noexcept
+{
+    return settings.mode == 1 ? countDrawnSteps(settings.drawing, gridStepCount())
+                              : gridStepCount();
+}
+
+void WarpEngine::buildDrawnMotion(std::int64_t cycleIndex, int steps, double slowRatio,
+                                  double fastRatio, const MotionDrawing& drawing,
+                                  double jump) noexcept
+{
+    const int n = clampSteps(steps);
+    live.drawnBalance = true;
+    live.rushScale = 0.0;
+    live.dragScale = 0.0;
+
+    const double up = fastRatio - 1.0;
+    const double down = 1.0 - slowRatio;
+    if (!(up > 1e-9 && down > 1e-9))
+    {
+        clearMotion(cycleIndex, n);
+        return;
+    }
+
+    double values[drawingCellCount];
+    downsampleCells(drawing, n, values);
+    applyJump(values, n, jump);
+
+    double rushSum = 0.0;
+    double dragSum = 0.0;
+    for (int i = 0; i < n; ++i)
+    {
+        if (values[i] > 0.0)
+            rushSum += values[i];
+        else
+            dragSum -= values[i];
+    }
+
+    // A drawing with only RUSH or only DRAG cannot be balanced: it makes no motion at all.
+    const double rushArea = up * rushSum;
+    const double dragArea = down * dragSum;
+    if (!(rushArea > 1e-15 && dragArea > 1e-15))
+    {
+        clearMotion(cycleIndex, n);
+        return;
+    }
+
+    // The larger side is scaled down to the smaller, never the smaller up: the map then sums to
+    // 0 (the head is back on the beat at the cycle's end) and no step exceeds its side's room.
+    double rushScale = 1.0;
+    double dragScale = 1.0;
+    if (rushArea <= dragArea)
+        dragScale = rushArea / dragArea;
+    else
+        rushScale = dragArea / rushArea;
+
+    targetStepCount = n;
+    mapCycleIndex = cycleIndex;
+    for (int i = 0; i < n; ++i)
+        targetMap[i] = values[i] < 0.0 ? dragScale * down * values[i] : rushScale * up * values[i];
+
+    live.rushScale = rushScale;
+    live.dragScale = dragScale;
+}
+
+void WarpEngine::buildProceduralMotion(std::int64_t cycleIndex, int steps, double slowRatio,
+                                       double fastRatio, double depth, double shape,
+                                       double bias) noexcept
+{
+    const int n = clampSteps(steps);
+    // The current map takes the new step count at once, so a step-count change glides. Its new
+    // steps start at 0 and its sums and runs are recomputed, so that nothing reads past what the
+    // map holds until the glide's first move.
+    if (n != mapStepCount)
+    {
+        std::fill(map + std::min(mapStepCount, n), map + n, 0.0);
+        mapStepCount = n;
+        recomputeMapDerived();
+    }
+    mapCycleIndex = cycleIndex;
+    live.drawnBalance = false;
+
+    const std::uint32_t seed =
+        settings.seedPerCycle ? static_cast<std::uint32_t>(cycleIndex) * 0x9e3779b1u : 0u;
+    if (generateProceduralSteps(n, slowRatio, fastRatio, depth, shape, bias, seed, targetMap))
+    {
+        // The generator writes at most its own cap of steps; any beyond it play at the beat.
+        std::fill(targetMap + std::min(n, maxProceduralSteps), targetMap + n, 0.0);
+        targetStepCount = n;
+    }
+    else
+    {
+        clearMotion(cycleIndex, n);
+    }
+}
+
+void WarpEngine::clearMotion(std::int64_t cycleIndex, int steps) noexcept
+{
+    const int n = clampSteps(steps);
+    targetStepCount = n;
+    mapCycleIndex = cycleIndex;
+    std::fill_n(targetMap, n, 0.0);
+}
+
+void WarpEngine::smoothMotion(double coefficient) noexcept
+{
+    const int n = clampSteps(targetStepCount);
+    if (n > mapStepCount)
+        std::fill(map + mapStepCount, map + n, 0.0);
+    mapStepCount = n;
+
+    double distance = 0.0;
+    if (coefficient >= 1.0)
+    {
+        std::copy_n(targetMap, n, map);
+    }
+    else
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            map[i] += (targetMap[i] - map[i]) * coefficient;
+            distance = std::max(distance, std::abs(targetMap[i] - map[i]));
+        }
+    }
+    glideDistance = distance;
+    recomputeMapDerived();
+}
+
+void WarpEngine::recomputeMapDerived() noexcept
+{
+    const int n = mapStepCount;
+    double sum = 0.0;
+    double highestSum = 0.0;
+    double lowestSum = 0.0;
+    double lowest = map[0];
+    double highest = map[0];
+    double change = 0.0;
+    mapSums[0] = 0.0;
+    for (int i = 0; i < n; ++i)
+    {
+        sum += map[i];
+        mapSums[i + 1] = sum;
+        highestSum = std::max(highestSum, sum);
+        lowestSum = std::min(lowestSum, sum);
+        lowest = std::min(lowest, map[i]);
+        highest = std::max(highest, map[i]);
+        if (i > 0)
+            change += std::abs(map[i] - map[i - 1]);
+    }
+    peakAhead = highestSum / n;
+    peakBehind = -lowestSum / n;
+    lowestMapValue = lowest;
+    highestMapValue = highest;
+    meanStepChange = n >= 2 ? change / (n - 1) : 0.0;
+
+    segmentSteps(map, n, mapSegments);
+    slewFraction = std::min(slewLimit, 0.5 * mapSegments.shortestRun / n);
+}
+
+void WarpEngine::buildMap(std::int64_t cycleIndex, double slowRatio, double fastRatio) noexcept
+{
+    // The builders overwrite the map's cycle index: whether the cycle changed is decided on the
+    // index it had before.
+    const std::int64_t previousCycle = mapCycleIndex;
+    const int steps = blockStepCount;
+    if (settings.mode == 1)
+        buildDrawnMotion(cycleIndex, steps, slowRatio, fastRatio, settings.drawing,
+                         settingOr(settings.jump, 0.0, 1.0, 0.5));
+    else
+        buildProceduralMotion(
+            cycleIndex, steps, slowRatio, fastRatio, settingOr(settings.depth, 0.0, 1.0, 0.0),
+            settingOr(settings.shape, 0.0, 1.0, 0.0), settingOr(settings.bias, -1.0, 1.0, 0.0));
+
+    double sum = 0.0;
+    double highestSum = 0.0;
+    for (int i = 0; i < targetStepCount; ++i)
+    {
+        sum += targetMap[i];
+        highestSum = std::max(highestSum, sum);
+    }
+    targetPeakAhead = targetStepCount >= 1 ? highestSum / targetStepCount : 0.0;
+
+    // Inside a cycle a new map glides in, so a stroke is heard while it is drawn without a click;
+    // a new cycle or a new step count takes it at once.
+    if (cycleIndex == previousCycle && targetStepCount == mapStepCount)
+    {
+        gliding = true;
+    }
+    else
+    {
+        gliding = false;
+        smoothMotion(1.0);
+    }
+}
+
+double WarpEngine::motionAt(double phase) const noexcept
+{
+    return stepValueAt(map, mapStepCount, slewFraction, phase, &mapSegments);
+}
+
+double WarpEngine::scaledMotionAt(double phase) const noexcept
+{
+    return motionAt(phase) * smoothedAmount;
+}
+
+double WarpEngine::targetOffsetAt(double phase) const noexcept
+{
+    return slewedIntegralAt(map, mapSums, mapStepCount, smoothedAmount, slewFraction, phase,
+                            &mapSegments);
+}
+
+double WarpEngine::normalisedMotionAt(double phase, double slowRatio,
+                                      double fastRatio) const noexcept
+{
+    if (slowRatio >= 0.999999 || fastRatio <= 1.000001)
+        return 0.0;
+    const double v = scaledMotionAt(phase);
+    const double normalised = v > 0.0 ? v / (fastRatio - 1.0) : v / (1.0 - slowRatio);
+    return std::clamp(normalised, -1.0, 1.0);
+}
+
+double WarpEngine::rateForMotion(double normalised, double tempo) const noexcept
+{
+    const double v = settingOr(normalised, -1.0, 1.0, 0.0);
+    const double t = std::max(1.0, tempo);
+    const double limit = v < 0.0 ? settingOr(settings.slowLimitBpm, 1.0, 1000.0, 90.0)
+                                 : settingOr(settings.fastLimitBpm, 1.0, 1000.0, 150.0);
+    return (t + (limit - t) * std::abs(v)) / t;
+}

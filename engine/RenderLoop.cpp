@@ -1,0 +1,465 @@
+// Transport sync and the per-sample render loop of WarpEngine.
+
+#include "engine/WarpEngine.h"
+
+#include "engine/EngineSettings.h"
+#include "engine/OffsetLimits.h"
+#include "engine/RingRead.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace
+{
+// Host values beyond these are garbage, not music; they are read as missing so that no integer
+// conversion or division sees them.
+constexpr double absurdBpm = 1.0e6;
+constexpr double absurdPpq = 1.0e12;
+
+TransportInfo sanitised(TransportInfo info) noexcept
+{
+    if (!std::isfinite(info.ppq) || std::abs(info.ppq) > absurdPpq)
+    {
+        info.valid = false;
+        info.ppq = 0.0;
+    }
+    if (!std::isfinite(info.bpm) || info.bpm > absurdBpm)
+        info.bpm = 0.0; // not above 1: the free tempo is used
+    return info;
+}
+
+double clampToBounds(double value, const OffsetBounds& bounds) noexcept
+{
+    // Lower first: the bounds never cross, but if they did the lower one would win, as in the
+    // catch-up itself.
+    return std::max(bounds.lower, std::min(value, bounds.upper));
+}
+
+// The VARISPEED read of every channel at one position: the taps and the interpolation of
+// readRing, with the tap index worked out once for all channels. The caller keeps the position
+// finite and inside the ring.
+void readCubicFrame(const std::array<float*, WarpEngine::maxChannels>& rings, std::int64_t mask,
+                    double position, float* frame, int channels) noexcept
+{
+    const double whole = std::floor(position);
+    const auto i = static_cast<std::int64_t>(whole);
+    if (i < 1) // a tap before the first sample: silence there
+    {
+        for (int c = 0; c < channels; ++c)
+            frame[c] = readRing(rings[static_cast<std::size_t>(c)], mask, position);
+        return;
+    }
+    const double t = position - whole;
+    const std::int64_t a = (i - 1) & mask;
+    const std::int64_t b = i & mask;
+    const std::int64_t c1 = (i + 1) & mask;
+    const std::int64_t d = (i + 2) & mask;
+    for (int c = 0; c < channels; ++c)
+    {
+        const float* ring = rings[static_cast<std::size_t>(c)];
+        frame[c] = static_cast<float>(cubicInterpolate(ring[a], ring[b], ring[c1], ring[d], t));
+    }
+}
+
+// One-pole coefficient for a time constant in seconds.
+double onePole(double seconds, double sampleRate) noexcept
+{
+    return 1.0 - std::exp(-1.0 / (seconds * sampleRate));
+}
+} // namespace
+
+void WarpEngine::syncTransport(const TransportInfo& transportInfo) noexcept
+{
+    const TransportInfo info = sanitised(transportInfo);
+    const bool resync = resyncRequested.exchange(false);
+    const bool synced = params.hostSync && info.valid;
+
+    if (synced && (info.playing || resync))
+    {
+        const double d = info.ppq - beatPosition;
+        live.syncCorrection = d;
+        if (resync || !wasPlaying || std::abs(d) > 0.25)
+        {
+            // A snap: the offset chain restarts inside its bounds at the next sample.
+            beatPosition = info.ppq;
+            started = false;
+        }
+        else
+        {
+            beatPosition += 0.5 * d; // drift: half the error per block
+        }
+    }
+    else
+    {
+        if (synced)
+            beatPosition = info.ppq;
+        live.syncCorrection = 0.0;
+    }
+
+    holding = synced && !info.playing;
+    transport = info;
+    wasPlaying = synced && info.playing;
+}
+
+void WarpEngine::process(float* const* channels, int numChannels, int numSamples) noexcept
+{
+    if (ringLength == 0 || channels == nullptr || numSamples < 1)
+        return;
+    int n = std::min(numChannels, channelCount);
+    for (int c = 0; c < n; ++c)
+    {
+        if (channels[c] == nullptr)
+        {
+            n = c;
+            break;
+        }
+    }
+    if (n < 1)
+        return;
+
+    settings = params;
+    updateLatencyMirrors();
+
+    // Block preamble: everything that stays fixed for the block.
+    const bool hostTempoUsed = settings.hostSync && transport.valid && transport.bpm > 1.0;
+    const double tempo =
+        hostTempoUsed ? transport.bpm : settingOr(settings.freeBpm, 20.0, 300.0, 120.0);
+    const double blockCycleBeats = cycleBeats();
+    const double beatsPerSample = tempo / (60.0 * sampleRate);
+    const double samplesPerBeat = 60.0 / tempo * sampleRate;
+    const double cycleSamples = blockCycleBeats * samplesPerBeat;
+    const double phasePerSample = beatsPerSample / blockCycleBeats;
+    const double highestRate = std::max(1.02, settingOr(settings.maxSpeedRatio, 0.0, 1.0e6, 4.0));
+
+    const double rushSamples = std::max(8.0, rushRoomSamplesFor(settings.rushRoomMs, sampleRate));
+    if (!rushStarted)
+    {
+        smoothedRush = rushSamples;
+        rushStarted = true;
+    }
+    const double rushWindowBase = std::max(0.0, rushSamples - 8.0);
+    const double windowFraction = settingOr(settings.windowFraction, 0.05, 1.0, 1.0);
+    const double rushWindow = rushWindowBase * windowFraction;
+    const double dragWindow = dragLimit * windowFraction;
+
+    const double targetAmount = settingOr(settings.amount, 0.0, 1.0, 0.0);
+    if (!amountStarted)
+    {
+        smoothedAmount = targetAmount;
+        amountStarted = true;
+    }
+    const double amountCoefficient = onePole(0.02, sampleRate);
+    const double glideCoefficient = onePole(0.05, sampleRate);
+
+    updateShapeCache();
+    const auto latency = latencySamplesFor(settings.rushRoomMs, settings.pitchFollow, sampleRate,
+                                           stretcher.getLatencySamples());
+    const double latencyBeats = static_cast<double>(latency) / samplesPerBeat;
+    const double latencyPhaseBeats = std::fmod(latencyBeats, blockCycleBeats);
+
+    const double slowLimit = settingOr(settings.slowLimitBpm, 1.0, 1000.0, 90.0);
+    const double fastLimit = settingOr(settings.fastLimitBpm, 1.0, 1000.0, 150.0);
+    const double slowRatio = slowLimit / std::max(1.0, tempo);
+    const double fastRatio = fastLimit / std::max(1.0, tempo);
+
+    blockLimits = {rushWindow,
+                   dragWindow,
+                   0.998,
+                   highestRate - 1.0,
+                   settingOr(settings.recovery, 0.5, 0.99, 0.9),
+                   highestRate};
+    tableCycleSamples = cycleSamples;
+    tableSampleRate = sampleRate;
+    tableWindowFraction = windowFraction;
+
+    const int grid = gridStepCount();
+    const double slewSamples = settingOr(settings.slewMs, 0.0, 250.0, 0.0) * 0.001 * sampleRate;
+    slewLimit = std::min(0.5 * slewSamples / std::max(1.0, cycleSamples), 0.5 / std::max(2, grid));
+    slewFraction = std::min(slewLimit, 0.5 * mapSegments.shortestRun / std::max(1, mapStepCount));
+
+    stretcher.setPitchFollow(settingOr(settings.pitchFollow, 0.0, 1.0, 1.0));
+    const bool stretchActive = stretcher.isActive();
+    // While the grain renderer plays, the read and dry positions trail by its grain and search
+    // as well: its heads and its alignment look up to that far past the read position, and the
+    // latency reports that delay, so the host lines the output up with the beat again.
+    const std::int64_t stretchDelay = stretchActive ? stretcher.getLatencySamples() : 0;
+
+    const bool bypass = settings.bypass;
+    const double wetGain = bypass ? 0.0 : settingOr(settings.mix, 0.0, 1.0, 1.0);
+    const double dryGain = 1.0 - wetGain;
+    const bool motionHeld = bypass || holding;
+
+    // What the live record shows of the block's last sample.
+    double rate = 1.0;
+    double targetRate = 1.0;
+    double offsetUsed = 0.0;
+    double bounded = lastBoundedOffset;
+    double catchUpUpper = 0.0;
+    double phase = 0.0;
+    double samplesLeft = 0.0;
+    double readPosition = 0.0;
+    bool wrapped = false;
+    bool limiterEngaged = false;
+    bool rateClamped = false;
+    bool readClamped = false;
+
+    float wetFrame[maxChannels] = {};
+    double rateLimitsDrag = -1.0;
+    RateLimits rl;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        // 1. Input into the ring.
+        const std::int64_t w = writeIndex;
+        const std::int64_t slot = w & ringMask;
+        float inputPeak = 0.0f;
+        for (int c = 0; c < n; ++c)
+        {
+            const float x = channels[c][i];
+            ringChannels[static_cast<std::size_t>(c)][slot] = x;
+            // Written so that a NaN leaves the peak as it was.
+            if (std::abs(x) > inputPeak)
+                inputPeak = std::abs(x);
+        }
+        for (int c = n; c < channelCount; ++c)
+            ringChannels[static_cast<std::size_t>(c)][slot] = 0.0f;
+        writeIndex = w + 1;
+
+        // 2. Amount.
+        smoothedAmount += (targetAmount - smoothedAmount) * amountCoefficient;
+        if (std::abs(targetAmount - smoothedAmount) <= 1e-9)
+            smoothedAmount = targetAmount;
+
+        // 3. Where in the cycle the listener is, latency-compensated.
+        const double b = beatPosition - latencyBeats;
+        double phaseBeats = std::fmod(b, blockCycleBeats);
+        if (phaseBeats < 0.0)
+            phaseBeats += blockCycleBeats;
+        if (phaseBeats >= blockCycleBeats) // a tiny negative remainder rounded up
+            phaseBeats = 0.0;
+        wrapped = phaseBeats < lastPhaseBeats;
+        lastPhaseBeats = phaseBeats;
+        const std::int64_t cycleIndex = floorToIndex(b / blockCycleBeats);
+
+        // 4. Map: rebuilt on a new cycle or changed settings, then the glide.
+        if (cycleIndex != mapCycleIndex || (hashValid && blockHash != lastHash))
+        {
+            lastHash = blockHash;
+            hashValid = true;
+            buildMap(cycleIndex, slowRatio, fastRatio);
+        }
+        if (gliding)
+        {
+            smoothMotion(glideCoefficient);
+            if (glideDistance < 1e-12)
+            {
+                smoothMotion(1.0);
+                gliding = false;
+            }
+        }
+
+        // 5. The cycle's mean rate, for the displayed motion tempo.
+        if (cycleIndex != normaliserCycleIndex)
+        {
+            normaliserCycleIndex = cycleIndex;
+            double sum = 0.0;
+            for (int m = 0; m < 256; ++m)
+                sum += rateForMotion(normalisedMotionAt((m + 0.5) / 256.0, slowRatio, fastRatio),
+                                     tempo);
+            const double mean = std::clamp(sum / 256.0, 0.25, 4.0);
+            normaliser = std::clamp(mean * (1.0 + 0.5 * targetOffset / std::max(1.0, cycleSamples)),
+                                    0.25, 4.0);
+        }
+
+        // 6. (The displayed motion and rate are worked out for the block's last sample only,
+        // after the loop: nothing else reads them.)
+        phase = phaseBeats / blockCycleBeats;
+        samplesLeft = std::max(0.0, (blockCycleBeats - phaseBeats) * samplesPerBeat);
+
+        // 7. The offset that the next sample should have.
+        double next = phase + phasePerSample;
+        if (next >= 1.0)
+            next -= 1.0;
+        targetOffset = -targetOffsetAt(next) * cycleSamples;
+        offsetUsed = motionHeld ? 0.0 : targetOffset;
+
+        // 8-13. The limits.
+        if (wrapped || !started)
+            excursionPeak = 0.0;
+        const ExcursionResult r = limitExcursion(excursionPeak, offsetUsed, rushWindow, dragWindow);
+        const double limited = r.value;
+        const OffsetBounds bounds = catchUpBounds(blockLimits, samplesLeft);
+        if (!started)
+        {
+            started = true;
+            runningOffset = clampToBounds(limited, bounds);
+            lastBoundedOffset = runningOffset;
+            lastTargetOffset = offsetUsed;
+        }
+        // The rate limits change only with the map's deepest DRAG and the amount.
+        const double deepestDrag = std::max(0.0, -lowestMapValue * smoothedAmount);
+        if (deepestDrag != rateLimitsDrag)
+        {
+            rateLimitsDrag = deepestDrag;
+            rl = rateChangeLimits(blockLimits, deepestDrag);
+        }
+        const CatchUpResult caught = applyCatchUp(limited, lastBoundedOffset, rl, bounds);
+        bounded = caught.bounded;
+        lastBoundedOffset = bounded;
+        targetOffset = clampToBounds(targetOffset, bounds);
+        catchUpUpper = bounds.upper;
+
+        // 14-15.
+        limiterEngaged = !(bounded == caught.rateLimited && caught.rateLimited == limited);
+        ++cycleSampleCount;
+        tallyHeldBack(rushTally, dragTally, r, offsetUsed, bounded);
+
+        // 16. The played rate.
+        const double u = 1.0 - (bounded - runningOffset);
+        rate = std::clamp(u, 0.0, highestRate);
+        rateClamped = rate != u;
+        targetRate = 1.0 - (offsetUsed - lastTargetOffset);
+        lastTargetOffset = offsetUsed;
+        runningOffset += 1.0 - rate;
+        if (!std::isfinite(runningOffset) || !std::isfinite(rate))
+        {
+            runningOffset = 0.0;
+            lastTargetOffset = 0.0;
+            rate = 1.0;
+        }
+        runningOffset = std::clamp(runningOffset, -rushWindowBase, dragLimit);
+
+        // 17-18. Cycle statistics.
+        if (wrapped)
+        {
+            maxOffsetLastCycle = maxOffsetThisCycle;
+            ++cyclesCounted;
+            maxOffsetThisCycle = 0.0;
+            const auto counted = static_cast<double>(std::max<std::int64_t>(1, cycleSampleCount));
+            live.rushLimitedShare = rushTally / counted;
+            live.dragLimitedShare = dragTally / counted;
+            rushTally = 0.0;
+            dragTally = 0.0;
+            cycleSampleCount = 0;
+        }
+        maxOffsetThisCycle = std::max(maxOffsetThisCycle, std::abs(runningOffset));
+
+        // 19-20. Read and dry positions.
+        smoothedRush += (rushSamples - smoothedRush) * glideCoefficient;
+        if (std::abs(rushSamples - smoothedRush) <= 0.001)
+            smoothedRush = rushSamples;
+        const auto wd = static_cast<double>(w);
+        readPosition = wd - smoothedRush - runningOffset - static_cast<double>(stretchDelay);
+        const double oldestRead = static_cast<double>(w - ringLength + 64);
+        const double newestRead = static_cast<double>(w - 2);
+        readClamped = !(readPosition >= oldestRead && readPosition <= newestRead);
+        if (readClamped)
+            readPosition = readPosition > newestRead ? newestRead : oldestRead;
+        const std::int64_t dryIndex = w - std::llround(smoothedRush) - stretchDelay;
+        const bool ready = static_cast<std::int64_t>(rushSamples) + 4 <= w;
+
+        // 21-22. Wet frame and the mix.
+        if (stretchActive)
+            stretcher.process(ringChannels.data(), ringMask, w, readPosition, rate,
+                              samplesLeft < stretcher.grainLength(), wetFrame, n);
+        else
+            readCubicFrame(ringChannels, ringMask, readPosition, wetFrame, n);
+        for (int c = 0; c < n; ++c)
+        {
+            const double dry =
+                ready ? ringSample(ringChannels[static_cast<std::size_t>(c)], ringMask, dryIndex)
+                      : 0.0;
+            const double wet = ready ? wetFrame[c] : 0.0;
+            channels[c][i] = static_cast<float>(dryGain * dry + wetGain * wet);
+        }
+
+        // 23. Meter, beat clock and the played beat phase stand still while holding.
+        if (!holding)
+        {
+            if (std::isfinite(inputPeak))
+            {
+                // The beat position in the cycle, without the latency compensation of the phase.
+                double meterBeats = phaseBeats + latencyPhaseBeats;
+                if (meterBeats >= blockCycleBeats)
+                    meterBeats -= blockCycleBeats;
+                const int bin =
+                    std::clamp(static_cast<int>(meterBeats / blockCycleBeats * cycleMeterBinCount),
+                               0, cycleMeterBinCount - 1);
+                if (bin != lastMeterBin)
+                {
+                    liveMeter.peaks[bin] = 0.0f;
+                    lastMeterBin = bin;
+                }
+                liveMeter.peaks[bin] = std::max(liveMeter.peaks[bin], inputPeak);
+                liveMeter.valid = true;
+            }
+            beatPosition += beatsPerSample;
+            playedBeatPhase += rate * beatsPerSample;
+            if (playedBeatPhase >= 2.0 || playedBeatPhase < 0.0)
+                playedBeatPhase -= 2.0 * std::floor(playedBeatPhase / 2.0);
+        }
+        ++sampleCounter;
+    }
+
+    // 24. The live record of the block's last sample.
+    const double motion = normalisedMotionAt(phase, slowRatio, fastRatio);
+    const double displayRate = motionHeld ? 1.0 : rateForMotion(motion, tempo) / normaliser;
+    live.playedRate = rate;
+    live.targetRate = targetRate;
+    live.rateError = rate - targetRate;
+    live.offsetSamples = runningOffset;
+    live.offsetMs = runningOffset * 1000.0 / sampleRate;
+    live.boundedOffset = bounded;
+    live.targetOffset = offsetUsed;
+    live.catchUpUpper = catchUpUpper;
+    live.cyclePhase = phase;
+    live.samplesLeft = samplesLeft;
+    live.cycleSamples = cycleSamples;
+    live.referenceBpm = tempo;
+    live.cycleWrapped = wrapped;
+    live.cycleCounter = cyclesCounted;
+    live.maxOffsetThisCycle = maxOffsetThisCycle;
+    live.maxOffsetLastCycle = maxOffsetLastCycle;
+    live.offsetRange = std::max(rushWindow, dragWindow);
+    live.limiterEngaged = limiterEngaged;
+    live.rateClamped = rateClamped;
+    live.hostTempoUsed = hostTempoUsed;
+    live.hostPlaying = transport.valid && transport.playing;
+    live.holding = holding;
+    live.readPosition = readPosition;
+    live.readClamped = readClamped;
+    live.rushRoomSamples = smoothedRush;
+    live.reserved = 0.0;
+    live.playedBeatPhase = playedBeatPhase;
+    live.motion = motion;
+    live.motionBpm = tempo * displayRate;
+    live.tempoBpm = tempo;
+    live.hostBpm = transport.valid && transport.bpm > 1.0 ? transport.bpm : 0.0;
+    live.slowLimitBpm = slowLimit;
+    live.fastLimitBpm = fastLimit;
+    live.normaliser = normaliser;
+    live.pitchFollow = stretcher.getPitchFollow();
+    live.stretchActive = stretchActive;
+    live.limitsValid = slowRatio < 0.999999 && fastRatio > 1.000001;
+    live.stepCount = blockStepCount;
+    live.numerator = timeSignaturePart(transport.numerator);
+    live.denominator = timeSignaturePart(transport.denominator);
+
+    // The map's figures as the block leaves it, so that a block that built a new map (the first
+    // after a reset, even of one sample) already reports that map's needs.
+    live.slowestRate = 1.0 + lowestMapValue * smoothedAmount;
+    live.fastestRate = 1.0 + highestMapValue * smoothedAmount;
+    live.stepVariation = meanStepChange * smoothedAmount;
+    live.peakAheadSamples = peakAhead * smoothedAmount * cycleSamples;
+    live.peakBehindSamples = peakBehind * smoothedAmount * cycleSamples;
+    live.neededRushSamples = targetPeakAhead * targetAmount * cycleSamples;
+    live.shortestRunMs = stepBeats() * samplesPerBeat * 1000.0 / sampleRate;
+    live.slewFraction = slewFraction;
+    live.shortestStepMs =
+        std::min(1.0 / std::max(2, grid),
+                 static_cast<double>(mapSegments.shortestRun) / std::max(1, mapStepCount)) *
+        cycleSamples * 1000.0 / std::max(1.0, sampleRate);
+
+    publishSnapshots();
+}

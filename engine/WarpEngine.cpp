@@ -1,0 +1,277 @@
+#include "engine/WarpEngine.h"
+
+#include "engine/EngineSettings.h"
+#include "engine/OffsetLimits.h"
+#include "engine/RingRead.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+// The ring holds 30 s; prepare refuses rates that would make it absurdly large.
+constexpr double ringSeconds = 30.0;
+constexpr double highestSampleRate = 768000.0;
+constexpr double fallbackSampleRate = 44100.0;
+
+bool sameLimits(const CatchUpLimits& a, const CatchUpLimits& b) noexcept
+{
+    return a.rushWindow == b.rushWindow && a.dragWindow == b.dragWindow &&
+           a.maxSlowdown == b.maxSlowdown && a.maxSpeedup == b.maxSpeedup &&
+           a.recovery == b.recovery && a.highestRate == b.highestRate;
+}
+
+// The parts of a table that the simulation reads.
+bool sameSimulationInput(const WarpTableSnapshot& a, const WarpTableSnapshot& b) noexcept
+{
+    if (a.steps != b.steps || a.slewFraction != b.slewFraction ||
+        a.cycleSamples != b.cycleSamples || !sameLimits(a.limits, b.limits))
+        return false;
+    const int n = std::clamp(a.steps, 0, drawingCellCount);
+    return std::equal(a.rate, a.rate + n, b.rate);
+}
+} // namespace
+
+WarpEngine::WarpEngine()
+    : simulationSteps(std::make_unique<StepSimulation[]>(drawingCellCount)),
+      simulationEnvelope(std::make_unique<double[]>(maxEnvelopeBins))
+{
+    std::fill_n(simulationEnvelope.get(), maxEnvelopeBins, 1.0);
+    updateLatencyMirrors();
+    // Defaults for readers that come before any audio: the empty table carries the initial
+    // catch-up limits and a sample rate of 0.
+    analysisSlot.publish(live);
+    meterSlot.publish(liveMeter);
+    tableSlot.publish(tableScratch);
+}
+
+WarpEngine::~WarpEngine() = default;
+
+void WarpEngine::prepare(double newSampleRate, int channels, int /*maxBlockSize*/)
+{
+    settings = params;
+    sampleRate = newSampleRate > 0.0 && std::isfinite(newSampleRate)
+                     ? std::min(newSampleRate, highestSampleRate)
+                     : fallbackSampleRate;
+    channelCount = std::clamp(channels, 1, maxChannels);
+
+    ringLength = nextPowerOfTwo(std::llround(ringSeconds * sampleRate));
+    ringMask = ringLength - 1;
+    // Leaves room behind the head for the largest rush room (3 s) and a 64-sample guard.
+    dragLimit = 0.95 * (static_cast<double>(ringLength) - 3.0 * sampleRate - 64.0);
+
+    const auto total =
+        static_cast<std::size_t>(channelCount) * static_cast<std::size_t>(ringLength);
+    if (ring.size() != total)
+    {
+        std::vector<float>().swap(ring); // free the old rings before taking the new ones
+        ring.resize(total);
+    }
+    ringChannels.fill(nullptr);
+    for (int c = 0; c < channelCount; ++c)
+        ringChannels[static_cast<std::size_t>(c)] =
+            ring.data() + static_cast<std::size_t>(c) * static_cast<std::size_t>(ringLength);
+
+    stretcher.prepare(sampleRate, channelCount);
+    updateLatencyMirrors();
+    reset();
+}
+
+void WarpEngine::reset() noexcept
+{
+    std::fill(ring.begin(), ring.end(), 0.0f);
+    writeIndex = 0;
+    liveMeter = CycleMeterSnapshot{};
+    lastMeterBin = -1;
+
+    runningOffset = 0.0;
+    smoothedRush = 0.0;
+    lastTargetOffset = 0.0;
+    lastBoundedOffset = 0.0;
+    excursionPeak = 0.0;
+    beatPosition = 0.0;
+    lastPhaseBeats = 0.0;
+    rushStarted = false;
+
+    sampleCounter = 0;
+    maxOffsetThisCycle = 0.0;
+    maxOffsetLastCycle = 0.0;
+    rushTally = 0.0;
+    dragTally = 0.0;
+    cycleSampleCount = 0;
+    cyclesCounted = 0;
+    playedBeatPhase = 0.0;
+
+    mapCycleIndex = noCycle;
+    normaliserCycleIndex = noCycle;
+    smoothedAmount = 1.0;
+    amountStarted = false;
+    targetStepCount = 8;
+    gliding = false;
+    lastHash = 0;
+    hashValid = false;
+    glideDistance = 0.0;
+    started = false;
+
+    std::fill_n(map, drawingCellCount, 0.0);
+    std::fill_n(targetMap, drawingCellCount, 0.0);
+    std::fill_n(mapSums, drawingCellCount + 1, 0.0);
+    lowestMapValue = 0.0;
+    highestMapValue = 0.0;
+    meanStepChange = 0.0;
+    peakAhead = 0.0;
+    peakBehind = 0.0;
+    targetPeakAhead = 0.0;
+    normaliser = 1.0;
+    targetOffset = 0.0;
+
+    stretcher.reset();
+    resyncRequested.store(false);
+    holding = false;
+    wasPlaying = false;
+    live = AnalysisSnapshot{};
+}
+
+void WarpEngine::updateLatencyMirrors() noexcept
+{
+    // Relaxed: each value stands on its own, and a query that sees a mix of an old and a new
+    // block is corrected at its next tick.
+    rushRoomMsMirror.store(settings.rushRoomMs, std::memory_order_relaxed);
+    pitchFollowMirror.store(settings.pitchFollow, std::memory_order_relaxed);
+    sampleRateMirror.store(sampleRate, std::memory_order_relaxed);
+    stretchLengthMirror.store(stretcher.getLatencySamples(), std::memory_order_relaxed);
+}
+
+std::int64_t WarpEngine::getLatencySamples() const noexcept
+{
+    return latencySamplesFor(rushRoomMsMirror.load(std::memory_order_relaxed),
+                             pitchFollowMirror.load(std::memory_order_relaxed),
+                             sampleRateMirror.load(std::memory_order_relaxed),
+                             stretchLengthMirror.load(std::memory_order_relaxed));
+}
+
+void WarpEngine::requestResync() noexcept
+{
+    resyncRequested.store(true);
+}
+
+double WarpEngine::beatsPerBar() const noexcept
+{
+    // In double: 1 x 4 / 64 is 0.0625 beats, which integer maths would make 0.
+    return timeSignaturePart(transport.numerator) * 4.0 / timeSignaturePart(transport.denominator);
+}
+
+double WarpEngine::cycleBeats() const noexcept
+{
+    return beatsPerBar() * cycleBars[std::clamp(settings.cycle, 0, cycleChoiceCount - 1)];
+}
+
+double WarpEngine::stepBeats() const noexcept
+{
+    return cycleBeats() * std::max(1, mapSegments.shortestRun) / std::max(1, mapStepCount);
+}
+
+float WarpEngine::readSample(int channel, std::int64_t index) const noexcept
+{
+    if (channel < 0 || channel >= channelCount || ringLength == 0)
+        return 0.0f;
+    return ringSample(ringChannels[static_cast<std::size_t>(channel)], ringMask, index);
+}
+
+float WarpEngine::readCubic(int channel, double position) const noexcept
+{
+    if (channel < 0 || channel >= channelCount || ringLength == 0)
+        return 0.0f;
+    return readRing(ringChannels[static_cast<std::size_t>(channel)], ringMask, position);
+}
+
+void WarpEngine::publishSnapshots() noexcept
+{
+    analysisSlot.publish(live);
+    meterSlot.publish(liveMeter);
+
+    const int steps = std::clamp(mapStepCount, 0, drawingCellCount);
+    double running = 0.0;
+    for (int i = 0; i < steps; ++i)
+    {
+        running += map[i];
+        tableScratch.rate[i] = map[i] * smoothedAmount;
+        tableScratch.offset[i] = -running * smoothedAmount / steps;
+    }
+    // Entries beyond the step count read 0; only those the last table used need clearing.
+    for (int i = steps; i < lastTableSteps; ++i)
+    {
+        tableScratch.rate[i] = 0.0;
+        tableScratch.offset[i] = 0.0;
+    }
+    lastTableSteps = steps;
+    tableScratch.steps = steps;
+    tableScratch.slewFraction = slewFraction;
+    tableScratch.cycleSamples = tableCycleSamples;
+    tableScratch.limits = blockLimits;
+    tableScratch.sampleRate = tableSampleRate;
+    tableScratch.windowFraction = tableWindowFraction;
+    tableSlot.publish(tableScratch);
+}
+
+AnalysisSnapshot readAnalysisSnapshot(const WarpEngine& engine) noexcept
+{
+    return readAnalysisSnapshot(engine.analysisSlot);
+}
+
+bool readAnalysisSnapshot(const WarpEngine& engine, AnalysisSnapshot& out) noexcept
+{
+    return readAnalysisSnapshot(engine.analysisSlot, out);
+}
+
+int readCycleMeter(const WarpEngine& engine, float* peaksOut) noexcept
+{
+    return readCycleMeter(engine.meterSlot, peaksOut);
+}
+
+int copyWarpSteps(const WarpEngine& engine, double* rateOut, double* offsetOut, int count) noexcept
+{
+    return copyWarpSteps(engine.warpTableSlot(), rateOut, offsetOut, count);
+}
+
+bool readWarpTable(const WarpEngine& engine, WarpTableSnapshot& out) noexcept
+{
+    return readWarpTable(engine.warpTableSlot(), out);
+}
+
+CycleSimulation getCycleSimulation(WarpEngine& engine) noexcept
+{
+    WarpTableSnapshot& table = engine.cachedTable;
+    // Read into a copy first: a failed read must leave the cached table as it was.
+    WarpTableSnapshot fresh;
+    if (!readWarpTable(engine, fresh))
+        return engine.cachedSimulation;
+    if (engine.simulationValid && sameSimulationInput(fresh, table))
+        return engine.cachedSimulation;
+
+    table = fresh;
+    ++engine.simulationRuns;
+    engine.cachedSimulation = simulateCycle(
+        table.rate, table.steps, table.slewFraction, table.cycleSamples, table.limits,
+        engine.simulationSteps.get(), engine.simulationEnvelope.get(), maxEnvelopeBins);
+    engine.simulatedSteps = std::clamp(table.steps, 0, drawingCellCount);
+    engine.simulationValid = true;
+    return engine.cachedSimulation;
+}
+
+int simulateCycleForRushRoom(const WarpEngine& engine, double rushRoomMs, StepSimulation* perStep,
+                             int perStepCapacity, double* envelope, int envelopeBins) noexcept
+{
+    WarpTableSnapshot table;
+    if (!readWarpTable(engine, table))
+        return 0;
+    const int steps = std::clamp(table.steps, 0, drawingCellCount);
+    if (steps == 0 || perStepCapacity < steps)
+        return 0;
+    CatchUpLimits limits = table.limits;
+    limits.rushWindow = rushWindowSamples(rushRoomMs, table.sampleRate, table.windowFraction);
+    simulateCycle(table.rate, steps, table.slewFraction, table.cycleSamples, limits, perStep,
+                  envelope, envelopeBins);
+    return steps;
+}

@@ -1,0 +1,205 @@
+#include "engine/WarpEngine.h"
+
+#include "tests/engine/EngineTestKit.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace enginetest;
+
+TEST(WarpEngine, PublishesDefaultsBeforeAnyAudio)
+{
+    const auto engine = std::make_unique<WarpEngine>();
+
+    const AnalysisSnapshot s = readAnalysisSnapshot(*engine);
+    EXPECT_EQ(s.playedRate, 1.0);
+    EXPECT_EQ(s.referenceBpm, 120.0);
+    EXPECT_EQ(s.slowLimitBpm, 90.0);
+    EXPECT_EQ(s.fastLimitBpm, 150.0);
+    EXPECT_EQ(s.numerator, 4);
+    EXPECT_EQ(s.denominator, 4);
+    EXPECT_TRUE(s.limitsValid);
+    EXPECT_EQ(s.stepCount, 0);
+    EXPECT_EQ(s.rushScale, 1.0);
+
+    const WarpTableSnapshot table = warpTable(*engine);
+    EXPECT_EQ(table.steps, 0);
+    EXPECT_EQ(table.sampleRate, 0.0);
+    EXPECT_EQ(table.windowFraction, 1.0);
+    EXPECT_EQ(table.limits.recovery, 0.9);
+    EXPECT_EQ(table.limits.highestRate, 4.0);
+
+    float peaks[cycleMeterBinCount];
+    EXPECT_EQ(readCycleMeter(*engine, peaks), 0);
+    EXPECT_EQ(copyWarpSteps(*engine, nullptr, nullptr, 768), 0);
+    EXPECT_EQ(engine->getLatencySamples(), 5292);
+    EXPECT_FALSE(engine->resyncRequested.load());
+}
+
+TEST(WarpEngine, PrepareSizesTheRingForThirtySeconds)
+{
+    struct Case
+    {
+        double rate;
+        double expectedRate;
+        std::int64_t ringLength;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const Case c :
+         {Case{44100, 44100, 2097152}, Case{48000, 48000, 2097152}, Case{96000, 96000, 4194304},
+          Case{0, 44100, 2097152}, Case{-48000, 44100, 2097152}, Case{nan, 44100, 2097152},
+          Case{inf, 44100, 2097152}})
+    {
+        SCOPED_TRACE(testing::Message() << "rate=" << c.rate);
+        const auto engine = makeEngine(c.rate, 2);
+        EXPECT_EQ(engine->getSampleRate(), c.expectedRate);
+        EXPECT_EQ(engine->getRingLength(), c.ringLength);
+    }
+}
+
+TEST(WarpEngine, PrepareHoldsTheChannelCountToTheFrame)
+{
+    struct Case
+    {
+        int channels;
+        int expected;
+    };
+    for (const Case c : {Case{0, 1}, Case{-3, 1}, Case{1, 1}, Case{2, 2}, Case{8, 8}, Case{64, 8}})
+    {
+        SCOPED_TRACE(testing::Message() << "channels=" << c.channels);
+        const auto engine = makeEngine(48000, c.channels);
+        EXPECT_EQ(engine->getChannelCount(), c.expected);
+    }
+
+    // A host that hands more channels than the frame holds gets the first eight rendered and the
+    // rest left alone.
+    const auto engine = makeEngine(48000, 64);
+    std::vector<std::vector<float>> buffers(12, std::vector<float>(64, 0.25f));
+    std::vector<float*> pointers;
+    for (auto& b : buffers)
+        pointers.push_back(b.data());
+    engine->process(pointers.data(), 12, 64);
+    EXPECT_EQ(buffers[7][0], 0.0f); // silent: the ring does not hold the rush room yet
+    EXPECT_EQ(buffers[11][0], 0.25f);
+}
+
+TEST(WarpEngine, LatencyIsTheRushRoomPlusTheStretchRenderer)
+{
+    struct Case
+    {
+        double rate;
+        float rushRoomMs;
+        float pitchFollow;
+        std::int64_t expected;
+    };
+    for (const Case c : {Case{44100, 120, 1.0f, 5292}, Case{44100, 120, 0.5f, 6262},
+                         Case{44100, 0, 1.0f, 8}, Case{44100, 5000, 1.0f, 132300},
+                         Case{44100, -10, 1.0f, 8}, Case{48000, 120, 0.0f, 5760 + 576 + 480},
+                         Case{48000, 0, 0.0f, 8 + 576 + 480}, Case{96000, 0, 0.0f, 8 + 1152 + 960}})
+    {
+        SCOPED_TRACE(testing::Message()
+                     << "rate=" << c.rate << " ms=" << c.rushRoomMs << " pitch=" << c.pitchFollow);
+        MotionParams p;
+        p.rushRoomMs = c.rushRoomMs;
+        p.pitchFollow = c.pitchFollow;
+        // prepare installs the settings it is given, so the latency reported right after it is
+        // already that of these settings.
+        const auto engine = makeEngine(c.rate, 2, p);
+        EXPECT_EQ(engine->getLatencySamples(), c.expected);
+    }
+}
+
+TEST(WarpEngine, LatencyFollowsTheSettingsAtBlockStart)
+{
+    const auto engine = makeEngine(44100, 1);
+    engine->params.pitchFollow = 0.0f;
+    engine->params.rushRoomMs = 10.0f;
+    // Not yet: the latency is that of the settings in use, and those change at a block start.
+    EXPECT_EQ(engine->getLatencySamples(), 5292);
+    renderSilence(*engine, 1);
+    EXPECT_EQ(engine->getLatencySamples(), 441 + 529 + 441);
+}
+
+TEST(WarpEngine, BlockBeforePrepareDoesNothing)
+{
+    WarpEngine engine;
+    engine.params.amount = 1.0f;
+    std::vector<float> samples(256, 0.5f);
+    float* channel = samples.data();
+    engine.process(&channel, 1, 256);
+
+    EXPECT_TRUE(std::all_of(samples.begin(), samples.end(), [](float x) { return x == 0.5f; }));
+    EXPECT_EQ(readAnalysisSnapshot(engine).cycleSamples, 0.0);
+    EXPECT_EQ(warpTable(engine).steps, 0);
+}
+
+TEST(WarpEngine, ResetClearsTheRunningStateAndKeepsTheSettings)
+{
+    auto engine = makeEngine(44100, 1, drawnParams(blockDrawing({1, -1, 1, -1})));
+    std::vector<float> noise(44100 * 3);
+    for (std::size_t i = 0; i < noise.size(); ++i)
+        noise[i] = std::sin(0.01f * static_cast<float>(i));
+    renderMono(*engine, noise, 512);
+    const AnalysisSnapshot before = readAnalysisSnapshot(*engine);
+    ASSERT_GT(before.cycleCounter, 0);
+    const int steps = engine->getMapStepCount();
+    engine->requestResync();
+
+    engine->reset();
+
+    EXPECT_FALSE(engine->resyncRequested.load());
+    EXPECT_EQ(engine->getMapStepCount(), steps);
+    EXPECT_EQ(engine->readSample(0, 100), 0.0f);
+    EXPECT_EQ(engine->readSample(0, 44100 * 2), 0.0f);
+    // Reset publishes nothing: readers still see the last block.
+    EXPECT_EQ(readAnalysisSnapshot(*engine).cycleCounter, before.cycleCounter);
+    float peaks[cycleMeterBinCount];
+    EXPECT_EQ(readCycleMeter(*engine, peaks), cycleMeterBinCount);
+
+    // The settings stay: the first samples after it are silent for the rush room plus 4.
+    std::vector<float> ones(6000, 1.0f);
+    renderMono(*engine, ones, 100);
+    const auto firstSound = std::find_if(ones.begin(), ones.end(), [](float x) { return x != 0; });
+    EXPECT_EQ(firstSound - ones.begin(), 5296);
+    EXPECT_EQ(readAnalysisSnapshot(*engine).cycleCounter, 1); // counted afresh from the reset
+}
+
+TEST(WarpEngine, CycleMeterReadsNothingAfterResetUntilASampleIsMetered)
+{
+    auto engine = makeEngine(48000, 2);
+    float peaks[cycleMeterBinCount] = {};
+    renderSilence(*engine, 64);
+    EXPECT_EQ(readCycleMeter(*engine, peaks), cycleMeterBinCount);
+
+    engine->reset();
+    engine->params.hostSync = true;
+    engine->syncTransport({true, false, 120.0, 0.0, 4, 4}); // stopped: nothing is metered
+    renderSilence(*engine, 64);
+    EXPECT_EQ(readCycleMeter(*engine, peaks), 0);
+
+    engine->syncTransport({true, true, 120.0, 0.0, 4, 4});
+    std::vector<float> loud(64, -0.75f);
+    renderMono(*engine, loud, 64);
+    ASSERT_EQ(readCycleMeter(*engine, peaks), cycleMeterBinCount);
+    EXPECT_EQ(peaks[0], 0.75f);
+}
+
+TEST(WarpEngine, CopyWarpStepsGivesAtMostTheTableSteps)
+{
+    auto engine = makeEngine(48000, 1, drawnParams(blockDrawing({1, 0, -1, 0}), 0.5f));
+    renderSilence(*engine, 1);
+    const int steps = warpTable(*engine).steps;
+    ASSERT_GT(steps, 0);
+
+    double rates[768] = {};
+    double offsets[768] = {};
+    EXPECT_EQ(copyWarpSteps(*engine, rates, offsets, 768), steps);
+    EXPECT_EQ(copyWarpSteps(*engine, nullptr, nullptr, 768), steps);
+    EXPECT_EQ(copyWarpSteps(*engine, rates, nullptr, 2), 2);
+    // The offsets run down the map's running sum: back at the beat at the cycle's end.
+    EXPECT_NEAR(offsets[steps - 1], 0.0, 1e-15);
+    EXPECT_LT(offsets[0], 0.0); // a RUSH step first: ahead of the beat
+}
