@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/MotionModel.h"
+#include "engine/WarpEngine.h"
 #include "processor/DisplayTelemetry.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -118,6 +119,10 @@ private:
     int lastTelemetryCycle = -1;     // [audio]
 
 public:
+    // The time-warp engine. Its snapshots are read from any thread; prepare and rendering belong
+    // to the host's threads.
+    WarpEngine engine;
+
     // Raw parameter values in their own units (a choice's index, 0 or 1 for a switch), looked up
     // once so that the audio thread never searches by name.
     std::atomic<float>* amountValue = nullptr;
