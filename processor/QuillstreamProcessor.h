@@ -149,6 +149,11 @@ public:
     std::atomic<bool> paintGridPending{true}; // fit the cells to the grid before the next edit
 
 private:
+    // Guards the processor's own writes to the state tree, the undo and redo histories and the
+    // host's state hooks: the host may save or restore on its own thread while the message
+    // thread's timer commits undo steps or follows the tempo. The audio thread never takes it.
+    juce::CriticalSection stateLock;
+
     static juce::AudioProcessorValueTreeState::ParameterLayout createLayout();
 
     void timerCallback() override;
