@@ -150,11 +150,6 @@ const juce::String QuillstreamProcessor::getProgramName(int)
 
 void QuillstreamProcessor::changeProgramName(int, const juce::String&) {}
 
-// Nothing is saved with the host's project yet.
-void QuillstreamProcessor::getStateInformation(juce::MemoryBlock&) {}
-
-void QuillstreamProcessor::setStateInformation(const void*, int) {}
-
 bool QuillstreamProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const
 {
     const auto output = layouts.getMainOutputChannelSet();
@@ -166,11 +161,7 @@ bool QuillstreamProcessor::isBusesLayoutSupported(const BusesLayout& layouts) co
 
 void QuillstreamProcessor::timerCallback() {}
 
-void QuillstreamProcessor::parameterChanged(const juce::String&, float) {}
-
 void QuillstreamProcessor::parameterValueChanged(int, float) {}
-
-void QuillstreamProcessor::parameterGestureChanged(int, bool) {}
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
