@@ -223,6 +223,9 @@ private:
     // A deep copy of the live state with every parameter's current value.
     juce::ValueTree captureState();
     void restoreSnapshot(const juce::ValueTree& snapshot);
+    // Undo and redo: the baseline goes onto `to`, and the newest state of `from` becomes the
+    // baseline and the live state. Nothing when `from` is empty.
+    void stepThroughHistory(std::vector<juce::ValueTree>& from, std::vector<juce::ValueTree>& to);
     // The undo commit of JUCE's parameter callbacks, which hold a parameter's own lock: waiting
     // for stateLock there could deadlock with a host restore on another thread, so a busy lock
     // hands the commit to the timer instead.

@@ -59,24 +59,24 @@ void QuillstreamProcessor::undo()
 {
     const juce::ScopedLock lock(stateLock);
     commitUndoStep(); // a change not yet committed is the one to take back
-    if (undoStack.empty())
-        return;
-
-    redoStack.push_back(lastSnapshot);
-    lastSnapshot = undoStack.back();
-    undoStack.pop_back();
-    restoreSnapshot(lastSnapshot);
+    stepThroughHistory(undoStack, redoStack);
 }
 
 void QuillstreamProcessor::redo()
 {
     const juce::ScopedLock lock(stateLock);
-    if (redoStack.empty())
+    stepThroughHistory(redoStack, undoStack);
+}
+
+void QuillstreamProcessor::stepThroughHistory(std::vector<juce::ValueTree>& from,
+                                              std::vector<juce::ValueTree>& to)
+{
+    if (from.empty())
         return;
 
-    undoStack.push_back(lastSnapshot);
-    lastSnapshot = redoStack.back();
-    redoStack.pop_back();
+    to.push_back(lastSnapshot);
+    lastSnapshot = from.back();
+    from.pop_back();
     restoreSnapshot(lastSnapshot);
 }
 
