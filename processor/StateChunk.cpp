@@ -257,7 +257,11 @@ void QuillstreamProcessor::applyState(const juce::ValueTree& newState)
 
     double tempo = tree.getProperty(limitsTempoKey, 0.0);
     if (!std::isfinite(tempo) || tempo < 0.0)
+    {
         tempo = 0.0;
+        if (tree.hasProperty(limitsTempoKey))
+            tree.setProperty(limitsTempoKey, tempo, nullptr); // the next save carries it mended
+    }
 
     // The counter is odd while the limits and their tempo change together, so the audio thread
     // keeps its previous limits rather than pair new values with the old tempo.

@@ -310,6 +310,8 @@ TEST(StateChunk, TakesALimitsTempoThatIsNegativeAsNone)
         processor.applyState(tree);
         EXPECT_EQ(Probe::limitsTempo(processor), c.expected);
         EXPECT_EQ(Probe::slowTracker(processor).tempo, c.expected);
+        EXPECT_EQ(static_cast<double>(processor.apvts.state.getProperty(limitsTempoKey)),
+                  c.expected);
     }
 }
 
