@@ -108,8 +108,15 @@ std::unique_ptr<juce::XmlElement> readChunkXml(const void* data, int sizeInBytes
 
     // A length beyond the data is not an error: the text is cut at the end of the data, and
     // only a cut that leaves no whole document is refused below.
-    const int textBytes = std::min(sizeInBytes - chunkHeaderBytes, length);
     const char* text = bytes + chunkHeaderBytes;
+    int textBytes = std::min(sizeInBytes - chunkHeaderBytes, length);
+
+    // The text ends at its first zero byte, where the chunk puts one. Stopping there also keeps
+    // a size that overstates the data from being read on: JUCE's VST3 client passes such a size
+    // when the trailer it appends to the chunk comes back damaged.
+    if (const auto* zero =
+            static_cast<const char*>(std::memchr(text, 0, static_cast<size_t>(textBytes))))
+        textBytes = static_cast<int>(zero - text);
     if (!juce::CharPointer_UTF8::isValidString(text, textBytes))
         return {};
 

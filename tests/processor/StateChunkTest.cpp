@@ -244,12 +244,18 @@ TEST(StateChunk, CutsTheTextAtTheEndOfTheDataWhenTheLengthIsTooLarge)
     }
 
     // JUCE's VST3 client may leave its own trailer behind the chunk: the length word ends the
-    // text before it.
+    // text before it, and so does the chunk's closing zero when the length reaches beyond.
     auto withTrailer = chunkOf(text);
     withTrailer.append("\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0JUCEPrivateData", 31);
-    QuillstreamProcessor restored;
-    restoreState(restored, withTrailer);
-    EXPECT_FLOAT_EQ(rawValue(restored, "amount"), 0.3f);
+    auto lengthPastTheZero = withTrailer;
+    static_cast<juce::uint32*>(lengthPastTheZero.getData())[1] =
+        juce::ByteOrder::swapIfBigEndian(static_cast<juce::uint32>(withTrailer.getSize() - 8));
+    for (const auto& chunk : {withTrailer, lengthPastTheZero})
+    {
+        QuillstreamProcessor restored;
+        restoreState(restored, chunk);
+        EXPECT_FLOAT_EQ(rawValue(restored, "amount"), 0.3f);
+    }
 }
 
 TEST(StateChunk, AcceptsTheRootNameInAnyCaseAndKeepsItsOwn)
