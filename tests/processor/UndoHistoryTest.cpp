@@ -144,7 +144,7 @@ TEST_F(UndoHistory, AGestureEndWithoutAStartStillCommitsAndCountsNoLower)
     EXPECT_EQ(Probe::openGestures(processor), 0);
 }
 
-TEST_F(UndoHistory, AGestureEndedOnAHostThreadWaitsForTheMessageThread)
+TEST_F(UndoHistory, AGestureEndedOnAHostThreadIsCommittedByTheNextTimerTick)
 {
     onHostThread(
         [this]
@@ -158,7 +158,11 @@ TEST_F(UndoHistory, AGestureEndedOnAHostThreadWaitsForTheMessageThread)
     EXPECT_TRUE(processor.undoStack.empty());
     EXPECT_TRUE(Probe::isUndoCommitPending(processor));
 
-    processor.commitUndoStep(); // what the timer does with the pending flag
+    Probe::tick(processor);
+    EXPECT_EQ(processor.undoStack.size(), 1u);
+    EXPECT_FALSE(Probe::isUndoCommitPending(processor));
+
+    Probe::tick(processor); // the flag was taken: no second step
     EXPECT_EQ(processor.undoStack.size(), 1u);
 }
 
@@ -181,6 +185,9 @@ TEST_F(UndoHistory, ADrawingWrittenOffTheMessageThreadIsDeferred)
 
     EXPECT_TRUE(processor.undoStack.empty());
     EXPECT_TRUE(Probe::isUndoCommitPending(processor));
+
+    Probe::tick(processor);
+    EXPECT_EQ(processor.undoStack.size(), 1u);
 }
 
 TEST_F(UndoHistory, PerformInLastUndoStepJoinsTheNewestStep)
