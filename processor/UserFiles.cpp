@@ -1,6 +1,7 @@
 #include "processor/UserFiles.h"
 
 #include "processor/AppDataFolder.h"
+#include "processor/QuillstreamProcessor.h"
 
 juce::File productFolder()
 {
@@ -60,7 +61,8 @@ juce::StringArray listFileStems(const juce::File& folder, const juce::String& ex
     if (!folder.isDirectory())
         return stems;
 
-    for (const auto& entry : juce::RangedDirectoryIterator(folder, false, "*", juce::File::findFiles))
+    for (const auto& entry :
+         juce::RangedDirectoryIterator(folder, false, "*", juce::File::findFiles))
     {
         const auto& found = entry.getFile();
         if (!found.getFileExtension().equalsIgnoreCase(extension) || !isRegularFile(found))
@@ -99,7 +101,8 @@ std::unique_ptr<juce::XmlElement> readUserXmlFile(const juce::File& file)
     if (static_cast<juce::int64>(data.getSize()) > largestUserFileBytes)
         return nullptr;
 
-    return juce::XmlDocument::parse(
+    // Only a whole document: a file cut short is not read as the part that survived.
+    return parseWholeXmlDocument(
         juce::String::createStringFromData(data.getData(), static_cast<int>(data.getSize())));
 }
 
@@ -110,9 +113,9 @@ bool writeUserXmlFile(const juce::XmlElement& document, const juce::File& target
 
     // The scratch file's extension keeps it out of the listings while it exists; the
     // TemporaryFile deletes it again whatever happens.
-    const juce::TemporaryFile scratch(
-        target, target.getSiblingFile("." + target.getFileName() + ".partial")
-                    .getNonexistentSibling(false));
+    const juce::TemporaryFile scratch(target,
+                                      target.getSiblingFile("." + target.getFileName() + ".partial")
+                                          .getNonexistentSibling(false));
     {
         juce::FileOutputStream output(scratch.getFile());
         if (!output.openedOk())

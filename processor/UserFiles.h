@@ -37,7 +37,7 @@ juce::StringArray listFileStems(const juce::File& folder, const juce::String& ex
 bool ensureFolderExists(const juce::File& folder);
 
 // The parsed document of a user file; nullptr when the file is not a regular file, is larger than
-// largestUserFileBytes, cannot be read or is not XML.
+// largestUserFileBytes, cannot be read or is not one whole XML document.
 std::unique_ptr<juce::XmlElement> readUserXmlFile(const juce::File& file);
 
 // Writes the document (XML declaration, CR LF line ends, long attribute lists wrapped) to a hidden

@@ -104,9 +104,9 @@ TEST_F(UserFiles, ReadsOnlySmallRegularFilesThatHoldXml)
                                                      head.length() + 1)));
     ASSERT_EQ(large.getSize(), largestUserFileBytes + 1);
     const auto atLimit = base.getChildFile("limit.xml");
-    ASSERT_TRUE(atLimit.replaceWithText(head + juce::String::repeatedString(
-                                                   " ", static_cast<int>(largestUserFileBytes) -
-                                                            head.length())));
+    ASSERT_TRUE(atLimit.replaceWithText(
+        head +
+        juce::String::repeatedString(" ", static_cast<int>(largestUserFileBytes) - head.length())));
 
     // A pipe with no writer would block a reader forever.
     const auto pipe = base.getChildFile("pipe.xml");
@@ -119,8 +119,8 @@ TEST_F(UserFiles, ReadsOnlySmallRegularFilesThatHoldXml)
     EXPECT_TRUE(parsed->hasTagName("QuillShape"));
     EXPECT_NE(readUserXmlFile(atLimit), nullptr);
 
-    for (const auto& refused :
-         {truncated, notXml, empty, large, pipe, folder, juce::File("/dev/zero"), base.getChildFile("none")})
+    for (const auto& refused : {truncated, notXml, empty, large, pipe, folder,
+                                juce::File("/dev/zero"), base.getChildFile("none")})
     {
         SCOPED_TRACE(refused.getFullPathName().toStdString());
         EXPECT_EQ(readUserXmlFile(refused), nullptr);
