@@ -3,6 +3,7 @@
 // audio through the plug-in with a moving transport.
 
 #include "tools/quillhost/AudioFiles.h"
+#include "tools/quillhost/FactoryPresetState.h"
 #include "tools/quillhost/HostedPlugin.h"
 #include "tools/quillhost/OfflineRender.h"
 #include "tools/quillhost/TestSignal.h"
@@ -100,6 +101,21 @@ std::unique_ptr<HostedPlugin> loadPlugin(const Options& options)
     return std::move(loaded.plugin);
 }
 
+// --preset=ID: a QUILLSTREAM factory preset, played in through the plug-in's state before any
+// --set, so that single parameters can be changed on top of it.
+void applyFactoryPreset(HostedPlugin& plugin, const Options& options)
+{
+    if (options.value("--preset").isEmpty())
+        return;
+
+    const int id = options.integer("--preset", 0, -1000000, 1000000);
+    const auto state = factoryPresetState(id);
+    if (!state.has_value())
+        ConsoleApplication::fail("--preset: there is no factory preset " + juce::String(id));
+
+    plugin.setPluginState(*state);
+}
+
 // --set key=text, any number of times: key is a parameter id, name or index; text is read by
 // the plug-in as if typed into a host.
 void applyParameterSettings(HostedPlugin& plugin, const Options& options)
@@ -159,6 +175,7 @@ void showParameters(const juce::ArgumentList& args)
 {
     const Options options(args);
     const auto plugin = loadPlugin(options);
+    applyFactoryPreset(*plugin, options);
     applyParameterSettings(*plugin, options);
     auto& instance = plugin->getInstance();
     auto* bypass = instance.getBypassParameter();
@@ -205,6 +222,7 @@ void showLatency(const juce::ArgumentList& args)
     const Options options(args);
     const auto settings = hostSettings(options);
     const auto plugin = loadPlugin(options);
+    applyFactoryPreset(*plugin, options);
     applyParameterSettings(*plugin, options);
 
     auto& instance = plugin->getInstance();
@@ -277,6 +295,7 @@ void render(const juce::ArgumentList& args)
     auto loaded = HostedPlugin::load(options.bundle(), settings.sampleRate, settings.blockSize);
     if (loaded.plugin == nullptr)
         ConsoleApplication::fail(loaded.error);
+    applyFactoryPreset(*loaded.plugin, options);
     applyParameterSettings(*loaded.plugin, options);
 
     const auto result = renderOffline(loaded.plugin->getInstance(), input, render);
@@ -337,8 +356,9 @@ int main(int argc, char* argv[])
                     {},
                     showInfo});
 
-    app.addCommand({"--params", "--params <bundle> [--set=key=value]...",
+    app.addCommand({"--params", "--params <bundle> [--preset=ID] [--set=key=value]...",
                     "Lists the parameters: name, default, value, automatable, bypass",
+                    "  --preset=ID       a QUILLSTREAM factory preset (0..109) loaded first\n"
                     "  --set=key=value   a parameter (id, name or index) set from text first\n",
                     showParameters});
 
@@ -348,10 +368,11 @@ int main(int argc, char* argv[])
                     {},
                     showLayouts});
 
-    app.addCommand({"--latency", "--latency <bundle> [--set=key=value]...",
+    app.addCommand({"--latency", "--latency <bundle> [--preset=ID] [--set=key=value]...",
                     "Prepares the plug-in and reports its latency",
                     juce::String(hostOptionsHelp) +
                         "  --channels=1|2    mono or stereo (2)\n"
+                        "  --preset=ID       a QUILLSTREAM factory preset (0..109) loaded first\n"
                         "  --set=key=value   a parameter (id, name or index) set from text\n",
                     showLatency});
 
@@ -367,6 +388,7 @@ int main(int argc, char* argv[])
              "  --signature=N/D   time signature (4/4)\n"
              "  --start=PPQ       transport position at the first sample, in quarters (0)\n"
              "  --stopped         the transport stands still (default: playing)\n"
+             "  --preset=ID       a QUILLSTREAM factory preset (0..109) loaded first\n"
              "  --set=key=value   a parameter (id, name or index) set from text, repeatable\n"
              "  --bits=16|24|32   output sample format (24; 32 is float)\n",
          render});
