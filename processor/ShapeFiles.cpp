@@ -7,10 +7,7 @@
 
 juce::File shapeFolder()
 {
-    const auto product = productFolder();
-    if (product == juce::File())
-        return {};
-    return product.getChildFile("Shapes");
+    return productSubfolder("Shapes");
 }
 
 juce::File getShapeFile(const juce::String& name)

@@ -11,6 +11,14 @@ juce::File productFolder()
     return base.getChildFile("Marrowby Audio").getChildFile("QUILLSTREAM");
 }
 
+juce::File productSubfolder(const juce::String& name)
+{
+    const auto product = productFolder();
+    if (product == juce::File())
+        return {};
+    return product.getChildFile(name);
+}
+
 juce::String safeFileStem(const juce::String& name)
 {
     juce::String stem;

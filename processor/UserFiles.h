@@ -16,6 +16,9 @@ inline constexpr juce::int64 largestUserFileBytes = 1024 * 1024;
 // and shape folders. Invalid when there is no application-data folder.
 juce::File productFolder();
 
+// A folder of the product folder by name ("Presets", "Shapes"); invalid without a product folder.
+juce::File productSubfolder(const juce::String& name);
+
 // The name with the characters that cannot stand in a file name on any of our systems removed:
 // path separators and control characters. Empty when what is left is white space or dots only
 // ("", ".", ".."), which name no file of their own.

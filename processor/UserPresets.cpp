@@ -6,10 +6,7 @@
 
 juce::File presetFolder()
 {
-    const auto product = productFolder();
-    if (product == juce::File())
-        return {};
-    return product.getChildFile("Presets");
+    return productSubfolder("Presets");
 }
 
 juce::File getUserPresetFile(const juce::String& name)
