@@ -53,7 +53,7 @@ juce::AudioBuffer<float> renderHosted(std::optional<int> presetId)
     {
         const auto state = factoryPresetState(*presetId);
         EXPECT_TRUE(state.has_value());
-        loaded.plugin->setPluginState(*state);
+        loaded.plugin->setState(*state);
     }
 
     auto result = renderOffline(loaded.plugin->getInstance(), clicks(), renderSettings());

@@ -107,13 +107,3 @@ juce::String vst3ParameterIdFor(const juce::String& parameterId)
     const auto hash = static_cast<juce::uint32>(parameterId.hashCode());
     return juce::String(hash & 0x7fffffffu);
 }
-
-void HostedPlugin::setPluginState(const juce::MemoryBlock& pluginState)
-{
-    juce::XmlElement wrapper("VST3PluginState");
-    wrapper.createNewChildElement("IComponent")->addTextElement(pluginState.toBase64Encoding());
-
-    juce::MemoryBlock hostState;
-    juce::AudioProcessor::copyXmlToBinary(wrapper, hostState);
-    instance->setStateInformation(hostState.getData(), static_cast<int>(hostState.getSize()));
-}

@@ -32,12 +32,6 @@ public:
     // plug-in reads the text. Returns an error text, empty on success.
     juce::String setParameterFromText(const juce::String& key, const juce::String& text);
 
-    // Restores the plug-in from a state the plug-in itself made (its own getStateInformation), as
-    // a DAW restores a project. JUCE's VST3 host keeps the component's and the controller's states
-    // in a wrapper of its own; the state goes in as the component's, and the controller follows
-    // it.
-    void setPluginState(const juce::MemoryBlock& pluginState);
-
 private:
     HostedPlugin() = default;
 

@@ -113,7 +113,7 @@ void applyFactoryPreset(HostedPlugin& plugin, const Options& options)
     if (!state.has_value())
         ConsoleApplication::fail("--preset: there is no factory preset " + juce::String(id));
 
-    plugin.setPluginState(*state);
+    plugin.setState(*state);
 }
 
 // --set key=text, any number of times: key is a parameter id, name or index; text is read by
