@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/MotionParams.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -52,4 +54,24 @@ inline std::int64_t floorToIndex(double x) noexcept
     if (std::isnan(x))
         return 0;
     return static_cast<std::int64_t>(std::floor(std::clamp(x, -limit, limit)));
+}
+
+// The host position as the engine reads it. A tempo or position that is not finite, or beyond
+// these bounds, is garbage rather than music: it is read as missing, so that no integer
+// conversion or division sees it. A tempo of 0 is not above 1 BPM, so the free tempo plays; a
+// position that is missing makes the whole transport invalid. The processor applies the same
+// rule before it picks the tempo, so that its tempo and the engine's never differ.
+inline constexpr double absurdBpm = 1.0e6;
+inline constexpr double absurdPpq = 1.0e12;
+
+inline TransportInfo sanitisedTransport(TransportInfo info) noexcept
+{
+    if (!std::isfinite(info.ppq) || std::abs(info.ppq) > absurdPpq)
+    {
+        info.valid = false;
+        info.ppq = 0.0;
+    }
+    if (!std::isfinite(info.bpm) || info.bpm > absurdBpm)
+        info.bpm = 0.0;
+    return info;
 }

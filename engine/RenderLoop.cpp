@@ -12,23 +12,6 @@
 
 namespace
 {
-// Host values beyond these are garbage, not music; they are read as missing so that no integer
-// conversion or division sees them.
-constexpr double absurdBpm = 1.0e6;
-constexpr double absurdPpq = 1.0e12;
-
-TransportInfo sanitised(TransportInfo info) noexcept
-{
-    if (!std::isfinite(info.ppq) || std::abs(info.ppq) > absurdPpq)
-    {
-        info.valid = false;
-        info.ppq = 0.0;
-    }
-    if (!std::isfinite(info.bpm) || info.bpm > absurdBpm)
-        info.bpm = 0.0; // not above 1: the free tempo is used
-    return info;
-}
-
 double clampToBounds(double value, const OffsetBounds& bounds) noexcept
 {
     // Lower first: the bounds never cross, but if they did the lower one would win, as in the
@@ -71,7 +54,7 @@ double onePole(double seconds, double sampleRate) noexcept
 
 void WarpEngine::syncTransport(const TransportInfo& transportInfo) noexcept
 {
-    const TransportInfo info = sanitised(transportInfo);
+    const TransportInfo info = sanitisedTransport(transportInfo);
     const bool resync = resyncRequested.exchange(false);
     const bool synced = params.hostSync && info.valid;
 

@@ -72,24 +72,10 @@ const juce::String QuillstreamProcessor::getName() const
     return "QUILLSTREAM";
 }
 
-void QuillstreamProcessor::prepareToPlay(double, int) {}
-
 // The ring buffers stay allocated until the next prepare.
 void QuillstreamProcessor::releaseResources() {}
 
 void QuillstreamProcessor::memoryWarningReceived() {}
-
-void QuillstreamProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
-{
-    const juce::ScopedNoDenormals noDenormals;
-
-    // With the accepted layouts every output channel has an input; anything else is silenced
-    // rather than left holding whatever the host put there.
-    for (int channel = getTotalNumInputChannels(); channel < buffer.getNumChannels(); ++channel)
-        buffer.clear(channel, 0, buffer.getNumSamples());
-
-    // The buffer already holds the input, so it leaves unchanged.
-}
 
 double QuillstreamProcessor::getTailLengthSeconds() const
 {
@@ -163,8 +149,6 @@ bool QuillstreamProcessor::isBusesLayoutSupported(const BusesLayout& layouts) co
 
     return layouts.getMainInputChannelSet() == output;
 }
-
-void QuillstreamProcessor::timerCallback() {}
 
 void QuillstreamProcessor::parameterChanged(const juce::String&, float) {}
 

@@ -9,6 +9,8 @@
 
 #include <array>
 #include <atomic>
+#include <cmath>
+#include <utility>
 #include <vector>
 
 // The choice lists of "cycle", "hold" and "renderer", index for index. Built when the module
@@ -165,6 +167,95 @@ private:
     void parameterValueChanged(int parameterIndex, float newValue) override;
     void parameterGestureChanged(int parameterIndex, bool gestureIsStarting) override;
 
+    //----------------------------------------------------------------------------------------
+    // Audio path, latency and tempo-relative limits (AudioPath.cpp, TempoLimits.cpp)
+
+public:
+    // [message thread] The slow and fast limits (BPM) carried from the tempo they were set at to
+    // `tempo`; the raw values while they belong to no tempo or to this one. For displays: the
+    // group is read without its sequence counter and may be one tick stale.
+    std::pair<float, float> getLimitsForTempo(double tempo) const noexcept;
+
+    // [message thread] Sets both limits (each snapped to its 0.01 BPM steps; the host hears only
+    // of a change) together with the tempo they belong to, as one group for the audio thread.
+    // Commits no undo step.
+    void setTempoLimits(float slowBpm, float fastBpm, double tempo);
+
+    // [message thread] The limits as they stand become the values to rescale from, at `tempo`.
+    void trackLimits(double tempo) noexcept;
+
+    // [message thread] Carries the limits of a preset tree from the tempo it was saved at (its
+    // "presetTempo", which is removed; 120 BPM when missing or unusable) to the tempo the preset
+    // will play at now, and ties them to that tempo ("limitsTempo").
+    void adaptPresetLimits(juce::ValueTree& preset) const;
+
+    // [message thread] The tempo a preset with these settings plays at now: the host's tempo of
+    // the last block when host sync is on and the host gives one above 1 BPM, else the free
+    // tempo held to 20..300 BPM.
+    double effectiveTempo(bool hostSync, float freeBpm) const noexcept;
+
+    // [message thread] A parameter's plain value in a preset tree, or its default when the tree
+    // lacks it or holds something that is not a finite number.
+    float getPresetParamValue(const juce::ValueTree& preset, const juce::String& parameterId) const;
+
+    // [any thread] The first child of `tree` whose "id" is the parameter id, or an invalid tree.
+    static juce::ValueTree findParamChild(const juce::ValueTree& tree,
+                                          const juce::String& parameterId);
+
+    // [any thread] That child's "value", or -1 when there is no such child or it has no value.
+    static float getTreeParamValue(const juce::ValueTree& tree, const juce::String& parameterId);
+
+    // [message thread] The rates and offsets of the engine's current warp table (see the free
+    // function of the same name).
+    int copyWarpSteps(double* rateOut, double* offsetOut, int count) const noexcept;
+
+private:
+    friend struct AudioPathTestAccess; // tests drive the timer and look at the audio-side state
+
+    // The default of each parameter the audio thread reads, in its own units. A raw value that is
+    // not a finite number (a state or preset file can carry "nan") reads as its default: NaN must
+    // never reach an integer conversion or the engine. Worked out once, so the audio thread looks
+    // nothing up.
+    struct RawDefaults
+    {
+        float amount, mix, cycle, bypass, hostSync, freeBpm, leftBpm, hold, jump, pitchFollow,
+            renderer, rightBpm, rushRoom, slew;
+    };
+    static RawDefaults readRawDefaults(const juce::AudioProcessorValueTreeState& parameters);
+    // A parameter's default in its own units, snapped to a legal value; 0 for an unknown id.
+    static float plainDefault(const juce::AudioProcessorValueTreeState& parameters,
+                              const juce::String& parameterId);
+
+    static float finiteOr(float value, float fallback) noexcept
+    {
+        return std::isfinite(value) ? value : fallback;
+    }
+
+    // The block's host position, with a tempo or position that is not a usable number read as
+    // missing (the engine's own rule, so both agree on the tempo).
+    TransportInfo readTransport() const noexcept;
+    // [audio] The engine's settings for one block at `tempo`.
+    MotionParams makeBlockSettings(double tempo) const noexcept;
+    // [audio] Rewrites the display block from the analysis of the block just rendered.
+    void updateDisplayBlock(const AnalysisSnapshot& analysis, double sampleRate) noexcept;
+    // Records the engine's latency and tells the host when it differs from what the host has.
+    void reportLatency(int samples);
+    void reportLatencyIfChanged();
+
+    // [audio] Brings the limits to the block's tempo when the group is not being written.
+    void updateLimitsAtTempo(double tempo) noexcept;
+    void updateLimitTracker(double tempo, LimitTracker& tracker, float rawValue) noexcept;
+    // [message thread] The timer's step: the limits follow the tempo of the audio.
+    void followTempoWithLimits();
+    // [message thread] Sets a parameter to a plain value only when its snapped value differs
+    // from the current one, so that the host hears nothing of a non-change.
+    void setParameterIfChanged(juce::RangedAudioParameter& parameter,
+                               const std::atomic<float>& rawValue, float plainValue);
+    float rawLeftBpm() const noexcept;
+    float rawRightBpm() const noexcept;
+
+    const RawDefaults rawDefaults = readRawDefaults(apvts);
+
     //==============================================================================================
     // Presets and shapes (FactoryPresets.cpp, UserPresets.cpp, ShapeFiles.cpp): factory presets,
     // the loaded preset's identity and reference copy, user preset files, built-in shapes. Message
@@ -213,3 +304,9 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(QuillstreamProcessor)
 };
+
+// [message thread] Simulates the processor's current warp table as it would play with another
+// rush room (see the engine's function of the same name).
+int simulateCycleForRushRoom(const QuillstreamProcessor& processor, double rushRoomMs,
+                             StepSimulation* perStep, int perStepCapacity, double* envelope,
+                             int envelopeBins) noexcept;

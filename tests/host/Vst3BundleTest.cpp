@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <thread>
 
 namespace
 {
@@ -25,6 +26,26 @@ juce::File bundle()
         return juce::File(path);
     return juce::File(QUILL_BUILT_VST3_BUNDLE);
 }
+
+// The latency the plug-in states once it equals `expected`, or after five seconds. The plug-in
+// corrects its latency from a timer on its own message thread, so the test waits for that
+// thread instead of for a fixed time.
+int latencyOnceItReaches(const HostedPlugin& plugin, int expected)
+{
+    const double deadline = juce::Time::getMillisecondCounterHiRes() + 5000.0;
+    int latency = plugin.getLatencySamples();
+    while (latency != expected && juce::Time::getMillisecondCounterHiRes() < deadline)
+    {
+        std::this_thread::yield();
+        latency = plugin.getLatencySamples();
+    }
+    return latency;
+}
+
+// The rush room's 120 ms at 48 kHz, and with it the STRETCH renderer's 12 ms grain and 10 ms
+// search.
+constexpr int varispeedLatency = 5760;
+constexpr int stretchLatency = 5760 + 576 + 480;
 
 class Vst3Bundle : public testing::Test
 {
@@ -171,6 +192,69 @@ TEST_F(Vst3Bundle, ReportsTheProcessorsLatencyToTheHost)
     instance().prepareToPlay(sampleRate, blockSize);
     EXPECT_EQ(plugin->getLatencySamples(), reference.getLatencySamples());
     instance().releaseResources();
+}
+
+// Prepare states the rush room alone; the first block with STRETCH playing brings its share in,
+// and the plug-in's timer tells the host through the VST3 interface.
+TEST_F(Vst3Bundle, TellsTheHostOfTheStretchLatencyAfterTheFirstBlock)
+{
+    ASSERT_EQ(plugin->setParameterFromText("renderer", "STRETCH (pitch locked)"), "");
+    instance().prepareToPlay(sampleRate, blockSize);
+    EXPECT_EQ(plugin->getLatencySamples(), varispeedLatency);
+
+    juce::AudioBuffer<float> block(2, blockSize);
+    juce::MidiBuffer midi;
+    block.clear();
+    instance().processBlock(block, midi);
+    EXPECT_EQ(latencyOnceItReaches(*plugin, stretchLatency), stretchLatency);
+
+    ASSERT_EQ(plugin->setParameterFromText("renderer", "VARISPEED (pitch follows)"), "");
+    block.clear();
+    instance().processBlock(block, midi);
+    EXPECT_EQ(latencyOnceItReaches(*plugin, varispeedLatency), varispeedLatency);
+    instance().releaseResources();
+}
+
+// At MORPH 0 the head stays on the beat: the clicks come out exactly the stated latency late,
+// through either renderer, rendered the way quillhost renders.
+TEST_F(Vst3Bundle, DelaysClicksByExactlyTheStatedLatencyAtMorphZero)
+{
+    struct Case
+    {
+        const char* renderer;
+        int latency;
+    };
+    for (const Case c : {Case{"VARISPEED (pitch follows)", varispeedLatency},
+                         Case{"STRETCH (pitch locked)", stretchLatency}})
+    {
+        SCOPED_TRACE(c.renderer);
+        ASSERT_EQ(plugin->setParameterFromText("amount", "0"), "");
+        ASSERT_EQ(plugin->setParameterFromText("renderer", c.renderer), "");
+        RenderSettings settings;
+        settings.sampleRate = sampleRate;
+        settings.blockSize = blockSize;
+        settings.transport.bpm = 120.0;
+        const auto input = makeTestSignal(TestSignal::clicks, 2, static_cast<int>(4 * sampleRate),
+                                          sampleRate, 120.0);
+        const auto result = renderOffline(instance(), input, settings);
+        ASSERT_EQ(result.error, "");
+
+        const int latency = latencyOnceItReaches(*plugin, c.latency);
+        ASSERT_EQ(latency, c.latency);
+        // The first few samples after a reset stay silent, until the ring holds the rush room
+        // and the interpolation's taps.
+        constexpr int warmUp = 8;
+        const auto& output = result.output;
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            for (int i = 0; i < latency; ++i)
+                ASSERT_NEAR(output.getSample(channel, i), 0.0f, 1e-6f) << i;
+            for (int i = latency + warmUp; i < output.getNumSamples(); ++i)
+                ASSERT_NEAR(output.getSample(channel, i), input.getSample(channel, i - latency),
+                            1e-4f)
+                    << i;
+        }
+    }
 }
 
 TEST_F(Vst3Bundle, OpensAnEditorWindow)

@@ -217,6 +217,14 @@ void showLayouts(const juce::ArgumentList& args)
     }
 }
 
+// A plug-in may correct its latency once audio has run, from a timer on its own message thread
+// (QUILLSTREAM adds its STRETCH renderer's share that way): give it a few timer periods first.
+int settledLatency(const HostedPlugin& plugin)
+{
+    juce::Thread::sleep(200);
+    return plugin.getLatencySamples();
+}
+
 void showLatency(const juce::ArgumentList& args)
 {
     const Options options(args);
@@ -232,7 +240,12 @@ void showLatency(const juce::ArgumentList& args)
         ConsoleApplication::fail("the plug-in refuses " + juce::String(channels) + " channel(s)");
 
     instance.prepareToPlay(settings.sampleRate, settings.blockSize);
-    const int latency = plugin->getLatencySamples();
+    juce::AudioBuffer<float> block(juce::jmax(channels, instance.getTotalNumOutputChannels()),
+                                   settings.blockSize);
+    block.clear();
+    juce::MidiBuffer midi;
+    instance.processBlock(block, midi);
+    const int latency = settledLatency(*plugin);
     instance.releaseResources();
 
     std::cout << "latency: " << latency << " samples ("
@@ -318,7 +331,7 @@ void render(const juce::ArgumentList& args)
     std::cout << "rendered " << output.getNumSamples() << " samples x " << output.getNumChannels()
               << " at " << settings.sampleRate << " Hz, " << juce::String(render.transport.bpm, 2)
               << " BPM " << (render.transport.isPlaying ? "playing" : "stopped") << "\n"
-              << "latency: " << loaded.plugin->getLatencySamples() << " samples at the end\n"
+              << "latency: " << settledLatency(*loaded.plugin) << " samples at the end\n"
               << "peak:    " << juce::String(juce::Decibels::gainToDecibels(peak), 1) << " dBFS\n"
               << "output:  " << (allFinite ? "finite" : "NOT FINITE") << "\n";
 
@@ -369,7 +382,7 @@ int main(int argc, char* argv[])
                     showLayouts});
 
     app.addCommand({"--latency", "--latency <bundle> [--preset=ID] [--set=key=value]...",
-                    "Prepares the plug-in and reports its latency",
+                    "Prepares the plug-in, plays one block of silence and reports its latency",
                     juce::String(hostOptionsHelp) +
                         "  --channels=1|2    mono or stereo (2)\n"
                         "  --preset=ID       a QUILLSTREAM factory preset (0..109) loaded first\n"

@@ -1,0 +1,277 @@
+// The processor's side of the audio: prepare, the per-block hand-over to the engine, the display
+// block, and the 33 ms timer that re-reports the latency and lets the limits follow the tempo.
+
+#include "processor/QuillstreamProcessor.h"
+#include "processor/TempoLimits.h"
+
+#include "engine/EngineSettings.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace
+{
+// The display's scale when the sample rate is not known yet.
+constexpr double displaySampleRateFallback = 48000.0;
+
+// The highest playback rate the engine may play at a tempo: the rate excess of the 1000 BPM
+// ceiling over the tempo, divided by the catch-up's 0.9 share of the speed budget (taken as the
+// single-precision 0.9, 0.89999997...), never below 1.02. The "maxrecovery" parameter plays no
+// part in it.
+float maxSpeedRatioFor(double tempo) noexcept
+{
+    constexpr double budgetShare = static_cast<double>(0.9f);
+    return static_cast<float>(
+        std::max(1.02, 1.0 + (1000.0 / std::max(tempo, 1.0) - 1.0) / budgetShare));
+}
+
+int latencyAsInt(std::int64_t samples) noexcept
+{
+    return static_cast<int>(std::clamp<std::int64_t>(samples, 0, std::numeric_limits<int>::max()));
+}
+} // namespace
+
+QuillstreamProcessor::RawDefaults
+QuillstreamProcessor::readRawDefaults(const juce::AudioProcessorValueTreeState& parameters)
+{
+    const auto of = [&parameters](const char* id) { return plainDefault(parameters, id); };
+    return {.amount = of("amount"),
+            .mix = of("mix"),
+            .cycle = of("cycle"),
+            .bypass = of("bypass"),
+            .hostSync = of("hostsync"),
+            .freeBpm = of("freebpm"),
+            .leftBpm = of("leftbpm"),
+            .hold = of("hold"),
+            .jump = of("jump"),
+            .pitchFollow = of("pitchfollow"),
+            .renderer = of("renderer"),
+            .rightBpm = of("rightbpm"),
+            .rushRoom = of("rushheadroom"),
+            .slew = of("slew")};
+}
+
+void QuillstreamProcessor::prepareToPlay(double sampleRate, int maximumExpectedSamplesPerBlock)
+{
+    // No tempo yet: the limits as they stand until the first block carries them to its tempo.
+    slowLimitAtTempo = rawLeftBpm();
+    fastLimitAtTempo = rawRightBpm();
+
+    // Only the rush room and slew of the parameters count here. The default pitch follow keeps
+    // the STRETCH renderer's share out of the latency; the timer adds it after the first block
+    // when that renderer plays.
+    MotionParams settings;
+    settings.rushRoomMs =
+        finiteOr(rushRoomValue->load(std::memory_order_relaxed), rawDefaults.rushRoom);
+    settings.slewMs = finiteOr(slewValue->load(std::memory_order_relaxed), rawDefaults.slew);
+    engine.params = settings;
+    engine.prepare(sampleRate, getTotalNumOutputChannels(), maximumExpectedSamplesPerBlock);
+
+    reportLatency(latencyAsInt(engine.getLatencySamples()));
+}
+
+TransportInfo QuillstreamProcessor::readTransport() const noexcept
+{
+    TransportInfo transport; // no position: not valid, 120 BPM in 4/4
+    auto* head = getPlayHead();
+    if (head == nullptr)
+        return transport;
+    const auto position = head->getPosition();
+    if (!position.hasValue())
+        return transport;
+
+    transport.valid = true;
+    transport.playing = position->getIsPlaying();
+    if (const auto bpm = position->getBpm(); bpm.hasValue())
+        transport.bpm = *bpm;
+    if (const auto ppq = position->getPpqPosition(); ppq.hasValue())
+        transport.ppq = *ppq;
+    else
+        transport.valid = false; // a position the beat clock cannot follow
+    if (const auto signature = position->getTimeSignature(); signature.hasValue())
+    {
+        transport.numerator = signature->numerator;
+        transport.denominator = signature->denominator;
+    }
+    return sanitisedTransport(transport);
+}
+
+MotionParams QuillstreamProcessor::makeBlockSettings(double tempo) const noexcept
+{
+    const RawDefaults& d = rawDefaults;
+    const auto raw = [](const std::atomic<float>* value, float fallback) noexcept
+    { return finiteOr(value->load(std::memory_order_relaxed), fallback); };
+
+    MotionParams p;
+    p.amount = raw(amountValue, d.amount);
+    p.mix = raw(mixValue, d.mix);
+    p.jump = raw(jumpValue, d.jump);
+    p.rushRoomMs = raw(rushRoomValue, d.rushRoom);
+    p.slewMs = raw(slewValue, d.slew);
+    p.freeBpm = raw(freeBpmValue, d.freeBpm);
+    // Clamped before the conversion, so that no float outside int's range is truncated.
+    p.cycle = static_cast<int>(std::clamp(raw(cycleValue, d.cycle), 0.0f, 8.0f));
+    p.grid = static_cast<int>(std::clamp(raw(holdValue, d.hold), 0.0f, 12.0f));
+    p.bypass = raw(bypassValue, d.bypass) > 0.5f;
+    p.hostSync = raw(hostSyncValue, d.hostSync) > 0.5f;
+    // STRETCH is the renderer that never follows the pitch.
+    p.pitchFollow =
+        raw(rendererValue, d.renderer) > 0.5f ? 0.0f : raw(pitchFollowValue, d.pitchFollow);
+    p.slowLimitBpm = slowLimitAtTempo;
+    p.fastLimitBpm = fastLimitAtTempo;
+    p.maxSpeedRatio = maxSpeedRatioFor(tempo);
+
+    p.mode = 1; // the drawing is the motion
+    for (std::size_t i = 0; i < paintCells.size(); ++i)
+        p.drawing.cells[i] = paintCells[i].load(std::memory_order_relaxed);
+    p.drawing.notEmpty = paintNotEmpty.load(std::memory_order_relaxed);
+    p.drawing.gridPending = paintGridPending.load(std::memory_order_relaxed);
+
+    p.shape = 0.35f;
+    p.reserved1 = 0.35f;
+    p.windowFraction = 1.0f;
+    p.reserved2 = 0.2f;
+    p.recovery = 0.9f;
+    p.bias = 0.0f;
+    p.depth = 0.0f;
+    p.seedPerCycle = false;
+    return p;
+}
+
+void QuillstreamProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    // Flush-to-zero and denormals-are-zero for the block; the previous state comes back at its
+    // end.
+    const juce::ScopedNoDenormals noDenormals;
+
+    // With the accepted layouts every output channel has an input; anything else is silenced
+    // rather than left holding whatever the host put there.
+    for (int channel = getTotalNumInputChannels(); channel < buffer.getNumChannels(); ++channel)
+        buffer.clear(channel, 0, buffer.getNumSamples());
+    if (buffer.getNumSamples() < 1)
+        return; // nothing rendered, nothing new to show
+
+    const TransportInfo transport = readTransport();
+    const bool hostSync =
+        finiteOr(hostSyncValue->load(std::memory_order_relaxed), rawDefaults.hostSync) > 0.5f;
+    const double hostBpm = transport.valid ? transport.bpm : 0.0;
+    const double tempo =
+        resolveTempo(hostSync, hostBpm,
+                     finiteOr(freeBpmValue->load(std::memory_order_relaxed), rawDefaults.freeBpm));
+    currentTempo.store(tempo, std::memory_order_relaxed);
+
+    updateLimitsAtTempo(tempo);
+
+    // One copy of the whole block into the engine; nothing else reads engine.params across
+    // threads (the latency comes from the engine's own atomic mirrors).
+    engine.params = makeBlockSettings(tempo);
+    engine.syncTransport(transport);
+    engine.process(buffer.getArrayOfWritePointers(), buffer.getNumChannels(),
+                   buffer.getNumSamples());
+
+    updateDisplayBlock(readAnalysisSnapshot(engine), getSampleRate());
+}
+
+void QuillstreamProcessor::updateDisplayBlock(const AnalysisSnapshot& s, double sampleRate) noexcept
+{
+    const double rate = sampleRate > 0.0 ? sampleRate : displaySampleRateFallback;
+
+    // The displacement scale jumps up to a new peak and sinks slowly, never below half a
+    // millisecond, so that the display neither clips nor magnifies noise.
+    const double peak =
+        std::max({std::abs(s.offsetSamples), s.maxOffsetThisCycle, s.maxOffsetLastCycle});
+    if (peak > offsetRangeTracker)
+        offsetRangeTracker = peak;
+    else
+        offsetRangeTracker += 0.02 * (peak - offsetRangeTracker);
+    offsetRangeTracker = std::max(offsetRangeTracker, 0.0005 * rate);
+    const double displacement = std::clamp(s.offsetSamples / offsetRangeTracker, -1.0, 1.0);
+
+    // The rate scale jumps up at once and, at each new cycle, sinks halfway toward the peak of
+    // the cycle that ended.
+    const double deviation = std::abs(s.playedRate - 1.0);
+    cycleRatePeak = std::max(cycleRatePeak, deviation);
+    rateRangeTracker = std::max(rateRangeTracker, deviation);
+    // The low 32 bits, as the display's counter carries them.
+    const int cycle = static_cast<int>(static_cast<std::uint32_t>(s.cycleCounter));
+    if (cycle != lastTelemetryCycle)
+    {
+        if (lastTelemetryCycle >= 0 && rateRangeTracker > cycleRatePeak)
+            rateRangeTracker += 0.5 * (cycleRatePeak - rateRangeTracker);
+        cycleRatePeak = 0.0;
+        lastTelemetryCycle = cycle;
+    }
+    rateRangeTracker = std::max(rateRangeTracker, 0.02);
+    const double rateDeviation = std::clamp((s.playedRate - 1.0) / rateRangeTracker, -1.0, 1.0);
+
+    // Relaxed, one value at a time: the displays accept fields of two blocks side by side.
+    constexpr auto relaxed = std::memory_order_relaxed;
+    DisplayTelemetry& d = displayBlock;
+    d.offsetMs.store(static_cast<float>(s.offsetMs), relaxed);
+    d.displacement.store(static_cast<float>(displacement), relaxed);
+    d.playedRate.store(static_cast<float>(s.playedRate), relaxed);
+    d.targetRate.store(static_cast<float>(s.targetRate), relaxed);
+    d.rateError.store(static_cast<float>(s.rateError), relaxed);
+    d.cyclePhase.store(static_cast<float>(s.cyclePhase), relaxed);
+    d.offsetRangeMs.store(static_cast<float>(offsetRangeTracker * 1000.0 / rate), relaxed);
+    d.rateRange.store(static_cast<float>(rateRangeTracker), relaxed);
+    d.referenceBpm.store(static_cast<float>(s.referenceBpm), relaxed);
+    d.playedBeatPhase.store(static_cast<float>(s.playedBeatPhase), relaxed);
+    d.hostPlaying.store(s.hostPlaying, relaxed);
+    d.holding.store(s.holding, relaxed);
+    d.limiterEngaged.store(s.limiterEngaged, relaxed);
+    d.rateClamped.store(s.rateClamped, relaxed);
+    d.stretchActive.store(s.stretchActive, relaxed);
+    d.cycleCounter.store(cycle, relaxed);
+
+    const auto slot = static_cast<std::size_t>(d.historyIndex.load(relaxed)) %
+                      static_cast<std::size_t>(DisplayTelemetry::historyLength);
+    d.phaseHistory[slot].store(static_cast<float>(s.cyclePhase), relaxed);
+    d.displacementHistory[slot].store(static_cast<float>(displacement), relaxed);
+    d.rateHistory[slot].store(static_cast<float>(rateDeviation), relaxed);
+    d.historyIndex.store(static_cast<int>((slot + 1) % DisplayTelemetry::historyLength), relaxed);
+}
+
+void QuillstreamProcessor::reportLatency(int samples)
+{
+    reportedLatency.store(samples, std::memory_order_relaxed);
+    // setLatencySamples tells the host (a latency change through updateHostDisplay, which the
+    // VST3 client turns into a component restart on the message thread) only of a new value.
+    if (samples != getLatencySamples())
+        setLatencySamples(samples);
+}
+
+void QuillstreamProcessor::reportLatencyIfChanged()
+{
+    // The engine's latency comes from the atomic mirrors its audio thread keeps, never from the
+    // settings block that block is copying. A value one block stale is put right next tick.
+    const int latency = latencyAsInt(engine.getLatencySamples());
+    if (latency != reportedLatency.load(std::memory_order_relaxed))
+        reportLatency(latency);
+}
+
+void QuillstreamProcessor::timerCallback()
+{
+    // In this order: the deferred undo commit, so that a step asked for off the message thread
+    // is recorded before anything below moves the state; the latency, which changes with the
+    // rush room, the sample rate and whether the STRETCH renderer plays; then the limits that
+    // follow the tempo of the audio.
+    reportLatencyIfChanged();
+    followTempoWithLimits();
+}
+
+int QuillstreamProcessor::copyWarpSteps(double* rateOut, double* offsetOut,
+                                        int count) const noexcept
+{
+    return ::copyWarpSteps(engine, rateOut, offsetOut, count);
+}
+
+int simulateCycleForRushRoom(const QuillstreamProcessor& processor, double rushRoomMs,
+                             StepSimulation* perStep, int perStepCapacity, double* envelope,
+                             int envelopeBins) noexcept
+{
+    return ::simulateCycleForRushRoom(processor.engine, rushRoomMs, perStep, perStepCapacity,
+                                      envelope, envelopeBins);
+}

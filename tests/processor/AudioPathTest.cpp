@@ -1,0 +1,645 @@
+// The processor's audio path: the tempo of each block, the engine's settings block, the latency
+// the host hears, the display block, and what a listener hears of a drawn motion.
+
+#include "processor/QuillstreamProcessor.h"
+#include "processor/TempoLimits.h"
+#include "tests/engine/AllocationCounter.h"
+#include "tests/processor/ProcessorTestKit.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
+namespace
+{
+constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
+constexpr double infinite = std::numeric_limits<double>::infinity();
+
+#if defined(__SSE__)
+// The SSE control register: flush-to-zero and denormals-are-zero.
+constexpr unsigned int denormalFlags = 0x8040u;
+#endif
+
+// The engine's highest playback rate at a tempo, worked out by hand.
+double expectedMaxSpeedRatio(double tempo)
+{
+    return std::max(1.02, 1.0 + (1000.0 / std::max(tempo, 1.0) - 1.0) / 0.9);
+}
+
+class LatencyListener : public juce::AudioProcessorListener
+{
+public:
+    void audioProcessorParameterChanged(juce::AudioProcessor*, int, float) override {}
+    void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails& details) override
+    {
+        if (details.latencyChanged)
+            ++latencyChanges;
+    }
+
+    int latencyChanges = 0;
+};
+} // namespace
+
+TEST(AudioPath, ChoosesTheTempoOfEachBlockFromTheHostOrTheFreeTempo)
+{
+    struct Case
+    {
+        const char* label;
+        bool hostSync;
+        bool hasPlayHead;
+        bool hasPosition;
+        std::optional<double> bpm;
+        std::optional<double> ppq;
+        bool isPlaying;
+        float freeBpm;
+        double expected;
+    };
+    const Case cases[] = {
+        {"playing at 128", true, true, true, 128.0, 8.0, true, 100.0f, 128.0},
+        {"stopped at 128, the position counts", true, true, true, 128.0, 8.0, false, 100.0f, 128.0},
+        {"no play head", true, false, false, 128.0, 8.0, true, 100.0f, 100.0},
+        {"no position", true, true, false, 128.0, 8.0, true, 100.0f, 100.0},
+        {"no position in quarter notes", true, true, true, 128.0, std::nullopt, true, 100.0f,
+         100.0},
+        {"a position without a tempo is 120", true, true, true, std::nullopt, 8.0, true, 100.0f,
+         120.0},
+        {"tempo exactly 1", true, true, true, 1.0, 8.0, true, 100.0f, 100.0},
+        {"tempo below 1", true, true, true, 0.5, 8.0, true, 100.0f, 100.0},
+        {"tempo not a number", true, true, true, notANumber, 8.0, true, 100.0f, 100.0},
+        {"infinite tempo", true, true, true, infinite, 8.0, true, 100.0f, 100.0},
+        {"position not a number", true, true, true, 128.0, notANumber, true, 100.0f, 100.0},
+        {"absurd tempo", true, true, true, 2.0e6, 8.0, true, 100.0f, 100.0},
+        {"absurd position", true, true, true, 128.0, 1.0e13, true, 100.0f, 100.0},
+        {"fast but real tempo", true, true, true, 2000.0, 8.0, true, 100.0f, 2000.0},
+        {"sync off", false, true, true, 128.0, 8.0, true, 100.0f, 100.0},
+        {"sync off, free tempo held to 20", false, true, true, 128.0, 8.0, true, 10.0f, 20.0},
+        {"sync off, free tempo held to 300", false, true, true, 128.0, 8.0, true, 400.0f, 300.0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        PlayingProcessor p;
+        setPlain(p.processor, "hostsync", c.hostSync ? 1.0f : 0.0f);
+        // Written raw: the parameter's own range would hold 10 and 400 back already.
+        p.processor.freeBpmValue->store(c.freeBpm);
+        if (!c.hasPlayHead)
+            p.processor.setPlayHead(nullptr);
+        p.playHead.hasPosition = c.hasPosition;
+        p.playHead.bpm = c.bpm;
+        p.playHead.ppq = c.ppq;
+        p.playHead.isPlaying = c.isPlaying;
+        p.play();
+
+        EXPECT_DOUBLE_EQ(AudioPathTestAccess::currentTempo(p.processor), c.expected);
+        // The engine plays at the same tempo as the processor chose.
+        EXPECT_DOUBLE_EQ(readAnalysisSnapshot(p.processor.engine).referenceBpm, c.expected);
+        EXPECT_NEAR(p.processor.engine.params.maxSpeedRatio, expectedMaxSpeedRatio(c.expected),
+                    1e-4);
+    }
+}
+
+TEST(AudioPath, ReadsAMissingTimeSignatureAsFourFour)
+{
+    PlayingProcessor p;
+    p.playHead.hasTimeSignature = false;
+    p.play();
+    const auto analysis = readAnalysisSnapshot(p.processor.engine);
+    EXPECT_EQ(analysis.numerator, 4);
+    EXPECT_EQ(analysis.denominator, 4);
+
+    p.playHead.hasTimeSignature = true;
+    p.playHead.numerator = 7;
+    p.playHead.denominator = 8;
+    p.play();
+    EXPECT_EQ(readAnalysisSnapshot(p.processor.engine).numerator, 7);
+    EXPECT_EQ(readAnalysisSnapshot(p.processor.engine).denominator, 8);
+}
+
+TEST(AudioPath, GivesTheEngineAHighestRateThatFallsWithTheTempo)
+{
+    struct Case
+    {
+        bool hostSync;
+        double hostBpm;
+        float freeBpm;
+        double expected;
+    };
+    for (const Case c : {Case{false, 128.0, 120.0f, 9.148}, Case{false, 128.0, 20.0f, 55.44},
+                         Case{true, 1000.0, 120.0f, 1.02}, Case{true, 5000.0, 120.0f, 1.02}})
+    {
+        SCOPED_TRACE(testing::Message()
+                     << "sync " << c.hostSync << " host " << c.hostBpm << " free " << c.freeBpm);
+        PlayingProcessor p;
+        setPlain(p.processor, "hostsync", c.hostSync ? 1.0f : 0.0f);
+        setPlain(p.processor, "freebpm", c.freeBpm);
+        p.playHead.bpm = c.hostBpm;
+        p.play();
+        EXPECT_NEAR(p.processor.engine.params.maxSpeedRatio, c.expected, 0.005);
+    }
+}
+
+TEST(AudioPath, FillsTheEngineSettingsFromTheParametersAndTheDrawing)
+{
+    PlayingProcessor p;
+    auto& processor = p.processor;
+    setPlain(processor, "amount", 0.25f);
+    setPlain(processor, "mix", 0.75f);
+    setPlain(processor, "jump", 0.6f);
+    setPlain(processor, "rushheadroom", 300.0f);
+    setPlain(processor, "slew", 40.0f);
+    setPlain(processor, "freebpm", 96.5f);
+    setPlain(processor, "cycle", 3.0f);
+    setPlain(processor, "hold", 11.0f);
+    setPlain(processor, "bypass", 1.0f);
+    setPlain(processor, "hostsync", 0.0f);
+    setPlain(processor, "maxrecovery", 16.0f); // plays no part
+    draw(processor, [](std::size_t i) { return static_cast<float>(i) / 768.0f - 0.5f; });
+    p.play();
+
+    const MotionParams& s = processor.engine.params;
+    EXPECT_FLOAT_EQ(s.amount, 0.25f);
+    EXPECT_FLOAT_EQ(s.mix, 0.75f);
+    EXPECT_FLOAT_EQ(s.jump, 0.6f);
+    EXPECT_FLOAT_EQ(s.rushRoomMs, 300.0f);
+    EXPECT_FLOAT_EQ(s.slewMs, 40.0f);
+    EXPECT_FLOAT_EQ(s.freeBpm, 96.5f);
+    EXPECT_EQ(s.cycle, 3);
+    EXPECT_EQ(s.grid, 11);
+    EXPECT_TRUE(s.bypass);
+    EXPECT_FALSE(s.hostSync);
+    EXPECT_NEAR(s.maxSpeedRatio, expectedMaxSpeedRatio(96.5), 1e-4);
+    EXPECT_FLOAT_EQ(s.slowLimitBpm, 1.0f);
+    EXPECT_FLOAT_EQ(s.fastLimitBpm, 1000.0f);
+    EXPECT_EQ(s.mode, 1);
+    for (std::size_t i = 0; i < processor.paintCells.size(); ++i)
+        ASSERT_EQ(s.drawing.cells[i], processor.paintCells[i].load()) << i;
+    EXPECT_TRUE(s.drawing.notEmpty);
+    EXPECT_FALSE(s.drawing.gridPending);
+    EXPECT_FLOAT_EQ(s.shape, 0.35f);
+    EXPECT_FLOAT_EQ(s.reserved1, 0.35f);
+    EXPECT_FLOAT_EQ(s.windowFraction, 1.0f);
+    EXPECT_FLOAT_EQ(s.reserved2, 0.2f);
+    EXPECT_FLOAT_EQ(s.recovery, 0.9f);
+    EXPECT_FLOAT_EQ(s.bias, 0.0f);
+    EXPECT_FLOAT_EQ(s.depth, 0.0f);
+    EXPECT_FALSE(s.seedPerCycle);
+}
+
+TEST(AudioPath, LocksThePitchWheneverTheStretchRendererIsChosen)
+{
+    struct Case
+    {
+        float renderer, pitchFollow, expected;
+    };
+    for (const Case c : {Case{0, 0.4f, 0.4f}, Case{1, 0.4f, 0.0f}, Case{0, 1, 1}, Case{1, 1, 0}})
+    {
+        SCOPED_TRACE(testing::Message()
+                     << "renderer " << c.renderer << " follow " << c.pitchFollow);
+        PlayingProcessor p;
+        setPlain(p.processor, "renderer", c.renderer);
+        setPlain(p.processor, "pitchfollow", c.pitchFollow);
+        p.play();
+        EXPECT_FLOAT_EQ(p.processor.engine.params.pitchFollow, c.expected);
+    }
+}
+
+// A state or preset file can carry "nan" or "inf" for any parameter.
+TEST(AudioPath, ReadsAParameterThatIsNotANumberAsItsDefault)
+{
+    PlayingProcessor p;
+    auto& processor = p.processor;
+    setPlain(processor, "hostsync", 0.0f);
+    p.play();
+    const MotionParams defaults = processor.engine.params;
+
+    for (const float bad :
+         {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+          -std::numeric_limits<float>::infinity()})
+    {
+        SCOPED_TRACE(bad);
+        for (auto* value : {processor.amountValue, processor.mixValue, processor.cycleValue,
+                            processor.bypassValue, processor.hostSyncValue, processor.freeBpmValue,
+                            processor.leftBpmValue, processor.holdValue, processor.jumpValue,
+                            processor.pitchFollowValue, processor.rendererValue,
+                            processor.rightBpmValue, processor.rushRoomValue, processor.slewValue})
+            value->store(bad);
+        p.play();
+
+        const MotionParams& s = processor.engine.params;
+        EXPECT_FLOAT_EQ(s.amount, 1.0f);
+        EXPECT_FLOAT_EQ(s.mix, 1.0f);
+        EXPECT_EQ(s.cycle, 5);
+        EXPECT_EQ(s.grid, 4);
+        EXPECT_FALSE(s.bypass);
+        EXPECT_TRUE(s.hostSync);
+        EXPECT_FLOAT_EQ(s.freeBpm, 120.0f);
+        EXPECT_FLOAT_EQ(s.jump, 0.5f);
+        EXPECT_FLOAT_EQ(s.pitchFollow, 1.0f);
+        EXPECT_FLOAT_EQ(s.rushRoomMs, 120.0f);
+        EXPECT_FLOAT_EQ(s.slewMs, 0.0f);
+        EXPECT_FLOAT_EQ(s.slowLimitBpm, 1.0f);
+        EXPECT_FLOAT_EQ(s.fastLimitBpm, 1000.0f);
+        EXPECT_DOUBLE_EQ(AudioPathTestAccess::currentTempo(processor), 120.0);
+        EXPECT_EQ(s.maxSpeedRatio, defaults.maxSpeedRatio);
+    }
+
+    // Finite but absurd values are held to the index ranges before any conversion.
+    processor.cycleValue->store(1.0e30f);
+    processor.holdValue->store(-1.0e30f);
+    p.play();
+    EXPECT_EQ(processor.engine.params.cycle, 8);
+    EXPECT_EQ(processor.engine.params.grid, 0);
+}
+
+TEST(AudioPath, CarriesTheLimitsToTheTempoOfTheBlock)
+{
+    PlayingProcessor p;
+    p.processor.setTempoLimits(90.0f, 150.0f, 120.0);
+    p.playHead.bpm = 60.0;
+    p.play();
+    EXPECT_FLOAT_EQ(p.processor.engine.params.slowLimitBpm, 45.0f);
+    EXPECT_FLOAT_EQ(p.processor.engine.params.fastLimitBpm, 75.0f);
+}
+
+TEST(AudioPath, KeepsThePreviousLimitsWhileTheGroupIsBeingWritten)
+{
+    PlayingProcessor p;
+    auto& processor = p.processor;
+    setPlain(processor, "leftbpm", 90.0f);
+    p.play();
+    ASSERT_FLOAT_EQ(processor.engine.params.slowLimitBpm, 90.0f);
+
+    auto& sequence = AudioPathTestAccess::limitsSequence(processor);
+    sequence.fetch_add(1); // a writer is half-way through
+    setPlain(processor, "leftbpm", 80.0f);
+    p.play();
+    EXPECT_FLOAT_EQ(processor.engine.params.slowLimitBpm, 90.0f);
+
+    sequence.fetch_add(1);
+    p.play();
+    EXPECT_FLOAT_EQ(processor.engine.params.slowLimitBpm, 80.0f);
+}
+
+TEST(AudioPath, ReportsTheLatencyAtPrepareAndTheTimerCorrectsIt)
+{
+    QuillstreamProcessor processor;
+    LatencyListener listener;
+    processor.addListener(&listener);
+
+    // Before any prepare the engine runs on 44.1 kHz with a 120 ms rush room.
+    AudioPathTestAccess::tick(processor);
+    EXPECT_EQ(processor.getLatencySamples(), 5292);
+    EXPECT_EQ(listener.latencyChanges, 1);
+
+    // Prepared with STRETCH chosen: the rush room only, until a block has played.
+    setPlain(processor, "renderer", 1.0f);
+    processor.prepareToPlay(48000.0, 512);
+    EXPECT_EQ(processor.getLatencySamples(), 5760);
+    EXPECT_EQ(AudioPathTestAccess::reportedLatency(processor), 5760);
+    EXPECT_EQ(listener.latencyChanges, 2);
+    AudioPathTestAccess::tick(processor);
+    EXPECT_EQ(processor.getLatencySamples(), 5760);
+
+    juce::AudioBuffer<float> buffer(2, 512);
+    juce::MidiBuffer midi;
+    const auto playThenTick = [&]
+    {
+        buffer.clear();
+        processor.processBlock(buffer, midi);
+        AudioPathTestAccess::tick(processor);
+    };
+
+    // The grain renderer adds its 12 ms grain and 10 ms search: 576 + 480 samples.
+    struct Step
+    {
+        const char* label;
+        const char* id;
+        float value;
+        int expected;
+    };
+    int changes = 2;
+    for (const Step step :
+         {Step{"STRETCH plays", "renderer", 1.0f, 6816},
+          Step{"the same again", "renderer", 1.0f, 6816}, Step{"VARISPEED", "renderer", 0.0f, 5760},
+          Step{"VARISPEED at half pitch follow", "pitchfollow", 0.5f, 6816},
+          Step{"a larger rush room", "rushheadroom", 300.0f, 14400 + 1056}})
+    {
+        SCOPED_TRACE(step.label);
+        const int before = processor.getLatencySamples();
+        setPlain(processor, step.id, step.value);
+        playThenTick();
+        EXPECT_EQ(processor.getLatencySamples(), step.expected);
+        EXPECT_EQ(AudioPathTestAccess::reportedLatency(processor), step.expected);
+        EXPECT_EQ(processor.getLatencySamples(), processor.engine.getLatencySamples());
+        if (step.expected != before)
+            ++changes;
+        EXPECT_EQ(listener.latencyChanges, changes); // the host hears of changes only
+    }
+    processor.removeListener(&listener);
+}
+
+TEST(AudioPath, LeavesAnEmptyBlockAlone)
+{
+    PlayingProcessor p;
+    p.play();
+    const int index = p.processor.displayBlock.historyIndex.load();
+    p.play(0);
+    EXPECT_EQ(p.processor.displayBlock.historyIndex.load(), index);
+}
+
+// The display block, fed with made-up analyses.
+class DisplayBlock : public testing::Test
+{
+protected:
+    void show(const AnalysisSnapshot& s, double rate = 48000.0)
+    {
+        AudioPathTestAccess::showAnalysis(processor, s, rate);
+    }
+
+    static AnalysisSnapshot analysis(double offset, double playedRate, std::int64_t cycle)
+    {
+        AnalysisSnapshot s;
+        s.offsetSamples = offset;
+        s.playedRate = playedRate;
+        s.cycleCounter = cycle;
+        return s;
+    }
+
+    QuillstreamProcessor processor;
+    DisplayTelemetry& d = processor.displayBlock;
+};
+
+TEST_F(DisplayBlock, ScalesTheDisplacementToItsRecentPeakAndNeverBelowHalfAMillisecond)
+{
+    show(analysis(4800.0, 1.0, 0)); // 100 ms behind: the scale jumps to it
+    EXPECT_FLOAT_EQ(d.displacement.load(), 1.0f);
+    EXPECT_FLOAT_EQ(d.offsetRangeMs.load(), 100.0f);
+
+    show(analysis(-2400.0, 1.0, 0)); // inside the scale: it sinks by 2 % of the gap
+    EXPECT_FLOAT_EQ(d.offsetRangeMs.load(), 100.0f + 0.02f * (50.0f - 100.0f));
+    EXPECT_NEAR(d.displacement.load(), -2400.0 / 4752.0, 1e-6);
+
+    AnalysisSnapshot far = analysis(-2400.0, 1.0, 0);
+    far.maxOffsetLastCycle = 96000.0; // the last cycle's peak counts as well
+    show(far);
+    EXPECT_FLOAT_EQ(d.offsetRangeMs.load(), 2000.0f);
+    EXPECT_FLOAT_EQ(d.displacement.load(), -0.025f);
+
+    for (int i = 0; i < 2000; ++i)
+        show(analysis(0.0, 1.0, 0));
+    EXPECT_FLOAT_EQ(d.offsetRangeMs.load(), 0.5f);
+
+    // Not prepared yet: the scale is worked out at 48 kHz.
+    show(analysis(0.0, 1.0, 0), 0.0);
+    EXPECT_FLOAT_EQ(d.offsetRangeMs.load(), 0.5f);
+}
+
+TEST_F(DisplayBlock, HalvesTheRateRangeTowardEachFinishedCycleButNeverBelowTwoPercent)
+{
+    show(analysis(0.0, 1.5, 0));
+    EXPECT_FLOAT_EQ(d.rateRange.load(), 0.5f);
+    EXPECT_FLOAT_EQ(d.rateHistory[0].load(), 1.0f);
+
+    show(analysis(0.0, 1.1, 0)); // the peak of cycle 0 from here on is 0.1
+    EXPECT_FLOAT_EQ(d.rateRange.load(), 0.5f);
+    EXPECT_FLOAT_EQ(d.rateHistory[1].load(), 0.2f);
+
+    show(analysis(0.0, 1.0, 1)); // halfway from 0.5 toward 0.1
+    EXPECT_FLOAT_EQ(d.rateRange.load(), 0.3f);
+    show(analysis(0.0, 1.0, 2));
+    EXPECT_FLOAT_EQ(d.rateRange.load(), 0.15f);
+    show(analysis(0.0, 1.0, 3));
+    show(analysis(0.0, 1.0, 4));
+    EXPECT_FLOAT_EQ(d.rateRange.load(), 0.0375f);
+    show(analysis(0.0, 1.0, 5));
+    EXPECT_FLOAT_EQ(d.rateRange.load(), 0.02f);
+
+    show(analysis(0.0, 0.9, 5)); // slower than the tempo, beyond the scale
+    EXPECT_FLOAT_EQ(d.rateRange.load(), 0.1f);
+    EXPECT_FLOAT_EQ(d.rateHistory[7].load(), -1.0f);
+}
+
+TEST_F(DisplayBlock, CopiesTheAnalysisFieldsAndTheLowBitsOfTheCycleCount)
+{
+    AnalysisSnapshot s = analysis(240.0, 1.25, (std::int64_t{1} << 32) + 7);
+    s.offsetMs = 5.0;
+    s.targetRate = 1.3;
+    s.rateError = -0.05;
+    s.cyclePhase = 0.625;
+    s.referenceBpm = 128.0;
+    s.playedBeatPhase = 1.5;
+    s.hostPlaying = true;
+    s.holding = true;
+    s.limiterEngaged = true;
+    s.rateClamped = true;
+    s.stretchActive = true;
+    show(s);
+
+    EXPECT_FLOAT_EQ(d.offsetMs.load(), 5.0f);
+    EXPECT_FLOAT_EQ(d.playedRate.load(), 1.25f);
+    EXPECT_FLOAT_EQ(d.targetRate.load(), 1.3f);
+    EXPECT_FLOAT_EQ(d.rateError.load(), -0.05f);
+    EXPECT_FLOAT_EQ(d.cyclePhase.load(), 0.625f);
+    EXPECT_FLOAT_EQ(d.referenceBpm.load(), 128.0f);
+    EXPECT_FLOAT_EQ(d.playedBeatPhase.load(), 1.5f);
+    EXPECT_TRUE(d.hostPlaying.load());
+    EXPECT_TRUE(d.holding.load());
+    EXPECT_TRUE(d.limiterEngaged.load());
+    EXPECT_TRUE(d.rateClamped.load());
+    EXPECT_TRUE(d.stretchActive.load());
+    EXPECT_EQ(d.cycleCounter.load(), 7);
+    EXPECT_FLOAT_EQ(d.phaseHistory[0].load(), 0.625f);
+    EXPECT_FLOAT_EQ(d.displacementHistory[0].load(), 1.0f);
+}
+
+TEST_F(DisplayBlock, WrapsItsHistoryAfterTheLastSlot)
+{
+    constexpr int length = DisplayTelemetry::historyLength;
+    for (int i = 0; i < length; ++i)
+    {
+        AnalysisSnapshot s;
+        s.cyclePhase = static_cast<double>(i) / length;
+        show(s);
+        ASSERT_EQ(d.historyIndex.load(), (i + 1) % length);
+    }
+    EXPECT_EQ(d.historyIndex.load(), 0);
+    EXPECT_FLOAT_EQ(d.phaseHistory[length - 1].load(), (length - 1.0f) / length);
+
+    AnalysisSnapshot next;
+    next.cyclePhase = 0.99;
+    show(next);
+    EXPECT_EQ(d.historyIndex.load(), 1);
+    EXPECT_FLOAT_EQ(d.phaseHistory[0].load(), 0.99f);
+}
+
+TEST(AudioPath, FillsTheDisplayBlockFromTheEngineAfterEveryBlock)
+{
+    PlayingProcessor p;
+    p.playHead.bpm = 128.0;
+    for (int i = 0; i < 3; ++i)
+        p.play();
+    const auto& d = p.processor.displayBlock;
+    EXPECT_EQ(d.historyIndex.load(), 3);
+    EXPECT_FLOAT_EQ(d.referenceBpm.load(), 128.0f);
+    EXPECT_TRUE(d.hostPlaying.load());
+    EXPECT_FALSE(d.holding.load());
+
+    p.playHead.isPlaying = false; // host sync on and stopped: the engine holds
+    p.play();
+    EXPECT_FALSE(d.hostPlaying.load());
+    EXPECT_TRUE(d.holding.load());
+}
+
+// Clicks on every beat at 120 BPM through a drawing that drags the first quarter of the bar,
+// rushes the middle half and drags the last quarter: balanced, so the head is back on the beat
+// at the cycle's end, behind after the first quarter and ahead after the third.
+TEST(AudioPath, PlaysClicksDisplacedAsDrawnAndBackOnTheBeatAtEveryCycleEnd)
+{
+    PlayingProcessor p;
+    auto& processor = p.processor;
+    setPlain(processor, "rushheadroom", 500.0f);
+    setPlain(processor, "leftbpm", 90.0f);
+    setPlain(processor, "rightbpm", 150.0f);
+    draw(processor, [](std::size_t i) { return i < 192 || i >= 576 ? -1.0f : 1.0f; });
+    processor.prepareToPlay(PlayingProcessor::sampleRate, PlayingProcessor::blockSize);
+
+    const int latency = processor.getLatencySamples();
+    ASSERT_EQ(latency, 24000);
+    constexpr int beat = 24000; // samples per beat at 120 BPM and 48 kHz
+    constexpr int cycles = 4;   // of one bar each
+    const int total = cycles * 4 * beat + latency + beat;
+    std::vector<float> input(static_cast<std::size_t>(total), 0.0f);
+    for (int at = 0; at < total; at += beat)
+        input[static_cast<std::size_t>(at)] = 1.0f;
+
+    std::vector<float> output(input.size(), 0.0f);
+    for (int start = 0; start < total; start += PlayingProcessor::blockSize)
+    {
+        const int n = std::min(PlayingProcessor::blockSize, total - start);
+        p.buffer.setSize(2, n, false, false, true);
+        for (int channel = 0; channel < 2; ++channel)
+            p.buffer.copyFrom(channel, 0, input.data() + start, n);
+        processor.processBlock(p.buffer, p.midi);
+        p.playHead.advance(n, PlayingProcessor::sampleRate);
+        std::copy_n(p.buffer.getReadPointer(0), n, output.begin() + start);
+    }
+
+    // Where the click of input sample `at` comes out, relative to at + latency.
+    const auto displacement = [&](int at)
+    {
+        const int from = at + latency - beat / 2;
+        int loudest = from;
+        for (int i = from; i < at + latency + beat / 2; ++i)
+            if (std::abs(output[static_cast<std::size_t>(i)]) >
+                std::abs(output[static_cast<std::size_t>(loudest)]))
+                loudest = i;
+        EXPECT_GT(std::abs(output[static_cast<std::size_t>(loudest)]), 0.5f) << "click at " << at;
+        return loudest - (at + latency);
+    };
+
+    for (int cycle = 1; cycle < cycles; ++cycle)
+    {
+        SCOPED_TRACE(testing::Message() << "cycle " << cycle);
+        const int start = cycle * 4 * beat;
+        // A beat at the slow limit (90 BPM against 120) falls 6000 samples behind, one at the
+        // fast limit (150 BPM) runs 6000 ahead: the motion stays within them.
+        const int dragged = displacement(start + beat);
+        const int rushed = displacement(start + 3 * beat);
+        EXPECT_LE(std::abs(displacement(start)), 1); // on the beat
+        EXPECT_GT(dragged, 2400);                    // later by more than 50 ms
+        EXPECT_LE(dragged, 6000);
+        EXPECT_LT(rushed, -2400); // earlier by more than 50 ms
+        EXPECT_GE(rushed, -6000);
+        EXPECT_LE(std::abs(dragged + rushed), 1);               // the drawing is symmetric
+        EXPECT_LE(std::abs(displacement(start + 2 * beat)), 1); // balanced halfway
+    }
+}
+
+TEST(AudioPath, ProcessesWithoutAllocatingAndWithDenormalsFlushed)
+{
+    // Records the floating-point state while the processor asks for the position, which it does
+    // in the middle of its block.
+    struct WatchingPlayHead : FakePlayHead
+    {
+        juce::Optional<PositionInfo> getPosition() const override
+        {
+#if defined(__SSE__)
+            statusDuringBlock = _mm_getcsr();
+#endif
+            return FakePlayHead::getPosition();
+        }
+        mutable unsigned int statusDuringBlock = 0;
+    };
+
+    PlayingProcessor p;
+    WatchingPlayHead watching;
+    p.processor.setPlayHead(&watching);
+    draw(p.processor, [](std::size_t i) { return i < 300 ? 0.8f : -0.4f; });
+
+    std::int64_t allocations = 0;
+    const auto play = [&]
+    {
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < p.buffer.getNumSamples(); ++i)
+                p.buffer.setSample(channel, i, 0.1f * std::sin(0.05f * static_cast<float>(i)));
+        const AllocationCounter counter;
+        p.processor.processBlock(p.buffer, p.midi);
+        allocations += counter.count();
+        watching.advance(p.buffer.getNumSamples(), PlayingProcessor::sampleRate);
+    };
+
+    for (int block = 0; block < 400; ++block)
+    {
+        // Everything a host and a user change while audio runs.
+        if (block == 50)
+            setPlain(p.processor, "renderer", 1.0f);
+        if (block == 100)
+            p.processor.paintCells[10].store(-1.0f);
+        if (block == 150)
+            watching.bpm = 90.0;
+        if (block == 200)
+            watching.ppq = 400.0;
+        if (block == 250)
+            watching.isPlaying = false;
+        if (block == 300)
+            p.processor.setTempoLimits(80.0f, 200.0f, 90.0);
+        if (block == 350)
+            p.processor.amountValue->store(std::numeric_limits<float>::quiet_NaN());
+        play();
+    }
+    EXPECT_EQ(allocations, 0);
+
+#if defined(__SSE__)
+    const unsigned int before = _mm_getcsr();
+    _mm_setcsr(before & ~denormalFlags);
+    const unsigned int outside = _mm_getcsr();
+    play();
+    EXPECT_EQ(watching.statusDuringBlock & denormalFlags, denormalFlags);
+    EXPECT_EQ(_mm_getcsr(), outside); // put back after the block
+    _mm_setcsr(before);
+#endif
+    p.processor.setPlayHead(nullptr);
+}
+
+TEST(AudioPath, ForwardsTheWarpStepsAndTheRushRoomSimulationOfItsEngine)
+{
+    PlayingProcessor p;
+    draw(p.processor, [](std::size_t i) { return i < 384 ? 1.0f : -1.0f; });
+    p.play();
+
+    std::vector<double> rates(768), expectedRates(768);
+    const int steps = p.processor.copyWarpSteps(rates.data(), nullptr, 768);
+    EXPECT_EQ(steps, 8); // "1/8 Bar" steps in "1 Bar"
+    EXPECT_EQ(copyWarpSteps(p.processor.engine, expectedRates.data(), nullptr, 768), steps);
+    EXPECT_EQ(rates, expectedRates);
+
+    std::vector<StepSimulation> perStep(768);
+    EXPECT_EQ(simulateCycleForRushRoom(p.processor, 50.0, perStep.data(), 768, nullptr, 0), 8);
+    EXPECT_EQ(simulateCycleForRushRoom(p.processor, 50.0, perStep.data(), 4, nullptr, 0), 0);
+}

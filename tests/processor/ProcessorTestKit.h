@@ -1,0 +1,127 @@
+#pragma once
+
+// Helpers shared by the processor's tests: a host transport the test sets by hand, access to the
+// processor's timer and audio-side state, and playing blocks through a prepared processor.
+
+#include "processor/QuillstreamProcessor.h"
+
+#include <optional>
+
+// The position a host reports: every part can be left out, as hosts do.
+class FakePlayHead : public juce::AudioPlayHead
+{
+public:
+    bool hasPosition = true;
+    bool isPlaying = true;
+    std::optional<double> bpm = 120.0;
+    std::optional<double> ppq = 0.0;
+    bool hasTimeSignature = true;
+    int numerator = 4;
+    int denominator = 4;
+
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        if (!hasPosition)
+            return {};
+        PositionInfo info;
+        info.setIsPlaying(isPlaying);
+        if (bpm.has_value())
+            info.setBpm(*bpm);
+        if (ppq.has_value())
+            info.setPpqPosition(*ppq);
+        if (hasTimeSignature)
+            info.setTimeSignature(TimeSignature{numerator, denominator});
+        return info;
+    }
+
+    // Moves the position on by one block while playing, as a host's transport does.
+    void advance(int numSamples, double sampleRate)
+    {
+        if (isPlaying && ppq.has_value() && bpm.has_value())
+            *ppq += numSamples * *bpm / (60.0 * sampleRate);
+    }
+};
+
+// The processor's timer and the state that only the audio path and the timer touch.
+struct AudioPathTestAccess
+{
+    static void tick(QuillstreamProcessor& p) { p.timerCallback(); }
+    static double currentTempo(const QuillstreamProcessor& p) { return p.currentTempo.load(); }
+    static double limitsTempo(const QuillstreamProcessor& p) { return p.limitsTempo.load(); }
+    static std::atomic<int>& limitsSequence(QuillstreamProcessor& p) { return p.limitsSequence; }
+    static int reportedLatency(const QuillstreamProcessor& p) { return p.reportedLatency.load(); }
+    static const LimitTracker& slowTracker(const QuillstreamProcessor& p)
+    {
+        return p.slowLimitTracker;
+    }
+    static void showAnalysis(QuillstreamProcessor& p, const AnalysisSnapshot& s, double rate)
+    {
+        p.updateDisplayBlock(s, rate);
+    }
+    static const juce::ValueTree& lastSnapshot(const QuillstreamProcessor& p)
+    {
+        return p.lastSnapshot;
+    }
+    // What an undo commit leaves behind: the baseline is the state as it is now.
+    static void takeBaseline(QuillstreamProcessor& p) { p.lastSnapshot = p.apvts.copyState(); }
+};
+
+// Sets a parameter by its plain value, as the host or a control does.
+inline void setPlain(QuillstreamProcessor& processor, const char* id, float value)
+{
+    auto* parameter = processor.apvts.getParameter(id);
+    parameter->setValueNotifyingHost(parameter->convertTo0to1(value));
+}
+
+// Writes a drawing into the processor's cells as the canvas does: cellAt(i) for cell i, fitted to
+// the grid already.
+template <typename CellAt> void draw(QuillstreamProcessor& processor, CellAt cellAt)
+{
+    for (std::size_t i = 0; i < processor.paintCells.size(); ++i)
+        processor.paintCells[i].store(cellAt(i));
+    processor.paintNotEmpty.store(true);
+    processor.paintGridPending.store(false);
+}
+
+inline float rawValue(QuillstreamProcessor& processor, const char* id)
+{
+    return processor.apvts.getRawParameterValue(id)->load();
+}
+
+// A processor prepared at 48 kHz in stereo, playing blocks against a FakePlayHead.
+class PlayingProcessor
+{
+public:
+    static constexpr double sampleRate = 48000.0;
+    static constexpr int blockSize = 512;
+
+    PlayingProcessor()
+    {
+        processor.setPlayHead(&playHead);
+        processor.prepareToPlay(sampleRate, blockSize);
+        buffer.clear();
+    }
+
+    ~PlayingProcessor() { processor.setPlayHead(nullptr); }
+
+    // One block of whatever the buffer holds (silence unless the test wrote into it).
+    void play(int numSamples = blockSize)
+    {
+        buffer.setSize(2, numSamples, false, false, true);
+        processor.processBlock(buffer, midi);
+        playHead.advance(numSamples, sampleRate);
+    }
+
+    // One block with the host at this tempo, then a timer tick.
+    void playAtThenTick(double bpm)
+    {
+        playHead.bpm = bpm;
+        play();
+        AudioPathTestAccess::tick(processor);
+    }
+
+    QuillstreamProcessor processor;
+    FakePlayHead playHead;
+    juce::AudioBuffer<float> buffer{2, blockSize};
+    juce::MidiBuffer midi;
+};
