@@ -258,6 +258,8 @@ void QuillstreamProcessor::timerCallback()
     // is recorded before anything below moves the state; the latency, which changes with the
     // rush room, the sample rate and whether the STRETCH renderer plays; then the limits that
     // follow the tempo of the audio.
+    if (undoCommitPending.exchange(false))
+        commitUndoStepUnlessBusy();
     reportLatencyIfChanged();
     followTempoWithLimits();
 }

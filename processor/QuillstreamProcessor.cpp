@@ -136,11 +136,6 @@ const juce::String QuillstreamProcessor::getProgramName(int)
 
 void QuillstreamProcessor::changeProgramName(int, const juce::String&) {}
 
-// Nothing is saved with the host's project yet.
-void QuillstreamProcessor::getStateInformation(juce::MemoryBlock&) {}
-
-void QuillstreamProcessor::setStateInformation(const void*, int) {}
-
 bool QuillstreamProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const
 {
     const auto output = layouts.getMainOutputChannelSet();
@@ -150,11 +145,8 @@ bool QuillstreamProcessor::isBusesLayoutSupported(const BusesLayout& layouts) co
     return layouts.getMainInputChannelSet() == output;
 }
 
-void QuillstreamProcessor::parameterChanged(const juce::String&, float) {}
 
 void QuillstreamProcessor::parameterValueChanged(int, float) {}
-
-void QuillstreamProcessor::parameterGestureChanged(int, bool) {}
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {

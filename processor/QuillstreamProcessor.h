@@ -10,6 +10,8 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -28,6 +30,11 @@ extern const juce::Identifier limitsTempoKey;
 extern const juce::Identifier presetTempoKey;
 extern const juce::Identifier presetReferenceKey;
 extern const juce::Identifier presetNameKey;
+
+// The element of an XML text that is one whole document: nullptr when the text does not parse, is
+// cut short (JUCE's parser accepts a text cut off inside the root's opening tag or after a child
+// and returns what it read) or nests deeper than any state of this plug-in.
+std::unique_ptr<juce::XmlElement> parseWholeXmlDocument(const juce::String& text);
 
 // A tempo limit as last set, and the tempo its value belongs to, so that it can be carried to
 // another tempo.
@@ -153,6 +160,86 @@ public:
     std::array<std::atomic<float>, drawingCellCount> paintCells{};
     std::atomic<bool> paintNotEmpty{false};
     std::atomic<bool> paintGridPending{true}; // fit the cells to the grid before the next edit
+
+    //==============================================================================================
+    // State, drawing and undo: the host chunk, the drawing in the state tree, whole-drawing edits
+    // and the undo history of whole states.
+
+    // Whole-drawing edits of transformDrawing; s is one grid step (768 / steps cells).
+    enum DrawingTransform : int
+    {
+        doubleTime = 0,     // cell i takes cell 2i, wrapping
+        tripleTime = 1,     // cell i takes cell 3i, wrapping
+        oneStepEarlier = 2, // cell i takes cell i + s, wrapping
+        oneStepLater = 3,   // cell i takes cell i - s, wrapping
+        reverse = 4,        // cell i takes cell 767 - i
+        invert = 5,         // every cell negated
+    };
+
+    // Makes the tree the live state: its parameters (a value that is not finite becomes the
+    // parameter's default), its drawing child and settings, its "limitsTempo" (taken over under
+    // limitsSequence) and both limit trackers reset to the new limits. Commits no undo step and
+    // does not read the drawing back into the cells (readDrawingFromState does). Any thread.
+    void applyState(const juce::ValueTree& newState);
+
+    // Rewrites a tree of an older version in place: the legacy "shape" slot selector chooses
+    // which of the drawing slots "paint", "paint1".."paint7" survives as "paint".
+    static void migrateLegacyShape(juce::ValueTree& tree);
+
+    // Sets a parameter from a plain value in its own units, snapped to its steps; the host hears
+    // of it. Nothing happens for an unknown id or a value that is not finite.
+    void setParameterValue(const juce::String& parameterId, float plainValue);
+
+    // "paint" for slot 0, "paint1".."paint7" for the legacy drawing slots.
+    static juce::Identifier paintSlotIdentifier(int slot);
+
+    // The drawing and the state's "paint" child. Message thread, except that the host's restore
+    // and preset loads may read and write it from their own threads.
+    void readDrawingFromState();
+    void writeDrawingToState(); // then one undo step (deferred to the timer off the message thread)
+    // Cells from a points text of any count of numbers; false, changing nothing, when the text
+    // holds no number. Leaves paintGridPending as it is.
+    bool parseDrawingPoints(const juce::String& pointsText);
+    juce::String formatDrawingPoints() const; // 768 cells, four decimals, single spaces
+    void applyPendingGrid();                  // fits a grid-pending drawing to the current grid
+    void transformDrawing(int transformCode); // a DrawingTransform; other codes change nothing
+    MotionDrawing getDrawing() const;
+    void clearDrawing();
+    float getPaintCell(int index) const;       // 0 outside 0..767
+    void setPaintCell(int index, float value); // clamped to [-1, 1]; nothing outside 0..767
+
+    // Undo and redo of whole states. Message thread, except requestUndoCommit (any thread).
+    void commitUndoStep();
+    void requestUndoCommit();
+    void undo();
+    void redo();
+    // Runs the change so that what it does joins the newest undo step. An empty function throws
+    // std::bad_function_call.
+    void performInLastUndoStep(const std::function<void()>& change);
+
+private:
+    static constexpr size_t maxUndoSteps = 64;
+
+    // Sets a flag for a scope and puts its former value back on every way out, early returns and
+    // exceptions included: a flag that stayed set would switch undo off for good. The flags that
+    // switch commits off are read by commits under stateLock, so hold stateLock for the scope
+    // (declared before the ScopedFlag, so that the flag is back before the lock goes).
+    using ScopedFlag = juce::ScopedValueSetter<bool>;
+
+    // A deep copy of the live state with every parameter's current value.
+    juce::ValueTree captureState();
+    void restoreSnapshot(const juce::ValueTree& snapshot);
+    // Undo and redo: the baseline goes onto `to`, and the newest state of `from` becomes the
+    // baseline and the live state. Nothing when `from` is empty.
+    void stepThroughHistory(std::vector<juce::ValueTree>& from, std::vector<juce::ValueTree>& to);
+    // The undo commit of JUCE's parameter callbacks, which hold a parameter's own lock: waiting
+    // for stateLock there could deadlock with a host restore on another thread, so a busy lock
+    // hands the commit to the timer instead.
+    void commitUndoStepUnlessBusy();
+    int currentGridSteps() const noexcept;
+
+    // Read access for the processor's tests.
+    friend struct QuillstreamProcessorProbe;
 
 private:
     // Guards the processor's own writes to the state tree, the undo and redo histories and the

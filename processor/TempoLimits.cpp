@@ -116,6 +116,10 @@ void QuillstreamProcessor::setParameterIfChanged(juce::RangedAudioParameter& par
 
 void QuillstreamProcessor::setTempoLimits(float slowBpm, float fastBpm, double tempo)
 {
+    // Held throughout, as a host restore holds it: the host may save or restore on its own
+    // thread, and suppressUndo is shared with that path. Both take this lock before any
+    // parameter's own, and parameter callbacks only try it, so the order cannot deadlock.
+    const juce::ScopedLock lock(stateLock);
     // The parameter listeners hear these changes on the message thread; they are no user edit.
     const juce::ScopedValueSetter<bool> noUndo(suppressUndo, true);
     const double setAt = isPositiveTempo(tempo) ? tempo : 0.0;
@@ -128,11 +132,7 @@ void QuillstreamProcessor::setTempoLimits(float slowBpm, float fastBpm, double t
     limitsTempo.store(setAt, std::memory_order_release);
     limitsSequence.fetch_add(1, std::memory_order_release); // even: whole again
 
-    {
-        // The host may save the state on its own thread meanwhile.
-        const juce::ScopedLock lock(stateLock);
-        apvts.state.setProperty(limitsTempoKey, setAt, nullptr);
-    }
+    apvts.state.setProperty(limitsTempoKey, setAt, nullptr);
 
     // Seen as set by us, not by the user: the values to rescale from stay.
     slowLimitTracker.lastRaw = rawLeftBpm();

@@ -3,6 +3,7 @@
 
 #include "tools/quillhost/FactoryPresetState.h"
 #include "processor/QuillstreamProcessor.h"
+#include "tests/host/BuiltBundle.h"
 #include "tools/quillhost/HostedPlugin.h"
 #include "tools/quillhost/OfflineRender.h"
 #include "tools/quillhost/TestSignal.h"
@@ -10,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 
 namespace
 {
@@ -18,13 +18,6 @@ constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
 constexpr double tempo = 128.0;
 constexpr int varispeedDiveId = 2; // deep procedural swoops, VARISPEED
-
-juce::File bundle()
-{
-    if (const char* path = std::getenv("QUILL_VST3_BUNDLE"); path != nullptr && *path != 0)
-        return juce::File(path);
-    return juce::File(QUILL_BUILT_VST3_BUNDLE);
-}
 
 RenderSettings renderSettings()
 {
@@ -44,7 +37,7 @@ juce::AudioBuffer<float> clicks()
 // The hosted bundle's output with the state of a factory preset, or with its own defaults.
 juce::AudioBuffer<float> renderHosted(std::optional<int> presetId)
 {
-    auto loaded = HostedPlugin::load(bundle(), sampleRate, blockSize);
+    auto loaded = HostedPlugin::load(builtBundle(), sampleRate, blockSize);
     EXPECT_NE(loaded.plugin, nullptr) << loaded.error;
     if (loaded.plugin == nullptr)
         return {};

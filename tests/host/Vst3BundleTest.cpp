@@ -2,6 +2,7 @@
 // host, with the VST3 interfaces in between.
 
 #include "processor/QuillstreamProcessor.h"
+#include "tests/host/BuiltBundle.h"
 #include "tests/support/ExpectedParameters.h"
 #include "tools/quillhost/HostedPlugin.h"
 #include "tools/quillhost/OfflineRender.h"
@@ -11,21 +12,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <thread>
 
 namespace
 {
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
-
-// The bundle the build made, unless QUILL_VST3_BUNDLE names another (an installed copy, say).
-juce::File bundle()
-{
-    if (const char* path = std::getenv("QUILL_VST3_BUNDLE"); path != nullptr && *path != 0)
-        return juce::File(path);
-    return juce::File(QUILL_BUILT_VST3_BUNDLE);
-}
 
 // The latency the plug-in states once it equals `expected`, or after five seconds. The plug-in
 // corrects its latency from a timer on its own message thread, so the test waits for that
@@ -52,7 +44,7 @@ class Vst3Bundle : public testing::Test
 protected:
     void SetUp() override
     {
-        auto loaded = HostedPlugin::load(bundle(), sampleRate, blockSize);
+        auto loaded = HostedPlugin::load(builtBundle(), sampleRate, blockSize);
         ASSERT_NE(loaded.plugin, nullptr) << loaded.error;
         plugin = std::move(loaded.plugin);
     }
@@ -82,7 +74,7 @@ TEST_F(Vst3Bundle, DescribesOneStereoEffectByTheMaker)
 // "Mrwb" and the plug-in code "Qstm" make of them.
 TEST(Vst3Factory, NamesTheMakerAndTwoClassesWithStableIds)
 {
-    const auto factory = readVst3Factory(bundle());
+    const auto factory = readVst3Factory(builtBundle());
     ASSERT_EQ(factory.error, "");
 
     EXPECT_EQ(factory.vendor, "Marrowby Audio");

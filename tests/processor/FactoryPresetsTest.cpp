@@ -2,6 +2,7 @@
 #include "processor/BuiltInShapes.h"
 #include "processor/QuillstreamProcessor.h"
 #include "tests/processor/ProcessorTestKit.h"
+#include "tests/processor/StateTestKit.h"
 
 #include <gtest/gtest.h>
 
@@ -218,6 +219,7 @@ TEST(FactoryPresets, AreOneUndoStepEachAndABadIdIsNone)
         processor.loadFactoryPreset(bad);
         EXPECT_TRUE(processor.apvts.copyState().isEquivalentTo(loaded));
         EXPECT_EQ(processor.undoStack.size(), 1u);
+        EXPECT_FALSE(QuillstreamProcessorProbe::isUndoSuppressed(processor));
     }
 
     // Undo is not left switched off by the refused loads: the next change is a step.

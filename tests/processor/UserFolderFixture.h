@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -45,7 +47,9 @@ class UserFolderTest : public testing::Test
 protected:
     UserFolderTest()
         : base(juce::File::getSpecialLocation(juce::File::tempDirectory)
-                   .getNonexistentChildFile("quill-user-folder", "", false)),
+                   .getNonexistentChildFile("quill-user-folder-" +
+                                                juce::String(static_cast<int>(::getpid())),
+                                            "", false)),
           configHome("XDG_CONFIG_HOME", base.getFullPathName().toStdString())
     {
         base.createDirectory();

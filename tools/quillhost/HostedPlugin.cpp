@@ -72,6 +72,38 @@ int HostedPlugin::getLatencySamples() const
     return static_cast<int>(latency);
 }
 
+// JUCE's VST3 host wraps the states of the VST3 objects in XML, one base64 text per object; the
+// component's text is the plug-in's own state.
+namespace
+{
+constexpr const char* wrappedStateTag = "VST3PluginState";
+constexpr const char* componentStateTag = "IComponent";
+} // namespace
+
+juce::MemoryBlock HostedPlugin::getState()
+{
+    juce::MemoryBlock wrapped;
+    instance->getStateInformation(wrapped);
+
+    juce::MemoryBlock state;
+    if (const auto xml = juce::AudioProcessor::getXmlFromBinary(
+            wrapped.getData(), static_cast<int>(wrapped.getSize())))
+        if (const auto* component = xml->getChildByName(componentStateTag))
+            if (!state.fromBase64Encoding(component->getAllSubText()))
+                state.reset();
+    return state;
+}
+
+void HostedPlugin::setState(const juce::MemoryBlock& state)
+{
+    juce::XmlElement wrapped(wrappedStateTag);
+    wrapped.createNewChildElement(componentStateTag)->addTextElement(state.toBase64Encoding());
+
+    juce::MemoryBlock data;
+    juce::AudioProcessor::copyXmlToBinary(wrapped, data);
+    instance->setStateInformation(data.getData(), static_cast<int>(data.getSize()));
+}
+
 juce::AudioProcessorParameter* HostedPlugin::findParameter(const juce::String& key) const
 {
     const auto& parameters = instance->getParameters();

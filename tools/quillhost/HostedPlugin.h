@@ -32,6 +32,15 @@ public:
     // plug-in reads the text. Returns an error text, empty on success.
     juce::String setParameterFromText(const juce::String& key, const juce::String& text);
 
+    // The plug-in's state as a DAW keeps it in its project: the bytes that the plug-in's VST3
+    // component writes (for a JUCE plug-in, its own state followed by JUCE's trailer). Empty when
+    // the plug-in gives none.
+    juce::MemoryBlock getState();
+
+    // Gives the plug-in a saved state the way a DAW does when it opens a project: the component
+    // reads the bytes, then the edit controller and the host's parameters follow it.
+    void setState(const juce::MemoryBlock& state);
+
 private:
     HostedPlugin() = default;
 

@@ -101,8 +101,8 @@ std::unique_ptr<HostedPlugin> loadPlugin(const Options& options)
     return std::move(loaded.plugin);
 }
 
-// --preset=ID: a QUILLSTREAM factory preset, played in through the plug-in's state before any
-// --set, so that single parameters can be changed on top of it.
+// --preset=ID: a QUILLSTREAM factory preset, played in through the plug-in's state after any
+// --set-state and before any --set, so that single parameters can be changed on top of it.
 void applyFactoryPreset(HostedPlugin& plugin, const Options& options)
 {
     if (options.value("--preset").isEmpty())
@@ -131,6 +131,40 @@ void applyParameterSettings(HostedPlugin& plugin, const Options& options)
         if (error.isNotEmpty())
             ConsoleApplication::fail(error);
     }
+}
+
+// --set-state=FILE: a state saved by --get-state (the bytes a DAW keeps in its project), given
+// to the plug-in before any --set.
+void restoreState(HostedPlugin& plugin, const Options& options)
+{
+    const auto path = options.value("--set-state");
+    if (path.isEmpty())
+        return;
+
+    const auto file = juce::File::getCurrentWorkingDirectory().getChildFile(path);
+    juce::MemoryBlock state;
+    if (!file.existsAsFile() || !file.loadFileAsData(state))
+        ConsoleApplication::fail("cannot read the state file " + file.getFullPathName());
+
+    plugin.setState(state);
+    std::cout << "state:   " << state.getSize() << " bytes given from " << path << "\n";
+}
+
+// --get-state=FILE: the plug-in's state once the command has done its work.
+void saveState(HostedPlugin& plugin, const Options& options)
+{
+    const auto path = options.value("--get-state");
+    if (path.isEmpty())
+        return;
+
+    const auto state = plugin.getState();
+    if (state.isEmpty())
+        ConsoleApplication::fail("the plug-in gave no state");
+
+    const auto file = juce::File::getCurrentWorkingDirectory().getChildFile(path);
+    if (!file.replaceWithData(state.getData(), state.getSize()))
+        ConsoleApplication::fail("cannot write the state file " + file.getFullPathName());
+    std::cout << "state:   " << state.getSize() << " bytes written to " << path << "\n";
 }
 
 void printRow(const juce::StringArray& cells, const std::vector<int>& widths)
@@ -175,6 +209,7 @@ void showParameters(const juce::ArgumentList& args)
 {
     const Options options(args);
     const auto plugin = loadPlugin(options);
+    restoreState(*plugin, options);
     applyFactoryPreset(*plugin, options);
     applyParameterSettings(*plugin, options);
     auto& instance = plugin->getInstance();
@@ -190,6 +225,7 @@ void showParameters(const juce::ArgumentList& args)
                   parameter == bypass ? "yes" : ""},
                  widths);
     }
+    saveState(*plugin, options);
 }
 
 void showLayouts(const juce::ArgumentList& args)
@@ -230,6 +266,7 @@ void showLatency(const juce::ArgumentList& args)
     const Options options(args);
     const auto settings = hostSettings(options);
     const auto plugin = loadPlugin(options);
+    restoreState(*plugin, options);
     applyFactoryPreset(*plugin, options);
     applyParameterSettings(*plugin, options);
 
@@ -247,6 +284,7 @@ void showLatency(const juce::ArgumentList& args)
     instance.processBlock(block, midi);
     const int latency = settledLatency(*plugin);
     instance.releaseResources();
+    saveState(*plugin, options);
 
     std::cout << "latency: " << latency << " samples ("
               << juce::String(1000.0 * latency / settings.sampleRate, 2) << " ms at "
@@ -308,12 +346,14 @@ void render(const juce::ArgumentList& args)
     auto loaded = HostedPlugin::load(options.bundle(), settings.sampleRate, settings.blockSize);
     if (loaded.plugin == nullptr)
         ConsoleApplication::fail(loaded.error);
+    restoreState(*loaded.plugin, options);
     applyFactoryPreset(*loaded.plugin, options);
     applyParameterSettings(*loaded.plugin, options);
 
     const auto result = renderOffline(loaded.plugin->getInstance(), input, render);
     if (result.error.isNotEmpty())
         ConsoleApplication::fail(result.error);
+    saveState(*loaded.plugin, options);
 
     const auto& output = result.output;
     bool allFinite = true;
@@ -342,6 +382,12 @@ void render(const juce::ArgumentList& args)
 const char* const hostOptionsHelp = "  --rate=HZ         sample rate (48000)\n"
                                     "  --block=N         largest block in samples (512)\n";
 
+const char* const stateOptionsHelp =
+    "  --set-state=FILE  a saved plug-in state given to the plug-in first, as a DAW does\n"
+    "                    when it opens a project\n"
+    "  --preset=ID       a QUILLSTREAM factory preset (0..109) played in next, by its state\n"
+    "  --get-state=FILE  the plug-in's state written at the end, as a DAW saves it\n";
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -369,10 +415,11 @@ int main(int argc, char* argv[])
                     {},
                     showInfo});
 
-    app.addCommand({"--params", "--params <bundle> [--preset=ID] [--set=key=value]...",
+    app.addCommand({"--params", "--params <bundle> [--set=key=value]... [state options]",
                     "Lists the parameters: name, default, value, automatable, bypass",
-                    "  --preset=ID       a QUILLSTREAM factory preset (0..109) loaded first\n"
-                    "  --set=key=value   a parameter (id, name or index) set from text first\n",
+                    juce::String("  --set=key=value   a parameter (id, name or index) set from "
+                                 "text first\n") +
+                        stateOptionsHelp,
                     showParameters});
 
     app.addCommand({"--layouts",
@@ -381,12 +428,12 @@ int main(int argc, char* argv[])
                     {},
                     showLayouts});
 
-    app.addCommand({"--latency", "--latency <bundle> [--preset=ID] [--set=key=value]...",
+    app.addCommand({"--latency", "--latency <bundle> [--set=key=value]... [state options]",
                     "Prepares the plug-in, plays one block of silence and reports its latency",
                     juce::String(hostOptionsHelp) +
                         "  --channels=1|2    mono or stereo (2)\n"
-                        "  --preset=ID       a QUILLSTREAM factory preset (0..109) loaded first\n"
-                        "  --set=key=value   a parameter (id, name or index) set from text\n",
+                        "  --set=key=value   a parameter (id, name or index) set from text\n" +
+                        stateOptionsHelp,
                     showLatency});
 
     app.addCommand(
@@ -401,9 +448,9 @@ int main(int argc, char* argv[])
              "  --signature=N/D   time signature (4/4)\n"
              "  --start=PPQ       transport position at the first sample, in quarters (0)\n"
              "  --stopped         the transport stands still (default: playing)\n"
-             "  --preset=ID       a QUILLSTREAM factory preset (0..109) loaded first\n"
              "  --set=key=value   a parameter (id, name or index) set from text, repeatable\n"
-             "  --bits=16|24|32   output sample format (24; 32 is float)\n",
+             "  --bits=16|24|32   output sample format (24; 32 is float)\n" +
+             stateOptionsHelp,
          render});
 
     const juce::ArgumentList args(argc, argv);

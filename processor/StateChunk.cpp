@@ -1,0 +1,322 @@
+// The state tree as the host stores it: JUCE's binary XML framing ("VC2!", the text length, the
+// tree as single-line XML, a zero byte), the way a stored tree becomes the live state, and the
+// migration of trees written by older versions.
+
+#include "processor/QuillstreamProcessor.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace
+{
+// The parameter children, as the parameter tree names them.
+const juce::Identifier paramType{"PARAM"};
+const juce::Identifier idKey{"id"};
+const juce::Identifier valueKey{"value"};
+const juce::Identifier legacyShapeKey{"shape"};
+
+constexpr juce::uint32 chunkMagic = 0x21324356; // "VC2!" read as a little-endian word
+constexpr int chunkHeaderBytes = 8;             // magic and length
+constexpr int legacySlotCount = 8;              // "paint", "paint1".."paint7"
+
+// The state nests three deep (root, preset reference, its drawing); anything far deeper is not a
+// state and would only walk JUCE's recursive parser down the stack.
+constexpr int maxXmlDepth = 32;
+
+bool startsWith(const char* p, const char* end, const char* prefix)
+{
+    for (; *prefix != 0; ++p, ++prefix)
+        if (p >= end || *p != *prefix)
+            return false;
+    return true;
+}
+
+// The end of the first occurrence of a marker at or after p, or end.
+const char* skipPast(const char* p, const char* end, const char* marker)
+{
+    const auto length = std::strlen(marker);
+    const auto* found = std::search(p, end, marker, marker + length);
+    return found == end ? end : found + length;
+}
+
+// How deep the elements of an XML text nest, counted from its tags alone. Quoted attribute values,
+// comments, CDATA sections, declarations and processing instructions do not count.
+int xmlNestingDepth(const char* p, const char* end)
+{
+    int depth = 0;
+    int deepest = 0;
+    while (p < end)
+    {
+        if (*p != '<')
+        {
+            ++p;
+            continue;
+        }
+        if (startsWith(p, end, "<!--"))
+        {
+            p = skipPast(p + 4, end, "-->");
+            continue;
+        }
+        if (startsWith(p, end, "<![CDATA["))
+        {
+            p = skipPast(p + 9, end, "]]>");
+            continue;
+        }
+        if (p + 1 < end && (p[1] == '?' || p[1] == '!' || p[1] == '/'))
+        {
+            depth -= p[1] == '/' ? 1 : 0;
+            p = skipPast(p + 1, end, ">");
+            continue;
+        }
+
+        char quote = 0;
+        bool isSelfClosing = false;
+        for (++p; p < end; ++p)
+        {
+            if (quote != 0)
+                quote = *p == quote ? 0 : quote;
+            else if (*p == '"' || *p == '\'')
+                quote = *p;
+            else if (*p == '>')
+            {
+                isSelfClosing = p[-1] == '/';
+                break;
+            }
+        }
+        if (!isSelfClosing)
+            deepest = std::max(deepest, ++depth);
+    }
+    return deepest;
+}
+
+// The XML element of a host chunk, or nullptr when the framing or the text is not sound.
+std::unique_ptr<juce::XmlElement> readChunkXml(const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= chunkHeaderBytes)
+        return {};
+
+    const auto* bytes = static_cast<const char*>(data);
+    if (juce::ByteOrder::littleEndianInt(bytes) != chunkMagic)
+        return {};
+
+    // The length is read as a signed word: a set top bit is not a length.
+    const auto length = static_cast<int>(juce::ByteOrder::littleEndianInt(bytes + 4));
+    if (length <= 0)
+        return {};
+
+    // A length beyond the data is not an error: the text is cut at the end of the data, and
+    // only a cut that leaves no whole document is refused below.
+    const char* text = bytes + chunkHeaderBytes;
+    int textBytes = std::min(sizeInBytes - chunkHeaderBytes, length);
+
+    // The text ends at its first zero byte, where the chunk puts one. Stopping there also keeps
+    // a size that overstates the data from being read on: JUCE's VST3 client passes such a size
+    // when the trailer it appends to the chunk comes back damaged.
+    if (const auto* zero =
+            static_cast<const char*>(std::memchr(text, 0, static_cast<size_t>(textBytes))))
+        textBytes = static_cast<int>(zero - text);
+    if (!juce::CharPointer_UTF8::isValidString(text, textBytes))
+        return {};
+
+    return parseWholeXmlDocument(juce::String::fromUTF8(text, textBytes));
+}
+
+// The same tree under the state type: a root written as "quillstream" is accepted, but the live
+// state keeps its own type, which the parameter tree and the next save expect.
+juce::ValueTree withType(const juce::ValueTree& tree, const juce::Identifier& type)
+{
+    if (tree.hasType(type))
+        return tree;
+
+    juce::ValueTree renamed(type);
+    renamed.copyPropertiesAndChildrenFrom(tree, nullptr);
+    return renamed;
+}
+
+// The "points" of one slot's drawing survive as "paint"; the other slots go.
+void collapseDrawingSlots(juce::ValueTree& tree, int slot)
+{
+    const auto points = tree.getChildWithName(QuillstreamProcessor::paintSlotIdentifier(slot))
+                            .getProperty(pointsKey)
+                            .toString();
+
+    for (int n = 1; n < legacySlotCount; ++n)
+    {
+        const auto slotType = QuillstreamProcessor::paintSlotIdentifier(n);
+        for (auto child = tree.getChildWithName(slotType); child.isValid();
+             child = tree.getChildWithName(slotType))
+            tree.removeChild(child, nullptr);
+    }
+
+    if (points.isNotEmpty())
+        tree.getOrCreateChildWithName(paintKey, nullptr).setProperty(pointsKey, points, nullptr);
+    else
+        tree.removeChild(tree.getChildWithName(paintKey), nullptr);
+}
+} // namespace
+
+std::unique_ptr<juce::XmlElement> parseWholeXmlDocument(const juce::String& text)
+{
+    const auto* utf8 = text.toRawUTF8();
+    if (xmlNestingDepth(utf8, utf8 + text.getNumBytesAsUTF8()) > maxXmlDepth)
+        return {};
+
+    juce::XmlDocument document(text);
+    auto element = document.getDocumentElement();
+    if (element == nullptr || document.getLastParseError().isNotEmpty())
+        return {};
+
+    // JUCE returns what it read of a text cut inside the root's opening tag, or right after the
+    // end of one of its children, without an error. A whole document ends with the root's end.
+    auto ending = text.trimEnd();
+    if (!ending.endsWithChar('>'))
+        return {};
+    ending = ending.dropLastCharacters(1).trimEnd();
+    const bool isClosed = ending.endsWith("</" + element->getTagName()) ||
+                          (element->getNumChildElements() == 0 && ending.endsWithChar('/'));
+    return isClosed ? std::move(element) : nullptr;
+}
+
+juce::ValueTree QuillstreamProcessor::captureState()
+{
+    const juce::ScopedLock lock(stateLock);
+    auto state = apvts.copyState();
+
+    // The parameter tree calls parameterChanged before it marks the new value for its flush, so
+    // a commit made there would copy the value before the change: every value is taken from the
+    // parameter itself, by the rule of the tree's own flush.
+    for (auto child : state)
+    {
+        if (!child.hasType(paramType))
+            continue;
+        const auto* raw = apvts.getRawParameterValue(child.getProperty(idKey).toString());
+        if (raw == nullptr)
+            continue;
+        const float value = raw->load(std::memory_order_relaxed);
+        const auto* stored = child.getPropertyPointer(valueKey);
+        if (stored == nullptr || static_cast<float>(*stored) != value)
+            child.setProperty(valueKey, value, nullptr);
+    }
+    return state;
+}
+
+void QuillstreamProcessor::getStateInformation(juce::MemoryBlock& destData)
+{
+    const auto state = captureState();
+
+    if (const auto xml = state.createXml())
+        copyXmlToBinary(*xml, destData);
+}
+
+void QuillstreamProcessor::setStateInformation(const void* data, int sizeInBytes)
+{
+    // Parsing needs no lock: the text is the host's, the tree a new one.
+    const auto xml = readChunkXml(data, sizeInBytes);
+    if (xml == nullptr)
+        return;
+
+    const juce::ScopedLock lock(stateLock);
+    if (!xml->getTagName().equalsIgnoreCase(apvts.state.getType().toString()))
+        return;
+
+    auto tree = juce::ValueTree::fromXml(*xml);
+    if (!tree.isValid())
+        return;
+
+    migrateLegacyShape(tree);
+    applyState(tree);
+    readDrawingFromState();
+
+    // A new project state starts a new history; a commit asked for before it is void.
+    undoStack.clear();
+    redoStack.clear();
+    lastSnapshot = captureState();
+    undoCommitPending.store(false, std::memory_order_relaxed);
+    presetCheckPending.store(true, std::memory_order_relaxed);
+}
+
+void QuillstreamProcessor::applyState(const juce::ValueTree& newState)
+{
+    const juce::ScopedLock lock(stateLock);
+    // The replacement notifies every parameter; none of that is a step of its own.
+    const ScopedFlag noCommits(suppressUndo, true);
+
+    auto tree = withType(newState, apvts.state.getType());
+
+    // "nan" and "inf" read as numbers; the parameters must never take them, nor a value beyond
+    // what a float holds.
+    for (auto child : tree)
+    {
+        if (!child.hasType(paramType))
+            continue;
+        auto* parameter = apvts.getParameter(child.getProperty(idKey).toString());
+        const auto* value = child.getPropertyPointer(valueKey);
+        if (parameter == nullptr || value == nullptr)
+            continue;
+
+        const auto number = static_cast<double>(*value);
+        if (!std::isfinite(number) || std::abs(number) > std::numeric_limits<float>::max())
+            child.setProperty(valueKey, parameter->convertFrom0to1(parameter->getDefaultValue()),
+                              nullptr);
+    }
+
+    double tempo = tree.getProperty(limitsTempoKey, 0.0);
+    if (!std::isfinite(tempo) || tempo < 0.0)
+    {
+        tempo = 0.0;
+        if (tree.hasProperty(limitsTempoKey))
+            tree.setProperty(limitsTempoKey, tempo, nullptr); // the next save carries it mended
+    }
+
+    // The counter is odd while the limits and their tempo change together, so the audio thread
+    // keeps its previous limits rather than pair new values with the old tempo.
+    limitsSequence.fetch_add(1, std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_release);
+    apvts.replaceState(tree);
+    limitsTempo.store(tempo, std::memory_order_relaxed);
+    limitsSequence.fetch_add(1, std::memory_order_release);
+
+    const float slow = leftBpmValue->load(std::memory_order_relaxed);
+    const float fast = rightBpmValue->load(std::memory_order_relaxed);
+    slowLimitTracker = {slow, slow, tempo};
+    fastLimitTracker = {fast, fast, tempo};
+}
+
+void QuillstreamProcessor::migrateLegacyShape(juce::ValueTree& tree)
+{
+    const auto shape = tree.getChildWithProperty(idKey, legacyShapeKey.toString());
+    if (!shape.isValid())
+        return; // a current tree
+
+    // The selected slot: nearest, an exact half to the even neighbour. Clamped before rounding,
+    // which gives the same slot and keeps huge values out of the conversion.
+    const double stored = shape.getProperty(valueKey, 0.0);
+    const float value =
+        std::isfinite(stored) ? static_cast<float>(std::clamp(stored, -1.0, 8.0)) : 0.0f;
+    const int slot = juce::jlimit(0, legacySlotCount - 1, juce::roundToInt(value));
+
+    collapseDrawingSlots(tree, slot);
+    if (auto reference = tree.getChildWithName(presetReferenceKey); reference.isValid())
+    {
+        collapseDrawingSlots(reference, slot);
+        reference.removeProperty(legacyShapeKey, nullptr);
+    }
+    tree.removeChild(shape, nullptr);
+}
+
+void QuillstreamProcessor::setParameterValue(const juce::String& parameterId, float plainValue)
+{
+    auto* parameter = apvts.getParameter(parameterId);
+    if (parameter == nullptr || !std::isfinite(plainValue))
+        return;
+
+    // The parameter's own conversion snaps to its steps before it normalises.
+    parameter->setValueNotifyingHost(parameter->convertTo0to1(plainValue));
+}
+
+juce::Identifier QuillstreamProcessor::paintSlotIdentifier(int slot)
+{
+    return slot == 0 ? paintKey : juce::Identifier("paint" + juce::String(slot));
+}
