@@ -85,7 +85,9 @@ void QuillstreamProcessor::loadFactoryPreset(int presetId)
 
     const auto& row = factoryPresets[static_cast<size_t>(presetId)];
     {
-        // Many writes, one undo step: the commits of the single writes are switched off.
+        // Many writes, one undo step: the commits of the single writes are switched off. A host
+        // that saves its project meanwhile on another thread waits for the whole preset.
+        const juce::ScopedLock lock(stateLock);
         const ScopedFlag quiet(suppressUndo, true);
 
         const double tempo = effectiveTempo(hostSyncValue->load() > 0.5f, freeBpmValue->load());
@@ -132,11 +134,13 @@ void QuillstreamProcessor::replaceDrawing(const MotionDrawing& drawing)
 
 juce::String QuillstreamProcessor::getPresetName() const
 {
+    const juce::ScopedLock lock(stateLock);
     return apvts.state.getProperty(presetNameKey).toString();
 }
 
 juce::String QuillstreamProcessor::getPresetBrowserKey() const
 {
+    const juce::ScopedLock lock(stateLock);
     return apvts.state.getProperty(presetBrowserKeyKey).toString();
 }
 
@@ -197,6 +201,7 @@ float plainValue(const juce::RangedAudioParameter& parameter, float normalised)
 
 bool QuillstreamProcessor::matchesPresetReference() const
 {
+    const juce::ScopedLock lock(stateLock);
     const auto reference = apvts.state.getChildWithName(presetReferenceKey);
     if (!reference.isValid())
         return true;

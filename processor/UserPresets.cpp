@@ -110,6 +110,8 @@ bool QuillstreamProcessor::loadUserPreset(const juce::File& file)
         return false;
 
     {
+        // A host that saves its project meanwhile on another thread waits for the whole preset.
+        const juce::ScopedLock lock(stateLock);
         const ScopedFlag quiet(suppressUndo, true);
 
         std::vector<std::pair<juce::Identifier, juce::var>> keptEditorKeys;
@@ -122,11 +124,8 @@ bool QuillstreamProcessor::loadUserPreset(const juce::File& file)
         applyState(preset);
         readDrawingFromState();
 
-        {
-            const juce::ScopedLock lock(stateLock);
-            for (const auto& [key, value] : keptEditorKeys)
-                apvts.state.setProperty(key, value, nullptr);
-        }
+        for (const auto& [key, value] : keptEditorKeys)
+            apvts.state.setProperty(key, value, nullptr);
 
         setCurrentPreset(file.getFileNameWithoutExtension(), userPresetBrowserKey(file));
     }
