@@ -18,7 +18,7 @@ constexpr float factoryProceduralShape = 0.35f;
 // A preset load sets the jump to its neutral value, whatever the row.
 constexpr float factoryJump = 0.5f;
 
-// Limits of 1 and 1000 BPM leave a side unbounded; the generator takes them as ratios.
+// A limit as the generator takes it: a ratio to the tempo, the limit held to 1..1000 BPM.
 double limitRatio(float limitBpm, double tempo)
 {
     return static_cast<double>(std::clamp(limitBpm, 1.0f, 1000.0f)) / std::max(tempo, 1.0);
