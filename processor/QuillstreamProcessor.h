@@ -3,6 +3,7 @@
 #include "engine/MotionModel.h"
 #include "engine/WarpEngine.h"
 #include "processor/DisplayTelemetry.h"
+#include "processor/UserPresets.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -50,6 +51,9 @@ struct LimitTracker
 // Threads: members marked [audio] belong to the audio thread (and to prepareToPlay, which never
 // overlaps a block); atomics cross threads one value at a time with relaxed ordering; everything
 // else is message-thread only.
+// The loaded preset's key for the preset library (beside "presetName").
+extern const juce::Identifier presetBrowserKeyKey;
+
 class QuillstreamProcessor : public juce::AudioProcessor,
                              private juce::Timer,
                              private juce::AudioProcessorValueTreeState::Listener,
@@ -338,6 +342,52 @@ private:
     float rawRightBpm() const noexcept;
 
     const RawDefaults rawDefaults = readRawDefaults(apvts);
+
+    //==============================================================================================
+    // Presets and shapes (FactoryPresets.cpp, UserPresets.cpp, ShapeFiles.cpp): factory presets,
+    // the loaded preset's identity and reference copy, user preset files, built-in shapes. Message
+    // thread. A load sets everything with undo commits switched off, records the preset, and makes
+    // exactly one undo step; a load that cannot happen changes nothing.
+
+public:
+    // Loads a row of the factory table at the current tempo; an id outside 0..109 does nothing.
+    void loadFactoryPreset(int presetId);
+    juce::String getFactoryPresetName(int presetId) const; // empty outside 0..109
+    int getNumFactoryPresets() const noexcept;
+
+    // Records the state as the loaded preset: its name, its browser key ("factory:" + name, or
+    // "user:" + the file's full path in lower case) and the reference copy that isModified
+    // compares with.
+    void setCurrentPreset(const juce::String& name, const juce::String& browserKey);
+    juce::String getPresetName() const;       // "presetName", empty when none
+    juce::String getPresetBrowserKey() const; // "presetBrowserKey", empty when none
+
+    // Whether parameters, limits (at the tempo they belong to now) or the drawing departed from
+    // the loaded preset; recomputed only when something marked the check pending.
+    bool isModified();
+    bool matchesPresetReference() const;
+
+    // Loads a user preset file (the editor's own settings stay). False, changing nothing, when the
+    // file is not a regular file of at most 1 MiB holding a whole QUILLSTREAM state document.
+    bool loadUserPreset(const juce::File& file);
+    // Saves the whole state as a user preset under the cleaned name, with the tempo of the
+    // moment ("presetTempo"), replacing a file of that name. The saved preset becomes the current
+    // one only when the file was written.
+    SaveResult saveUserPreset(const juce::String& name);
+
+    int getNumFactoryShapes() const noexcept;
+    juce::String getFactoryShapeName(int shapeIndex) const; // empty outside 0..78
+    // Replaces the drawing with a built-in shape as one undo step; nothing outside 0..78.
+    void loadFactoryShape(int shapeIndex);
+
+private:
+    // The identity and reference copy of the preset that the tree is, written into the tree: the
+    // live state's, or the copy that goes into a preset file.
+    void recordPresetIdentity(juce::ValueTree& tree, const juce::String& name,
+                              const juce::String& browserKey) const;
+    // The drawing replaced whole (cells clamped, non-finite cells 0, both flags); the state's
+    // "paint" child is not written.
+    void replaceDrawing(const MotionDrawing& drawing);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(QuillstreamProcessor)
 };

@@ -3,6 +3,7 @@
 // audio through the plug-in with a moving transport.
 
 #include "tools/quillhost/AudioFiles.h"
+#include "tools/quillhost/FactoryPresetState.h"
 #include "tools/quillhost/HostedPlugin.h"
 #include "tools/quillhost/OfflineRender.h"
 #include "tools/quillhost/TestSignal.h"
@@ -100,6 +101,21 @@ std::unique_ptr<HostedPlugin> loadPlugin(const Options& options)
     return std::move(loaded.plugin);
 }
 
+// --preset=ID: a QUILLSTREAM factory preset, played in through the plug-in's state after any
+// --set-state and before any --set, so that single parameters can be changed on top of it.
+void applyFactoryPreset(HostedPlugin& plugin, const Options& options)
+{
+    if (options.value("--preset").isEmpty())
+        return;
+
+    const int id = options.integer("--preset", 0, -1000000, 1000000);
+    const auto state = factoryPresetState(id);
+    if (!state.has_value())
+        ConsoleApplication::fail("--preset: there is no factory preset " + juce::String(id));
+
+    plugin.setState(*state);
+}
+
 // --set key=text, any number of times: key is a parameter id, name or index; text is read by
 // the plug-in as if typed into a host.
 void applyParameterSettings(HostedPlugin& plugin, const Options& options)
@@ -194,6 +210,7 @@ void showParameters(const juce::ArgumentList& args)
     const Options options(args);
     const auto plugin = loadPlugin(options);
     restoreState(*plugin, options);
+    applyFactoryPreset(*plugin, options);
     applyParameterSettings(*plugin, options);
     auto& instance = plugin->getInstance();
     auto* bypass = instance.getBypassParameter();
@@ -250,6 +267,7 @@ void showLatency(const juce::ArgumentList& args)
     const auto settings = hostSettings(options);
     const auto plugin = loadPlugin(options);
     restoreState(*plugin, options);
+    applyFactoryPreset(*plugin, options);
     applyParameterSettings(*plugin, options);
 
     auto& instance = plugin->getInstance();
@@ -329,6 +347,7 @@ void render(const juce::ArgumentList& args)
     if (loaded.plugin == nullptr)
         ConsoleApplication::fail(loaded.error);
     restoreState(*loaded.plugin, options);
+    applyFactoryPreset(*loaded.plugin, options);
     applyParameterSettings(*loaded.plugin, options);
 
     const auto result = renderOffline(loaded.plugin->getInstance(), input, render);
@@ -366,6 +385,7 @@ const char* const hostOptionsHelp = "  --rate=HZ         sample rate (48000)\n"
 const char* const stateOptionsHelp =
     "  --set-state=FILE  a saved plug-in state given to the plug-in first, as a DAW does\n"
     "                    when it opens a project\n"
+    "  --preset=ID       a QUILLSTREAM factory preset (0..109) played in next, by its state\n"
     "  --get-state=FILE  the plug-in's state written at the end, as a DAW saves it\n";
 
 } // namespace
@@ -408,7 +428,7 @@ int main(int argc, char* argv[])
                     {},
                     showLayouts});
 
-    app.addCommand({"--latency", "--latency <bundle> [--set=key=value]...",
+    app.addCommand({"--latency", "--latency <bundle> [--set=key=value]... [state options]",
                     "Prepares the plug-in, plays one block of silence and reports its latency",
                     juce::String(hostOptionsHelp) +
                         "  --channels=1|2    mono or stereo (2)\n"

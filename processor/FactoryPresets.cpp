@@ -1,0 +1,242 @@
+#include "processor/FactoryPresets.h"
+
+#include "engine/ProceduralMotion.h"
+#include "processor/BuiltInShapes.h"
+#include "processor/QuillstreamProcessor.h"
+#include "processor/TempoLimits.h"
+
+#include <algorithm>
+#include <cmath>
+
+const juce::Identifier presetBrowserKeyKey{"presetBrowserKey"};
+
+namespace
+{
+// The procedural generator's shuffle and spread for every factory preset.
+constexpr float factoryProceduralShape = 0.35f;
+
+// A preset load sets the jump to its neutral value, whatever the row.
+constexpr float factoryJump = 0.5f;
+
+// A limit as the generator takes it: a ratio to the tempo, the limit held to 1..1000 BPM.
+double limitRatio(float limitBpm, double tempo)
+{
+    return static_cast<double>(std::clamp(limitBpm, 1.0f, 1000.0f)) / std::max(tempo, 1.0);
+}
+} // namespace
+
+MotionParams applyFactoryPresetRow(const FactoryPresetRow& row, double tempo)
+{
+    if (!(std::isfinite(tempo) && tempo > 0.0))
+        tempo = factoryPresetTempoBpm;
+
+    MotionParams params;
+    params.amount = row.amount;
+    params.depth = row.depth;
+    params.slewMs = row.slewMs;
+    params.cycle = row.cycle;
+    params.grid = row.grid;
+    params.slowLimitBpm = rescaleTempoLimit(row.slowBpm, factoryPresetTempoBpm, tempo);
+    params.fastLimitBpm = rescaleTempoLimit(row.fastBpm, factoryPresetTempoBpm, tempo);
+    params.rushRoomMs = row.rushRoomMs;
+    params.maxSpeedRatio = row.maxCatchUp;
+    params.bias = row.bias;
+    params.pitchFollow = row.stretch ? 0.0f : 1.0f;
+    params.mix = 1.0f;
+    params.mode = 1;
+    params.shape = factoryProceduralShape;
+
+    if (row.motionSource >= 0)
+    {
+        params.drawing = buildFactoryShapeCells(row.motionSource);
+    }
+    else if (row.motionSource == motionSourceProcedural)
+    {
+        // The generated cells keep the default drawing's grid-pending mark, like the stepped
+        // built-in shapes: the canvas fits them to the grid before the first edit. When the
+        // generator finds no room on a side the drawing stays flat.
+        buildProceduralCells(stepsPerCycle(row.cycle, row.grid, maxProceduralSteps),
+                             limitRatio(params.slowLimitBpm, tempo),
+                             limitRatio(params.fastLimitBpm, tempo), row.depth,
+                             factoryProceduralShape, row.bias, 0, params.drawing);
+    }
+    return params;
+}
+
+//==================================================================================================
+
+int QuillstreamProcessor::getNumFactoryPresets() const noexcept
+{
+    return ::getNumFactoryPresets();
+}
+
+juce::String QuillstreamProcessor::getFactoryPresetName(int presetId) const
+{
+    if (presetId < 0 || presetId >= ::getNumFactoryPresets())
+        return {};
+    return juce::String::fromUTF8(factoryPresets[static_cast<size_t>(presetId)].name);
+}
+
+void QuillstreamProcessor::loadFactoryPreset(int presetId)
+{
+    // Checked before any flag is touched, so a bad id leaves the processor exactly as it was.
+    if (presetId < 0 || presetId >= ::getNumFactoryPresets())
+        return;
+
+    const auto& row = factoryPresets[static_cast<size_t>(presetId)];
+    {
+        // Many writes, one undo step: the commits of the single writes are switched off. A host
+        // that saves its project meanwhile on another thread waits for the whole preset.
+        const juce::ScopedLock lock(stateLock);
+        const ScopedFlag quiet(suppressUndo, true);
+
+        const double tempo = effectiveTempo(hostSyncValue->load() > 0.5f, freeBpmValue->load());
+        const auto preset = applyFactoryPresetRow(row, tempo);
+
+        setParameterValue("renderer", row.stretch ? 1.0f : 0.0f);
+        setParameterValue("pitchfollow", preset.pitchFollow);
+        setParameterValue("amount", row.amount);
+        setParameterValue("jump", factoryJump);
+        setParameterValue("slew", row.slewMs);
+        setParameterValue("cycle", static_cast<float>(row.cycle));
+        setParameterValue("hold", static_cast<float>(row.grid));
+
+        setTempoLimits(preset.slowLimitBpm, preset.fastLimitBpm, tempo);
+        trackLimits(tempo);
+
+        setParameterValue("rushheadroom", row.rushRoomMs);
+        setParameterValue("maxrecovery", row.maxCatchUp);
+
+        replaceDrawing(preset.drawing);
+        writeDrawingToState();
+
+        const auto name = juce::String::fromUTF8(row.name);
+        setCurrentPreset(name, "factory:" + name);
+    }
+
+    const ScopedFlag allowCommit(suppressUndo, false);
+    requestUndoCommit();
+}
+
+void QuillstreamProcessor::replaceDrawing(const MotionDrawing& drawing)
+{
+    for (size_t i = 0; i < paintCells.size(); ++i)
+    {
+        const float cell = drawing.cells[i];
+        paintCells[i].store(std::isfinite(cell) ? std::clamp(cell, -1.0f, 1.0f) : 0.0f,
+                            std::memory_order_relaxed);
+    }
+    paintNotEmpty.store(drawing.notEmpty, std::memory_order_relaxed);
+    paintGridPending.store(drawing.gridPending, std::memory_order_relaxed);
+}
+
+//==================================================================================================
+
+juce::String QuillstreamProcessor::getPresetName() const
+{
+    const juce::ScopedLock lock(stateLock);
+    return apvts.state.getProperty(presetNameKey).toString();
+}
+
+juce::String QuillstreamProcessor::getPresetBrowserKey() const
+{
+    const juce::ScopedLock lock(stateLock);
+    return apvts.state.getProperty(presetBrowserKeyKey).toString();
+}
+
+void QuillstreamProcessor::setCurrentPreset(const juce::String& name,
+                                            const juce::String& browserKey)
+{
+    writeDrawingToState();
+    {
+        const juce::ScopedLock lock(stateLock);
+        auto state = apvts.state;
+        recordPresetIdentity(state, name, browserKey);
+    }
+    presetCheckPending.store(false, std::memory_order_relaxed);
+    presetModifiedCache = false;
+}
+
+void QuillstreamProcessor::recordPresetIdentity(juce::ValueTree& tree, const juce::String& name,
+                                                const juce::String& browserKey) const
+{
+    auto reference = tree.getChildWithName(presetReferenceKey);
+    if (!reference.isValid())
+    {
+        reference = juce::ValueTree(presetReferenceKey);
+        tree.appendChild(reference, nullptr);
+    }
+    reference.removeAllProperties(nullptr);
+    reference.removeAllChildren(nullptr);
+
+    for (auto* parameter : getParameters())
+        if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*>(parameter))
+            reference.setProperty(withId->getParameterID(),
+                                  static_cast<double>(parameter->getValue()), nullptr);
+
+    reference.setProperty(limitsTempoKey, limitsTempo.load(std::memory_order_relaxed), nullptr);
+
+    if (const auto paint = tree.getChildWithName(paintKey); paint.isValid())
+        reference.appendChild(paint.createCopy(), nullptr);
+
+    tree.setProperty(presetNameKey, name, nullptr);
+    tree.setProperty(presetBrowserKeyKey, browserKey, nullptr);
+}
+
+bool QuillstreamProcessor::isModified()
+{
+    if (presetCheckPending.exchange(false, std::memory_order_relaxed))
+        presetModifiedCache = !matchesPresetReference();
+    return presetModifiedCache;
+}
+
+namespace
+{
+float plainValue(const juce::RangedAudioParameter& parameter, float normalised)
+{
+    const auto& range = parameter.getNormalisableRange();
+    return range.snapToLegalValue(range.convertFrom0to1(std::clamp(normalised, 0.0f, 1.0f)));
+}
+} // namespace
+
+bool QuillstreamProcessor::matchesPresetReference() const
+{
+    const juce::ScopedLock lock(stateLock);
+    const auto reference = apvts.state.getChildWithName(presetReferenceKey);
+    if (!reference.isValid())
+        return true;
+
+    // The limits followed the tempo since the preset was recorded: compare them at the tempo
+    // they belong to now, within the 0.01 BPM steps of the parameter.
+    const double referenceTempo = reference.getProperty(limitsTempoKey, 0.0);
+    const double liveTempo = limitsTempo.load(std::memory_order_relaxed);
+    const bool rescale = referenceTempo > 0.0 && liveTempo > 0.0 && referenceTempo != liveTempo;
+
+    for (auto* parameter : getParameters())
+    {
+        const auto* ranged = dynamic_cast<const juce::RangedAudioParameter*>(parameter);
+        if (ranged == nullptr)
+            continue;
+        const auto id = ranged->getParameterID();
+        if (!reference.hasProperty(id))
+            continue;
+
+        const auto stored = static_cast<float>(static_cast<double>(reference.getProperty(id)));
+        const float live = ranged->getValue();
+        if (rescale && (id == "leftbpm" || id == "rightbpm"))
+        {
+            const float expected =
+                rescaleTempoLimit(plainValue(*ranged, stored), referenceTempo, liveTempo);
+            if (std::abs(expected - plainValue(*ranged, live)) > 0.011f)
+                return false;
+        }
+        else if (std::abs(stored - live) > 0.0001f)
+        {
+            return false;
+        }
+    }
+
+    const auto points = [](const juce::ValueTree& holder)
+    { return holder.getChildWithName(paintKey).getProperty(pointsKey).toString(); };
+    return points(apvts.state) == points(reference);
+}

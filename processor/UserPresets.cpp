@@ -1,0 +1,136 @@
+#include "processor/UserPresets.h"
+
+#include "processor/AppDataFolder.h"
+#include "processor/QuillstreamProcessor.h"
+#include "processor/UserFiles.h"
+
+juce::File presetFolder()
+{
+    return productSubfolder("Presets");
+}
+
+juce::File getUserPresetFile(const juce::String& name)
+{
+    return fileInFolder(presetFolder(), name, userPresetExtension);
+}
+
+juce::String sanitisePresetName(const juce::String& name)
+{
+    const auto legal = juce::File::createLegalFileName(name.trim());
+    return safeFileStem(safeFileStem(legal).substring(0, longestPresetName));
+}
+
+bool userPresetExists(const juce::String& name)
+{
+    const auto cleaned = sanitisePresetName(name);
+    return cleaned.isNotEmpty() && isRegularFile(getUserPresetFile(cleaned));
+}
+
+juce::StringArray listUserPresets()
+{
+    return listFileStems(presetFolder(), userPresetExtension);
+}
+
+SaveResult checkSaveTarget(const juce::String& name, const juce::File& folder,
+                           juce::String& cleaned)
+{
+    if (name.trim().length() > longestPresetName)
+        return saveNameTooLong;
+
+    cleaned = sanitisePresetName(name);
+    if (cleaned.isEmpty())
+        return saveNameUnusable;
+
+    // Also when a file stands where the folder should be: nothing can be saved into it.
+    if (!ensureFolderExists(folder))
+        return saveFolderUnavailable;
+    return saveSucceeded;
+}
+
+SaveResult saveUserPreset(QuillstreamProcessor& processor, const juce::String& name)
+{
+    return processor.saveUserPreset(name);
+}
+
+//==================================================================================================
+
+namespace
+{
+// The editor's own settings: they belong to the window the user is working in, not to a preset,
+// so a load keeps them. The drawing window's bounds do come from the file.
+const juce::Identifier editorKeysKeptOnLoad[] = {"editorExpanded", "editorSnap", "editorDraw",
+                                                 "editorPen"};
+
+juce::String userPresetBrowserKey(const juce::File& file)
+{
+    return "user:" + file.getFullPathName().toLowerCase();
+}
+} // namespace
+
+SaveResult QuillstreamProcessor::saveUserPreset(const juce::String& name)
+{
+    juce::String cleaned;
+    if (const auto checked = checkSaveTarget(name, presetFolder(), cleaned);
+        checked != saveSucceeded)
+        return checked;
+
+    const auto file = getUserPresetFile(cleaned);
+    const auto browserKey = userPresetBrowserKey(file);
+
+    // The file carries the identity it will have once loaded, but the live state takes it only
+    // when the file was written: a failed save must not present an unsaved state as the preset.
+    writeDrawingToState();
+    juce::ValueTree copy;
+    {
+        const juce::ScopedLock lock(stateLock);
+        copy = apvts.copyState();
+    }
+    recordPresetIdentity(copy, cleaned, browserKey);
+    copy.setProperty(presetTempoKey,
+                     effectiveTempo(hostSyncValue->load() > 0.5f, freeBpmValue->load()), nullptr);
+
+    const auto document = copy.createXml();
+    if (document == nullptr || !writeUserXmlFile(*document, file))
+        return saveWriteFailed;
+
+    setCurrentPreset(cleaned, browserKey);
+    return saveSucceeded;
+}
+
+bool QuillstreamProcessor::loadUserPreset(const juce::File& file)
+{
+    // Everything that can fail is checked before the live state is touched.
+    const auto document = readUserXmlFile(file);
+    if (document == nullptr ||
+        !document->getTagName().equalsIgnoreCase(apvts.state.getType().toString()))
+        return false;
+
+    auto preset = juce::ValueTree::fromXml(*document);
+    if (!preset.isValid())
+        return false;
+
+    {
+        // A host that saves its project meanwhile on another thread waits for the whole preset.
+        const juce::ScopedLock lock(stateLock);
+        const ScopedFlag quiet(suppressUndo, true);
+
+        std::vector<std::pair<juce::Identifier, juce::var>> keptEditorKeys;
+        for (const auto& key : editorKeysKeptOnLoad)
+            if (const auto* value = apvts.state.getPropertyPointer(key))
+                keptEditorKeys.emplace_back(key, *value);
+
+        adaptPresetLimits(preset);
+        migrateLegacyShape(preset);
+        applyState(preset);
+        readDrawingFromState();
+
+        for (const auto& [key, value] : keptEditorKeys)
+            apvts.state.setProperty(key, value, nullptr);
+
+        setCurrentPreset(file.getFileNameWithoutExtension(), userPresetBrowserKey(file));
+    }
+
+    const ScopedFlag allowCommit(suppressUndo, false);
+    requestUndoCommit();
+    return true;
+}

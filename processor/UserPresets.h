@@ -1,0 +1,47 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+class QuillstreamProcessor;
+
+// What a save of a user preset or a shape tells its caller, which words the message. The checks
+// run in this order: too long, nothing usable, folder, write.
+enum SaveResult : int
+{
+    saveSucceeded = 0,
+    saveNameUnusable = 1,      // nothing left of the name after cleaning
+    saveNameTooLong = 2,       // more than 64 characters after trimming
+    saveFolderUnavailable = 3, // the folder is missing and cannot be created
+    saveWriteFailed = 4,       // the document could not be made or written
+};
+
+inline constexpr int longestPresetName = 64; // characters, not bytes
+inline constexpr const char* userPresetExtension = ".QuillstreamPreset";
+
+// "Presets" in the product folder. Not created here; invalid when there is no application-data
+// folder.
+juce::File presetFolder();
+
+// The preset file of a listed or cleaned name. Invalid when the name names no file that stays in
+// the folder ("..", "", separators only) or there is no folder.
+juce::File getUserPresetFile(const juce::String& name);
+
+// The name trimmed, stripped of the characters that are illegal in file names on any system and
+// of control characters, cut to 64 characters; empty when nothing usable is left (only dots or
+// white space).
+juce::String sanitisePresetName(const juce::String& name);
+
+// The cleaned name is usable and its preset file exists as a regular file.
+bool userPresetExists(const juce::String& name);
+
+// The names of the preset files in the preset folder, sorted ignoring case.
+juce::StringArray listUserPresets();
+
+// The checks of a save before anything is written, in the order of the codes' precedence: the
+// trimmed name too long, nothing usable left after cleaning (the cleaned name goes to `cleaned`),
+// the folder missing and not creatable. saveSucceeded when the save may go on.
+SaveResult checkSaveTarget(const juce::String& name, const juce::File& folder,
+                           juce::String& cleaned);
+
+// Saves the processor's whole state under the name; see QuillstreamProcessor::saveUserPreset.
+SaveResult saveUserPreset(QuillstreamProcessor& processor, const juce::String& name);

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+// Points the application-data folder (XDG_CONFIG_HOME) at a fresh temporary folder for one test
+// and puts the environment back afterwards, so that no test reads or writes the user's real
+// presets and shapes.
+class ScopedEnvironmentVariable
+{
+public:
+    ScopedEnvironmentVariable(const char* variableName, const std::optional<std::string>& value)
+        : name(variableName)
+    {
+        if (const char* old = std::getenv(name))
+            previous = old;
+        set(value);
+    }
+
+    ~ScopedEnvironmentVariable() { set(previous); }
+
+    ScopedEnvironmentVariable(const ScopedEnvironmentVariable&) = delete;
+    ScopedEnvironmentVariable& operator=(const ScopedEnvironmentVariable&) = delete;
+
+private:
+    void set(const std::optional<std::string>& value) const
+    {
+        if (value.has_value())
+            ::setenv(name, value->c_str(), 1);
+        else
+            ::unsetenv(name);
+    }
+
+    const char* name;
+    std::optional<std::string> previous;
+};
+
+class UserFolderTest : public testing::Test
+{
+protected:
+    UserFolderTest()
+        : base(juce::File::getSpecialLocation(juce::File::tempDirectory)
+                   .getNonexistentChildFile("quill-user-folder-" +
+                                                juce::String(static_cast<int>(::getpid())),
+                                            "", false)),
+          configHome("XDG_CONFIG_HOME", base.getFullPathName().toStdString())
+    {
+        base.createDirectory();
+    }
+
+    ~UserFolderTest() override { base.deleteRecursively(); }
+
+    juce::File productFolderIn() const
+    {
+        return base.getChildFile("Marrowby Audio").getChildFile("QUILLSTREAM");
+    }
+
+    // The temporary folder that stands in for the application-data folder.
+    const juce::File base;
+
+private:
+    const ScopedEnvironmentVariable configHome;
+};
