@@ -4,6 +4,7 @@
 // chunks made from XML text, and a processor state that differs from the defaults everywhere.
 
 #include "processor/QuillstreamProcessor.h"
+#include "tests/processor/ProcessorTestKit.h"
 
 #include <gtest/gtest.h>
 
@@ -139,10 +140,5 @@ inline std::array<float, drawingCellCount> cellsOf(const QuillstreamProcessor& p
 inline juce::RangedAudioParameter& parameter(QuillstreamProcessor& processor, const char* id)
 {
     return *processor.apvts.getParameter(id);
-}
-
-inline float rawValue(QuillstreamProcessor& processor, const char* id)
-{
-    return processor.apvts.getRawParameterValue(id)->load();
 }
 } // namespace statekit
