@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 // The motion vocabulary that the engine, the processor, the canvas and the preset library share.
@@ -83,20 +85,114 @@ void applyJump(double* values, int count, double jump) noexcept;
 double stepValueAt(const double* values, int count, double slew, double phase,
                    const StepSegments* segments) noexcept;
 
-// The exact integral of the stepValueAt curve from phase 0 to phase, times amount / count.
-// sums holds count + 1 running sums: sums[0] = 0, sums[k] = values[0] + ... + values[k - 1].
-double slewedIntegralAt(const double* values, const double* sums, int count, double amount,
-                        double slew, double phase, const StepSegments* segments) noexcept;
-
-// What the smoothstep transitions add to the hard-step integral at a phase, times amount / count.
-double slewCorrection(const double* values, int count, double amount, double slew, double phase,
-                      const StepSegments* segments) noexcept;
-
 double levelCurve(double x) noexcept;  // 0.45 + 0.4 x: the mean height at a Jump or depth
 double spreadCurve(double x) noexcept; // 0.15 + 0.45 x: the spread of heights around it
-double
-smoothstepIntegral(double t) noexcept; // t^3 - t^4 / 2, the integral of 3t^2 - 2t^3 over [0, t]
 
 int gcd(int a, int b) noexcept;
 // Smallest power of two not below n, starting from 1; the largest 64-bit power of two when none is.
 std::int64_t nextPowerOfTwo(std::int64_t n) noexcept;
+
+// t^3 - t^4 / 2, the integral of 3t^2 - 2t^3 over [0, t].
+inline double smoothstepIntegral(double t) noexcept
+{
+    return t * t * t - t * t * t * t / 2.0;
+}
+
+// The lookups below run once per sample in the render loop and once per time step in the cycle
+// simulation, so they are defined here for both to inline; their helpers live in motionmodel.
+namespace motionmodel
+{
+// Cells and stored points come from the canvas, files and presets: a non-finite one is noise, not
+// motion, and must not reach the sums.
+inline double finiteOrZero(double x) noexcept
+{
+    return std::isfinite(x) ? x : 0.0;
+}
+
+// A NaN phase reads as the cycle start; infinities pin to the ends.
+inline double clampPhase(double phase) noexcept
+{
+    if (!(phase >= 0.0))
+        return 0.0;
+    return std::min(phase, 1.0);
+}
+
+// Slew is a fraction of the cycle: nothing or NaN means hard steps, and a transition wider than
+// the whole cycle has no meaning (and would overflow the half-width in steps).
+inline double usableSlew(double slew) noexcept
+{
+    if (!(slew > 0.0))
+        return 0.0;
+    return std::min(slew, 1.0);
+}
+
+struct Run
+{
+    int start;
+    int end;
+};
+
+// The run that holds step i. Segments that do not fit this array (stale, or built for another
+// count) are ignored rather than trusted with an index.
+inline Run runHolding(int i, int count, const StepSegments* segments) noexcept
+{
+    if (segments != nullptr && i < drawingCellCount)
+    {
+        const int s = segments->start[i];
+        const int e = segments->end[i];
+        if (s >= 0 && s <= i && e > i && e <= count)
+            return {s, e};
+    }
+    return {i, i + 1};
+}
+} // namespace motionmodel
+
+// What the smoothstep transitions add to the hard-step integral at a phase, times amount / count;
+// 0 where the phase is inside no transition (most of the cycle: the quick way out).
+inline double slewCorrection(const double* values, int count, double amount, double slew,
+                             double phase, const StepSegments* segments) noexcept
+{
+    const double slewFraction = motionmodel::usableSlew(slew);
+    if (values == nullptr || count < 1 || slewFraction <= 0.0)
+        return 0.0;
+
+    const double pos = motionmodel::clampPhase(phase) * count;
+    const int h = std::clamp(static_cast<int>(pos), 0, count - 1);
+    const double g = pos - h;
+    const double w = slewFraction * count;
+    const auto [s, e] = motionmodel::runHolding(h, count, segments);
+
+    // A finished transition adds as much above the hard step before the boundary as it takes
+    // below it after, so only a transition that the phase is inside contributes.
+    const bool entering = s >= 1 && w > g + (h - s);
+    const bool leaving = e < count && g > e - h - w;
+    if (!entering && !leaving)
+        return 0.0;
+    double correction = 0.0;
+    if (entering)
+    {
+        const double m = g + (h - s);
+        correction +=
+            (values[s] - values[s - 1]) * (2.0 * w * smoothstepIntegral(0.5 + 0.5 * m / w) - m);
+    }
+    if (leaving)
+        correction += (values[e] - values[e - 1]) * (2.0 * w) *
+                      smoothstepIntegral(0.5 * (g - (e - h - w)) / w);
+    return motionmodel::finiteOrZero(correction * amount / count);
+}
+
+// The exact integral of the stepValueAt curve from phase 0 to phase, times amount / count.
+// sums holds count + 1 running sums: sums[0] = 0, sums[k] = values[0] + ... + values[k - 1].
+inline double slewedIntegralAt(const double* values, const double* sums, int count, double amount,
+                               double slew, double phase, const StepSegments* segments) noexcept
+{
+    if (values == nullptr || sums == nullptr || count < 1)
+        return 0.0;
+
+    const double pos = motionmodel::clampPhase(phase) * count;
+    const int d = std::clamp(static_cast<int>(pos), 0, count - 1);
+    const double f = std::clamp(pos - d, 0.0, 1.0);
+    const double base = (sums[d] + f * values[d]) * amount / count;
+    return motionmodel::finiteOrZero(base +
+                                     slewCorrection(values, count, amount, slew, phase, segments));
+}
