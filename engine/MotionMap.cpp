@@ -305,12 +305,6 @@ double WarpEngine::scaledMotionAt(double phase) const noexcept
     return motionAt(phase) * smoothedAmount;
 }
 
-double WarpEngine::targetOffsetAt(double phase) const noexcept
-{
-    return slewedIntegralAt(map, mapSums, mapStepCount, smoothedAmount, slewFraction, phase,
-                            &mapSegments);
-}
-
 double WarpEngine::normalisedMotionAt(double phase, double slowRatio,
                                       double fastRatio) const noexcept
 {

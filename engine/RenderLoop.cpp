@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -42,15 +43,18 @@ double clampToBounds(double value, const OffsetBounds& bounds) noexcept
 void readCubicFrame(const std::array<float*, WarpEngine::maxChannels>& rings, std::int64_t mask,
                     double position, float* frame, int channels) noexcept
 {
-    const double whole = std::floor(position);
-    const auto i = static_cast<std::int64_t>(whole);
+    // floor(position) without a library call: truncation is one too high below 0 (the finite
+    // position is far inside the 64-bit range).
+    auto i = static_cast<std::int64_t>(position);
+    if (static_cast<double>(i) > position)
+        --i;
     if (i < 1) // a tap before the first sample: silence there
     {
         for (int c = 0; c < channels; ++c)
             frame[c] = readRing(rings[static_cast<std::size_t>(c)], mask, position);
         return;
     }
-    const double t = position - whole;
+    const double t = position - static_cast<double>(i);
     const std::int64_t a = (i - 1) & mask;
     const std::int64_t b = i & mask;
     const std::int64_t c1 = (i + 1) & mask;
@@ -61,6 +65,47 @@ void readCubicFrame(const std::array<float*, WarpEngine::maxChannels>& rings, st
         frame[c] = static_cast<float>(cubicInterpolate(ring[a], ring[b], ring[c1], ring[d], t));
     }
 }
+
+// fmod(b, length) for a b that climbs through a cycle sample by sample: the same value bit for
+// bit, without a library call per sample. fmod is exact, b - k x length for the whole k below
+// b / length. Once k x length (the cycle's start) is known as an exact double, b - start is exact
+// too while b is below twice the start (Sterbenz), which holds whenever the difference is below
+// one length; so while it is, it is fmod's value. A new cycle, a negative b (the first samples
+// after a start, with the latency behind zero) or a start that no double holds exactly take fmod.
+class CycleRemainder
+{
+public:
+    explicit CycleRemainder(double cycleLength) noexcept : length(cycleLength) {}
+
+    double operator()(double b) noexcept
+    {
+        if (b >= start)
+        {
+            const double r = b - start;
+            if (r < length)
+                return r;
+        }
+        const double r = std::fmod(b, length);
+        learnStart(b, r);
+        return r;
+    }
+
+private:
+    void learnStart(double b, double r) noexcept
+    {
+        start = std::numeric_limits<double>::infinity(); // no start known: fmod every time
+        if (!(b >= 0.0))
+            return;
+        // b - r is k x length in exact arithmetic; it is the start only if it came out exact.
+        const double candidate = b - r;
+        const double k = std::round(candidate / length);
+        if (std::fma(k, length, -candidate) == 0.0)
+            start = candidate;
+    }
+
+    double length;
+    double start = std::numeric_limits<double>::infinity();
+};
 
 // One-pole coefficient for a time constant in seconds.
 double onePole(double seconds, double sampleRate) noexcept
@@ -205,6 +250,11 @@ void WarpEngine::process(float* const* channels, int numChannels, int numSamples
     bool readClamped = false;
 
     float wetFrame[maxChannels] = {};
+    CycleRemainder cycleRemainder(blockCycleBeats);
+    const std::int64_t readyFrom = static_cast<std::int64_t>(rushSamples) + 4;
+    // The dry delay in whole samples, rounded only when the smoothed rush room moves.
+    double roundedRushOf = std::numeric_limits<double>::quiet_NaN();
+    std::int64_t roundedRush = 0;
     double rateLimitsDrag = -1.0;
     RateLimits rl;
 
@@ -233,7 +283,7 @@ void WarpEngine::process(float* const* channels, int numChannels, int numSamples
 
         // 3. Where in the cycle the listener is, latency-compensated.
         const double b = beatPosition - latencyBeats;
-        double phaseBeats = std::fmod(b, blockCycleBeats);
+        double phaseBeats = cycleRemainder(b);
         if (phaseBeats < 0.0)
             phaseBeats += blockCycleBeats;
         if (phaseBeats >= blockCycleBeats) // a tiny negative remainder rounded up
@@ -356,8 +406,13 @@ void WarpEngine::process(float* const* channels, int numChannels, int numSamples
         readClamped = !(readPosition >= oldestRead && readPosition <= newestRead);
         if (readClamped)
             readPosition = readPosition > newestRead ? newestRead : oldestRead;
-        const std::int64_t dryIndex = w - std::llround(smoothedRush) - stretchDelay;
-        const bool ready = static_cast<std::int64_t>(rushSamples) + 4 <= w;
+        if (smoothedRush != roundedRushOf)
+        {
+            roundedRushOf = smoothedRush;
+            roundedRush = std::llround(smoothedRush);
+        }
+        const std::int64_t dryIndex = w - roundedRush - stretchDelay;
+        const bool ready = readyFrom <= w;
 
         // 21-22. Wet frame and the mix.
         if (stretchActive)

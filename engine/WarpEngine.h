@@ -81,7 +81,12 @@ public:
     void smoothMotion(double coefficient) noexcept;
     double motionAt(double phase) const noexcept;
     double scaledMotionAt(double phase) const noexcept;
-    double targetOffsetAt(double phase) const noexcept;
+    // Inline: the render loop asks every sample.
+    double targetOffsetAt(double phase) const noexcept
+    {
+        return slewedIntegralAt(map, mapSums, mapStepCount, smoothedAmount, slewFraction, phase,
+                                &mapSegments);
+    }
     double normalisedMotionAt(double phase, double slowRatio, double fastRatio) const noexcept;
     double rateForMotion(double normalised, double tempo) const noexcept;
 
