@@ -230,6 +230,7 @@ void WarpEngine::smoothMotion(double coefficient) noexcept
 
 void WarpEngine::recomputeMapDerived() noexcept
 {
+    tableStale = true;
     const int n = mapStepCount;
     double sum = 0.0;
     double highestSum = 0.0;

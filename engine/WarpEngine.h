@@ -232,6 +232,8 @@ private:
     int lastMeterBin = -1;
     WarpTableSnapshot tableScratch; // built here, then copied into its slot
     int lastTableSteps = 0;
+    bool tableStale = true;   // the map changed since tableScratch was built
+    double tableAmount = 0.0; // the smoothed amount tableScratch was built with
 
     // What getLatencySamples reads from other threads.
     std::atomic<float> rushRoomMsMirror{120.0f};
