@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/ExactDivisor.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -147,20 +149,15 @@ inline Run runHolding(int i, int count, const StepSegments* segments) noexcept
 }
 } // namespace motionmodel
 
-// What the smoothstep transitions add to the hard-step integral at a phase, times amount / count;
-// 0 where the phase is inside no transition (most of the cycle: the quick way out).
-inline double slewCorrection(const double* values, int count, double amount, double slew,
-                             double phase, const StepSegments* segments) noexcept
+namespace motionmodel
 {
-    const double slewFraction = motionmodel::usableSlew(slew);
-    if (values == nullptr || count < 1 || slewFraction <= 0.0)
-        return 0.0;
-
-    const double pos = motionmodel::clampPhase(phase) * count;
-    const int h = std::clamp(static_cast<int>(pos), 0, count - 1);
+// The correction of slewCorrection for a phase at pos steps into the map, inside step h.
+inline double correctionInStep(const double* values, int count, double amount, double slewFraction,
+                               double pos, int h, const StepSegments* segments) noexcept
+{
     const double g = pos - h;
     const double w = slewFraction * count;
-    const auto [s, e] = motionmodel::runHolding(h, count, segments);
+    const auto [s, e] = runHolding(h, count, segments);
 
     // A finished transition adds as much above the hard step before the boundary as it takes
     // below it after, so only a transition that the phase is inside contributes.
@@ -178,7 +175,49 @@ inline double slewCorrection(const double* values, int count, double amount, dou
     if (leaving)
         correction += (values[e] - values[e - 1]) * (2.0 * w) *
                       smoothstepIntegral(0.5 * (g - (e - h - w)) / w);
-    return motionmodel::finiteOrZero(correction * amount / count);
+    return finiteOrZero(ExactDivisor(count).divide(correction * amount));
+}
+} // namespace motionmodel
+
+// What the smoothstep transitions add to the hard-step integral at a phase, times amount / count;
+// 0 where the phase is inside no transition (most of the cycle: the quick way out).
+inline double slewCorrection(const double* values, int count, double amount, double slew,
+                             double phase, const StepSegments* segments) noexcept
+{
+    const double slewFraction = motionmodel::usableSlew(slew);
+    if (values == nullptr || count < 1 || slewFraction <= 0.0)
+        return 0.0;
+    const double pos = motionmodel::clampPhase(phase) * count;
+    const int h = std::clamp(static_cast<int>(pos), 0, count - 1);
+    return motionmodel::correctionInStep(values, count, amount, slewFraction, pos, h, segments);
+}
+
+// slewedIntegralAt for a caller whose phase mostly stays in the step of its previous lookup, as
+// the render loop's and the cycle simulation's do (a step lasts thousands of samples): `step`
+// carries that step from call to call (start it at -1). While the phase stays in it, the phase
+// is not converted to a step index again, which takes the conversions off the chain of
+// dependent arithmetic that every sample waits for. The result is slewedIntegralAt's, bit for
+// bit.
+inline double slewedIntegralNear(int& step, const double* values, const double* sums, int count,
+                                 double amount, double slew, double phase,
+                                 const StepSegments* segments) noexcept
+{
+    if (values == nullptr || sums == nullptr || count < 1)
+        return 0.0;
+
+    const double pos = motionmodel::clampPhase(phase) * count;
+    // pos is at least 0, so the step is floor(pos) held below count (pos is count at phase 1).
+    if (!(step < count && pos >= step && pos < step + 1))
+        step = std::clamp(static_cast<int>(pos), 0, count - 1);
+    const int d = step;
+    const double f = std::clamp(pos - d, 0.0, 1.0);
+    const double base = ExactDivisor(count).divide((sums[d] + f * values[d]) * amount);
+    const double slewFraction = motionmodel::usableSlew(slew);
+    if (slewFraction <= 0.0)
+        return motionmodel::finiteOrZero(base + 0.0);
+    return motionmodel::finiteOrZero(base + motionmodel::correctionInStep(values, count, amount,
+                                                                          slewFraction, pos, d,
+                                                                          segments));
 }
 
 // The exact integral of the stepValueAt curve from phase 0 to phase, times amount / count.
@@ -186,13 +225,6 @@ inline double slewCorrection(const double* values, int count, double amount, dou
 inline double slewedIntegralAt(const double* values, const double* sums, int count, double amount,
                                double slew, double phase, const StepSegments* segments) noexcept
 {
-    if (values == nullptr || sums == nullptr || count < 1)
-        return 0.0;
-
-    const double pos = motionmodel::clampPhase(phase) * count;
-    const int d = std::clamp(static_cast<int>(pos), 0, count - 1);
-    const double f = std::clamp(pos - d, 0.0, 1.0);
-    const double base = (sums[d] + f * values[d]) * amount / count;
-    return motionmodel::finiteOrZero(base +
-                                     slewCorrection(values, count, amount, slew, phase, segments));
+    int step = -1;
+    return slewedIntegralNear(step, values, sums, count, amount, slew, phase, segments);
 }

@@ -81,11 +81,10 @@ public:
     void smoothMotion(double coefficient) noexcept;
     double motionAt(double phase) const noexcept;
     double scaledMotionAt(double phase) const noexcept;
-    // Inline: the render loop asks every sample.
     double targetOffsetAt(double phase) const noexcept
     {
-        return slewedIntegralAt(map, mapSums, mapStepCount, smoothedAmount, slewFraction, phase,
-                                &mapSegments);
+        int step = -1;
+        return targetOffsetNear(phase, step);
     }
     double normalisedMotionAt(double phase, double slowRatio, double fastRatio) const noexcept;
     double rateForMotion(double normalised, double tempo) const noexcept;
@@ -135,6 +134,14 @@ private:
     void recomputeMapDerived() noexcept;
     void buildMap(std::int64_t cycleIndex, double slowRatio, double fastRatio) noexcept;
     void updateShapeCache() noexcept;
+
+    // targetOffsetAt with the step of the previous lookup carried in `step` (slewedIntegralNear):
+    // the render loop asks every sample, with a phase that moves on by a sliver of a step.
+    double targetOffsetNear(double phase, int& step) const noexcept
+    {
+        return slewedIntegralNear(step, map, mapSums, mapStepCount, smoothedAmount, slewFraction,
+                                  phase, &mapSegments);
+    }
 
     // Display
     double normaliser = 1.0;
