@@ -3,6 +3,7 @@
 #include "engine/WarpEngine.h"
 
 #include "engine/EngineSettings.h"
+#include "engine/ExactDivisor.h"
 #include "engine/OffsetLimits.h"
 #include "engine/RingRead.h"
 
@@ -59,7 +60,21 @@ void readCubicFrame(const std::array<float*, WarpEngine::maxChannels>& rings, st
     const std::int64_t b = i & mask;
     const std::int64_t c1 = (i + 1) & mask;
     const std::int64_t d = (i + 2) & mask;
-    for (int c = 0; c < channels; ++c)
+    int c = 0;
+#ifdef QUILL_HAS_DOUBLE_PAIR
+    // Channels in pairs, side by side in one register: a stereo read for the price of one.
+    for (; c + 2 <= channels; c += 2)
+    {
+        const float* left = rings[static_cast<std::size_t>(c)];
+        const float* right = rings[static_cast<std::size_t>(c + 1)];
+        const DoublePair out = catmullRom<DoublePair>(
+            DoublePair{left[a], right[a]}, DoublePair{left[b], right[b]},
+            DoublePair{left[c1], right[c1]}, DoublePair{left[d], right[d]}, DoublePair{t, t});
+        frame[c] = static_cast<float>(out[0]);
+        frame[c + 1] = static_cast<float>(out[1]);
+    }
+#endif
+    for (; c < channels; ++c)
     {
         const float* ring = rings[static_cast<std::size_t>(c)];
         frame[c] = static_cast<float>(cubicInterpolate(ring[a], ring[b], ring[c1], ring[d], t));
@@ -106,6 +121,21 @@ private:
     double length;
     double start = std::numeric_limits<double>::infinity();
 };
+
+// What the motion pass decides for one sample, for the head pass to act on.
+struct SamplePlan
+{
+    double phaseBeats = 0.0; // latency-compensated position in the cycle
+    double samplesLeft = 0.0;
+    double offsetUsed = 0.0; // the target offset, or 0 while the motion is held
+    ExcursionResult excursion;
+    OffsetBounds bounds;
+    RateLimits rates;
+    bool wrapped = false; // the sample starts a new cycle
+};
+
+// Samples per pass: enough for the passes to pay, few enough to stay in the first-level cache.
+constexpr int planChunk = 64;
 
 // One-pole coefficient for a time constant in seconds.
 double onePole(double seconds, double sampleRate) noexcept
@@ -238,19 +268,17 @@ void WarpEngine::process(float* const* channels, int numChannels, int numSamples
     // What the live record shows of the block's last sample.
     double rate = 1.0;
     double targetRate = 1.0;
-    double offsetUsed = 0.0;
     double bounded = lastBoundedOffset;
-    double catchUpUpper = 0.0;
     double phase = 0.0;
-    double samplesLeft = 0.0;
     double readPosition = 0.0;
-    bool wrapped = false;
     bool limiterEngaged = false;
     bool rateClamped = false;
     bool readClamped = false;
 
     float wetFrame[maxChannels] = {};
     CycleRemainder cycleRemainder(blockCycleBeats);
+    const ExactDivisor cycleDivisor(blockCycleBeats);
+    int targetStep = -1; // the map step of the last target lookup
     const std::int64_t readyFrom = static_cast<std::int64_t>(rushSamples) + 4;
     // The dry delay in whole samples, rounded only when the smoothed rush room moves.
     double roundedRushOf = std::numeric_limits<double>::quiet_NaN();
@@ -258,204 +286,287 @@ void WarpEngine::process(float* const* channels, int numChannels, int numSamples
     double rateLimitsDrag = -1.0;
     RateLimits rl;
 
-    for (int i = 0; i < numSamples; ++i)
+    // The engine's channels beyond the caller's hear silence: cleared for the whole block.
+    for (int c = n; c < channelCount; ++c)
     {
-        // 1. Input into the ring.
-        const std::int64_t w = writeIndex;
-        const std::int64_t slot = w & ringMask;
-        float inputPeak = 0.0f;
-        for (int c = 0; c < n; ++c)
-        {
-            const float x = channels[c][i];
-            ringChannels[static_cast<std::size_t>(c)][slot] = x;
-            // Written so that a NaN leaves the peak as it was.
-            if (std::abs(x) > inputPeak)
-                inputPeak = std::abs(x);
-        }
-        for (int c = n; c < channelCount; ++c)
-            ringChannels[static_cast<std::size_t>(c)][slot] = 0.0f;
-        writeIndex = w + 1;
-
-        // 2. Amount.
-        smoothedAmount += (targetAmount - smoothedAmount) * amountCoefficient;
-        if (std::abs(targetAmount - smoothedAmount) <= 1e-9)
-            smoothedAmount = targetAmount;
-
-        // 3. Where in the cycle the listener is, latency-compensated.
-        const double b = beatPosition - latencyBeats;
-        double phaseBeats = cycleRemainder(b);
-        if (phaseBeats < 0.0)
-            phaseBeats += blockCycleBeats;
-        if (phaseBeats >= blockCycleBeats) // a tiny negative remainder rounded up
-            phaseBeats = 0.0;
-        wrapped = phaseBeats < lastPhaseBeats;
-        lastPhaseBeats = phaseBeats;
-        const std::int64_t cycleIndex = floorToIndex(b / blockCycleBeats);
-
-        // 4. Map: rebuilt on a new cycle or changed settings, then the glide.
-        if (cycleIndex != mapCycleIndex || (hashValid && blockHash != lastHash))
-        {
-            lastHash = blockHash;
-            hashValid = true;
-            buildMap(cycleIndex, slowRatio, fastRatio);
-        }
-        if (gliding)
-        {
-            smoothMotion(glideCoefficient);
-            if (glideDistance < 1e-12)
-            {
-                smoothMotion(1.0);
-                gliding = false;
-            }
-        }
-
-        // 5. The cycle's mean rate, for the displayed motion tempo.
-        if (cycleIndex != normaliserCycleIndex)
-        {
-            normaliserCycleIndex = cycleIndex;
-            double sum = 0.0;
-            for (int m = 0; m < 256; ++m)
-                sum += rateForMotion(normalisedMotionAt((m + 0.5) / 256.0, slowRatio, fastRatio),
-                                     tempo);
-            const double mean = std::clamp(sum / 256.0, 0.25, 4.0);
-            normaliser = std::clamp(mean * (1.0 + 0.5 * targetOffset / std::max(1.0, cycleSamples)),
-                                    0.25, 4.0);
-        }
-
-        // 6. (The displayed motion and rate are worked out for the block's last sample only,
-        // after the loop: nothing else reads them.)
-        phase = phaseBeats / blockCycleBeats;
-        samplesLeft = std::max(0.0, (blockCycleBeats - phaseBeats) * samplesPerBeat);
-
-        // 7. The offset that the next sample should have.
-        double next = phase + phasePerSample;
-        if (next >= 1.0)
-            next -= 1.0;
-        targetOffset = -targetOffsetAt(next) * cycleSamples;
-        offsetUsed = motionHeld ? 0.0 : targetOffset;
-
-        // 8-13. The limits.
-        if (wrapped || !started)
-            excursionPeak = 0.0;
-        const ExcursionResult r = limitExcursion(excursionPeak, offsetUsed, rushWindow, dragWindow);
-        const double limited = r.value;
-        const OffsetBounds bounds = catchUpBounds(blockLimits, samplesLeft);
-        if (!started)
-        {
-            started = true;
-            runningOffset = clampToBounds(limited, bounds);
-            lastBoundedOffset = runningOffset;
-            lastTargetOffset = offsetUsed;
-        }
-        // The rate limits change only with the map's deepest DRAG and the amount.
-        const double deepestDrag = std::max(0.0, -lowestMapValue * smoothedAmount);
-        if (deepestDrag != rateLimitsDrag)
-        {
-            rateLimitsDrag = deepestDrag;
-            rl = rateChangeLimits(blockLimits, deepestDrag);
-        }
-        const CatchUpResult caught = applyCatchUp(limited, lastBoundedOffset, rl, bounds);
-        bounded = caught.bounded;
-        lastBoundedOffset = bounded;
-        targetOffset = clampToBounds(targetOffset, bounds);
-        catchUpUpper = bounds.upper;
-
-        // 14-15.
-        limiterEngaged = !(bounded == caught.rateLimited && caught.rateLimited == limited);
-        ++cycleSampleCount;
-        tallyHeldBack(rushTally, dragTally, r, offsetUsed, bounded);
-
-        // 16. The played rate.
-        const double u = 1.0 - (bounded - runningOffset);
-        rate = std::clamp(u, 0.0, highestRate);
-        rateClamped = rate != u;
-        targetRate = 1.0 - (offsetUsed - lastTargetOffset);
-        lastTargetOffset = offsetUsed;
-        runningOffset += 1.0 - rate;
-        if (!std::isfinite(runningOffset) || !std::isfinite(rate))
-        {
-            runningOffset = 0.0;
-            lastTargetOffset = 0.0;
-            rate = 1.0;
-        }
-        runningOffset = std::clamp(runningOffset, -rushWindowBase, dragLimit);
-
-        // 17-18. Cycle statistics.
-        if (wrapped)
-        {
-            maxOffsetLastCycle = maxOffsetThisCycle;
-            ++cyclesCounted;
-            maxOffsetThisCycle = 0.0;
-            const auto counted = static_cast<double>(std::max<std::int64_t>(1, cycleSampleCount));
-            live.rushLimitedShare = rushTally / counted;
-            live.dragLimitedShare = dragTally / counted;
-            rushTally = 0.0;
-            dragTally = 0.0;
-            cycleSampleCount = 0;
-        }
-        maxOffsetThisCycle = std::max(maxOffsetThisCycle, std::abs(runningOffset));
-
-        // 19-20. Read and dry positions.
-        smoothedRush += (rushSamples - smoothedRush) * glideCoefficient;
-        if (std::abs(rushSamples - smoothedRush) <= 0.001)
-            smoothedRush = rushSamples;
-        const auto wd = static_cast<double>(w);
-        readPosition = wd - smoothedRush - runningOffset - static_cast<double>(stretchDelay);
-        const double oldestRead = static_cast<double>(w - ringLength + 64);
-        const double newestRead = static_cast<double>(w - 2);
-        readClamped = !(readPosition >= oldestRead && readPosition <= newestRead);
-        if (readClamped)
-            readPosition = readPosition > newestRead ? newestRead : oldestRead;
-        if (smoothedRush != roundedRushOf)
-        {
-            roundedRushOf = smoothedRush;
-            roundedRush = std::llround(smoothedRush);
-        }
-        const std::int64_t dryIndex = w - roundedRush - stretchDelay;
-        const bool ready = readyFrom <= w;
-
-        // 21-22. Wet frame and the mix.
-        if (stretchActive)
-            stretcher.process(ringChannels.data(), ringMask, w, readPosition, rate,
-                              samplesLeft < stretcher.grainLength(), wetFrame, n);
-        else
-            readCubicFrame(ringChannels, ringMask, readPosition, wetFrame, n);
-        for (int c = 0; c < n; ++c)
-        {
-            const double dry =
-                ready ? ringSample(ringChannels[static_cast<std::size_t>(c)], ringMask, dryIndex)
-                      : 0.0;
-            const double wet = ready ? wetFrame[c] : 0.0;
-            channels[c][i] = static_cast<float>(dryGain * dry + wetGain * wet);
-        }
-
-        // 23. Meter, beat clock and the played beat phase stand still while holding.
-        if (!holding)
-        {
-            if (std::isfinite(inputPeak))
-            {
-                // The beat position in the cycle, without the latency compensation of the phase.
-                double meterBeats = phaseBeats + latencyPhaseBeats;
-                if (meterBeats >= blockCycleBeats)
-                    meterBeats -= blockCycleBeats;
-                const int bin =
-                    std::clamp(static_cast<int>(meterBeats / blockCycleBeats * cycleMeterBinCount),
-                               0, cycleMeterBinCount - 1);
-                if (bin != lastMeterBin)
-                {
-                    liveMeter.peaks[bin] = 0.0f;
-                    lastMeterBin = bin;
-                }
-                liveMeter.peaks[bin] = std::max(liveMeter.peaks[bin], inputPeak);
-                liveMeter.valid = true;
-            }
-            beatPosition += beatsPerSample;
-            playedBeatPhase += rate * beatsPerSample;
-            if (playedBeatPhase >= 2.0 || playedBeatPhase < 0.0)
-                playedBeatPhase -= 2.0 * std::floor(playedBeatPhase / 2.0);
-        }
-        ++sampleCounter;
+        float* ringChannel = ringChannels[static_cast<std::size_t>(c)];
+        for (std::int64_t w = writeIndex; w < writeIndex + numSamples; ++w)
+            ringChannel[w & ringMask] = 0.0f;
     }
+
+    // The read head, the clocks and the cycle statistics run in locals for the block and are
+    // written back after it. The calls inside the loops (map builds, the grain renderer) cannot
+    // reach locals, so the compiler keeps them in registers instead of storing and reloading
+    // them around every call and every sample.
+    std::int64_t w = writeIndex;
+    double beat = beatPosition;
+    double playedPhase = playedBeatPhase;
+    double previousPhaseBeats = lastPhaseBeats;
+    const bool chainRestarts = !started; // only ever at the block's first sample
+    bool chainStarted = started;
+    double running = runningOffset;
+    double lastBounded = lastBoundedOffset;
+    double lastTarget = lastTargetOffset;
+    double peak = excursionPeak;
+    double target = targetOffset;
+    double rush = smoothedRush;
+    double largestOffset = maxOffsetThisCycle;
+    double rushHeld = rushTally;
+    double dragHeld = dragTally;
+    std::int64_t countedThisCycle = cycleSampleCount;
+
+    // The samples go through two passes, a chunk at a time. The motion pass works out what the
+    // motion asks of each sample (phase, map, target offset, excursion limit, catch-up bounds);
+    // none of that depends on where the head is. The head pass then moves the head, reads the
+    // ring and mixes. Every value is computed by the same operations in the same order as in one
+    // pass; split, the two long chains of dependent arithmetic no longer sit one behind the
+    // other in every sample, and the processor overlaps them across samples.
+    std::array<SamplePlan, planChunk> plans;
+    for (int chunkStart = 0; chunkStart < numSamples; chunkStart += planChunk)
+    {
+        const int chunkEnd = std::min(numSamples, chunkStart + planChunk);
+
+        // The motion pass.
+        for (int i = chunkStart; i < chunkEnd; ++i)
+        {
+            SamplePlan& plan = plans[static_cast<std::size_t>(i - chunkStart)];
+
+            // 2. Amount. Once it has reached the target, the step below would leave it there.
+            if (smoothedAmount != targetAmount)
+            {
+                smoothedAmount += (targetAmount - smoothedAmount) * amountCoefficient;
+                if (std::abs(targetAmount - smoothedAmount) <= 1e-9)
+                    smoothedAmount = targetAmount;
+            }
+
+            // 3. Where in the cycle the listener is, latency-compensated.
+            const double b = beat - latencyBeats;
+            double phaseBeats = cycleRemainder(b);
+            if (phaseBeats < 0.0)
+                phaseBeats += blockCycleBeats;
+            if (phaseBeats >= blockCycleBeats) // a tiny negative remainder rounded up
+                phaseBeats = 0.0;
+            plan.wrapped = phaseBeats < previousPhaseBeats;
+            previousPhaseBeats = phaseBeats;
+            plan.phaseBeats = phaseBeats;
+            const std::int64_t cycleIndex = floorToIndex(cycleDivisor.divide(b));
+
+            // 4. Map: rebuilt on a new cycle or changed settings, then the glide.
+            if (cycleIndex != mapCycleIndex || (hashValid && blockHash != lastHash))
+            {
+                lastHash = blockHash;
+                hashValid = true;
+                buildMap(cycleIndex, slowRatio, fastRatio);
+            }
+            if (gliding)
+            {
+                smoothMotion(glideCoefficient);
+                if (glideDistance < 1e-12)
+                {
+                    smoothMotion(1.0);
+                    gliding = false;
+                }
+            }
+
+            // 5. The cycle's mean rate, for the displayed motion tempo.
+            if (cycleIndex != normaliserCycleIndex)
+            {
+                normaliserCycleIndex = cycleIndex;
+                double sum = 0.0;
+                for (int m = 0; m < 256; ++m)
+                    sum += rateForMotion(
+                        normalisedMotionAt((m + 0.5) / 256.0, slowRatio, fastRatio), tempo);
+                const double mean = std::clamp(sum / 256.0, 0.25, 4.0);
+                normaliser = std::clamp(mean * (1.0 + 0.5 * target / std::max(1.0, cycleSamples)),
+                                        0.25, 4.0);
+            }
+
+            // 6. (The displayed motion and rate are worked out for the block's last sample only,
+            // after the loop: nothing else reads them.)
+            phase = cycleDivisor.divide(phaseBeats);
+            plan.samplesLeft = std::max(0.0, (blockCycleBeats - phaseBeats) * samplesPerBeat);
+
+            // 7. The offset that the next sample should have.
+            double next = phase + phasePerSample;
+            if (next >= 1.0)
+                next -= 1.0;
+            target = -targetOffsetNear(next, targetStep) * cycleSamples;
+            plan.offsetUsed = motionHeld ? 0.0 : target;
+
+            // 8-10 and 12. The limits that do not depend on the head.
+            if (plan.wrapped || (chainRestarts && i == 0))
+                peak = 0.0;
+            plan.excursion = limitExcursion(peak, plan.offsetUsed, rushWindow, dragWindow);
+            plan.bounds = catchUpBounds(blockLimits, plan.samplesLeft);
+            // The rate limits change only with the map's deepest DRAG and the amount.
+            const double deepestDrag = std::max(0.0, -lowestMapValue * smoothedAmount);
+            if (deepestDrag != rateLimitsDrag)
+            {
+                rateLimitsDrag = deepestDrag;
+                rl = rateChangeLimits(blockLimits, deepestDrag);
+            }
+            plan.rates = rl;
+            target = clampToBounds(target, plan.bounds);
+
+            // 23 (the beat clock): it stands still while holding.
+            if (!holding)
+                beat += beatsPerSample;
+        }
+
+        // The head pass.
+        for (int i = chunkStart; i < chunkEnd; ++i, ++w)
+        {
+            const SamplePlan& plan = plans[static_cast<std::size_t>(i - chunkStart)];
+
+            // 1. Input into the ring.
+            const std::int64_t slot = w & ringMask;
+            float inputPeak = 0.0f;
+            for (int c = 0; c < n; ++c)
+            {
+                const float x = channels[c][i];
+                ringChannels[static_cast<std::size_t>(c)][slot] = x;
+                // Written so that a NaN leaves the peak as it was.
+                if (std::abs(x) > inputPeak)
+                    inputPeak = std::abs(x);
+            }
+
+            // 11 and 13. The offset chain restarts inside the bounds, then follows the limits.
+            const double limited = plan.excursion.value;
+            if (!chainStarted)
+            {
+                chainStarted = true;
+                running = clampToBounds(limited, plan.bounds);
+                lastBounded = running;
+                lastTarget = plan.offsetUsed;
+            }
+            const CatchUpResult caught =
+                applyCatchUp(limited, lastBounded, plan.rates, plan.bounds);
+            bounded = caught.bounded;
+            lastBounded = bounded;
+
+            // 14-15.
+            limiterEngaged = !(bounded == caught.rateLimited && caught.rateLimited == limited);
+            ++countedThisCycle;
+            tallyHeldBack(rushHeld, dragHeld, plan.excursion, plan.offsetUsed, bounded);
+
+            // 16. The played rate.
+            const double u = 1.0 - (bounded - running);
+            rate = std::clamp(u, 0.0, highestRate);
+            rateClamped = rate != u;
+            targetRate = 1.0 - (plan.offsetUsed - lastTarget);
+            lastTarget = plan.offsetUsed;
+            running += 1.0 - rate;
+            if (!std::isfinite(running) || !std::isfinite(rate))
+            {
+                running = 0.0;
+                lastTarget = 0.0;
+                rate = 1.0;
+            }
+            running = std::clamp(running, -rushWindowBase, dragLimit);
+
+            // 17-18. Cycle statistics.
+            if (plan.wrapped)
+            {
+                maxOffsetLastCycle = largestOffset;
+                ++cyclesCounted;
+                largestOffset = 0.0;
+                const auto counted =
+                    static_cast<double>(std::max<std::int64_t>(1, countedThisCycle));
+                live.rushLimitedShare = rushHeld / counted;
+                live.dragLimitedShare = dragHeld / counted;
+                rushHeld = 0.0;
+                dragHeld = 0.0;
+                countedThisCycle = 0;
+            }
+            largestOffset = std::max(largestOffset, std::abs(running));
+
+            // 19-20. Read and dry positions. Once the rush room has settled, the step would
+            // leave it there.
+            if (rush != rushSamples)
+            {
+                rush += (rushSamples - rush) * glideCoefficient;
+                if (std::abs(rushSamples - rush) <= 0.001)
+                    rush = rushSamples;
+            }
+            const auto wd = static_cast<double>(w);
+            readPosition = wd - rush - running - static_cast<double>(stretchDelay);
+            const double oldestRead = static_cast<double>(w - ringLength + 64);
+            const double newestRead = static_cast<double>(w - 2);
+            readClamped = !(readPosition >= oldestRead && readPosition <= newestRead);
+            if (readClamped)
+                readPosition = readPosition > newestRead ? newestRead : oldestRead;
+            if (rush != roundedRushOf)
+            {
+                roundedRushOf = rush;
+                roundedRush = std::llround(rush);
+            }
+            const std::int64_t dryIndex = w - roundedRush - stretchDelay;
+            const bool ready = readyFrom <= w;
+
+            // 21-22. Wet frame and the mix.
+            if (stretchActive)
+                stretcher.process(ringChannels.data(), ringMask, w, readPosition, rate,
+                                  plan.samplesLeft < stretcher.grainLength(), wetFrame, n);
+            else
+                readCubicFrame(ringChannels, ringMask, readPosition, wetFrame, n);
+            for (int c = 0; c < n; ++c)
+            {
+                const double dry = ready ? ringSample(ringChannels[static_cast<std::size_t>(c)],
+                                                      ringMask, dryIndex)
+                                         : 0.0;
+                const double wet = ready ? wetFrame[c] : 0.0;
+                channels[c][i] = static_cast<float>(dryGain * dry + wetGain * wet);
+            }
+
+            // 23. The meter and the played beat phase stand still while holding.
+            if (!holding)
+            {
+                if (std::isfinite(inputPeak))
+                {
+                    // The beat position in the cycle, without the latency compensation of the
+                    // phase.
+                    double meterBeats = plan.phaseBeats + latencyPhaseBeats;
+                    if (meterBeats >= blockCycleBeats)
+                        meterBeats -= blockCycleBeats;
+                    const int bin = std::clamp(
+                        static_cast<int>(cycleDivisor.divide(meterBeats) * cycleMeterBinCount), 0,
+                        cycleMeterBinCount - 1);
+                    if (bin != lastMeterBin)
+                    {
+                        liveMeter.peaks[bin] = 0.0f;
+                        lastMeterBin = bin;
+                    }
+                    liveMeter.peaks[bin] = std::max(liveMeter.peaks[bin], inputPeak);
+                    liveMeter.valid = true;
+                }
+                playedPhase += rate * beatsPerSample;
+                if (playedPhase >= 2.0 || playedPhase < 0.0)
+                    playedPhase -= 2.0 * std::floor(playedPhase / 2.0);
+            }
+        }
+    }
+    const SamplePlan& lastPlan = plans[static_cast<std::size_t>((numSamples - 1) % planChunk)];
+    const double offsetUsed = lastPlan.offsetUsed;
+    const double catchUpUpper = lastPlan.bounds.upper;
+    const double samplesLeft = lastPlan.samplesLeft;
+    const bool wrapped = lastPlan.wrapped;
+
+    writeIndex = w;
+    sampleCounter += numSamples;
+    beatPosition = beat;
+    playedBeatPhase = playedPhase;
+    lastPhaseBeats = previousPhaseBeats;
+    started = chainStarted;
+    runningOffset = running;
+    lastBoundedOffset = lastBounded;
+    lastTargetOffset = lastTarget;
+    excursionPeak = peak;
+    targetOffset = target;
+    smoothedRush = rush;
+    maxOffsetThisCycle = largestOffset;
+    rushTally = rushHeld;
+    dragTally = dragHeld;
+    cycleSampleCount = countedThisCycle;
 
     // 24. The live record of the block's last sample.
     const double motion = normalisedMotionAt(phase, slowRatio, fastRatio);

@@ -8,14 +8,28 @@
 // given as mask = length - 1, addressed by absolute sample index (the write index counts up
 // from 0 at reset and is wrapped with the mask).
 
+// The Catmull-Rom formula for any T with double arithmetic: double itself, or a vector of
+// doubles whose lanes then each get exactly the scalar operations.
+template <typename T> constexpr T catmullRom(T a, T b, T c, T d, T t) noexcept
+{
+    const T cubic = -0.5 * a + 1.5 * b - 1.5 * c + 0.5 * d;
+    const T square = a - 2.5 * b + 2.0 * c - 0.5 * d;
+    const T linear = -0.5 * a + 0.5 * c;
+    return ((cubic * t + square) * t + linear) * t + b;
+}
+
 // Catmull-Rom value between b and c, at fraction t (0..1) of the way from b to c.
 constexpr double cubicInterpolate(double a, double b, double c, double d, double t) noexcept
 {
-    const double cubic = -0.5 * a + 1.5 * b - 1.5 * c + 0.5 * d;
-    const double square = a - 2.5 * b + 2.0 * c - 0.5 * d;
-    const double linear = -0.5 * a + 0.5 * c;
-    return ((cubic * t + square) * t + linear) * t + b;
+    return catmullRom(a, b, c, d, t);
 }
+
+#if defined(__GNUC__)
+// Two doubles in one vector register (GCC and Clang): the reads of a channel pair share one set
+// of instructions. Each lane rounds exactly as the scalar code does.
+using DoublePair = double __attribute__((vector_size(16)));
+#define QUILL_HAS_DOUBLE_PAIR 1
+#endif
 
 // One sample at an absolute index: silence before the first write (a negative index).
 inline float ringSample(const float* ring, std::int64_t mask, std::int64_t index) noexcept
