@@ -24,6 +24,17 @@ public:
         }
     }
 
+    // The same for a whole divisor such as a step count, recognised with integer operations.
+    explicit constexpr ExactDivisor(int d) noexcept : divisor(d)
+    {
+        if (d > 0 && (d & (d - 1)) == 0)
+        {
+            const int exponent = std::countr_zero(static_cast<unsigned>(d));
+            reciprocal = std::bit_cast<double>(static_cast<std::uint64_t>(1023 - exponent) << 52);
+            byReciprocal = true;
+        }
+    }
+
     constexpr double divide(double x) const noexcept
     {
         return byReciprocal ? x * reciprocal : x / divisor;

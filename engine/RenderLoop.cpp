@@ -38,12 +38,37 @@ double clampToBounds(double value, const OffsetBounds& bounds) noexcept
     return std::max(bounds.lower, std::min(value, bounds.upper));
 }
 
-// The VARISPEED read of every channel at one position: the taps and the interpolation of
-// readRing, with the tap index worked out once for all channels. The caller keeps the position
-// finite and inside the ring.
-void readCubicFrame(const std::array<float*, WarpEngine::maxChannels>& rings, std::int64_t mask,
-                    double position, float* frame, int channels) noexcept
+// How one sample of the output is mixed: the dry sample at dryIndex and the wet one, each a float
+// widened to double, weighted by the gains. Before the ring holds the rush room (not ready) both
+// are silence, and the output is 0.
+struct FrameMix
 {
+    double dryGain;
+    double wetGain;
+    std::int64_t dryIndex;
+    bool ready;
+
+    float of(const float* ring, std::int64_t mask, double wet) const noexcept
+    {
+        const double dry = ready ? ringSample(ring, mask, dryIndex) : 0.0;
+        return static_cast<float>(dryGain * dry + wetGain * (ready ? wet : 0.0));
+    }
+};
+
+// The VARISPEED read of every channel at one position, mixed straight into the output: the taps
+// and the interpolation of readRing, with the tap index worked out once for all channels. The
+// caller keeps the position finite and inside the ring.
+void renderCubicFrame(const std::array<float*, WarpEngine::maxChannels>& rings, std::int64_t mask,
+                      double position, const FrameMix& mix, float* const* out, int sample,
+                      int channels) noexcept
+{
+    const auto ringOf = [&](int c) { return rings[static_cast<std::size_t>(c)]; };
+    if (!mix.ready)
+    {
+        for (int c = 0; c < channels; ++c)
+            out[c][sample] = 0.0f;
+        return;
+    }
     // floor(position) without a library call: truncation is one too high below 0 (the finite
     // position is far inside the 64-bit range).
     auto i = static_cast<std::int64_t>(position);
@@ -52,7 +77,7 @@ void readCubicFrame(const std::array<float*, WarpEngine::maxChannels>& rings, st
     if (i < 1) // a tap before the first sample: silence there
     {
         for (int c = 0; c < channels; ++c)
-            frame[c] = readRing(rings[static_cast<std::size_t>(c)], mask, position);
+            out[c][sample] = mix.of(ringOf(c), mask, readRing(ringOf(c), mask, position));
         return;
     }
     const double t = position - static_cast<double>(i);
@@ -62,22 +87,31 @@ void readCubicFrame(const std::array<float*, WarpEngine::maxChannels>& rings, st
     const std::int64_t d = (i + 2) & mask;
     int c = 0;
 #ifdef QUILL_HAS_DOUBLE_PAIR
-    // Channels in pairs, side by side in one register: a stereo read for the price of one.
+    // Channels in pairs, side by side in one register: a stereo read for the price of one. Lane
+    // by lane this is the scalar code below, the wet sample rounded to a float before the mix.
+    const std::int64_t dryAt = mix.dryIndex & mask;
+    const bool dryInRing = mix.dryIndex >= 0;
     for (; c + 2 <= channels; c += 2)
     {
-        const float* left = rings[static_cast<std::size_t>(c)];
-        const float* right = rings[static_cast<std::size_t>(c + 1)];
-        const DoublePair out = catmullRom<DoublePair>(
+        const float* left = ringOf(c);
+        const float* right = ringOf(c + 1);
+        const DoublePair wet = catmullRom<DoublePair>(
             DoublePair{left[a], right[a]}, DoublePair{left[b], right[b]},
             DoublePair{left[c1], right[c1]}, DoublePair{left[d], right[d]}, DoublePair{t, t});
-        frame[c] = static_cast<float>(out[0]);
-        frame[c + 1] = static_cast<float>(out[1]);
+        const DoublePair wetSample = roundedToFloat(wet);
+        const DoublePair drySample =
+            dryInRing ? DoublePair{left[dryAt], right[dryAt]} : DoublePair{0.0, 0.0};
+        const DoublePair mixed = mix.dryGain * drySample + mix.wetGain * wetSample;
+        out[c][sample] = static_cast<float>(mixed[0]);
+        out[c + 1][sample] = static_cast<float>(mixed[1]);
     }
 #endif
     for (; c < channels; ++c)
     {
-        const float* ring = rings[static_cast<std::size_t>(c)];
-        frame[c] = static_cast<float>(cubicInterpolate(ring[a], ring[b], ring[c1], ring[d], t));
+        const float* ring = ringOf(c);
+        const float wet =
+            static_cast<float>(cubicInterpolate(ring[a], ring[b], ring[c1], ring[d], t));
+        out[c][sample] = mix.of(ring, mask, wet);
     }
 }
 
@@ -504,18 +538,18 @@ void WarpEngine::process(float* const* channels, int numChannels, int numSamples
             const bool ready = readyFrom <= w;
 
             // 21-22. Wet frame and the mix.
+            const FrameMix mix{dryGain, wetGain, dryIndex, ready};
             if (stretchActive)
+            {
                 stretcher.process(ringChannels.data(), ringMask, w, readPosition, rate,
                                   plan.samplesLeft < stretcher.grainLength(), wetFrame, n);
+                for (int c = 0; c < n; ++c)
+                    channels[c][i] =
+                        mix.of(ringChannels[static_cast<std::size_t>(c)], ringMask, wetFrame[c]);
+            }
             else
-                readCubicFrame(ringChannels, ringMask, readPosition, wetFrame, n);
-            for (int c = 0; c < n; ++c)
             {
-                const double dry = ready ? ringSample(ringChannels[static_cast<std::size_t>(c)],
-                                                      ringMask, dryIndex)
-                                         : 0.0;
-                const double wet = ready ? wetFrame[c] : 0.0;
-                channels[c][i] = static_cast<float>(dryGain * dry + wetGain * wet);
+                renderCubicFrame(ringChannels, ringMask, readPosition, mix, channels, i, n);
             }
 
             // 23. The meter and the played beat phase stand still while holding.

@@ -28,7 +28,15 @@ constexpr double cubicInterpolate(double a, double b, double c, double d, double
 // Two doubles in one vector register (GCC and Clang): the reads of a channel pair share one set
 // of instructions. Each lane rounds exactly as the scalar code does.
 using DoublePair = double __attribute__((vector_size(16)));
+using FloatPair = float __attribute__((vector_size(8)));
 #define QUILL_HAS_DOUBLE_PAIR 1
+
+// Both lanes rounded to float precision, as a float sample stored and read back. Written with
+// the conversion builtins: GCC 12 drops the rounding of DoublePair{float(x[0]), float(x[1])}.
+inline DoublePair roundedToFloat(DoublePair x) noexcept
+{
+    return __builtin_convertvector(__builtin_convertvector(x, FloatPair), DoublePair);
+}
 #endif
 
 // One sample at an absolute index: silence before the first write (a negative index).
