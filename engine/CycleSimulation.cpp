@@ -130,7 +130,7 @@ CycleSimulation simulateCycle(const double* rates, int steps, double slewFractio
     const double perDt = 1.0 / dt;
     LocalSum<StepSimulation> stepSum{0, StepSimulation{0.0, 0.0, false, false, false, false}, 0};
     LocalSum<double> binSum;
-    int lookupStep = -1; // the map step of the last lookup: a step spans many time steps
+    IntegralCursor targetCursor; // a step spans many time steps
 
     for (int l = 0; l < count; ++l)
     {
@@ -140,8 +140,7 @@ CycleSimulation simulateCycle(const double* rates, int steps, double slewFractio
         if (next >= 1.0)
             next -= 1.0;
         const double target =
-            -slewedIntegralNear(lookupStep, rates, sums, n, 1.0, slewFraction, next, &segments) *
-            cycleSamples;
+            -targetCursor.at(rates, sums, n, 1.0, slewFraction, next, &segments) * cycleSamples;
 
         const ExcursionResult r =
             limitExcursion(peak, target, limits.rushWindow, limits.dragWindow);

@@ -193,38 +193,98 @@ inline double slewCorrection(const double* values, int count, double amount, dou
 }
 
 // slewedIntegralAt for a caller whose phase mostly stays in the step of its previous lookup, as
-// the render loop's and the cycle simulation's do (a step lasts thousands of samples): `step`
-// carries that step from call to call (start it at -1). While the phase stays in it, the phase
-// is not converted to a step index again, which takes the conversions off the chain of
-// dependent arithmetic that every sample waits for. The result is slewedIntegralAt's, bit for
-// bit.
-inline double slewedIntegralNear(int& step, const double* values, const double* sums, int count,
-                                 double amount, double slew, double phase,
-                                 const StepSegments* segments) noexcept
+// the render loop's and the cycle simulation's do (a step lasts thousands of samples). The
+// cursor carries from one lookup to the next what slewedIntegralAt would work out afresh: the
+// step that the phase was in, the divisor for the step count, and the step's run with the
+// bounds of its transitions. While the phase stays in that step and outside the transitions,
+// a lookup is a few multiplications and comparisons, and the conversions of the phase to a
+// step are off the chain of dependent arithmetic that every sample waits for.
+//
+// Every result is slewedIntegralAt's, bit for bit, provided the caller says when the segments
+// may have changed (mapChanged), as the run is remembered from them; the values and sums are
+// read afresh at every lookup.
+class IntegralCursor
 {
-    if (values == nullptr || sums == nullptr || count < 1)
-        return 0.0;
+public:
+    double at(const double* values, const double* sums, int count, double amount, double slew,
+              double phase, const StepSegments* segments) noexcept
+    {
+        if (values == nullptr || sums == nullptr || count < 1)
+            return 0.0;
+        if (count != stepCount)
+        {
+            stepCount = count;
+            countDivisor = ExactDivisor(count);
+            mapChanged();
+        }
 
-    const double pos = motionmodel::clampPhase(phase) * count;
-    // pos is at least 0, so the step is floor(pos) held below count (pos is count at phase 1).
-    if (!(step < count && pos >= step && pos < step + 1))
-        step = std::clamp(static_cast<int>(pos), 0, count - 1);
-    const int d = step;
-    const double f = std::clamp(pos - d, 0.0, 1.0);
-    const double base = ExactDivisor(count).divide((sums[d] + f * values[d]) * amount);
-    const double slewFraction = motionmodel::usableSlew(slew);
-    if (slewFraction <= 0.0)
-        return motionmodel::finiteOrZero(base + 0.0);
-    return motionmodel::finiteOrZero(base + motionmodel::correctionInStep(values, count, amount,
-                                                                          slewFraction, pos, d,
-                                                                          segments));
-}
+        const double pos = motionmodel::clampPhase(phase) * count;
+        // pos is at least 0, so the step is floor(pos) held below count (pos is count at phase
+        // 1); inside the known step's bounds that is the known step.
+        if (!(pos >= stepStart && pos < stepEnd))
+        {
+            step = std::clamp(static_cast<int>(pos), 0, count - 1);
+            stepStart = step;
+            stepEnd = step + 1.0;
+            runSlew = 0.0; // the run is learnt again for the new step
+        }
+        const int d = step;
+        const double f = std::clamp(pos - d, 0.0, 1.0);
+        const double base = countDivisor.divide((sums[d] + f * values[d]) * amount);
+        const double slewFraction = motionmodel::usableSlew(slew);
+        if (slewFraction <= 0.0)
+            return motionmodel::finiteOrZero(base + 0.0);
+
+        // Whether a transition touches the phase, by correctionInStep's own comparisons with
+        // the run's figures remembered.
+        if (slewFraction != runSlew)
+            learnRun(d, count, slewFraction, segments);
+        const double g = pos - stepStart;
+        const bool entering = hasEntry && halfWidth > g + entryGap;
+        const bool leaving = hasExit && g > exitFrom;
+        if (!entering && !leaving)
+            return motionmodel::finiteOrZero(base + 0.0);
+        return motionmodel::finiteOrZero(base + motionmodel::correctionInStep(values, count, amount,
+                                                                              slewFraction, pos, d,
+                                                                              segments));
+    }
+
+    // The segments (or the values) were rebuilt: nothing remembered of them is used again.
+    void mapChanged() noexcept
+    {
+        stepEnd = -1.0;
+        runSlew = 0.0;
+    }
+
+private:
+    void learnRun(int h, int count, double slewFraction, const StepSegments* segments) noexcept
+    {
+        const auto [s, e] = motionmodel::runHolding(h, count, segments);
+        runSlew = slewFraction;
+        halfWidth = slewFraction * count;
+        hasEntry = s >= 1;
+        entryGap = h - s;
+        hasExit = e < count;
+        exitFrom = e - h - halfWidth;
+    }
+
+    int stepCount = 0;
+    ExactDivisor countDivisor{1};
+    int step = 0;
+    double stepStart = 0.0; // the known step as [stepStart, stepEnd) in steps
+    double stepEnd = -1.0;
+    double runSlew = 0.0; // the slew the run figures below are for; 0 while unknown
+    double halfWidth = 0.0;
+    bool hasEntry = false; // a transition leads into the run
+    double entryGap = 0.0; // steps from the run's start to the known step
+    bool hasExit = false;  // a transition leads out of the run
+    double exitFrom = 0.0; // the phase within the step where that transition begins
+};
 
 // The exact integral of the stepValueAt curve from phase 0 to phase, times amount / count.
 // sums holds count + 1 running sums: sums[0] = 0, sums[k] = values[0] + ... + values[k - 1].
 inline double slewedIntegralAt(const double* values, const double* sums, int count, double amount,
                                double slew, double phase, const StepSegments* segments) noexcept
 {
-    int step = -1;
-    return slewedIntegralNear(step, values, sums, count, amount, slew, phase, segments);
+    return IntegralCursor().at(values, sums, count, amount, slew, phase, segments);
 }

@@ -156,6 +156,30 @@ private:
     double start = std::numeric_limits<double>::infinity();
 };
 
+// floorToIndex for a value that stays within one whole number for many calls (the cycle index
+// of the beat position): inside the last result's unit interval the result is the same, so the
+// conversions are skipped. Only intervals that doubles hold exactly are remembered.
+class IndexFloor
+{
+public:
+    std::int64_t operator()(double x) noexcept
+    {
+        if (x >= low && x < high)
+            return index;
+        index = floorToIndex(x);
+        constexpr std::int64_t exactLimit = std::int64_t{1} << 52;
+        const bool exact = index > -exactLimit && index < exactLimit;
+        low = exact ? static_cast<double>(index) : 0.0;
+        high = exact ? low + 1.0 : -1.0;
+        return index;
+    }
+
+private:
+    std::int64_t index = 0;
+    double low = 0.0;
+    double high = -1.0; // nothing remembered
+};
+
 // What the motion pass decides for one sample, for the head pass to act on.
 struct SamplePlan
 {
@@ -312,7 +336,8 @@ void WarpEngine::process(float* const* channels, int numChannels, int numSamples
     float wetFrame[maxChannels] = {};
     CycleRemainder cycleRemainder(blockCycleBeats);
     const ExactDivisor cycleDivisor(blockCycleBeats);
-    int targetStep = -1; // the map step of the last target lookup
+    IntegralCursor targetCursor;
+    IndexFloor cycleFloor;
     const std::int64_t readyFrom = static_cast<std::int64_t>(rushSamples) + 4;
     // The dry delay in whole samples, rounded only when the smoothed rush room moves.
     double roundedRushOf = std::numeric_limits<double>::quiet_NaN();
@@ -333,6 +358,10 @@ void WarpEngine::process(float* const* channels, int numChannels, int numSamples
     // reach locals, so the compiler keeps them in registers instead of storing and reloading
     // them around every call and every sample.
     std::int64_t w = writeIndex;
+    // The write index as a double, counted alongside: exact, as the index stays far below 2^53.
+    double wd = static_cast<double>(w);
+    const auto stretchDelaySamples = static_cast<double>(stretchDelay);
+    const auto readableSpan = static_cast<double>(ringLength - 64);
     double beat = beatPosition;
     double playedPhase = playedBeatPhase;
     double previousPhaseBeats = lastPhaseBeats;
@@ -383,7 +412,7 @@ void WarpEngine::process(float* const* channels, int numChannels, int numSamples
             plan.wrapped = phaseBeats < previousPhaseBeats;
             previousPhaseBeats = phaseBeats;
             plan.phaseBeats = phaseBeats;
-            const std::int64_t cycleIndex = floorToIndex(cycleDivisor.divide(b));
+            const std::int64_t cycleIndex = cycleFloor(cycleDivisor.divide(b));
 
             // 4. Map: rebuilt on a new cycle or changed settings, then the glide.
             if (cycleIndex != mapCycleIndex || (hashValid && blockHash != lastHash))
@@ -391,6 +420,7 @@ void WarpEngine::process(float* const* channels, int numChannels, int numSamples
                 lastHash = blockHash;
                 hashValid = true;
                 buildMap(cycleIndex, slowRatio, fastRatio);
+                targetCursor.mapChanged();
             }
             if (gliding)
             {
@@ -400,6 +430,7 @@ void WarpEngine::process(float* const* channels, int numChannels, int numSamples
                     smoothMotion(1.0);
                     gliding = false;
                 }
+                targetCursor.mapChanged();
             }
 
             // 5. The cycle's mean rate, for the displayed motion tempo.
@@ -424,7 +455,7 @@ void WarpEngine::process(float* const* channels, int numChannels, int numSamples
             double next = phase + phasePerSample;
             if (next >= 1.0)
                 next -= 1.0;
-            target = -targetOffsetNear(next, targetStep) * cycleSamples;
+            target = -targetOffsetAt(next, targetCursor) * cycleSamples;
             plan.offsetUsed = motionHeld ? 0.0 : target;
 
             // 8-10 and 12. The limits that do not depend on the head.
@@ -448,7 +479,7 @@ void WarpEngine::process(float* const* channels, int numChannels, int numSamples
         }
 
         // The head pass.
-        for (int i = chunkStart; i < chunkEnd; ++i, ++w)
+        for (int i = chunkStart; i < chunkEnd; ++i, ++w, wd += 1.0)
         {
             const SamplePlan& plan = plans[static_cast<std::size_t>(i - chunkStart)];
 
@@ -522,10 +553,10 @@ void WarpEngine::process(float* const* channels, int numChannels, int numSamples
                 if (std::abs(rushSamples - rush) <= 0.001)
                     rush = rushSamples;
             }
-            const auto wd = static_cast<double>(w);
-            readPosition = wd - rush - running - static_cast<double>(stretchDelay);
-            const double oldestRead = static_cast<double>(w - ringLength + 64);
-            const double newestRead = static_cast<double>(w - 2);
+            readPosition = wd - rush - running - stretchDelaySamples;
+            // w - ringLength + 64 and w - 2, exact in double arithmetic as in integers.
+            const double oldestRead = wd - readableSpan;
+            const double newestRead = wd - 2.0;
             readClamped = !(readPosition >= oldestRead && readPosition <= newestRead);
             if (readClamped)
                 readPosition = readPosition > newestRead ? newestRead : oldestRead;

@@ -83,8 +83,8 @@ public:
     double scaledMotionAt(double phase) const noexcept;
     double targetOffsetAt(double phase) const noexcept
     {
-        int step = -1;
-        return targetOffsetNear(phase, step);
+        IntegralCursor cursor;
+        return targetOffsetAt(phase, cursor);
     }
     double normalisedMotionAt(double phase, double slowRatio, double fastRatio) const noexcept;
     double rateForMotion(double normalised, double tempo) const noexcept;
@@ -135,12 +135,12 @@ private:
     void buildMap(std::int64_t cycleIndex, double slowRatio, double fastRatio) noexcept;
     void updateShapeCache() noexcept;
 
-    // targetOffsetAt with the step of the previous lookup carried in `step` (slewedIntegralNear):
-    // the render loop asks every sample, with a phase that moves on by a sliver of a step.
-    double targetOffsetNear(double phase, int& step) const noexcept
+    // targetOffsetAt through a cursor kept from lookup to lookup: the render loop asks every
+    // sample, with a phase that moves on by a sliver of a step.
+    double targetOffsetAt(double phase, IntegralCursor& cursor) const noexcept
     {
-        return slewedIntegralNear(step, map, mapSums, mapStepCount, smoothedAmount, slewFraction,
-                                  phase, &mapSegments);
+        return cursor.at(map, mapSums, mapStepCount, smoothedAmount, slewFraction, phase,
+                         &mapSegments);
     }
 
     // Display
