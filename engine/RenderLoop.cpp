@@ -87,23 +87,25 @@ void renderCubicFrame(const std::array<float*, WarpEngine::maxChannels>& rings, 
     const std::int64_t d = (i + 2) & mask;
     int c = 0;
 #ifdef QUILL_HAS_DOUBLE_PAIR
-    // Channels in pairs, side by side in one register: a stereo read for the price of one. Lane
-    // by lane this is the scalar code below, the wet sample rounded to a float before the mix.
-    const std::int64_t dryAt = mix.dryIndex & mask;
-    const bool dryInRing = mix.dryIndex >= 0;
-    for (; c + 2 <= channels; c += 2)
+    // The first two channels side by side in one register: a stereo read for the price of one.
+    // Lane by lane this is the scalar code below, the wet sample rounded to a float before the
+    // mix. Any further channels take the scalar code: a loop of pairs, one turn long for stereo,
+    // would pay the loop's setup of constants and registers at every sample.
+    if (channels >= 2)
     {
-        const float* left = ringOf(c);
-        const float* right = ringOf(c + 1);
+        const float* left = ringOf(0);
+        const float* right = ringOf(1);
         const DoublePair wet = catmullRom<DoublePair>(
             DoublePair{left[a], right[a]}, DoublePair{left[b], right[b]},
             DoublePair{left[c1], right[c1]}, DoublePair{left[d], right[d]}, DoublePair{t, t});
         const DoublePair wetSample = roundedToFloat(wet);
+        const std::int64_t dryAt = mix.dryIndex & mask;
         const DoublePair drySample =
-            dryInRing ? DoublePair{left[dryAt], right[dryAt]} : DoublePair{0.0, 0.0};
+            mix.dryIndex >= 0 ? DoublePair{left[dryAt], right[dryAt]} : DoublePair{0.0, 0.0};
         const DoublePair mixed = mix.dryGain * drySample + mix.wetGain * wetSample;
-        out[c][sample] = static_cast<float>(mixed[0]);
-        out[c + 1][sample] = static_cast<float>(mixed[1]);
+        out[0][sample] = static_cast<float>(mixed[0]);
+        out[1][sample] = static_cast<float>(mixed[1]);
+        c = 2;
     }
 #endif
     for (; c < channels; ++c)
