@@ -207,6 +207,11 @@ void WarpEngine::clearMotion(std::int64_t cycleIndex, int steps) noexcept
 void WarpEngine::smoothMotion(double coefficient) noexcept
 {
     const int n = clampSteps(targetStepCount);
+    if (coefficient < 1.0 && n == mapStepCount && segmentsMatchMap)
+    {
+        glideStep(coefficient);
+        return;
+    }
     if (n > mapStepCount)
         std::fill(map + mapStepCount, map + n, 0.0);
     mapStepCount = n;
@@ -228,36 +233,89 @@ void WarpEngine::smoothMotion(double coefficient) noexcept
     recomputeMapDerived();
 }
 
+// A glide runs every sample for tens of thousands of samples, so its step does in one pass what
+// smoothMotion and recomputeMapDerived do in four: the move, the remaining distance, the running
+// sums and the lowest value, which the next sample reads. The figures that only the block's
+// live record reads are left for refreshMapStatistics at the block's end, and the runs are cut
+// again only when some neighbours became equal or unequal (the values converge on the target,
+// so that happens a few times per glide, not per sample). Every value comes out as the long
+// way computes it.
+void WarpEngine::glideStep(double coefficient) noexcept
+{
+    const int n = mapStepCount;
+    const auto move = [&](int i)
+    {
+        const double value = map[i] + (targetMap[i] - map[i]) * coefficient;
+        map[i] = value;
+        return value;
+    };
+    double previous = move(0);
+    double distance = std::max(0.0, std::abs(targetMap[0] - previous));
+    double sum = previous;
+    double lowest = previous;
+    mapSums[1] = sum;
+    unsigned runsChanged = 0; // bitwise, so that the loop has no branch
+    for (int i = 1; i < n; ++i)
+    {
+        const double value = move(i);
+        distance = std::max(distance, std::abs(targetMap[i] - value));
+        sum += value;
+        mapSums[i + 1] = sum;
+        lowest = std::min(lowest, value);
+        // The runs have i start a new one exactly when it differs from its neighbour.
+        runsChanged |= static_cast<unsigned>((value == previous) != (mapSegments.start[i] != i));
+        previous = value;
+    }
+    glideDistance = distance;
+    lowestMapValue = lowest;
+    mapStatisticsStale = true;
+    tableStale = true;
+    if (runsChanged != 0)
+        segmentSteps(map, n, mapSegments);
+    slewFraction = std::min(slewLimit, 0.5 * mapSegments.shortestRun / n);
+}
+
 void WarpEngine::recomputeMapDerived() noexcept
 {
     tableStale = true;
     const int n = mapStepCount;
     double sum = 0.0;
-    double highestSum = 0.0;
-    double lowestSum = 0.0;
     double lowest = map[0];
-    double highest = map[0];
-    double change = 0.0;
     mapSums[0] = 0.0;
     for (int i = 0; i < n; ++i)
     {
         sum += map[i];
         mapSums[i + 1] = sum;
-        highestSum = std::max(highestSum, sum);
-        lowestSum = std::min(lowestSum, sum);
         lowest = std::min(lowest, map[i]);
+    }
+    lowestMapValue = lowest;
+    refreshMapStatistics();
+
+    segmentSteps(map, n, mapSegments);
+    segmentsMatchMap = true;
+    slewFraction = std::min(slewLimit, 0.5 * mapSegments.shortestRun / n);
+}
+
+void WarpEngine::refreshMapStatistics() noexcept
+{
+    const int n = mapStepCount;
+    double highestSum = 0.0;
+    double lowestSum = 0.0;
+    double highest = map[0];
+    double change = 0.0;
+    for (int i = 0; i < n; ++i)
+    {
+        highestSum = std::max(highestSum, mapSums[i + 1]);
+        lowestSum = std::min(lowestSum, mapSums[i + 1]);
         highest = std::max(highest, map[i]);
         if (i > 0)
             change += std::abs(map[i] - map[i - 1]);
     }
     peakAhead = highestSum / n;
     peakBehind = -lowestSum / n;
-    lowestMapValue = lowest;
     highestMapValue = highest;
     meanStepChange = n >= 2 ? change / (n - 1) : 0.0;
-
-    segmentSteps(map, n, mapSegments);
-    slewFraction = std::min(slewLimit, 0.5 * mapSegments.shortestRun / n);
+    mapStatisticsStale = false;
 }
 
 void WarpEngine::buildMap(std::int64_t cycleIndex, double slowRatio, double fastRatio) noexcept

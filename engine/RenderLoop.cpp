@@ -681,6 +681,8 @@ void WarpEngine::process(float* const* channels, int numChannels, int numSamples
 
     // The map's figures as the block leaves it, so that a block that built a new map (the first
     // after a reset, even of one sample) already reports that map's needs.
+    if (mapStatisticsStale)
+        refreshMapStatistics();
     live.slowestRate = 1.0 + lowestMapValue * smoothedAmount;
     live.fastestRate = 1.0 + highestMapValue * smoothedAmount;
     live.stepVariation = meanStepChange * smoothedAmount;

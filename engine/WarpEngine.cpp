@@ -138,6 +138,8 @@ void WarpEngine::reset() noexcept
     meanStepChange = 0.0;
     peakAhead = 0.0;
     peakBehind = 0.0;
+    mapStatisticsStale = false;
+    segmentsMatchMap = false;
     targetPeakAhead = 0.0;
     normaliser = 1.0;
     targetOffset = 0.0;

@@ -132,6 +132,8 @@ private:
 
     void updateLatencyMirrors() noexcept;
     void recomputeMapDerived() noexcept;
+    void glideStep(double coefficient) noexcept;
+    void refreshMapStatistics() noexcept;
     void buildMap(std::int64_t cycleIndex, double slowRatio, double fastRatio) noexcept;
     void updateShapeCache() noexcept;
 
@@ -170,6 +172,11 @@ private:
     double lowestMapValue = 0.0;
     double highestMapValue = 0.0;
     double meanStepChange = 0.0;
+    // peakAhead, peakBehind, highestMapValue and meanStepChange wait for refreshMapStatistics
+    // after a glide step: only the live record at the block end reads them.
+    bool mapStatisticsStale = false;
+    // The segments are those of the map's values (false after a reset clears the map alone).
+    bool segmentsMatchMap = false;
 
     // The block's motion hash and step count, recomputed only when the settings that shape the
     // map differ bit for bit from those they were computed from: the hash walks 6 kB serially.
