@@ -49,15 +49,25 @@ inline float ringSample(const float* ring, std::int64_t mask, std::int64_t index
 // conversion would overflow, and no ring is that long.
 inline constexpr double ringPositionLimit = 4.0e18;
 
-// The cubic read over any tap rule: tap(i) gives the sample at absolute index i.
-template <typename Tap> inline float readRingWith(double position, Tap&& tap) noexcept
+// The cubic read over any tap rule: tap(i) gives the sample at absolute index i, as a T (a
+// double, or a DoublePair holding one channel in each lane).
+template <typename T, typename Tap> inline T cubicReadWith(double position, Tap&& tap) noexcept
 {
     if (!(std::abs(position) < ringPositionLimit))
-        return 0.0f;
-    const double whole = std::floor(position);
-    const auto i = static_cast<std::int64_t>(whole);
-    return static_cast<float>(
-        cubicInterpolate(tap(i - 1), tap(i), tap(i + 1), tap(i + 2), position - whole));
+        return T{};
+    // floor(position) without a library call (the position is well inside the 64-bit range):
+    // truncation is one too high for a negative position with a fraction.
+    auto i = static_cast<std::int64_t>(position);
+    if (static_cast<double>(i) > position)
+        --i;
+    const double t = position - static_cast<double>(i);
+    return catmullRom<T>(tap(i - 1), tap(i), tap(i + 1), tap(i + 2), T{} + t);
+}
+
+template <typename Tap> inline float readRingWith(double position, Tap&& tap) noexcept
+{
+    return static_cast<float>(cubicReadWith<double>(position, [&](std::int64_t i)
+                                                    { return static_cast<double>(tap(i)); }));
 }
 
 // 4-point cubic read at a position in samples: the taps floor(p) - 1 .. floor(p) + 2, each a
@@ -83,3 +93,24 @@ inline float readRingClamped(const float* ring, std::int64_t mask, double positi
                             return ringSample(ring, mask, std::clamp(i, oldestIndex, newestIndex));
                         });
 }
+
+#ifdef QUILL_HAS_DOUBLE_PAIR
+// readRingClamped of two channels at one position, one in each lane, before the rounding to a
+// float (roundedToFloat): the grain renderer's stereo read.
+inline DoublePair readRingClampedPair(const float* left, const float* right, std::int64_t mask,
+                                      double position, std::int64_t newestIndex) noexcept
+{
+    if (mask < 0)
+        return DoublePair{0.0, 0.0};
+    const std::int64_t oldestIndex = newestIndex - mask;
+    return cubicReadWith<DoublePair>(position,
+                                     [&](std::int64_t i)
+                                     {
+                                         const std::int64_t at =
+                                             std::clamp(i, oldestIndex, newestIndex);
+                                         if (at < 0)
+                                             return DoublePair{0.0, 0.0};
+                                         return DoublePair{left[at & mask], right[at & mask]};
+                                     });
+}
+#endif
