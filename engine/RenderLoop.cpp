@@ -182,7 +182,8 @@ private:
     double high = -1.0; // nothing remembered
 };
 
-// What the motion pass decides for one sample, for the head pass to act on.
+// What the passes hand on for one sample: the motion pass's decisions for the head pass, the
+// head pass's for the audio pass.
 struct SamplePlan
 {
     double phaseBeats = 0.0; // latency-compensated position in the cycle
@@ -192,6 +193,11 @@ struct SamplePlan
     OffsetBounds bounds;
     RateLimits rates;
     bool wrapped = false; // the sample starts a new cycle
+
+    // What the head pass decides for the audio pass.
+    double readPosition = 0.0;
+    double rate = 1.0;
+    std::int64_t dryIndex = 0;
 };
 
 // Samples per pass: enough for the passes to pay, few enough to stay in the first-level cache.
@@ -380,12 +386,14 @@ void WarpEngine::process(float* const* channels, int numChannels, int numSamples
     double dragHeld = dragTally;
     std::int64_t countedThisCycle = cycleSampleCount;
 
-    // The samples go through two passes, a chunk at a time. The motion pass works out what the
-    // motion asks of each sample (phase, map, target offset, excursion limit, catch-up bounds);
-    // none of that depends on where the head is. The head pass then moves the head, reads the
-    // ring and mixes. Every value is computed by the same operations in the same order as in one
-    // pass; split, the two long chains of dependent arithmetic no longer sit one behind the
-    // other in every sample, and the processor overlaps them across samples.
+    // The samples go through three passes, a chunk at a time. The motion pass works out what
+    // the motion asks of each sample (phase, map, target offset, excursion limit, catch-up
+    // bounds); none of that depends on where the head is. The head pass moves the head: the
+    // offset chain, the played rate and the read position. The audio pass writes the input into
+    // the ring, reads it back and mixes. Every value is computed by the same operations in the
+    // same order as in one pass. Split, the long chains of dependent arithmetic no longer sit one
+    // behind the other in every sample, so the processor overlaps them across samples, and each
+    // pass keeps its own few values in registers.
     std::array<SamplePlan, planChunk> plans;
     for (int chunkStart = 0; chunkStart < numSamples; chunkStart += planChunk)
     {
@@ -481,21 +489,10 @@ void WarpEngine::process(float* const* channels, int numChannels, int numSamples
         }
 
         // The head pass.
+        const std::int64_t chunkFirstIndex = w;
         for (int i = chunkStart; i < chunkEnd; ++i, ++w, wd += 1.0)
         {
-            const SamplePlan& plan = plans[static_cast<std::size_t>(i - chunkStart)];
-
-            // 1. Input into the ring.
-            const std::int64_t slot = w & ringMask;
-            float inputPeak = 0.0f;
-            for (int c = 0; c < n; ++c)
-            {
-                const float x = channels[c][i];
-                ringChannels[static_cast<std::size_t>(c)][slot] = x;
-                // Written so that a NaN leaves the peak as it was.
-                if (std::abs(x) > inputPeak)
-                    inputPeak = std::abs(x);
-            }
+            SamplePlan& plan = plans[static_cast<std::size_t>(i - chunkStart)];
 
             // 11 and 13. The offset chain restarts inside the bounds, then follows the limits.
             const double limited = plan.excursion.value;
@@ -567,24 +564,45 @@ void WarpEngine::process(float* const* channels, int numChannels, int numSamples
                 roundedRushOf = rush;
                 roundedRush = std::llround(rush);
             }
-            const std::int64_t dryIndex = w - roundedRush - stretchDelay;
-            const bool ready = readyFrom <= w;
+            plan.readPosition = readPosition;
+            plan.rate = rate;
+            plan.dryIndex = w - roundedRush - stretchDelay;
+        }
+
+        // The audio pass. Each sample is written into the ring before it is read back, as the
+        // newest sample may be among the taps.
+        std::int64_t audioIndex = chunkFirstIndex;
+        for (int i = chunkStart; i < chunkEnd; ++i, ++audioIndex)
+        {
+            const SamplePlan& plan = plans[static_cast<std::size_t>(i - chunkStart)];
+
+            // 1. Input into the ring.
+            const std::int64_t slot = audioIndex & ringMask;
+            float inputPeak = 0.0f;
+            for (int c = 0; c < n; ++c)
+            {
+                const float x = channels[c][i];
+                ringChannels[static_cast<std::size_t>(c)][slot] = x;
+                // Written so that a NaN leaves the peak as it was.
+                if (std::abs(x) > inputPeak)
+                    inputPeak = std::abs(x);
+            }
 
             // 21-22. Wet frame and the mix.
-            const FrameMix mix{dryGain, wetGain, dryIndex, ready};
+            const FrameMix mix{dryGain, wetGain, plan.dryIndex, readyFrom <= audioIndex};
             if (stretchActive)
             {
-                stretcher.process(ringChannels.data(), ringMask, w, readPosition, rate,
-                                  plan.samplesLeft < stretcher.grainLength(), wetFrame, n);
+                stretcher.process(ringChannels.data(), ringMask, audioIndex, plan.readPosition,
+                                  plan.rate, plan.samplesLeft < stretcher.grainLength(), wetFrame,
+                                  n);
                 for (int c = 0; c < n; ++c)
                     channels[c][i] =
                         mix.of(ringChannels[static_cast<std::size_t>(c)], ringMask, wetFrame[c]);
             }
             else
             {
-                renderCubicFrame(ringChannels, ringMask, readPosition, mix, channels, i, n);
+                renderCubicFrame(ringChannels, ringMask, plan.readPosition, mix, channels, i, n);
             }
-
             // 23. The meter and the played beat phase stand still while holding.
             if (!holding)
             {
@@ -606,7 +624,7 @@ void WarpEngine::process(float* const* channels, int numChannels, int numSamples
                     liveMeter.peaks[bin] = std::max(liveMeter.peaks[bin], inputPeak);
                     liveMeter.valid = true;
                 }
-                playedPhase += rate * beatsPerSample;
+                playedPhase += plan.rate * beatsPerSample;
                 if (playedPhase >= 2.0 || playedPhase < 0.0)
                     playedPhase -= 2.0 * std::floor(playedPhase / 2.0);
             }
