@@ -117,16 +117,18 @@ void renderCubicFrame(const std::array<float*, WarpEngine::maxChannels>& rings, 
     }
 }
 
-// fmod(b, length) for a b that climbs through a cycle sample by sample: the same value bit for
-// bit, without a library call per sample. fmod is exact, b - k x length for the whole k below
-// b / length. Once k x length (the cycle's start) is known as an exact double, b - start is exact
-// too while b is below twice the start (Sterbenz), which holds whenever the difference is below
-// one length; so while it is, it is fmod's value. A new cycle, a negative b (the first samples
-// after a start, with the latency behind zero) or a start that no double holds exactly take fmod.
-class CycleRemainder
+// The position in the cycle of a beat position b: fmod(b, length), plus the length when that is
+// negative, and 0 when the sum rounds up to the length. The same value bit for bit, without a
+// library call per sample: fmod is exact, b - k x length for the whole k below b / length. Once
+// k x length (the cycle's start) is known as an exact double, b - start is exact too while b is
+// below twice the start (Sterbenz), which holds whenever the difference is below one length; so
+// while it is, it is fmod's value (and needs no correction). A new cycle, a negative b (the first
+// samples after a start, with the latency behind zero) or a start that no double holds exactly
+// take fmod.
+class CyclePosition
 {
 public:
-    explicit CycleRemainder(double cycleLength) noexcept : length(cycleLength) {}
+    explicit CyclePosition(double cycleLength) noexcept : length(cycleLength) {}
 
     double operator()(double b) noexcept
     {
@@ -136,8 +138,12 @@ public:
             if (r < length)
                 return r;
         }
-        const double r = std::fmod(b, length);
+        double r = std::fmod(b, length);
         learnStart(b, r);
+        if (r < 0.0)
+            r += length;
+        if (r >= length) // a tiny negative remainder rounded up
+            r = 0.0;
         return r;
     }
 
@@ -342,7 +348,7 @@ void WarpEngine::process(float* const* channels, int numChannels, int numSamples
     bool readClamped = false;
 
     float wetFrame[maxChannels] = {};
-    CycleRemainder cycleRemainder(blockCycleBeats);
+    CyclePosition cyclePosition(blockCycleBeats);
     const ExactDivisor cycleDivisor(blockCycleBeats);
     IntegralCursor targetCursor;
     IndexFloor cycleFloor;
@@ -352,6 +358,10 @@ void WarpEngine::process(float* const* channels, int numChannels, int numSamples
     std::int64_t roundedRush = 0;
     double rateLimitsDrag = -1.0;
     RateLimits rl;
+    bool rateLimitsStale = true; // the amount or the map moved since rl was worked out
+    // A change of the settings that shape the map rebuilds it once, at the block's first sample.
+    bool settingsChanged = hashValid && blockHash != lastHash;
+    const CatchUpLimits limits = blockLimits;
 
     // The engine's channels beyond the caller's hear silence: cleared for the whole block.
     for (int c = n; c < channelCount; ++c)
@@ -410,27 +420,26 @@ void WarpEngine::process(float* const* channels, int numChannels, int numSamples
                 smoothedAmount += (targetAmount - smoothedAmount) * amountCoefficient;
                 if (std::abs(targetAmount - smoothedAmount) <= 1e-9)
                     smoothedAmount = targetAmount;
+                rateLimitsStale = true;
             }
 
             // 3. Where in the cycle the listener is, latency-compensated.
             const double b = beat - latencyBeats;
-            double phaseBeats = cycleRemainder(b);
-            if (phaseBeats < 0.0)
-                phaseBeats += blockCycleBeats;
-            if (phaseBeats >= blockCycleBeats) // a tiny negative remainder rounded up
-                phaseBeats = 0.0;
+            const double phaseBeats = cyclePosition(b);
             plan.wrapped = phaseBeats < previousPhaseBeats;
             previousPhaseBeats = phaseBeats;
             plan.phaseBeats = phaseBeats;
             const std::int64_t cycleIndex = cycleFloor(cycleDivisor.divide(b));
 
             // 4. Map: rebuilt on a new cycle or changed settings, then the glide.
-            if (cycleIndex != mapCycleIndex || (hashValid && blockHash != lastHash))
+            if (cycleIndex != mapCycleIndex || settingsChanged)
             {
                 lastHash = blockHash;
                 hashValid = true;
+                settingsChanged = false;
                 buildMap(cycleIndex, slowRatio, fastRatio);
                 targetCursor.mapChanged();
+                rateLimitsStale = true;
             }
             if (gliding)
             {
@@ -441,6 +450,7 @@ void WarpEngine::process(float* const* channels, int numChannels, int numSamples
                     gliding = false;
                 }
                 targetCursor.mapChanged();
+                rateLimitsStale = true;
             }
 
             // 5. The cycle's mean rate, for the displayed motion tempo.
@@ -472,13 +482,17 @@ void WarpEngine::process(float* const* channels, int numChannels, int numSamples
             if (plan.wrapped || (chainRestarts && i == 0))
                 peak = 0.0;
             plan.excursion = limitExcursion(peak, plan.offsetUsed, rushWindow, dragWindow);
-            plan.bounds = catchUpBounds(blockLimits, plan.samplesLeft);
+            plan.bounds = catchUpBounds(limits, plan.samplesLeft);
             // The rate limits change only with the map's deepest DRAG and the amount.
-            const double deepestDrag = std::max(0.0, -lowestMapValue * smoothedAmount);
-            if (deepestDrag != rateLimitsDrag)
+            if (rateLimitsStale)
             {
-                rateLimitsDrag = deepestDrag;
-                rl = rateChangeLimits(blockLimits, deepestDrag);
+                rateLimitsStale = false;
+                const double deepestDrag = std::max(0.0, -lowestMapValue * smoothedAmount);
+                if (deepestDrag != rateLimitsDrag)
+                {
+                    rateLimitsDrag = deepestDrag;
+                    rl = rateChangeLimits(limits, deepestDrag);
+                }
             }
             plan.rates = rl;
             target = clampToBounds(target, plan.bounds);
