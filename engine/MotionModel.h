@@ -147,17 +147,15 @@ inline Run runHolding(int i, int count, const StepSegments* segments) noexcept
     }
     return {i, i + 1};
 }
-} // namespace motionmodel
 
-namespace motionmodel
-{
-// The correction of slewCorrection for a phase at pos steps into the map, inside step h.
+// The correction of slewCorrection for a phase at pos steps into the map, inside step h, which
+// the run holds.
 inline double correctionInStep(const double* values, int count, double amount, double slewFraction,
-                               double pos, int h, const StepSegments* segments) noexcept
+                               double pos, int h, Run run) noexcept
 {
     const double g = pos - h;
     const double w = slewFraction * count;
-    const auto [s, e] = runHolding(h, count, segments);
+    const auto [s, e] = run;
 
     // A finished transition adds as much above the hard step before the boundary as it takes
     // below it after, so only a transition that the phase is inside contributes.
@@ -189,7 +187,8 @@ inline double slewCorrection(const double* values, int count, double amount, dou
         return 0.0;
     const double pos = motionmodel::clampPhase(phase) * count;
     const int h = std::clamp(static_cast<int>(pos), 0, count - 1);
-    return motionmodel::correctionInStep(values, count, amount, slewFraction, pos, h, segments);
+    return motionmodel::correctionInStep(values, count, amount, slewFraction, pos, h,
+                                         motionmodel::runHolding(h, count, segments));
 }
 
 // slewedIntegralAt for a caller whose phase mostly stays in the step of its previous lookup, as
@@ -244,9 +243,8 @@ public:
         const bool leaving = hasExit && g > exitFrom;
         if (!entering && !leaving)
             return motionmodel::finiteOrZero(base + 0.0);
-        return motionmodel::finiteOrZero(base + motionmodel::correctionInStep(values, count, amount,
-                                                                              slewFraction, pos, d,
-                                                                              segments));
+        return motionmodel::finiteOrZero(
+            base + motionmodel::correctionInStep(values, count, amount, slewFraction, pos, d, run));
     }
 
     // The segments (or the values) were rebuilt: nothing remembered of them is used again.
@@ -259,7 +257,8 @@ public:
 private:
     void learnRun(int h, int count, double slewFraction, const StepSegments* segments) noexcept
     {
-        const auto [s, e] = motionmodel::runHolding(h, count, segments);
+        run = motionmodel::runHolding(h, count, segments);
+        const auto [s, e] = run;
         runSlew = slewFraction;
         halfWidth = slewFraction * count;
         hasEntry = s >= 1;
@@ -274,6 +273,7 @@ private:
     double stepStart = 0.0; // the known step as [stepStart, stepEnd) in steps
     double stepEnd = -1.0;
     double runSlew = 0.0; // the slew the run figures below are for; 0 while unknown
+    motionmodel::Run run{0, 1};
     double halfWidth = 0.0;
     bool hasEntry = false; // a transition leads into the run
     double entryGap = 0.0; // steps from the run's start to the known step
