@@ -3,6 +3,7 @@
 
 #include "engine/WarpEngine.h"
 
+#include "engine/DoublePair.h"
 #include "engine/EngineSettings.h"
 #include "engine/ProceduralMotion.h"
 
@@ -255,15 +256,51 @@ void WarpEngine::glideStep(double coefficient) noexcept
     double lowest = previous;
     mapSums[1] = sum;
     unsigned runsChanged = 0; // bitwise, so that the loop has no branch
-    for (int i = 1; i < n; ++i)
+    // The runs have i start a new one exactly when it differs from its neighbour.
+    const auto runBreakMoved = [&](int i, double value, double before)
+    { return static_cast<unsigned>((value == before) != (mapSegments.start[i] != i)); };
+    int i = 1;
+#ifdef QUILL_HAS_DOUBLE_PAIR
+    // Two steps side by side in one register for the move and the two extremes, lane by lane
+    // the scalar arithmetic below. The extremes are kept per lane and joined at the end: the
+    // largest and the smallest of the same values in another order, the same numbers (only the
+    // sign of a lowest value of zero may differ, which no reader of it can tell).
+    {
+        const DoublePair rate = DoublePair{0.0, 0.0} + coefficient;
+        DoublePair distances = DoublePair{0.0, 0.0} + distance;
+        DoublePair lowests = DoublePair{0.0, 0.0} + lowest;
+        for (; i + 2 <= n; i += 2)
+        {
+            DoublePair from;
+            DoublePair to;
+            std::memcpy(&from, map + i, sizeof from);
+            std::memcpy(&to, targetMap + i, sizeof to);
+            const DoublePair value = from + (to - from) * rate;
+            std::memcpy(map + i, &value, sizeof value);
+            const DoublePair gap = to - value;
+            const DoublePair size{std::abs(gap[0]), std::abs(gap[1])};
+            distances = distances < size ? size : distances;
+            lowests = value < lowests ? value : lowests;
+            sum += value[0];
+            mapSums[i + 1] = sum;
+            sum += value[1];
+            mapSums[i + 2] = sum;
+            runsChanged |= runBreakMoved(i, value[0], previous);
+            runsChanged |= runBreakMoved(i + 1, value[1], value[0]);
+            previous = value[1];
+        }
+        distance = std::max(distances[0], distances[1]);
+        lowest = std::min(lowests[0], lowests[1]);
+    }
+#endif
+    for (; i < n; ++i)
     {
         const double value = move(i);
         distance = std::max(distance, std::abs(targetMap[i] - value));
         sum += value;
         mapSums[i + 1] = sum;
         lowest = std::min(lowest, value);
-        // The runs have i start a new one exactly when it differs from its neighbour.
-        runsChanged |= static_cast<unsigned>((value == previous) != (mapSegments.start[i] != i));
+        runsChanged |= runBreakMoved(i, value, previous);
         previous = value;
     }
     glideDistance = distance;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/DoublePair.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -23,21 +25,6 @@ constexpr double cubicInterpolate(double a, double b, double c, double d, double
 {
     return catmullRom(a, b, c, d, t);
 }
-
-#if defined(__GNUC__)
-// Two doubles in one vector register (GCC and Clang): the reads of a channel pair share one set
-// of instructions. Each lane rounds exactly as the scalar code does.
-using DoublePair = double __attribute__((vector_size(16)));
-using FloatPair = float __attribute__((vector_size(8)));
-#define QUILL_HAS_DOUBLE_PAIR 1
-
-// Both lanes rounded to float precision, as a float sample stored and read back. Written with
-// the conversion builtins: GCC 12 drops the rounding of DoublePair{float(x[0]), float(x[1])}.
-inline DoublePair roundedToFloat(DoublePair x) noexcept
-{
-    return __builtin_convertvector(__builtin_convertvector(x, FloatPair), DoublePair);
-}
-#endif
 
 // One sample at an absolute index: silence before the first write (a negative index).
 inline float ringSample(const float* ring, std::int64_t mask, std::int64_t index) noexcept
