@@ -188,27 +188,6 @@ private:
     double high = -1.0; // nothing remembered
 };
 
-// What the passes hand on for one sample: the motion pass's decisions for the head pass, the
-// head pass's for the audio pass.
-struct SamplePlan
-{
-    double phaseBeats = 0.0; // latency-compensated position in the cycle
-    double samplesLeft = 0.0;
-    double offsetUsed = 0.0; // the target offset, or 0 while the motion is held
-    ExcursionResult excursion;
-    OffsetBounds bounds;
-    RateLimits rates;
-    bool wrapped = false; // the sample starts a new cycle
-
-    // What the head pass decides for the audio pass.
-    double readPosition = 0.0;
-    double rate = 1.0;
-    std::int64_t dryIndex = 0;
-};
-
-// Samples per pass: enough for the passes to pay, few enough to stay in the first-level cache.
-constexpr int planChunk = 64;
-
 // One-pole coefficient for a time constant in seconds.
 double onePole(double seconds, double sampleRate) noexcept
 {
@@ -404,7 +383,6 @@ void WarpEngine::process(float* const* channels, int numChannels, int numSamples
     // same order as in one pass. Split, the long chains of dependent arithmetic no longer sit one
     // behind the other in every sample, so the processor overlaps them across samples, and each
     // pass keeps its own few values in registers.
-    std::array<SamplePlan, planChunk> plans;
     for (int chunkStart = 0; chunkStart < numSamples; chunkStart += planChunk)
     {
         const int chunkEnd = std::min(numSamples, chunkStart + planChunk);

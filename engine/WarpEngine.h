@@ -6,6 +6,7 @@
 #include "engine/GrainStretcher.h"
 #include "engine/MotionModel.h"
 #include "engine/MotionParams.h"
+#include "engine/OffsetLimits.h"
 
 #include <array>
 #include <atomic>
@@ -144,6 +145,28 @@ private:
         return cursor.at(map, mapSums, mapStepCount, smoothedAmount, slewFraction, phase,
                          &mapSegments);
     }
+
+    // What the render loop's passes hand on for one sample: the motion pass's decisions for the
+    // head pass, the head pass's for the audio pass.
+    struct SamplePlan
+    {
+        double phaseBeats = 0.0; // latency-compensated position in the cycle
+        double samplesLeft = 0.0;
+        double offsetUsed = 0.0; // the target offset, or 0 while the motion is held
+        ExcursionResult excursion;
+        OffsetBounds bounds;
+        RateLimits rates;
+        bool wrapped = false; // the sample starts a new cycle
+
+        double readPosition = 0.0;
+        double rate = 1.0;
+        std::int64_t dryIndex = 0;
+    };
+
+    // Samples per pass: enough for the passes to pay, few enough to stay in the first-level
+    // cache. The plans are kept here, not built anew for every block.
+    static constexpr int planChunk = 64;
+    std::array<SamplePlan, planChunk> plans;
 
     // Display
     double normaliser = 1.0;
