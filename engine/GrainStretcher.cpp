@@ -1,5 +1,6 @@
 #include "engine/GrainStretcher.h"
 
+#include "engine/DoublePair.h"
 #include "engine/RingRead.h"
 
 #include <algorithm>
@@ -29,10 +30,7 @@ int lengthFor(double seconds, double sampleRate, int shortest) noexcept
     return static_cast<int>(std::clamp(std::llround(seconds * sampleRate),
                                        static_cast<long long>(shortest), longestLength));
 }
-} // namespace
 
-namespace
-{
 // The share of the new head in a plain crossfade at fade position a: sin^2 of a quarter turn.
 double fadeShape(double a) noexcept
 {

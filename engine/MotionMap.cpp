@@ -240,7 +240,7 @@ void WarpEngine::smoothMotion(double coefficient) noexcept
 // live record reads are left for refreshMapStatistics at the block's end, and the runs are cut
 // again only when some neighbours became equal or unequal (the values converge on the target,
 // so that happens a few times per glide, not per sample). Every value comes out as the long
-// way computes it.
+// way computes it (but for the sign of a lowest value of zero: see below).
 void WarpEngine::glideStep(double coefficient) noexcept
 {
     const int n = mapStepCount;

@@ -2,6 +2,7 @@
 
 #include "engine/WarpEngine.h"
 
+#include "engine/DoublePair.h"
 #include "engine/EngineSettings.h"
 #include "engine/ExactDivisor.h"
 #include "engine/OffsetLimits.h"
