@@ -29,6 +29,19 @@ std::vector<double> runningSums(const std::vector<double>& values)
         sums[i + 1] = sums[i] + values[i];
     return sums;
 }
+
+// A step map of fewestRuns..mostRuns runs of 1..longestRun steps, each of one random height.
+std::vector<double> randomRuns(std::mt19937& rng, int longestRun, int fewestRuns, int mostRuns)
+{
+    std::uniform_int_distribution<int> runLength(1, longestRun);
+    std::uniform_int_distribution<int> runCount(fewestRuns, mostRuns);
+    std::uniform_real_distribution<double> height(-1.0, 1.0);
+    std::vector<double> values;
+    const int runs = runCount(rng);
+    for (int r = 0; r < runs; ++r)
+        values.insert(values.end(), static_cast<size_t>(runLength(rng)), height(rng));
+    return values;
+}
 } // namespace
 
 TEST(StepsPerCycle, DividesTheCycleByTheGridWithinTheFloorAndTheCap)
@@ -498,17 +511,11 @@ TEST(SlewedIntegralAt, IsZeroForAbsentArraysAndNeverNaN)
 TEST(SlewedIntegralAt, IsTheIntegralOfTheSlewedStepCurve)
 {
     std::mt19937 rng(20240611);
-    std::uniform_int_distribution<int> runLength(1, 5);
-    std::uniform_int_distribution<int> runCount(1, 10);
-    std::uniform_real_distribution<double> height(-1.0, 1.0);
     std::uniform_real_distribution<double> share(0.1, 1.0);
 
     for (int trial = 0; trial < 40; ++trial)
     {
-        std::vector<double> values;
-        const int runs = runCount(rng);
-        for (int r = 0; r < runs; ++r)
-            values.insert(values.end(), static_cast<size_t>(runLength(rng)), height(rng));
+        const std::vector<double> values = randomRuns(rng, 5, 1, 10);
         const int count = static_cast<int>(values.size());
         const std::vector<double> sums = runningSums(values);
         StepSegments segments;
@@ -545,8 +552,6 @@ TEST(SlewedIntegralAt, IsTheIntegralOfTheSlewedStepCurve)
 TEST(IntegralCursor, GivesTheFreshLookupBitForBit)
 {
     std::mt19937 rng(99);
-    std::uniform_int_distribution<int> runLength(1, 4);
-    std::uniform_int_distribution<int> runCount(2, 12);
     std::uniform_real_distribution<double> height(-1.0, 1.0);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
 
@@ -556,10 +561,7 @@ TEST(IntegralCursor, GivesTheFreshLookupBitForBit)
     IntegralCursor cursor;
     for (int trial = 0; trial < 60; ++trial)
     {
-        std::vector<double> values;
-        const int runs = runCount(rng);
-        for (int r = 0; r < runs; ++r)
-            values.insert(values.end(), static_cast<size_t>(runLength(rng)), height(rng));
+        std::vector<double> values = randomRuns(rng, 4, 2, 12);
         const int count = static_cast<int>(values.size());
         std::vector<double> sums = runningSums(values);
         StepSegments segments;
