@@ -130,44 +130,71 @@ CycleSimulation simulateCycle(const double* rates, int steps, double slewFractio
     const double perDt = 1.0 / dt;
     LocalSum<StepSimulation> stepSum{0, StepSimulation{0.0, 0.0, false, false, false, false}, 0};
     LocalSum<double> binSum;
+    IntegralCursor targetCursor; // a step spans many time steps
 
-    for (int l = 0; l < count; ++l)
+    // The time steps go through two passes, a chunk at a time: the target offset of each (which
+    // does not depend on the offsets granted), then the offset chain and the outputs. Every
+    // value is computed as in one pass; split, the target's long chain of dependent arithmetic
+    // and the offset chain overlap across time steps.
+    constexpr int chunk = 256;
+    double positions[chunk];
+    double targets[chunk];
+    // The next time step's position, worked out by the one before as its `next`: the same
+    // number when its time came out as that step's time plus dt, which spares a division.
+    double carriedTime = -1.0;
+    double carriedPosition = 0.0;
+    for (int chunkStart = 0; chunkStart < count; chunkStart += chunk)
     {
-        const double t = l * dt;
-        const double position = t / cycleSamples; // fraction of the cycle
-        double next = (t + dt) / cycleSamples;
-        if (next >= 1.0)
-            next -= 1.0;
-        const double target =
-            -slewedIntegralAt(rates, sums, n, 1.0, slewFraction, next, &segments) * cycleSamples;
-
-        const ExcursionResult r =
-            limitExcursion(peak, target, limits.rushWindow, limits.dragWindow);
-        const double limited = r.value;
-        const OffsetBounds bounds = catchUpBounds(limits, cycleSamples - t);
-        const CatchUpResult c = applyCatchUp(limited, lastBounded, rl, bounds);
-        const double played = 1.0 - (c.bounded - lastBounded) * perDt;
-
-        if (perStep != nullptr)
+        const int chunkEnd = std::min(count, chunkStart + chunk);
+        for (int l = chunkStart; l < chunkEnd; ++l)
         {
-            stepSum.moveTo(std::min(n - 1, static_cast<int>(position * n)), perStep, stepCounts);
-            stepSum.sum.targetRate += 1.0 - (target - lastTarget) * perDt;
-            stepSum.sum.playedRate += played;
-            ++stepSum.samples;
-            flagStep(stepSum.sum, r, target, limited, c, bounds, limits);
-        }
-        if (bins > 0)
-        {
-            binSum.moveTo(std::min(bins - 1, static_cast<int>(position * bins)), envelope,
-                          binCounts);
-            binSum.sum += played;
-            ++binSum.samples;
+            const double t = l * dt;
+            const double position = t == carriedTime ? carriedPosition : t / cycleSamples;
+            carriedTime = t + dt;
+            carriedPosition = carriedTime / cycleSamples;
+            double next = carriedPosition;
+            if (next >= 1.0)
+                next -= 1.0;
+            positions[l - chunkStart] = position; // fraction of the cycle
+            targets[l - chunkStart] =
+                -targetCursor.at(rates, sums, n, 1.0, slewFraction, next, &segments) * cycleSamples;
         }
 
-        lastBounded = c.bounded;
-        lastTarget = target;
+        for (int l = chunkStart; l < chunkEnd; ++l)
+        {
+            const double t = l * dt;
+            const double position = positions[l - chunkStart];
+            const double target = targets[l - chunkStart];
 
-        tallyHeldBack(rushTally, dragTally, r, target, c.bounded);
+            const ExcursionResult r =
+                limitExcursion(peak, target, limits.rushWindow, limits.dragWindow);
+            const double limited = r.value;
+            const OffsetBounds bounds = catchUpBounds(limits, cycleSamples - t);
+            const CatchUpResult c = applyCatchUp(limited, lastBounded, rl, bounds);
+            const double played = 1.0 - (c.bounded - lastBounded) * perDt;
+
+            if (perStep != nullptr)
+            {
+                stepSum.moveTo(std::min(n - 1, static_cast<int>(position * n)), perStep,
+                               stepCounts);
+                stepSum.sum.targetRate += 1.0 - (target - lastTarget) * perDt;
+                stepSum.sum.playedRate += played;
+                ++stepSum.samples;
+                flagStep(stepSum.sum, r, target, limited, c, bounds, limits);
+            }
+            if (bins > 0)
+            {
+                binSum.moveTo(std::min(bins - 1, static_cast<int>(position * bins)), envelope,
+                              binCounts);
+                binSum.sum += played;
+                ++binSum.samples;
+            }
+
+            lastBounded = c.bounded;
+            lastTarget = target;
+
+            tallyHeldBack(rushTally, dragTally, r, target, c.bounded);
+        }
     }
     if (perStep != nullptr)
         stepSum.flush(perStep, stepCounts);

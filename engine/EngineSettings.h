@@ -47,13 +47,17 @@ inline int timeSignaturePart(int value) noexcept
     return value < 1 || value > 1024 ? 4 : value;
 }
 
-// floor(x) as a cycle index, held inside the 64-bit range (NaN gives 0).
+// floor(x) as a cycle index, held inside the 64-bit range (NaN gives 0). The render loop asks
+// every sample, so the floor is taken without a library call: truncation toward zero is one too
+// high for a negative value with a fraction, and exact otherwise within the range.
 inline std::int64_t floorToIndex(double x) noexcept
 {
     constexpr double limit = 4.0e18;
     if (std::isnan(x))
         return 0;
-    return static_cast<std::int64_t>(std::floor(std::clamp(x, -limit, limit)));
+    const double held = std::clamp(x, -limit, limit);
+    const auto truncated = static_cast<std::int64_t>(held);
+    return static_cast<double>(truncated) > held ? truncated - 1 : truncated;
 }
 
 // The host position as the engine reads it. A tempo or position that is not finite, or beyond

@@ -1,9 +1,11 @@
 #include "engine/GrainStretcher.h"
 
+#include "engine/DoublePair.h"
 #include "engine/RingRead.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace
@@ -13,6 +15,9 @@ constexpr double pi = 3.14159265358979323846;
 // The alignment and its correlation look at every 4th sample of a grain and try every 4th shift:
 // a quarter of the cost squared, still far finer than the periods that matter for alignment.
 constexpr int alignmentStride = 4;
+
+// Shifts whose alignment sums are formed side by side.
+constexpr int shiftsAtOnce = 4;
 
 constexpr double activeBelow = 0.999999;
 constexpr double lowestRate = 1e-6;
@@ -25,18 +30,29 @@ int lengthFor(double seconds, double sampleRate, int shortest) noexcept
     return static_cast<int>(std::clamp(std::llround(seconds * sampleRate),
                                        static_cast<long long>(shortest), longestLength));
 }
-} // namespace
 
-GrainGains equalPowerGains(double a, double b) noexcept
+// The share of the new head in a plain crossfade at fade position a: sin^2 of a quarter turn.
+double fadeShape(double a) noexcept
 {
     a = a > 0.0 ? std::min(a, 1.0) : 0.0;
-    b = b > 0.0 ? std::min(b, 1.0) : 0.0;
     const double s = std::sin(a * pi * 0.5);
-    const double c = s * s;
+    return s * s;
+}
+
+// The gains for that share c when the heads correlate by b.
+GrainGains gainsForShape(double c, double b) noexcept
+{
+    b = b > 0.0 ? std::min(b, 1.0) : 0.0;
     const double d = 1.0 - c;
     // At least sqrt(0.5): c + d = 1 and b >= 0.
     const double e = std::sqrt(c * c + d * d + 2.0 * b * c * d);
     return {c / e, d / e};
+}
+} // namespace
+
+GrainGains equalPowerGains(double a, double b) noexcept
+{
+    return gainsForShape(fadeShape(a), b);
 }
 
 double normalisedCorrelation(const float* ring, std::int64_t mask, std::int64_t newestIndex,
@@ -77,8 +93,15 @@ void GrainStretcher::prepare(double newSampleRate, int newChannels)
     searchSamples = lengthFor(0.010, sampleRate, 32);
     const int windowCount = (grainSamples - 1) / alignmentStride + 1;
     playingWindow.assign(static_cast<std::size_t>(windowCount), 0.0);
-    candidateComb.assign(
-        static_cast<std::size_t>(2 * searchSamples / alignmentStride + 1 + windowCount), 0.0);
+    // The alignment reads the comb for shiftsAtOnce shifts at a time: the last group may reach
+    // past the last shift's window by up to shiftsAtOnce - 1 entries, which it then ignores.
+    candidateComb.assign(static_cast<std::size_t>(2 * searchSamples / alignmentStride + 1 +
+                                                  windowCount + shiftsAtOnce - 1),
+                         0.0);
+    // The fade's sin^2 at every position of a grain, the very values equalPowerGains works out.
+    fadeTable.resize(static_cast<std::size_t>(grainSamples));
+    for (int p = 0; p < grainSamples; ++p)
+        fadeTable[static_cast<std::size_t>(p)] = fadeShape(static_cast<double>(p) / grainSamples);
     reset();
 }
 
@@ -109,7 +132,9 @@ void GrainStretcher::process(const float* const* ring, std::int64_t mask, std::i
     const int n = std::min(channelCount, channels);
 
     // Written so that NaN also lands on the floor; an infinite rate would carry the heads off.
-    grainRate = std::pow(rate > lowestRate ? rate : lowestRate, pitchFollow);
+    // Any number to the power 0 is 1: the STRETCH renderer (pitch follow 0) skips the pow.
+    grainRate =
+        pitchFollow == 0.0 ? 1.0 : std::pow(rate > lowestRate ? rate : lowestRate, pitchFollow);
     if (!std::isfinite(grainRate))
         grainRate = 1.0;
 
@@ -123,11 +148,27 @@ void GrainStretcher::process(const float* const* ring, std::int64_t mask, std::i
         correlation = 1.0;
     }
 
+    // equalPowerGains(position / grainSamples, correlation), with the sine from the table.
     const GrainGains gains =
-        equalPowerGains(static_cast<double>(position) / grainSamples, correlation);
+        gainsForShape(fadeTable[static_cast<std::size_t>(position)], correlation);
     if (ring != nullptr && out != nullptr)
     {
-        for (int channel = 0; channel < n; ++channel)
+        int channel = 0;
+#ifdef QUILL_HAS_DOUBLE_PAIR
+        // A stereo pair side by side in one register; lane by lane the scalar code below.
+        if (n >= 2 && ring[0] != nullptr && ring[1] != nullptr)
+        {
+            const DoublePair fresh = roundedToFloat(
+                readRingClampedPair(ring[0], ring[1], mask, heads[current], newestIndex));
+            const DoublePair old = roundedToFloat(
+                readRingClampedPair(ring[0], ring[1], mask, heads[1 - current], newestIndex));
+            const DoublePair mixed = gains.newHead * fresh + gains.oldHead * old;
+            out[0] = static_cast<float>(mixed[0]);
+            out[1] = static_cast<float>(mixed[1]);
+            channel = 2;
+        }
+#endif
+        for (; channel < n; ++channel)
         {
             const float* channelRing = ring[channel];
             if (channelRing == nullptr)
@@ -208,7 +249,8 @@ int GrainStretcher::findAlignment(const float* ring, std::int64_t mask, std::int
     // turns the search into plain multiply-adds: the cubic reads no longer scale with the
     // number of shifts.
     double* const comb = candidateComb.data();
-    const int combCount = static_cast<int>(candidateComb.size());
+    // (The padding after the comb stays 0: only lanes that are ignored read it.)
+    const int combCount = static_cast<int>(candidateComb.size()) - (shiftsAtOnce - 1);
     for (int m = 0; m < combCount; ++m)
         comb[m] = readRingClamped(
             ring, mask, readPosition + (-widestShift + m * alignmentStride) * g, newestIndex);
@@ -216,32 +258,72 @@ int GrainStretcher::findAlignment(const float* ring, std::int64_t mask, std::int
     int bestShift = 0;
     double bestScore = -std::numeric_limits<double>::infinity();
     bool found = false;
-    int firstTap = 0;
-    for (int shift = -widestShift; shift <= widestShift; shift += alignmentStride, ++firstTap)
+    const int shiftCount = 2 * widestShift / alignmentStride + 1;
+    for (int firstTap = 0; firstTap < shiftCount; firstTap += shiftsAtOnce)
     {
-        const double first = readPosition + shift * g;
-        const double last = readPosition + (shift + lastOffset) * g;
-        if (!(first >= lowest && last <= highest))
-            continue;
-        const double* const candidate = comb + firstTap;
-        double energy = 0.0;
-        double cross = 0.0;
+        // The sums of shiftsAtOnce neighbouring shifts side by side: each shift's sums take
+        // the same additions in the same order as alone, but the independent chains of
+        // additions no longer wait for one another.
+        double energy[shiftsAtOnce] = {};
+        double cross[shiftsAtOnce] = {};
+        const double* const candidates = comb + firstTap;
+#ifdef QUILL_HAS_DOUBLE_PAIR
+        // Two shifts in each register, one per lane.
+        static_assert(shiftsAtOnce == 4);
+        DoublePair energyLow{0.0, 0.0};
+        DoublePair energyHigh{0.0, 0.0};
+        DoublePair crossLow{0.0, 0.0};
+        DoublePair crossHigh{0.0, 0.0};
         for (int j = 0; j < windowCount; ++j)
         {
-            const double l = candidate[j];
-            energy += l * l;
-            cross += playing[j] * l;
+            const DoublePair p = DoublePair{0.0, 0.0} + playing[j];
+            DoublePair low;
+            DoublePair high;
+            std::memcpy(&low, candidates + j, sizeof low);
+            std::memcpy(&high, candidates + j + 2, sizeof high);
+            energyLow += low * low;
+            energyHigh += high * high;
+            crossLow += p * low;
+            crossHigh += p * high;
         }
-        const double score = cross / std::sqrt(energy + 1e-12);
-        // Of equal scores the smallest shift wins. In silence every score is 0, and taking the
-        // first (the most negative) shift would park the heads a whole search behind the read
-        // position: the audio would come out that much later than the reported latency.
-        if (!found || score > bestScore ||
-            (score == bestScore && std::abs(shift) < std::abs(bestShift)))
+        for (int k = 0; k < 2; ++k)
         {
-            found = true;
-            bestScore = score;
-            bestShift = shift;
+            energy[k] = energyLow[k];
+            energy[k + 2] = energyHigh[k];
+            cross[k] = crossLow[k];
+            cross[k + 2] = crossHigh[k];
+        }
+#else
+        for (int j = 0; j < windowCount; ++j)
+        {
+            const double p = playing[j];
+            for (int k = 0; k < shiftsAtOnce; ++k)
+            {
+                const double l = candidates[j + k];
+                energy[k] += l * l;
+                cross[k] += p * l;
+            }
+        }
+#endif
+        for (int k = 0; k < shiftsAtOnce && firstTap + k < shiftCount; ++k)
+        {
+            const int shift = -widestShift + (firstTap + k) * alignmentStride;
+            const double first = readPosition + shift * g;
+            const double last = readPosition + (shift + lastOffset) * g;
+            if (!(first >= lowest && last <= highest))
+                continue;
+            const double score = cross[k] / std::sqrt(energy[k] + 1e-12);
+            // Of equal scores the smallest shift wins. In silence every score is 0, and taking
+            // the first (the most negative) shift would park the heads a whole search behind
+            // the read position: the audio would come out that much later than the reported
+            // latency.
+            if (!found || score > bestScore ||
+                (score == bestScore && std::abs(shift) < std::abs(bestShift)))
+            {
+                found = true;
+                bestScore = score;
+                bestShift = shift;
+            }
         }
     }
     return bestShift;

@@ -103,4 +103,5 @@ private:
     // channel 0): read once per switch instead of once per tried shift.
     std::vector<double> playingWindow;
     std::vector<double> candidateComb; // every tap the alignment search may read, once
+    std::vector<double> fadeTable;     // the new head's plain fade share at each grain position
 };

@@ -3,6 +3,7 @@
 
 #include "engine/WarpEngine.h"
 
+#include "engine/DoublePair.h"
 #include "engine/EngineSettings.h"
 #include "engine/ProceduralMotion.h"
 
@@ -207,6 +208,11 @@ void WarpEngine::clearMotion(std::int64_t cycleIndex, int steps) noexcept
 void WarpEngine::smoothMotion(double coefficient) noexcept
 {
     const int n = clampSteps(targetStepCount);
+    if (coefficient < 1.0 && n == mapStepCount && segmentsMatchMap)
+    {
+        glideStep(coefficient);
+        return;
+    }
     if (n > mapStepCount)
         std::fill(map + mapStepCount, map + n, 0.0);
     mapStepCount = n;
@@ -228,35 +234,125 @@ void WarpEngine::smoothMotion(double coefficient) noexcept
     recomputeMapDerived();
 }
 
-void WarpEngine::recomputeMapDerived() noexcept
+// A glide runs every sample for tens of thousands of samples, so its step does in one pass what
+// smoothMotion and recomputeMapDerived do in four: the move, the remaining distance, the running
+// sums and the lowest value, which the next sample reads. The figures that only the block's
+// live record reads are left for refreshMapStatistics at the block's end, and the runs are cut
+// again only when some neighbours became equal or unequal (the values converge on the target,
+// so that happens a few times per glide, not per sample). Every value comes out as the long
+// way computes it (but for the sign of a lowest value of zero: see below).
+void WarpEngine::glideStep(double coefficient) noexcept
 {
     const int n = mapStepCount;
+    const auto move = [&](int i)
+    {
+        const double value = map[i] + (targetMap[i] - map[i]) * coefficient;
+        map[i] = value;
+        return value;
+    };
+    double previous = move(0);
+    double distance = std::max(0.0, std::abs(targetMap[0] - previous));
+    double sum = previous;
+    double lowest = previous;
+    mapSums[1] = sum;
+    unsigned runsChanged = 0; // bitwise, so that the loop has no branch
+    // The runs have i start a new one exactly when it differs from its neighbour.
+    const auto runBreakMoved = [&](int i, double value, double before)
+    { return static_cast<unsigned>((value == before) != (mapSegments.start[i] != i)); };
+    int i = 1;
+#ifdef QUILL_HAS_DOUBLE_PAIR
+    // Two steps side by side in one register for the move and the two extremes, lane by lane
+    // the scalar arithmetic below. The extremes are kept per lane and joined at the end: the
+    // largest and the smallest of the same values in another order, the same numbers (only the
+    // sign of a lowest value of zero may differ, which no reader of it can tell).
+    {
+        const DoublePair rate = DoublePair{0.0, 0.0} + coefficient;
+        DoublePair distances = DoublePair{0.0, 0.0} + distance;
+        DoublePair lowests = DoublePair{0.0, 0.0} + lowest;
+        for (; i + 2 <= n; i += 2)
+        {
+            DoublePair from;
+            DoublePair to;
+            std::memcpy(&from, map + i, sizeof from);
+            std::memcpy(&to, targetMap + i, sizeof to);
+            const DoublePair value = from + (to - from) * rate;
+            std::memcpy(map + i, &value, sizeof value);
+            const DoublePair gap = to - value;
+            const DoublePair size{std::abs(gap[0]), std::abs(gap[1])};
+            distances = distances < size ? size : distances;
+            lowests = value < lowests ? value : lowests;
+            sum += value[0];
+            mapSums[i + 1] = sum;
+            sum += value[1];
+            mapSums[i + 2] = sum;
+            runsChanged |= runBreakMoved(i, value[0], previous);
+            runsChanged |= runBreakMoved(i + 1, value[1], value[0]);
+            previous = value[1];
+        }
+        distance = std::max(distances[0], distances[1]);
+        lowest = std::min(lowests[0], lowests[1]);
+    }
+#endif
+    for (; i < n; ++i)
+    {
+        const double value = move(i);
+        distance = std::max(distance, std::abs(targetMap[i] - value));
+        sum += value;
+        mapSums[i + 1] = sum;
+        lowest = std::min(lowest, value);
+        runsChanged |= runBreakMoved(i, value, previous);
+        previous = value;
+    }
+    glideDistance = distance;
+    lowestMapValue = lowest;
+    mapStatisticsStale = true;
+    tableStale = true;
+    if (runsChanged != 0)
+        segmentSteps(map, n, mapSegments);
+    slewFraction = std::min(slewLimit, 0.5 * mapSegments.shortestRun / n);
+}
+
+void WarpEngine::recomputeMapDerived() noexcept
+{
+    tableStale = true;
+    const int n = mapStepCount;
     double sum = 0.0;
-    double highestSum = 0.0;
-    double lowestSum = 0.0;
     double lowest = map[0];
-    double highest = map[0];
-    double change = 0.0;
     mapSums[0] = 0.0;
     for (int i = 0; i < n; ++i)
     {
         sum += map[i];
         mapSums[i + 1] = sum;
-        highestSum = std::max(highestSum, sum);
-        lowestSum = std::min(lowestSum, sum);
         lowest = std::min(lowest, map[i]);
+    }
+    lowestMapValue = lowest;
+    refreshMapStatistics();
+
+    segmentSteps(map, n, mapSegments);
+    segmentsMatchMap = true;
+    slewFraction = std::min(slewLimit, 0.5 * mapSegments.shortestRun / n);
+}
+
+void WarpEngine::refreshMapStatistics() noexcept
+{
+    const int n = mapStepCount;
+    double highestSum = 0.0;
+    double lowestSum = 0.0;
+    double highest = map[0];
+    double change = 0.0;
+    for (int i = 0; i < n; ++i)
+    {
+        highestSum = std::max(highestSum, mapSums[i + 1]);
+        lowestSum = std::min(lowestSum, mapSums[i + 1]);
         highest = std::max(highest, map[i]);
         if (i > 0)
             change += std::abs(map[i] - map[i - 1]);
     }
     peakAhead = highestSum / n;
     peakBehind = -lowestSum / n;
-    lowestMapValue = lowest;
     highestMapValue = highest;
     meanStepChange = n >= 2 ? change / (n - 1) : 0.0;
-
-    segmentSteps(map, n, mapSegments);
-    slewFraction = std::min(slewLimit, 0.5 * mapSegments.shortestRun / n);
+    mapStatisticsStale = false;
 }
 
 void WarpEngine::buildMap(std::int64_t cycleIndex, double slowRatio, double fastRatio) noexcept
@@ -303,12 +399,6 @@ double WarpEngine::motionAt(double phase) const noexcept
 double WarpEngine::scaledMotionAt(double phase) const noexcept
 {
     return motionAt(phase) * smoothedAmount;
-}
-
-double WarpEngine::targetOffsetAt(double phase) const noexcept
-{
-    return slewedIntegralAt(map, mapSums, mapStepCount, smoothedAmount, slewFraction, phase,
-                            &mapSegments);
 }
 
 double WarpEngine::normalisedMotionAt(double phase, double slowRatio,

@@ -3,58 +3,19 @@
 #include <algorithm>
 #include <cmath>
 
+using motionmodel::clampPhase;
+using motionmodel::finiteOrZero;
+using motionmodel::runHolding;
+using motionmodel::usableSlew;
+
 namespace
 {
 constexpr int maxGridSteps = 256;
 constexpr int pendingShapeSteps = drawingCellCount / 3;
 
-// Cells and stored points come from the canvas, files and presets: a non-finite one is noise, not
-// motion, and must not reach the sums.
-double finiteOrZero(double x) noexcept
-{
-    return std::isfinite(x) ? x : 0.0;
-}
-
-// A NaN phase reads as the cycle start; infinities pin to the ends.
-double clampPhase(double phase) noexcept
-{
-    if (!(phase >= 0.0))
-        return 0.0;
-    return std::min(phase, 1.0);
-}
-
-// Slew is a fraction of the cycle: nothing or NaN means hard steps, and a transition wider than
-// the whole cycle has no meaning (and would overflow the half-width in steps).
-double usableSlew(double slew) noexcept
-{
-    if (!(slew > 0.0))
-        return 0.0;
-    return std::min(slew, 1.0);
-}
-
 double smoothstep(double t) noexcept
 {
     return t * t * (3.0 - 2.0 * t);
-}
-
-struct Run
-{
-    int start;
-    int end;
-};
-
-// The run that holds step i. Segments that do not fit this array (stale, or built for another
-// count) are ignored rather than trusted with an index.
-Run runHolding(int i, int count, const StepSegments* segments) noexcept
-{
-    if (segments != nullptr && i < drawingCellCount)
-    {
-        const int s = segments->start[i];
-        const int e = segments->end[i];
-        if (s >= 0 && s <= i && e > i && e <= count)
-            return {s, e};
-    }
-    return {i, i + 1};
 }
 } // namespace
 
@@ -254,48 +215,6 @@ double stepValueAt(const double* values, int count, double slew, double phase,
     return finiteOrZero(values[i]);
 }
 
-double slewedIntegralAt(const double* values, const double* sums, int count, double amount,
-                        double slew, double phase, const StepSegments* segments) noexcept
-{
-    if (values == nullptr || sums == nullptr || count < 1)
-        return 0.0;
-
-    const double pos = clampPhase(phase) * count;
-    const int d = std::clamp(static_cast<int>(pos), 0, count - 1);
-    const double f = std::clamp(pos - d, 0.0, 1.0);
-    const double base = (sums[d] + f * values[d]) * amount / count;
-    return finiteOrZero(base + slewCorrection(values, count, amount, slew, phase, segments));
-}
-
-double slewCorrection(const double* values, int count, double amount, double slew, double phase,
-                      const StepSegments* segments) noexcept
-{
-    const double slewFraction = usableSlew(slew);
-    if (values == nullptr || count < 1 || slewFraction <= 0.0)
-        return 0.0;
-
-    const double pos = clampPhase(phase) * count;
-    const int h = std::clamp(static_cast<int>(pos), 0, count - 1);
-    const double g = pos - h;
-    const double w = slewFraction * count;
-    const auto [s, e] = runHolding(h, count, segments);
-
-    // A finished transition adds as much above the hard step before the boundary as it takes
-    // below it after, so only a transition that the phase is inside contributes.
-    double correction = 0.0;
-    if (s >= 1)
-    {
-        const double m = g + (h - s);
-        if (w > m)
-            correction +=
-                (values[s] - values[s - 1]) * (2.0 * w * smoothstepIntegral(0.5 + 0.5 * m / w) - m);
-    }
-    if (e < count && g > e - h - w)
-        correction += (values[e] - values[e - 1]) * (2.0 * w) *
-                      smoothstepIntegral(0.5 * (g - (e - h - w)) / w);
-    return finiteOrZero(correction * amount / count);
-}
-
 double levelCurve(double x) noexcept
 {
     return 0.45 + 0.4 * x;
@@ -304,11 +223,6 @@ double levelCurve(double x) noexcept
 double spreadCurve(double x) noexcept
 {
     return 0.15 + 0.45 * x;
-}
-
-double smoothstepIntegral(double t) noexcept
-{
-    return t * t * t - t * t * t * t / 2.0;
 }
 
 int gcd(int a, int b) noexcept

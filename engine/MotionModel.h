@@ -1,5 +1,9 @@
 #pragma once
 
+#include "engine/ExactDivisor.h"
+
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 // The motion vocabulary that the engine, the processor, the canvas and the preset library share.
@@ -83,20 +87,204 @@ void applyJump(double* values, int count, double jump) noexcept;
 double stepValueAt(const double* values, int count, double slew, double phase,
                    const StepSegments* segments) noexcept;
 
-// The exact integral of the stepValueAt curve from phase 0 to phase, times amount / count.
-// sums holds count + 1 running sums: sums[0] = 0, sums[k] = values[0] + ... + values[k - 1].
-double slewedIntegralAt(const double* values, const double* sums, int count, double amount,
-                        double slew, double phase, const StepSegments* segments) noexcept;
-
-// What the smoothstep transitions add to the hard-step integral at a phase, times amount / count.
-double slewCorrection(const double* values, int count, double amount, double slew, double phase,
-                      const StepSegments* segments) noexcept;
-
 double levelCurve(double x) noexcept;  // 0.45 + 0.4 x: the mean height at a Jump or depth
 double spreadCurve(double x) noexcept; // 0.15 + 0.45 x: the spread of heights around it
-double
-smoothstepIntegral(double t) noexcept; // t^3 - t^4 / 2, the integral of 3t^2 - 2t^3 over [0, t]
 
 int gcd(int a, int b) noexcept;
 // Smallest power of two not below n, starting from 1; the largest 64-bit power of two when none is.
 std::int64_t nextPowerOfTwo(std::int64_t n) noexcept;
+
+// t^3 - t^4 / 2, the integral of 3t^2 - 2t^3 over [0, t].
+inline double smoothstepIntegral(double t) noexcept
+{
+    return t * t * t - t * t * t * t / 2.0;
+}
+
+// The lookups below run once per sample in the render loop and once per time step in the cycle
+// simulation, so they are defined here for both to inline; their helpers live in motionmodel.
+namespace motionmodel
+{
+// Cells and stored points come from the canvas, files and presets: a non-finite one is noise, not
+// motion, and must not reach the sums.
+inline double finiteOrZero(double x) noexcept
+{
+    return std::isfinite(x) ? x : 0.0;
+}
+
+// A NaN phase reads as the cycle start; infinities pin to the ends.
+inline double clampPhase(double phase) noexcept
+{
+    if (!(phase >= 0.0))
+        return 0.0;
+    return std::min(phase, 1.0);
+}
+
+// Slew is a fraction of the cycle: nothing or NaN means hard steps, and a transition wider than
+// the whole cycle has no meaning (and would overflow the half-width in steps).
+inline double usableSlew(double slew) noexcept
+{
+    if (!(slew > 0.0))
+        return 0.0;
+    return std::min(slew, 1.0);
+}
+
+struct Run
+{
+    int start;
+    int end;
+};
+
+// The run that holds step i. Segments that do not fit this array (stale, or built for another
+// count) are ignored rather than trusted with an index.
+inline Run runHolding(int i, int count, const StepSegments* segments) noexcept
+{
+    if (segments != nullptr && i < drawingCellCount)
+    {
+        const int s = segments->start[i];
+        const int e = segments->end[i];
+        if (s >= 0 && s <= i && e > i && e <= count)
+            return {s, e};
+    }
+    return {i, i + 1};
+}
+
+// The correction of slewCorrection for a phase at pos steps into the map, inside step h, which
+// the run holds.
+inline double correctionInStep(const double* values, int count, double amount, double slewFraction,
+                               double pos, int h, Run run) noexcept
+{
+    const double g = pos - h;
+    const double w = slewFraction * count;
+    const auto [s, e] = run;
+
+    // A finished transition adds as much above the hard step before the boundary as it takes
+    // below it after, so only a transition that the phase is inside contributes.
+    const bool entering = s >= 1 && w > g + (h - s);
+    const bool leaving = e < count && g > e - h - w;
+    if (!entering && !leaving)
+        return 0.0;
+    double correction = 0.0;
+    if (entering)
+    {
+        const double m = g + (h - s);
+        correction +=
+            (values[s] - values[s - 1]) * (2.0 * w * smoothstepIntegral(0.5 + 0.5 * m / w) - m);
+    }
+    if (leaving)
+        correction += (values[e] - values[e - 1]) * (2.0 * w) *
+                      smoothstepIntegral(0.5 * (g - (e - h - w)) / w);
+    return finiteOrZero(ExactDivisor(count).divide(correction * amount));
+}
+} // namespace motionmodel
+
+// What the smoothstep transitions add to the hard-step integral at a phase, times amount / count;
+// 0 where the phase is inside no transition (most of the cycle: the quick way out).
+inline double slewCorrection(const double* values, int count, double amount, double slew,
+                             double phase, const StepSegments* segments) noexcept
+{
+    const double slewFraction = motionmodel::usableSlew(slew);
+    if (values == nullptr || count < 1 || slewFraction <= 0.0)
+        return 0.0;
+    const double pos = motionmodel::clampPhase(phase) * count;
+    const int h = std::clamp(static_cast<int>(pos), 0, count - 1);
+    return motionmodel::correctionInStep(values, count, amount, slewFraction, pos, h,
+                                         motionmodel::runHolding(h, count, segments));
+}
+
+// slewedIntegralAt for a caller whose phase mostly stays in the step of its previous lookup, as
+// the render loop's and the cycle simulation's do (a step lasts thousands of samples). The
+// cursor carries from one lookup to the next what slewedIntegralAt would work out afresh: the
+// step that the phase was in, the divisor for the step count, and the step's run with the
+// bounds of its transitions. While the phase stays in that step and outside the transitions,
+// a lookup is a few multiplications and comparisons, and the conversions of the phase to a
+// step are off the chain of dependent arithmetic that every sample waits for.
+//
+// Every result is slewedIntegralAt's, bit for bit, provided the caller says when the segments
+// may have changed (mapChanged), as the run is remembered from them; the values and sums are
+// read afresh at every lookup.
+class IntegralCursor
+{
+public:
+    double at(const double* values, const double* sums, int count, double amount, double slew,
+              double phase, const StepSegments* segments) noexcept
+    {
+        if (values == nullptr || sums == nullptr || count < 1)
+            return 0.0;
+        if (count != stepCount)
+        {
+            stepCount = count;
+            countDivisor = ExactDivisor(count);
+            mapChanged();
+        }
+
+        const double pos = motionmodel::clampPhase(phase) * count;
+        // pos is at least 0, so the step is floor(pos) held below count (pos is count at phase
+        // 1); inside the known step's bounds that is the known step.
+        if (!(pos >= stepStart && pos < stepEnd))
+        {
+            step = std::clamp(static_cast<int>(pos), 0, count - 1);
+            stepStart = step;
+            stepEnd = step + 1.0;
+            runSlew = 0.0; // the run is learnt again for the new step
+        }
+        const int d = step;
+        const double f = std::clamp(pos - d, 0.0, 1.0);
+        const double base = countDivisor.divide((sums[d] + f * values[d]) * amount);
+        const double slewFraction = motionmodel::usableSlew(slew);
+        if (slewFraction <= 0.0)
+            return motionmodel::finiteOrZero(base + 0.0);
+
+        // Whether a transition touches the phase, by correctionInStep's own comparisons with
+        // the run's figures remembered.
+        if (slewFraction != runSlew)
+            learnRun(d, count, slewFraction, segments);
+        const double g = pos - stepStart;
+        const bool entering = hasEntry && halfWidth > g + entryGap;
+        const bool leaving = hasExit && g > exitFrom;
+        if (!entering && !leaving)
+            return motionmodel::finiteOrZero(base + 0.0);
+        return motionmodel::finiteOrZero(
+            base + motionmodel::correctionInStep(values, count, amount, slewFraction, pos, d, run));
+    }
+
+    // The segments (or the values) were rebuilt: nothing remembered of them is used again.
+    void mapChanged() noexcept
+    {
+        stepEnd = -1.0;
+        runSlew = 0.0;
+    }
+
+private:
+    void learnRun(int h, int count, double slewFraction, const StepSegments* segments) noexcept
+    {
+        run = motionmodel::runHolding(h, count, segments);
+        const auto [s, e] = run;
+        runSlew = slewFraction;
+        halfWidth = slewFraction * count;
+        hasEntry = s >= 1;
+        entryGap = h - s;
+        hasExit = e < count;
+        exitFrom = e - h - halfWidth;
+    }
+
+    int stepCount = 0;
+    ExactDivisor countDivisor{1};
+    int step = 0;
+    double stepStart = 0.0; // the known step as [stepStart, stepEnd) in steps
+    double stepEnd = -1.0;
+    double runSlew = 0.0; // the slew the run figures below are for; 0 while unknown
+    motionmodel::Run run{0, 1};
+    double halfWidth = 0.0;
+    bool hasEntry = false; // a transition leads into the run
+    double entryGap = 0.0; // steps from the run's start to the known step
+    bool hasExit = false;  // a transition leads out of the run
+    double exitFrom = 0.0; // the phase within the step where that transition begins
+};
+
+// The exact integral of the stepValueAt curve from phase 0 to phase, times amount / count.
+// sums holds count + 1 running sums: sums[0] = 0, sums[k] = values[0] + ... + values[k - 1].
+inline double slewedIntegralAt(const double* values, const double* sums, int count, double amount,
+                               double slew, double phase, const StepSegments* segments) noexcept
+{
+    return IntegralCursor().at(values, sums, count, amount, slew, phase, segments);
+}

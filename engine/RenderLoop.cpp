@@ -2,13 +2,16 @@
 
 #include "engine/WarpEngine.h"
 
+#include "engine/DoublePair.h"
 #include "engine/EngineSettings.h"
+#include "engine/ExactDivisor.h"
 #include "engine/OffsetLimits.h"
 #include "engine/RingRead.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -19,31 +22,155 @@ double clampToBounds(double value, const OffsetBounds& bounds) noexcept
     return std::max(bounds.lower, std::min(value, bounds.upper));
 }
 
-// The VARISPEED read of every channel at one position: the taps and the interpolation of
-// readRing, with the tap index worked out once for all channels. The caller keeps the position
-// finite and inside the ring.
-void readCubicFrame(const std::array<float*, WarpEngine::maxChannels>& rings, std::int64_t mask,
-                    double position, float* frame, int channels) noexcept
+// How one sample of the output is mixed: the dry sample at dryIndex and the wet one, each a float
+// widened to double, weighted by the gains. Before the ring holds the rush room (not ready) both
+// are silence, and the output is 0.
+struct FrameMix
 {
-    const double whole = std::floor(position);
-    const auto i = static_cast<std::int64_t>(whole);
+    double dryGain;
+    double wetGain;
+    std::int64_t dryIndex;
+    bool ready;
+
+    float of(const float* ring, std::int64_t mask, double wet) const noexcept
+    {
+        const double dry = ready ? ringSample(ring, mask, dryIndex) : 0.0;
+        return static_cast<float>(dryGain * dry + wetGain * (ready ? wet : 0.0));
+    }
+};
+
+// The VARISPEED read of every channel at one position, mixed straight into the output: the taps
+// and the interpolation of readRing, with the tap index worked out once for all channels. The
+// caller keeps the position finite and inside the ring.
+void renderCubicFrame(const std::array<float*, WarpEngine::maxChannels>& rings, std::int64_t mask,
+                      double position, const FrameMix& mix, float* const* out, int sample,
+                      int channels) noexcept
+{
+    const auto ringOf = [&](int c) { return rings[static_cast<std::size_t>(c)]; };
+    if (!mix.ready)
+    {
+        for (int c = 0; c < channels; ++c)
+            out[c][sample] = 0.0f;
+        return;
+    }
+    // floor(position) without a library call: truncation is one too high below 0 (the finite
+    // position is far inside the 64-bit range).
+    auto i = static_cast<std::int64_t>(position);
+    if (static_cast<double>(i) > position)
+        --i;
     if (i < 1) // a tap before the first sample: silence there
     {
         for (int c = 0; c < channels; ++c)
-            frame[c] = readRing(rings[static_cast<std::size_t>(c)], mask, position);
+            out[c][sample] = mix.of(ringOf(c), mask, readRing(ringOf(c), mask, position));
         return;
     }
-    const double t = position - whole;
+    const double t = position - static_cast<double>(i);
     const std::int64_t a = (i - 1) & mask;
     const std::int64_t b = i & mask;
     const std::int64_t c1 = (i + 1) & mask;
     const std::int64_t d = (i + 2) & mask;
-    for (int c = 0; c < channels; ++c)
+    int c = 0;
+#ifdef QUILL_HAS_DOUBLE_PAIR
+    // The first two channels side by side in one register: a stereo read for the price of one.
+    // Lane by lane this is the scalar code below, the wet sample rounded to a float before the
+    // mix. Any further channels take the scalar code: a loop of pairs, one turn long for stereo,
+    // would pay the loop's setup of constants and registers at every sample.
+    if (channels >= 2)
     {
-        const float* ring = rings[static_cast<std::size_t>(c)];
-        frame[c] = static_cast<float>(cubicInterpolate(ring[a], ring[b], ring[c1], ring[d], t));
+        const float* left = ringOf(0);
+        const float* right = ringOf(1);
+        const DoublePair wet = catmullRom<DoublePair>(
+            DoublePair{left[a], right[a]}, DoublePair{left[b], right[b]},
+            DoublePair{left[c1], right[c1]}, DoublePair{left[d], right[d]}, DoublePair{t, t});
+        const DoublePair wetSample = roundedToFloat(wet);
+        const std::int64_t dryAt = mix.dryIndex & mask;
+        const DoublePair drySample =
+            mix.dryIndex >= 0 ? DoublePair{left[dryAt], right[dryAt]} : DoublePair{0.0, 0.0};
+        const DoublePair mixed = mix.dryGain * drySample + mix.wetGain * wetSample;
+        out[0][sample] = static_cast<float>(mixed[0]);
+        out[1][sample] = static_cast<float>(mixed[1]);
+        c = 2;
+    }
+#endif
+    for (; c < channels; ++c)
+    {
+        const float* ring = ringOf(c);
+        const float wet =
+            static_cast<float>(cubicInterpolate(ring[a], ring[b], ring[c1], ring[d], t));
+        out[c][sample] = mix.of(ring, mask, wet);
     }
 }
+
+// The position in the cycle of a beat position b: fmod(b, length), plus the length when that is
+// negative, and 0 when the sum rounds up to the length. The same value bit for bit, without a
+// library call per sample: fmod is exact, b - k x length for the whole k below b / length. Once
+// k x length (the cycle's start) is known as an exact double, b - start is exact too while b is
+// below twice the start (Sterbenz), which holds whenever the difference is below one length; so
+// while it is, it is fmod's value (and needs no correction). A new cycle, a negative b (the first
+// samples after a start, with the latency behind zero) or a start that no double holds exactly
+// take fmod.
+class CyclePosition
+{
+public:
+    explicit CyclePosition(double cycleLength) noexcept : length(cycleLength) {}
+
+    double operator()(double b) noexcept
+    {
+        if (b >= start)
+        {
+            const double r = b - start;
+            if (r < length)
+                return r;
+        }
+        double r = std::fmod(b, length);
+        learnStart(b, r);
+        if (r < 0.0)
+            r += length;
+        if (r >= length) // a tiny negative remainder rounded up
+            r = 0.0;
+        return r;
+    }
+
+private:
+    void learnStart(double b, double r) noexcept
+    {
+        start = std::numeric_limits<double>::infinity(); // no start known: fmod every time
+        if (!(b >= 0.0))
+            return;
+        // b - r is k x length in exact arithmetic; it is the start only if it came out exact.
+        const double candidate = b - r;
+        const double k = std::round(candidate / length);
+        if (std::fma(k, length, -candidate) == 0.0)
+            start = candidate;
+    }
+
+    double length;
+    double start = std::numeric_limits<double>::infinity();
+};
+
+// floorToIndex for a value that stays within one whole number for many calls (the cycle index
+// of the beat position): inside the last result's unit interval the result is the same, so the
+// conversions are skipped. Only intervals that doubles hold exactly are remembered.
+class IndexFloor
+{
+public:
+    std::int64_t operator()(double x) noexcept
+    {
+        if (x >= low && x < high)
+            return index;
+        index = floorToIndex(x);
+        constexpr std::int64_t exactLimit = std::int64_t{1} << 52;
+        const bool exact = index > -exactLimit && index < exactLimit;
+        low = exact ? static_cast<double>(index) : 0.0;
+        high = exact ? low + 1.0 : -1.0;
+        return index;
+    }
+
+private:
+    std::int64_t index = 0;
+    double low = 0.0;
+    double high = -1.0; // nothing remembered
+};
 
 // One-pole coefficient for a time constant in seconds.
 double onePole(double seconds, double sampleRate) noexcept
@@ -176,214 +303,331 @@ void WarpEngine::process(float* const* channels, int numChannels, int numSamples
     // What the live record shows of the block's last sample.
     double rate = 1.0;
     double targetRate = 1.0;
-    double offsetUsed = 0.0;
     double bounded = lastBoundedOffset;
-    double catchUpUpper = 0.0;
     double phase = 0.0;
-    double samplesLeft = 0.0;
     double readPosition = 0.0;
-    bool wrapped = false;
     bool limiterEngaged = false;
     bool rateClamped = false;
     bool readClamped = false;
 
     float wetFrame[maxChannels] = {};
+    CyclePosition cyclePosition(blockCycleBeats);
+    const ExactDivisor cycleDivisor(blockCycleBeats);
+    IntegralCursor targetCursor;
+    IndexFloor cycleFloor;
+    const std::int64_t readyFrom = static_cast<std::int64_t>(rushSamples) + 4;
+    // The dry delay in whole samples, rounded only when the smoothed rush room moves.
+    double roundedRushOf = std::numeric_limits<double>::quiet_NaN();
+    std::int64_t roundedRush = 0;
     double rateLimitsDrag = -1.0;
     RateLimits rl;
+    bool rateLimitsStale = true; // the amount or the map moved since rl was worked out
+    // A change of the settings that shape the map rebuilds it once, at the block's first sample.
+    bool settingsChanged = hashValid && blockHash != lastHash;
+    const CatchUpLimits limits = blockLimits;
 
-    for (int i = 0; i < numSamples; ++i)
+    // The engine's channels beyond the caller's hear silence: cleared for the whole block.
+    for (int c = n; c < channelCount; ++c)
     {
-        // 1. Input into the ring.
-        const std::int64_t w = writeIndex;
-        const std::int64_t slot = w & ringMask;
-        float inputPeak = 0.0f;
-        for (int c = 0; c < n; ++c)
-        {
-            const float x = channels[c][i];
-            ringChannels[static_cast<std::size_t>(c)][slot] = x;
-            // Written so that a NaN leaves the peak as it was.
-            if (std::abs(x) > inputPeak)
-                inputPeak = std::abs(x);
-        }
-        for (int c = n; c < channelCount; ++c)
-            ringChannels[static_cast<std::size_t>(c)][slot] = 0.0f;
-        writeIndex = w + 1;
-
-        // 2. Amount.
-        smoothedAmount += (targetAmount - smoothedAmount) * amountCoefficient;
-        if (std::abs(targetAmount - smoothedAmount) <= 1e-9)
-            smoothedAmount = targetAmount;
-
-        // 3. Where in the cycle the listener is, latency-compensated.
-        const double b = beatPosition - latencyBeats;
-        double phaseBeats = std::fmod(b, blockCycleBeats);
-        if (phaseBeats < 0.0)
-            phaseBeats += blockCycleBeats;
-        if (phaseBeats >= blockCycleBeats) // a tiny negative remainder rounded up
-            phaseBeats = 0.0;
-        wrapped = phaseBeats < lastPhaseBeats;
-        lastPhaseBeats = phaseBeats;
-        const std::int64_t cycleIndex = floorToIndex(b / blockCycleBeats);
-
-        // 4. Map: rebuilt on a new cycle or changed settings, then the glide.
-        if (cycleIndex != mapCycleIndex || (hashValid && blockHash != lastHash))
-        {
-            lastHash = blockHash;
-            hashValid = true;
-            buildMap(cycleIndex, slowRatio, fastRatio);
-        }
-        if (gliding)
-        {
-            smoothMotion(glideCoefficient);
-            if (glideDistance < 1e-12)
-            {
-                smoothMotion(1.0);
-                gliding = false;
-            }
-        }
-
-        // 5. The cycle's mean rate, for the displayed motion tempo.
-        if (cycleIndex != normaliserCycleIndex)
-        {
-            normaliserCycleIndex = cycleIndex;
-            double sum = 0.0;
-            for (int m = 0; m < 256; ++m)
-                sum += rateForMotion(normalisedMotionAt((m + 0.5) / 256.0, slowRatio, fastRatio),
-                                     tempo);
-            const double mean = std::clamp(sum / 256.0, 0.25, 4.0);
-            normaliser = std::clamp(mean * (1.0 + 0.5 * targetOffset / std::max(1.0, cycleSamples)),
-                                    0.25, 4.0);
-        }
-
-        // 6. (The displayed motion and rate are worked out for the block's last sample only,
-        // after the loop: nothing else reads them.)
-        phase = phaseBeats / blockCycleBeats;
-        samplesLeft = std::max(0.0, (blockCycleBeats - phaseBeats) * samplesPerBeat);
-
-        // 7. The offset that the next sample should have.
-        double next = phase + phasePerSample;
-        if (next >= 1.0)
-            next -= 1.0;
-        targetOffset = -targetOffsetAt(next) * cycleSamples;
-        offsetUsed = motionHeld ? 0.0 : targetOffset;
-
-        // 8-13. The limits.
-        if (wrapped || !started)
-            excursionPeak = 0.0;
-        const ExcursionResult r = limitExcursion(excursionPeak, offsetUsed, rushWindow, dragWindow);
-        const double limited = r.value;
-        const OffsetBounds bounds = catchUpBounds(blockLimits, samplesLeft);
-        if (!started)
-        {
-            started = true;
-            runningOffset = clampToBounds(limited, bounds);
-            lastBoundedOffset = runningOffset;
-            lastTargetOffset = offsetUsed;
-        }
-        // The rate limits change only with the map's deepest DRAG and the amount.
-        const double deepestDrag = std::max(0.0, -lowestMapValue * smoothedAmount);
-        if (deepestDrag != rateLimitsDrag)
-        {
-            rateLimitsDrag = deepestDrag;
-            rl = rateChangeLimits(blockLimits, deepestDrag);
-        }
-        const CatchUpResult caught = applyCatchUp(limited, lastBoundedOffset, rl, bounds);
-        bounded = caught.bounded;
-        lastBoundedOffset = bounded;
-        targetOffset = clampToBounds(targetOffset, bounds);
-        catchUpUpper = bounds.upper;
-
-        // 14-15.
-        limiterEngaged = !(bounded == caught.rateLimited && caught.rateLimited == limited);
-        ++cycleSampleCount;
-        tallyHeldBack(rushTally, dragTally, r, offsetUsed, bounded);
-
-        // 16. The played rate.
-        const double u = 1.0 - (bounded - runningOffset);
-        rate = std::clamp(u, 0.0, highestRate);
-        rateClamped = rate != u;
-        targetRate = 1.0 - (offsetUsed - lastTargetOffset);
-        lastTargetOffset = offsetUsed;
-        runningOffset += 1.0 - rate;
-        if (!std::isfinite(runningOffset) || !std::isfinite(rate))
-        {
-            runningOffset = 0.0;
-            lastTargetOffset = 0.0;
-            rate = 1.0;
-        }
-        runningOffset = std::clamp(runningOffset, -rushWindowBase, dragLimit);
-
-        // 17-18. Cycle statistics.
-        if (wrapped)
-        {
-            maxOffsetLastCycle = maxOffsetThisCycle;
-            ++cyclesCounted;
-            maxOffsetThisCycle = 0.0;
-            const auto counted = static_cast<double>(std::max<std::int64_t>(1, cycleSampleCount));
-            live.rushLimitedShare = rushTally / counted;
-            live.dragLimitedShare = dragTally / counted;
-            rushTally = 0.0;
-            dragTally = 0.0;
-            cycleSampleCount = 0;
-        }
-        maxOffsetThisCycle = std::max(maxOffsetThisCycle, std::abs(runningOffset));
-
-        // 19-20. Read and dry positions.
-        smoothedRush += (rushSamples - smoothedRush) * glideCoefficient;
-        if (std::abs(rushSamples - smoothedRush) <= 0.001)
-            smoothedRush = rushSamples;
-        const auto wd = static_cast<double>(w);
-        readPosition = wd - smoothedRush - runningOffset - static_cast<double>(stretchDelay);
-        const double oldestRead = static_cast<double>(w - ringLength + 64);
-        const double newestRead = static_cast<double>(w - 2);
-        readClamped = !(readPosition >= oldestRead && readPosition <= newestRead);
-        if (readClamped)
-            readPosition = readPosition > newestRead ? newestRead : oldestRead;
-        const std::int64_t dryIndex = w - std::llround(smoothedRush) - stretchDelay;
-        const bool ready = static_cast<std::int64_t>(rushSamples) + 4 <= w;
-
-        // 21-22. Wet frame and the mix.
-        if (stretchActive)
-            stretcher.process(ringChannels.data(), ringMask, w, readPosition, rate,
-                              samplesLeft < stretcher.grainLength(), wetFrame, n);
-        else
-            readCubicFrame(ringChannels, ringMask, readPosition, wetFrame, n);
-        for (int c = 0; c < n; ++c)
-        {
-            const double dry =
-                ready ? ringSample(ringChannels[static_cast<std::size_t>(c)], ringMask, dryIndex)
-                      : 0.0;
-            const double wet = ready ? wetFrame[c] : 0.0;
-            channels[c][i] = static_cast<float>(dryGain * dry + wetGain * wet);
-        }
-
-        // 23. Meter, beat clock and the played beat phase stand still while holding.
-        if (!holding)
-        {
-            if (std::isfinite(inputPeak))
-            {
-                // The beat position in the cycle, without the latency compensation of the phase.
-                double meterBeats = phaseBeats + latencyPhaseBeats;
-                if (meterBeats >= blockCycleBeats)
-                    meterBeats -= blockCycleBeats;
-                const int bin =
-                    std::clamp(static_cast<int>(meterBeats / blockCycleBeats * cycleMeterBinCount),
-                               0, cycleMeterBinCount - 1);
-                if (bin != lastMeterBin)
-                {
-                    liveMeter.peaks[bin] = 0.0f;
-                    lastMeterBin = bin;
-                }
-                liveMeter.peaks[bin] = std::max(liveMeter.peaks[bin], inputPeak);
-                liveMeter.valid = true;
-            }
-            beatPosition += beatsPerSample;
-            playedBeatPhase += rate * beatsPerSample;
-            if (playedBeatPhase >= 2.0 || playedBeatPhase < 0.0)
-                playedBeatPhase -= 2.0 * std::floor(playedBeatPhase / 2.0);
-        }
-        ++sampleCounter;
+        float* ringChannel = ringChannels[static_cast<std::size_t>(c)];
+        for (std::int64_t w = writeIndex; w < writeIndex + numSamples; ++w)
+            ringChannel[w & ringMask] = 0.0f;
     }
+
+    // The read head, the clocks and the cycle statistics run in locals for the block and are
+    // written back after it. The calls inside the loops (map builds, the grain renderer) cannot
+    // reach locals, so the compiler keeps them in registers instead of storing and reloading
+    // them around every call and every sample.
+    std::int64_t w = writeIndex;
+    // The write index as a double, counted alongside: exact, as the index stays far below 2^53.
+    double wd = static_cast<double>(w);
+    const auto stretchDelaySamples = static_cast<double>(stretchDelay);
+    const auto readableSpan = static_cast<double>(ringLength - 64);
+    double beat = beatPosition;
+    double playedPhase = playedBeatPhase;
+    double previousPhaseBeats = lastPhaseBeats;
+    const bool chainRestarts = !started; // only ever at the block's first sample
+    bool chainStarted = started;
+    double running = runningOffset;
+    double lastBounded = lastBoundedOffset;
+    double lastTarget = lastTargetOffset;
+    double peak = excursionPeak;
+    double target = targetOffset;
+    double rush = smoothedRush;
+    double largestOffset = maxOffsetThisCycle;
+    double rushHeld = rushTally;
+    double dragHeld = dragTally;
+    std::int64_t countedThisCycle = cycleSampleCount;
+
+    // The samples go through three passes, a chunk at a time. The motion pass works out what
+    // the motion asks of each sample (phase, map, target offset, excursion limit, catch-up
+    // bounds); none of that depends on where the head is. The head pass moves the head: the
+    // offset chain, the played rate and the read position. The audio pass writes the input into
+    // the ring, reads it back and mixes. Every value is computed by the same operations in the
+    // same order as in one pass. Split, the long chains of dependent arithmetic no longer sit one
+    // behind the other in every sample, so the processor overlaps them across samples, and each
+    // pass keeps its own few values in registers.
+    for (int chunkStart = 0; chunkStart < numSamples; chunkStart += planChunk)
+    {
+        const int chunkEnd = std::min(numSamples, chunkStart + planChunk);
+
+        // The motion pass.
+        for (int i = chunkStart; i < chunkEnd; ++i)
+        {
+            SamplePlan& plan = plans[static_cast<std::size_t>(i - chunkStart)];
+
+            // 2. Amount. Once it has reached the target, the step below would leave it there.
+            if (smoothedAmount != targetAmount)
+            {
+                smoothedAmount += (targetAmount - smoothedAmount) * amountCoefficient;
+                if (std::abs(targetAmount - smoothedAmount) <= 1e-9)
+                    smoothedAmount = targetAmount;
+                rateLimitsStale = true;
+            }
+
+            // 3. Where in the cycle the listener is, latency-compensated.
+            const double b = beat - latencyBeats;
+            const double phaseBeats = cyclePosition(b);
+            plan.wrapped = phaseBeats < previousPhaseBeats;
+            previousPhaseBeats = phaseBeats;
+            plan.phaseBeats = phaseBeats;
+            const std::int64_t cycleIndex = cycleFloor(cycleDivisor.divide(b));
+
+            // 4. Map: rebuilt on a new cycle or changed settings, then the glide.
+            if (cycleIndex != mapCycleIndex || settingsChanged)
+            {
+                lastHash = blockHash;
+                hashValid = true;
+                settingsChanged = false;
+                buildMap(cycleIndex, slowRatio, fastRatio);
+                targetCursor.mapChanged();
+                rateLimitsStale = true;
+            }
+            if (gliding)
+            {
+                smoothMotion(glideCoefficient);
+                if (glideDistance < 1e-12)
+                {
+                    smoothMotion(1.0);
+                    gliding = false;
+                }
+                targetCursor.mapChanged();
+                rateLimitsStale = true;
+            }
+
+            // 5. The cycle's mean rate, for the displayed motion tempo.
+            if (cycleIndex != normaliserCycleIndex)
+            {
+                normaliserCycleIndex = cycleIndex;
+                double sum = 0.0;
+                for (int m = 0; m < 256; ++m)
+                    sum += rateForMotion(
+                        normalisedMotionAt((m + 0.5) / 256.0, slowRatio, fastRatio), tempo);
+                const double mean = std::clamp(sum / 256.0, 0.25, 4.0);
+                normaliser = std::clamp(mean * (1.0 + 0.5 * target / std::max(1.0, cycleSamples)),
+                                        0.25, 4.0);
+            }
+
+            // 6. (The displayed motion and rate are worked out for the block's last sample only,
+            // after the loop: nothing else reads them.)
+            phase = cycleDivisor.divide(phaseBeats);
+            plan.samplesLeft = std::max(0.0, (blockCycleBeats - phaseBeats) * samplesPerBeat);
+
+            // 7. The offset that the next sample should have.
+            double next = phase + phasePerSample;
+            if (next >= 1.0)
+                next -= 1.0;
+            target = -targetOffsetAt(next, targetCursor) * cycleSamples;
+            plan.offsetUsed = motionHeld ? 0.0 : target;
+
+            // 8-10 and 12. The limits that do not depend on the head.
+            if (plan.wrapped || (chainRestarts && i == 0))
+                peak = 0.0;
+            plan.excursion = limitExcursion(peak, plan.offsetUsed, rushWindow, dragWindow);
+            plan.bounds = catchUpBounds(limits, plan.samplesLeft);
+            // The rate limits change only with the map's deepest DRAG and the amount.
+            if (rateLimitsStale)
+            {
+                rateLimitsStale = false;
+                const double deepestDrag = std::max(0.0, -lowestMapValue * smoothedAmount);
+                if (deepestDrag != rateLimitsDrag)
+                {
+                    rateLimitsDrag = deepestDrag;
+                    rl = rateChangeLimits(limits, deepestDrag);
+                }
+            }
+            plan.rates = rl;
+            target = clampToBounds(target, plan.bounds);
+
+            // 23 (the beat clock): it stands still while holding.
+            if (!holding)
+                beat += beatsPerSample;
+        }
+
+        // The head pass.
+        const std::int64_t chunkFirstIndex = w;
+        for (int i = chunkStart; i < chunkEnd; ++i, ++w, wd += 1.0)
+        {
+            SamplePlan& plan = plans[static_cast<std::size_t>(i - chunkStart)];
+
+            // 11 and 13. The offset chain restarts inside the bounds, then follows the limits.
+            const double limited = plan.excursion.value;
+            if (!chainStarted)
+            {
+                chainStarted = true;
+                running = clampToBounds(limited, plan.bounds);
+                lastBounded = running;
+                lastTarget = plan.offsetUsed;
+            }
+            const CatchUpResult caught =
+                applyCatchUp(limited, lastBounded, plan.rates, plan.bounds);
+            bounded = caught.bounded;
+            lastBounded = bounded;
+
+            // 14-15.
+            limiterEngaged = !(bounded == caught.rateLimited && caught.rateLimited == limited);
+            ++countedThisCycle;
+            tallyHeldBack(rushHeld, dragHeld, plan.excursion, plan.offsetUsed, bounded);
+
+            // 16. The played rate.
+            const double u = 1.0 - (bounded - running);
+            rate = std::clamp(u, 0.0, highestRate);
+            rateClamped = rate != u;
+            targetRate = 1.0 - (plan.offsetUsed - lastTarget);
+            lastTarget = plan.offsetUsed;
+            running += 1.0 - rate;
+            if (!std::isfinite(running) || !std::isfinite(rate))
+            {
+                running = 0.0;
+                lastTarget = 0.0;
+                rate = 1.0;
+            }
+            running = std::clamp(running, -rushWindowBase, dragLimit);
+
+            // 17-18. Cycle statistics.
+            if (plan.wrapped)
+            {
+                maxOffsetLastCycle = largestOffset;
+                ++cyclesCounted;
+                largestOffset = 0.0;
+                const auto counted =
+                    static_cast<double>(std::max<std::int64_t>(1, countedThisCycle));
+                live.rushLimitedShare = rushHeld / counted;
+                live.dragLimitedShare = dragHeld / counted;
+                rushHeld = 0.0;
+                dragHeld = 0.0;
+                countedThisCycle = 0;
+            }
+            largestOffset = std::max(largestOffset, std::abs(running));
+
+            // 19-20. Read and dry positions. Once the rush room has settled, the step would
+            // leave it there.
+            if (rush != rushSamples)
+            {
+                rush += (rushSamples - rush) * glideCoefficient;
+                if (std::abs(rushSamples - rush) <= 0.001)
+                    rush = rushSamples;
+            }
+            readPosition = wd - rush - running - stretchDelaySamples;
+            // w - ringLength + 64 and w - 2, exact in double arithmetic as in integers.
+            const double oldestRead = wd - readableSpan;
+            const double newestRead = wd - 2.0;
+            readClamped = !(readPosition >= oldestRead && readPosition <= newestRead);
+            if (readClamped)
+                readPosition = readPosition > newestRead ? newestRead : oldestRead;
+            if (rush != roundedRushOf)
+            {
+                roundedRushOf = rush;
+                roundedRush = std::llround(rush);
+            }
+            plan.readPosition = readPosition;
+            plan.rate = rate;
+            plan.dryIndex = w - roundedRush - stretchDelay;
+        }
+
+        // The audio pass. Each sample is written into the ring before it is read back, as the
+        // newest sample may be among the taps.
+        std::int64_t audioIndex = chunkFirstIndex;
+        for (int i = chunkStart; i < chunkEnd; ++i, ++audioIndex)
+        {
+            const SamplePlan& plan = plans[static_cast<std::size_t>(i - chunkStart)];
+
+            // 1. Input into the ring.
+            const std::int64_t slot = audioIndex & ringMask;
+            float inputPeak = 0.0f;
+            for (int c = 0; c < n; ++c)
+            {
+                const float x = channels[c][i];
+                ringChannels[static_cast<std::size_t>(c)][slot] = x;
+                // Written so that a NaN leaves the peak as it was.
+                if (std::abs(x) > inputPeak)
+                    inputPeak = std::abs(x);
+            }
+
+            // 21-22. Wet frame and the mix.
+            const FrameMix mix{dryGain, wetGain, plan.dryIndex, readyFrom <= audioIndex};
+            if (stretchActive)
+            {
+                stretcher.process(ringChannels.data(), ringMask, audioIndex, plan.readPosition,
+                                  plan.rate, plan.samplesLeft < stretcher.grainLength(), wetFrame,
+                                  n);
+                for (int c = 0; c < n; ++c)
+                    channels[c][i] =
+                        mix.of(ringChannels[static_cast<std::size_t>(c)], ringMask, wetFrame[c]);
+            }
+            else
+            {
+                renderCubicFrame(ringChannels, ringMask, plan.readPosition, mix, channels, i, n);
+            }
+            // 23. The meter and the played beat phase stand still while holding.
+            if (!holding)
+            {
+                if (std::isfinite(inputPeak))
+                {
+                    // The beat position in the cycle, without the latency compensation of the
+                    // phase.
+                    double meterBeats = plan.phaseBeats + latencyPhaseBeats;
+                    if (meterBeats >= blockCycleBeats)
+                        meterBeats -= blockCycleBeats;
+                    const int bin = std::clamp(
+                        static_cast<int>(cycleDivisor.divide(meterBeats) * cycleMeterBinCount), 0,
+                        cycleMeterBinCount - 1);
+                    if (bin != lastMeterBin)
+                    {
+                        liveMeter.peaks[bin] = 0.0f;
+                        lastMeterBin = bin;
+                    }
+                    liveMeter.peaks[bin] = std::max(liveMeter.peaks[bin], inputPeak);
+                    liveMeter.valid = true;
+                }
+                playedPhase += plan.rate * beatsPerSample;
+                if (playedPhase >= 2.0 || playedPhase < 0.0)
+                    playedPhase -= 2.0 * std::floor(playedPhase / 2.0);
+            }
+        }
+    }
+    const SamplePlan& lastPlan = plans[static_cast<std::size_t>((numSamples - 1) % planChunk)];
+    const double offsetUsed = lastPlan.offsetUsed;
+    const double catchUpUpper = lastPlan.bounds.upper;
+    const double samplesLeft = lastPlan.samplesLeft;
+    const bool wrapped = lastPlan.wrapped;
+
+    writeIndex = w;
+    sampleCounter += numSamples;
+    beatPosition = beat;
+    playedBeatPhase = playedPhase;
+    lastPhaseBeats = previousPhaseBeats;
+    started = chainStarted;
+    runningOffset = running;
+    lastBoundedOffset = lastBounded;
+    lastTargetOffset = lastTarget;
+    excursionPeak = peak;
+    targetOffset = target;
+    smoothedRush = rush;
+    maxOffsetThisCycle = largestOffset;
+    rushTally = rushHeld;
+    dragTally = dragHeld;
+    cycleSampleCount = countedThisCycle;
 
     // 24. The live record of the block's last sample.
     const double motion = normalisedMotionAt(phase, slowRatio, fastRatio);
@@ -431,6 +675,8 @@ void WarpEngine::process(float* const* channels, int numChannels, int numSamples
 
     // The map's figures as the block leaves it, so that a block that built a new map (the first
     // after a reset, even of one sample) already reports that map's needs.
+    if (mapStatisticsStale)
+        refreshMapStatistics();
     live.slowestRate = 1.0 + lowestMapValue * smoothedAmount;
     live.fastestRate = 1.0 + highestMapValue * smoothedAmount;
     live.stepVariation = meanStepChange * smoothedAmount;

@@ -91,13 +91,21 @@ private:
     void storeWords(const T& value) noexcept
     {
         const auto* bytes = reinterpret_cast<const unsigned char*>(&value);
-        for (std::size_t i = 0; i < wordCount; ++i)
+        // Whole words with a fixed-size copy (a single move each: the engine publishes kilobytes
+        // every block), then the last word, which may be partial when sizeof(T) is not a
+        // multiple of 8; its spare bytes stay 0 and are never copied out.
+        constexpr std::size_t wholeWords = sizeof(T) / 8;
+        for (std::size_t i = 0; i < wholeWords; ++i)
         {
-            // The last word may be partial when sizeof(T) is not a multiple of 8; its spare bytes
-            // stay 0 and are never copied out.
-            std::uint64_t word = 0;
-            std::memcpy(&word, bytes + i * 8, std::min<std::size_t>(8, sizeof(T) - i * 8));
+            std::uint64_t word;
+            std::memcpy(&word, bytes + i * 8, 8);
             words[i].store(word, std::memory_order_release);
+        }
+        if constexpr (wholeWords < wordCount)
+        {
+            std::uint64_t word = 0;
+            std::memcpy(&word, bytes + wholeWords * 8, sizeof(T) - wholeWords * 8);
+            words[wholeWords].store(word, std::memory_order_release);
         }
     }
 

@@ -5,6 +5,7 @@
 #include "engine/RingRead.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -20,6 +21,20 @@ bool sameLimits(const CatchUpLimits& a, const CatchUpLimits& b) noexcept
     return a.rushWindow == b.rushWindow && a.dragWindow == b.dragWindow &&
            a.maxSlowdown == b.maxSlowdown && a.maxSpeedup == b.maxSpeedup &&
            a.recovery == b.recovery && a.highestRate == b.highestRate;
+}
+
+// Equal to the last bit, so that a table is reused only when it would come out the same (0.0 and
+// -0.0 differ here, and a NaN is never the same).
+bool sameBits(double a, double b) noexcept
+{
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b) && a == a;
+}
+
+bool sameLimitBits(const CatchUpLimits& a, const CatchUpLimits& b) noexcept
+{
+    return sameBits(a.rushWindow, b.rushWindow) && sameBits(a.dragWindow, b.dragWindow) &&
+           sameBits(a.maxSlowdown, b.maxSlowdown) && sameBits(a.maxSpeedup, b.maxSpeedup) &&
+           sameBits(a.recovery, b.recovery) && sameBits(a.highestRate, b.highestRate);
 }
 
 // The parts of a table that the simulation reads.
@@ -115,6 +130,7 @@ void WarpEngine::reset() noexcept
     started = false;
 
     std::fill_n(map, drawingCellCount, 0.0);
+    tableStale = true;
     std::fill_n(targetMap, drawingCellCount, 0.0);
     std::fill_n(mapSums, drawingCellCount + 1, 0.0);
     lowestMapValue = 0.0;
@@ -122,6 +138,8 @@ void WarpEngine::reset() noexcept
     meanStepChange = 0.0;
     peakAhead = 0.0;
     peakBehind = 0.0;
+    mapStatisticsStale = false;
+    segmentsMatchMap = false;
     targetPeakAhead = 0.0;
     normaliser = 1.0;
     targetOffset = 0.0;
@@ -191,7 +209,19 @@ void WarpEngine::publishSnapshots() noexcept
     analysisSlot.publish(live);
     meterSlot.publish(liveMeter);
 
+    // The table is 12 kB: building and publishing it costs more than rendering a short block. So
+    // it is redone only when the map or anything else it holds has changed; readers find the
+    // same table either way.
     const int steps = std::clamp(mapStepCount, 0, drawingCellCount);
+    if (!tableStale && steps == tableScratch.steps && sameBits(smoothedAmount, tableAmount) &&
+        sameBits(slewFraction, tableScratch.slewFraction) &&
+        sameBits(tableCycleSamples, tableScratch.cycleSamples) &&
+        sameLimitBits(blockLimits, tableScratch.limits) &&
+        sameBits(tableSampleRate, tableScratch.sampleRate) &&
+        sameBits(tableWindowFraction, tableScratch.windowFraction))
+        return;
+    tableStale = false;
+    tableAmount = smoothedAmount;
     double running = 0.0;
     for (int i = 0; i < steps; ++i)
     {

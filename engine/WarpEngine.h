@@ -6,6 +6,7 @@
 #include "engine/GrainStretcher.h"
 #include "engine/MotionModel.h"
 #include "engine/MotionParams.h"
+#include "engine/OffsetLimits.h"
 
 #include <array>
 #include <atomic>
@@ -81,7 +82,11 @@ public:
     void smoothMotion(double coefficient) noexcept;
     double motionAt(double phase) const noexcept;
     double scaledMotionAt(double phase) const noexcept;
-    double targetOffsetAt(double phase) const noexcept;
+    double targetOffsetAt(double phase) const noexcept
+    {
+        IntegralCursor cursor;
+        return targetOffsetAt(phase, cursor);
+    }
     double normalisedMotionAt(double phase, double slowRatio, double fastRatio) const noexcept;
     double rateForMotion(double normalised, double tempo) const noexcept;
 
@@ -128,8 +133,40 @@ private:
 
     void updateLatencyMirrors() noexcept;
     void recomputeMapDerived() noexcept;
+    void glideStep(double coefficient) noexcept;
+    void refreshMapStatistics() noexcept;
     void buildMap(std::int64_t cycleIndex, double slowRatio, double fastRatio) noexcept;
     void updateShapeCache() noexcept;
+
+    // targetOffsetAt through a cursor kept from lookup to lookup: the render loop asks every
+    // sample, with a phase that moves on by a sliver of a step.
+    double targetOffsetAt(double phase, IntegralCursor& cursor) const noexcept
+    {
+        return cursor.at(map, mapSums, mapStepCount, smoothedAmount, slewFraction, phase,
+                         &mapSegments);
+    }
+
+    // What the render loop's passes hand on for one sample: the motion pass's decisions for the
+    // head pass, the head pass's for the audio pass.
+    struct SamplePlan
+    {
+        double phaseBeats = 0.0; // latency-compensated position in the cycle
+        double samplesLeft = 0.0;
+        double offsetUsed = 0.0; // the target offset, or 0 while the motion is held
+        ExcursionResult excursion;
+        OffsetBounds bounds;
+        RateLimits rates;
+        bool wrapped = false; // the sample starts a new cycle
+
+        double readPosition = 0.0;
+        double rate = 1.0;
+        std::int64_t dryIndex = 0;
+    };
+
+    // Samples per pass: enough for the passes to pay, few enough to stay in the first-level
+    // cache. The plans are kept here, not built anew for every block.
+    static constexpr int planChunk = 64;
+    std::array<SamplePlan, planChunk> plans;
 
     // Display
     double normaliser = 1.0;
@@ -158,6 +195,11 @@ private:
     double lowestMapValue = 0.0;
     double highestMapValue = 0.0;
     double meanStepChange = 0.0;
+    // peakAhead, peakBehind, highestMapValue and meanStepChange wait for refreshMapStatistics
+    // after a glide step: only the live record at the block end reads them.
+    bool mapStatisticsStale = false;
+    // The segments are those of the map's values (false after a reset clears the map alone).
+    bool segmentsMatchMap = false;
 
     // The block's motion hash and step count, recomputed only when the settings that shape the
     // map differ bit for bit from those they were computed from: the hash walks 6 kB serially.
@@ -227,6 +269,8 @@ private:
     int lastMeterBin = -1;
     WarpTableSnapshot tableScratch; // built here, then copied into its slot
     int lastTableSteps = 0;
+    bool tableStale = true;   // the map changed since tableScratch was built
+    double tableAmount = 0.0; // the smoothed amount tableScratch was built with
 
     // What getLatencySamples reads from other threads.
     std::atomic<float> rushRoomMsMirror{120.0f};

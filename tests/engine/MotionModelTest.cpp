@@ -5,6 +5,7 @@
 #include <array>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <vector>
@@ -27,6 +28,19 @@ std::vector<double> runningSums(const std::vector<double>& values)
     for (size_t i = 0; i < values.size(); ++i)
         sums[i + 1] = sums[i] + values[i];
     return sums;
+}
+
+// A step map of fewestRuns..mostRuns runs of 1..longestRun steps, each of one random height.
+std::vector<double> randomRuns(std::mt19937& rng, int longestRun, int fewestRuns, int mostRuns)
+{
+    std::uniform_int_distribution<int> runLength(1, longestRun);
+    std::uniform_int_distribution<int> runCount(fewestRuns, mostRuns);
+    std::uniform_real_distribution<double> height(-1.0, 1.0);
+    std::vector<double> values;
+    const int runs = runCount(rng);
+    for (int r = 0; r < runs; ++r)
+        values.insert(values.end(), static_cast<size_t>(runLength(rng)), height(rng));
+    return values;
 }
 } // namespace
 
@@ -497,17 +511,11 @@ TEST(SlewedIntegralAt, IsZeroForAbsentArraysAndNeverNaN)
 TEST(SlewedIntegralAt, IsTheIntegralOfTheSlewedStepCurve)
 {
     std::mt19937 rng(20240611);
-    std::uniform_int_distribution<int> runLength(1, 5);
-    std::uniform_int_distribution<int> runCount(1, 10);
-    std::uniform_real_distribution<double> height(-1.0, 1.0);
     std::uniform_real_distribution<double> share(0.1, 1.0);
 
     for (int trial = 0; trial < 40; ++trial)
     {
-        std::vector<double> values;
-        const int runs = runCount(rng);
-        for (int r = 0; r < runs; ++r)
-            values.insert(values.end(), static_cast<size_t>(runLength(rng)), height(rng));
+        const std::vector<double> values = randomRuns(rng, 5, 1, 10);
         const int count = static_cast<int>(values.size());
         const std::vector<double> sums = runningSums(values);
         StepSegments segments;
@@ -534,6 +542,66 @@ TEST(SlewedIntegralAt, IsTheIntegralOfTheSlewedStepCurve)
                     << "phase=" << phase;
             }
         }
+    }
+}
+
+// The render loop and the cycle simulation look the offset up through a cursor that remembers
+// the step and its run between lookups. Whatever the phases (creeping on as a cycle plays,
+// jumping, at the ends, not numbers), the counts, slews and amounts, and with the map changed in
+// between (and said so), every lookup must be the fresh lookup's value to the last bit.
+TEST(IntegralCursor, GivesTheFreshLookupBitForBit)
+{
+    std::mt19937 rng(99);
+    std::uniform_real_distribution<double> height(-1.0, 1.0);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+
+    const auto sameNumber = [](double a, double b)
+    { return std::memcmp(&a, &b, sizeof a) == 0 || (std::isnan(a) && std::isnan(b)); };
+
+    IntegralCursor cursor;
+    for (int trial = 0; trial < 60; ++trial)
+    {
+        std::vector<double> values = randomRuns(rng, 4, 2, 12);
+        const int count = static_cast<int>(values.size());
+        std::vector<double> sums = runningSums(values);
+        StepSegments segments;
+        segmentSteps(values.data(), count, segments);
+        cursor.mapChanged();
+        const double slew = trial % 5 == 0 ? 0.0 : unit(rng) * 0.5 * segments.shortestRun / count;
+        const double amount = trial % 7 == 0 ? 1.0 : unit(rng);
+        SCOPED_TRACE(testing::Message()
+                     << "trial " << trial << " steps=" << count << " slew=" << slew);
+
+        const auto same = [&](double phase) -> testing::AssertionResult
+        {
+            const double fresh =
+                slewedIntegralAt(values.data(), sums.data(), count, amount, slew, phase, &segments);
+            const double carried =
+                cursor.at(values.data(), sums.data(), count, amount, slew, phase, &segments);
+            if (sameNumber(carried, fresh))
+                return testing::AssertionSuccess();
+            return testing::AssertionFailure()
+                   << "phase=" << phase << ": " << carried << " instead of " << fresh;
+        };
+
+        // A cycle played sample by sample, with a step of an odd size, the map gliding a little
+        // halfway (so that the runs change under the cursor's step): the caller says so.
+        const double perSample = 1.0 / (1000.0 + 37.0 * trial);
+        double phase = 0.0;
+        for (; phase < 0.5; phase += perSample)
+            ASSERT_TRUE(same(phase));
+        for (double& v : values)
+            v += height(rng) > 0.0 ? 0.001 : 0.0;
+        sums = runningSums(values);
+        segmentSteps(values.data(), count, segments);
+        cursor.mapChanged();
+        for (; phase < 1.0; phase += perSample)
+            ASSERT_TRUE(same(phase));
+
+        for (const double at : {1.0, 0.0, 0.5, 1.0 - 1e-17, 2.0, -0.5, notANumber, inf})
+            ASSERT_TRUE(same(at));
+        for (int k = 0; k < 200; ++k)
+            ASSERT_TRUE(same(unit(rng)));
     }
 }
 
