@@ -14,8 +14,6 @@
 
 struct QuillstreamProcessorProbe
 {
-    // One tick of the processor's 33 ms timer, run here instead of waiting for it.
-    static void tick(QuillstreamProcessor& p) { p.timerCallback(); }
     static bool isUndoCommitPending(const QuillstreamProcessor& p)
     {
         return p.undoCommitPending.load();

@@ -158,11 +158,11 @@ TEST_F(UndoHistory, AGestureEndedOnAHostThreadIsCommittedByTheNextTimerTick)
     EXPECT_TRUE(processor.undoStack.empty());
     EXPECT_TRUE(Probe::isUndoCommitPending(processor));
 
-    Probe::tick(processor);
+    AudioPathTestAccess::tick(processor);
     EXPECT_EQ(processor.undoStack.size(), 1u);
     EXPECT_FALSE(Probe::isUndoCommitPending(processor));
 
-    Probe::tick(processor); // the flag was taken: no second step
+    AudioPathTestAccess::tick(processor); // the flag was taken: no second step
     EXPECT_EQ(processor.undoStack.size(), 1u);
 }
 
@@ -186,7 +186,7 @@ TEST_F(UndoHistory, ADrawingWrittenOffTheMessageThreadIsDeferred)
     EXPECT_TRUE(processor.undoStack.empty());
     EXPECT_TRUE(Probe::isUndoCommitPending(processor));
 
-    Probe::tick(processor);
+    AudioPathTestAccess::tick(processor);
     EXPECT_EQ(processor.undoStack.size(), 1u);
 }
 
