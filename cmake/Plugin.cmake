@@ -34,11 +34,22 @@ file(GLOB quill_processor_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/proces
 list(FILTER quill_processor_sources EXCLUDE REGEX "/(BuiltInShapes|FactoryPresetTable)\\.cpp$")
 file(GLOB quill_processor_headers CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/processor/*.h)
 
-target_sources(QUILLSTREAM PRIVATE ${quill_processor_sources} ${quill_processor_headers})
+# The editor's folders: the shell and look, the drawing canvas, the panels and the preset library.
+set(quill_editor_sources)
+set(quill_editor_headers)
+foreach(folder editor canvas panels presets)
+    file(GLOB folder_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*.cpp)
+    file(GLOB folder_headers CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*.h)
+    list(APPEND quill_editor_sources ${folder_sources})
+    list(APPEND quill_editor_headers ${folder_headers})
+endforeach()
+
+target_sources(QUILLSTREAM PRIVATE ${quill_processor_sources} ${quill_processor_headers}
+    ${quill_editor_sources} ${quill_editor_headers})
 
 # The shared-code target also compiles a JUCE file (the plug-in client's utilities), so the
 # warnings go on our sources, not on the target.
-set_source_files_properties(${quill_processor_sources} PROPERTIES
+set_source_files_properties(${quill_processor_sources} ${quill_editor_sources} PROPERTIES
     COMPILE_OPTIONS "${QUILL_WARNING_OPTIONS}")
 
 target_include_directories(QUILLSTREAM PUBLIC ${PROJECT_SOURCE_DIR})

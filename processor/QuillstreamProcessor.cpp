@@ -7,6 +7,11 @@ const juce::Identifier limitsTempoKey{"limitsTempo"};
 const juce::Identifier presetTempoKey{"presetTempo"};
 const juce::Identifier presetReferenceKey{"presetReference"};
 const juce::Identifier presetNameKey{"presetName"};
+const juce::Identifier editorExpandedKey{"editorExpanded"};
+const juce::Identifier editorDrawKey{"editorDraw"};
+const juce::Identifier editorSnapKey{"editorSnap"};
+const juce::Identifier editorPenKey{"editorPen"};
+const juce::Identifier canvasWindowBoundsKey{"canvasWindowBounds"};
 
 // The audio thread must never wait on these.
 static_assert(std::atomic<double>::is_always_lock_free);

@@ -31,6 +31,14 @@ extern const juce::Identifier presetTempoKey;
 extern const juce::Identifier presetReferenceKey;
 extern const juce::Identifier presetNameKey;
 
+// The editor's own settings in the state tree: whether the deck is open, the canvas's draw mode
+// (and its older on/off form), its pen, and where the large drawing window stands.
+extern const juce::Identifier editorExpandedKey;
+extern const juce::Identifier editorDrawKey;
+extern const juce::Identifier editorSnapKey;
+extern const juce::Identifier editorPenKey;
+extern const juce::Identifier canvasWindowBoundsKey;
+
 // The element of an XML text that is one whole document: nullptr when the text does not parse, is
 // cut short (JUCE's parser accepts a text cut off inside the root's opening tag or after a child
 // and returns what it read) or nests deeper than any state of this plug-in.
