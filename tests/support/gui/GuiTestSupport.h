@@ -1,0 +1,27 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+// What the editor's window tests share: JUCE runs without modal loops (as in the plug-in), so the
+// tests run its message loop themselves, and a bare virtual X server must not end the process
+// over an X error.
+namespace quill::testing
+{
+// Runs JUCE's message loop for about `milliseconds`, dispatching everything posted meanwhile
+// (async updates, timers, deletions of dismissed windows).
+void pumpMessages(int milliseconds = 50);
+
+// Pumps until `done` returns true or `timeoutMilliseconds` pass; returns the last answer.
+bool pumpUntil(const std::function<bool()>& done, int timeoutMilliseconds = 2000);
+
+// Whether an X display is there to show windows on. Set up the error handler first.
+bool hasDisplay();
+
+// Where a test writes pictures for a person to look at (test-images/ in the build folder).
+juce::File testImageFolder();
+
+// Writes the image as a PNG named `name` into testImageFolder(); false when it could not.
+bool writeTestImage(const juce::Image& image, const juce::String& name);
+} // namespace quill::testing
