@@ -133,29 +133,52 @@ void drawHero(juce::Graphics& g, juce::Point<float> origin)
     for (const float x : {101.0f, 999.0f})
         g.drawImage(knob, juce::Rectangle<float>(108.0f, 108.0f).withCentre({x, 214.0f}));
 
-    g.setColour(palette::drag);
-    g.setFont(quill::fonts::semiBold(26.0f));
-    g.drawText("DRAG", juce::Rectangle<float>(16.0f, 92.0f, 170.0f, 32.0f),
-               juce::Justification::centredLeft);
-    g.setColour(palette::rush);
-    g.drawText("RUSH", juce::Rectangle<float>(914.0f, 92.0f, 170.0f, 32.0f),
-               juce::Justification::centredRight);
-    g.setColour(palette::textDim);
-    g.setFont(quill::fonts::regular(12.0f));
-    g.drawText("slower . falls behind", juce::Rectangle<float>(16.0f, 124.0f, 170.0f, 18.0f),
-               juce::Justification::centredLeft);
-    g.drawText("faster . runs ahead", juce::Rectangle<float>(914.0f, 124.0f, 170.0f, 18.0f),
-               juce::Justification::centredRight);
-    g.setColour(palette::textPrimary);
-    g.setFont(quill::fonts::regular(21.0f));
-    g.drawText("128.4", juce::Rectangle<float>(420.0f, 7.0f, 260.0f, 26.0f),
-               juce::Justification::centred);
-    g.setColour(palette::textDim);
-    g.setFont(quill::fonts::regular(10.0f));
-    g.drawText("FASTER / PLAYBACK BPM", juce::Rectangle<float>(420.0f, 32.0f, 260.0f, 16.0f),
-               juce::Justification::centred);
-    g.drawText("HOST 120.0 BPM", juce::Rectangle<float>(470.0f, 75.0f, 160.0f, 14.0f),
-               juce::Justification::centred);
+    // The texts that the hero's labels, readouts and field arc set over the pictures.
+    struct Label
+    {
+        const char* text;
+        juce::Rectangle<float> area;
+        juce::Colour colour;
+        bool semiBold;
+        float height;
+        juce::Justification justification;
+    };
+    const Label labels[] = {
+        {"DRAG", {16, 92, 170, 32}, palette::drag, true, 26, juce::Justification::centredLeft},
+        {"RUSH", {914, 92, 170, 32}, palette::rush, true, 26, juce::Justification::centredRight},
+        {"slower . falls behind",
+         {16, 124, 170, 18},
+         palette::textDim,
+         false,
+         12,
+         juce::Justification::centredLeft},
+        {"faster . runs ahead",
+         {914, 124, 170, 18},
+         palette::textDim,
+         false,
+         12,
+         juce::Justification::centredRight},
+        {"128.4", {420, 7, 260, 26}, palette::textPrimary, false, 21, juce::Justification::centred},
+        {"FASTER / PLAYBACK BPM",
+         {420, 32, 260, 16},
+         palette::textDim,
+         false,
+         10,
+         juce::Justification::centred},
+        {"HOST 120.0 BPM",
+         {470, 75, 160, 14},
+         palette::textDim,
+         false,
+         10,
+         juce::Justification::centred},
+    };
+    for (const auto& label : labels)
+    {
+        g.setColour(label.colour);
+        g.setFont(label.semiBold ? quill::fonts::semiBold(label.height)
+                                 : quill::fonts::regular(label.height));
+        g.drawText(label.text, label.area, label.justification);
+    }
     quill::drawTrackedText(g, "MORPH", {474.0f, 300.0f, 152.0f, 16.0f}, {12.0f, 2.3f, false},
                            juce::Justification::centred);
     g.setColour(palette::textMuted);
