@@ -84,6 +84,11 @@ juce::Typeface::Ptr loadEmbeddedTypeface()
         return InstanceTypeface::open(data, static_cast<size_t>(size), 0);
     return nullptr;
 }
+
+bool isEmbeddedFont(const juce::Font& font)
+{
+    return dynamic_cast<InstanceTypeface*>(font.getTypefacePtr().get()) != nullptr;
+}
 } // namespace fonts
 
 std::vector<float> measureGlyphWidths(const juce::String& text, const juce::Font& font)

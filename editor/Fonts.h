@@ -92,6 +92,10 @@ juce::Typeface::Ptr variationInstance(juce::Typeface::Ptr typeface,
 
 // The embedded "Inter-Variable.ttf" at its default instance; null when it is not embedded.
 juce::Typeface::Ptr loadEmbeddedTypeface();
+
+// Whether the font draws with a typeface of the embedded font: true for the bank's fonts, false
+// for JUCE's default font and for a bank font that was restyled and so lost its typeface.
+bool isEmbeddedFont(const juce::Font& font);
 } // namespace fonts
 
 // Tracked text, step by step: the width of each code point laid out alone in the font, the

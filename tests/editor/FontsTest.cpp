@@ -143,6 +143,12 @@ TEST(Fonts, BankFontsKeepTheirTypefaceAndItsFamilyName)
     EXPECT_EQ(font.getTypefacePtr(), bank.regularTypeface);
     EXPECT_EQ(font.getTypefaceName(), fonts::embeddedFamilyName);
     EXPECT_FLOAT_EQ(font.getHeight(), 11.5f);
+    EXPECT_TRUE(fonts::isEmbeddedFont(font));
+    EXPECT_TRUE(fonts::isEmbeddedFont(font.withHeight(30.0f).withHorizontalScale(0.8f)));
+    // Restyled, JUCE drops the typeface and looks one up by a family name no system font has.
+    EXPECT_FALSE(fonts::isEmbeddedFont(font.boldened()));
+    EXPECT_FALSE(fonts::isEmbeddedFont(juce::Font(11.5f)));
+
     // A non-ASCII text (an en dash) as UTF-8 is set in the embedded font too.
     const auto dash = juce::String::fromUTF8("\xe2\x80\x93");
     EXPECT_GT(font.getStringWidthFloat(dash), 0.0f);
