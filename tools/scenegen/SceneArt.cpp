@@ -529,11 +529,11 @@ Rgba dropShadow(float dx, float dy, float radius, float softness, float strength
             strength * (1.0f - smoothStep(radius - softness, radius + softness, d))};
 }
 
-// Dark steel lit by `diffuse` and `spec`.
-Rgba steelShade(float diffuse, float spec, float darkness = 1.0f)
+// Dark steel lit by `diffuse` and `highlight`.
+Rgba steelShade(float diffuse, float highlight, float darkness = 1.0f)
 {
     Rgba c = mix(rgba(juce::Colour(0xff12171d)), rgba(palette::steel), clamp01(diffuse * darkness));
-    c = mix(c, rgba(juce::Colour(0xffdfe9f0)), clamp01(spec));
+    c = mix(c, rgba(juce::Colour(0xffdfe9f0)), clamp01(highlight));
     return c;
 }
 
