@@ -84,7 +84,11 @@ TEST(QuillLookAndFeelSliders, EachHorizontalStyleDrawsItsOwnTrackAndFill)
         std::vector<Probe> probes;
     } cases[] = {
         {"hero without its backdrop draws its own groove",
-         [](LinearRig& r) { r.slider.getProperties().set(props::heroMorphLinear, true); },
+         [](LinearRig& r)
+         {
+             r.slider.getProperties().set(props::heroMorphLinear, true);
+             LookAndFeelAccess::useHeroBackdrop(r.lf, juce::Image());
+         },
          0.5,
          {{0.25, 0, accent, "value bar"},
           {0.8, 0, is(palette::outline), "groove"},
