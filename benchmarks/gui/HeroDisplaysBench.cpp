@@ -10,7 +10,7 @@
 #include "tests/panels/FieldArcTestAccess.h"
 #include "tests/panels/HeroPanelsTestKit.h"
 #include "tests/panels/PendulumDisplayTestAccess.h"
-#include "tests/processor/ProcessorTestKit.h"
+#include "tests/panels/PlayedMotion.h"
 
 #include <benchmark/benchmark.h>
 
@@ -30,19 +30,14 @@ struct BusyProcessor
 {
     BusyProcessor()
     {
+        quill::testing::playMotion(playing, {7.0f, 7.0f, 90.0f, 150.0f}, // "4 Bars" of "1/64 Bar"
+                                   [](std::size_t cell)
+                                   {
+                                       const float step = static_cast<float>(cell / 3);
+                                       return 0.9f * std::sin(step * 0.0245f) + 0.0003f * step;
+                                   });
         auto& processor = playing.processor;
-        setPlain(processor, paramIds::cycle, 7.0f); // "4 Bars"
-        setPlain(processor, paramIds::grid, 7.0f);  // "1/64 Bar": 256 steps
-        setPlain(processor, paramIds::slowLimit, 90.0f);
-        setPlain(processor, paramIds::fastLimit, 150.0f);
         setPlain(processor, paramIds::rushRoom, 210.0f);
-        draw(processor,
-             [](std::size_t cell)
-             {
-                 const float step = static_cast<float>(cell / 3);
-                 return 0.9f * std::sin(step * 0.0245f) + 0.0003f * step;
-             });
-        playing.play();
         // Past twice the tempo: the cursor pins at the fast end with its arrow.
         processor.displayBlock.playedRate.store(2.5f);
     }

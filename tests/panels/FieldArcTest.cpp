@@ -8,7 +8,7 @@
 #include "tests/panels/FakeHeroArtwork.h"
 #include "tests/panels/FieldArcTestAccess.h"
 #include "tests/panels/HeroPanelsTestKit.h"
-#include "tests/processor/ProcessorTestKit.h"
+#include "tests/panels/PlayedMotion.h"
 
 #include <gtest/gtest.h>
 
@@ -25,10 +25,6 @@ using quill::testing::anyPixelNear;
 using quill::testing::mouseAt;
 using quill::testing::sameRgb;
 using quill::testing::strongestPixelNear;
-
-// Steps per cycle of "1 Bar" over a "1/16 Bar" grid.
-constexpr float oneBar = 5.0f;
-constexpr float sixteenthGrid = 5.0f;
 
 juce::Point<float> onArc(float tempoBpm, float distance = 258.0f)
 {
@@ -50,15 +46,12 @@ protected:
         setPlain(processor, paramIds::fastLimit, fastBpm);
     }
 
-    // Plays one block of a drawing of 16 steps, `stepValue(i)` for step i, so that the engine
-    // publishes its warp table; then sets the display's rate back to tempo.
+    // Plays one block of a drawing of 16 steps, `stepValue(i)` for step i, with the limits at 90
+    // and 150 BPM.
     template <typename StepValue> void playSixteenSteps(StepValue stepValue)
     {
-        setPlain(processor, paramIds::cycle, oneBar);
-        setPlain(processor, paramIds::grid, sixteenthGrid);
-        draw(processor, [&](std::size_t cell) { return stepValue(static_cast<int>(cell / 48)); });
-        playing.play();
-        processor.displayBlock.playedRate.store(1.0f);
+        quill::testing::playMotion(
+            playing, {}, [&](std::size_t cell) { return stepValue(static_cast<int>(cell / 48)); });
     }
 
     std::vector<double> publishedRates()
@@ -285,7 +278,6 @@ TEST_F(FieldArcTest, GripsAreDarkDiscsRingedInTheirSidesColourOrInAlert)
 
 TEST_F(FieldArcTest, StepMarksShowEachRunInItsSidesColour)
 {
-    setLimits(90.0f, 150.0f);
     playSixteenSteps([](int step) { return step < 6 ? 0.5f : step < 10 ? 0.0f : -0.5f; });
     const auto rates = publishedRates();
     ASSERT_EQ(rates.size(), 16u);
@@ -316,7 +308,6 @@ TEST_F(FieldArcTest, StepMarksShowEachRunInItsSidesColour)
 
 TEST_F(FieldArcTest, EightAndEightEqualStepsGiveTwoMarksAndHoverLightsTheirMark)
 {
-    setLimits(90.0f, 150.0f);
     playSixteenSteps([](int step) { return step < 8 ? 0.5f : -0.5f; });
     const auto rates = publishedRates();
     ASSERT_EQ(rates.size(), 16u);

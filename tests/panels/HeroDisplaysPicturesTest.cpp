@@ -9,9 +9,9 @@
 #include "processor/ParameterIds.h"
 #include "tests/panels/FakeHeroArtwork.h"
 #include "tests/panels/FieldArcTestAccess.h"
-#include "tests/panels/PendulumDisplayTestAccess.h"
 #include "tests/panels/HeroPanelsTestKit.h"
-#include "tests/processor/ProcessorTestKit.h"
+#include "tests/panels/PendulumDisplayTestAccess.h"
+#include "tests/panels/PlayedMotion.h"
 #include "tests/support/gui/GuiTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -59,18 +59,14 @@ protected:
     {
         arc.setBounds(0, 0, 1100, 434);
         pendulum.setBounds(350, 82, 400, 225);
-        setPlain(processor, paramIds::slowLimit, 90.0f);
-        setPlain(processor, paramIds::fastLimit, 150.0f);
         // A swing of sixteen steps: rushing, flat, dragging.
-        setPlain(processor, paramIds::cycle, 5.0f);
-        setPlain(processor, paramIds::grid, 5.0f);
-        draw(processor,
-             [](std::size_t cell)
-             {
-                 const int step = static_cast<int>(cell / 48);
-                 return std::round(std::sin(static_cast<float>(step) * 0.45f) * 8.0f) / 10.0f;
-             });
-        playing.play();
+        quill::testing::playMotion(
+            playing, {},
+            [](std::size_t cell)
+            {
+                const int step = static_cast<int>(cell / 48);
+                return std::round(std::sin(static_cast<float>(step) * 0.45f) * 8.0f) / 10.0f;
+            });
     }
 
     // Sets the display as the audio would have left it, beats the pendulum to `phase` (a beat

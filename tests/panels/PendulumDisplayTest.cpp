@@ -6,8 +6,8 @@
 #include "editor/Palette.h"
 #include "processor/DisplayTelemetry.h"
 #include "tests/panels/FakeHeroArtwork.h"
-#include "tests/panels/PendulumDisplayTestAccess.h"
 #include "tests/panels/HeroPanelsTestKit.h"
+#include "tests/panels/PendulumDisplayTestAccess.h"
 
 #include <gtest/gtest.h>
 
