@@ -46,6 +46,8 @@ struct PendulumAt
         return image;
     }
 
+    void useNoArtwork() { PendulumDisplayTestAccess::useImages(*pendulum, {}, {}, {}); }
+
     void useArtwork()
     {
         const auto art = quill::testing::makePendulumArtwork();
@@ -151,6 +153,7 @@ TEST(PendulumDisplay, TheBobTakesTheStateOrTheRatesColour)
 TEST(PendulumDisplay, WithoutArtworkItDrawsAPlainPendulum)
 {
     PendulumAt at(0.5f);
+    at.useNoArtwork();
     at.display.playedRate.store(1.2f);
     const auto image = at.paint();
     // The bob straight below the pivot, opaque in the RUSH colour.
