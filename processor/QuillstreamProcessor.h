@@ -225,6 +225,12 @@ public:
     // std::bad_function_call.
     void performInLastUndoStep(const std::function<void()>& change);
 
+    // [message thread] Sets one of the editor's own keys on the state's root ("editorDraw",
+    // "editorPen", "canvasWindowBounds", ...), with no undo manager, under the lock that the
+    // host's save and restore take: a host may save the state on its own thread at any moment,
+    // and its copy of the tree must never meet a property being written.
+    void setEditorSetting(const juce::Identifier& key, const juce::var& value);
+
 private:
     static constexpr size_t maxUndoSteps = 64;
 

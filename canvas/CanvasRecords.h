@@ -1,0 +1,114 @@
+#pragma once
+
+// Small records of the drawing canvas: its vocabulary (draw modes, pens), the marks of its grid,
+// the step explanation it builds for its card, and the state records of its pointer, block and
+// wheel handling.
+
+#include "engine/MotionModel.h"
+
+#include <juce_core/juce_core.h>
+
+#include <vector>
+
+// How the pencil meets the grid; stored as the state key "editorDraw".
+enum DrawMode : int
+{
+    stepsMode = 0, // one flat height per grid step
+    rampsMode = 1, // heights on the grid points, linear between
+    freeMode = 2,  // every cell follows the pencil
+};
+
+// The pen; stored as the state key "editorPen".
+enum PenShape : int
+{
+    freehandPencil = 0,
+    straightPen = 1,
+    arcPen = 2,
+    sPen = 3,
+};
+
+// One line of the grid of a cycle: a bar, a beat, or a grid step only.
+struct GridMark
+{
+    double position = 0.0; // 0..1 in the cycle
+    int kind = 0;          // 0 a step line only, 1 a beat, 2 a bar
+    int step = -1;         // the grid step that starts here, -1 for none
+    int bar = 0;           // counted from 1; 0 on a step-only mark
+    int beat = 0;          // counted from 1; 0 on a step-only mark
+};
+
+// One reason why a step plays other than drawn: a short chip and a sentence.
+struct StepReason
+{
+    juce::String chip;
+    juce::String sentence;
+    int kind = 0; // 1 for the auto-balance reason, 0 for all others
+};
+
+// The explanation of the drawn step under the pointer; invalid when there is none to explain.
+struct StepExplanation
+{
+    bool valid = false;
+    int step = -1; // drawn step under the pointer
+    int side = 0;  // +1 RUSH, -1 DRAG
+    double drawnBpm = 0.0;
+    double reachBpm = 0.0; // furthest tempo on the step's side at the current MORPH
+    double playedBpm = 0.0;
+    juce::String reachLabel;
+    juce::String reasonChips; // the chips joined with " + "
+    std::vector<StepReason> reasons;
+    bool notReached = false;
+    juce::String notReachedText;
+    float anchorX = 0.0f; // pointer x
+    float anchorY = 0.0f; // y of the step's drawn level
+    bool playsAsDrawn = false;
+    juce::String edgeNote;
+};
+
+// The selected block: a range of grid steps (STEPS), grid points (RAMPS) or cells (FREE).
+struct BlockSelection
+{
+    int startStep = -1; // -1: no block
+    int endStep = -1;   // inclusive
+    int mode = stepsMode;
+    int steps = 1; // grid steps when the block was made
+};
+
+// The last stroke of a shaped pen, which a click with that pen stamps again.
+struct PenStroke
+{
+    bool valid = false;
+    float deltaPosition = 0.0f; // cycle-position difference from press to release
+    float deltaHeight = 0.0f;   // fraction of the plot height, positive downwards
+};
+
+// A RUSH or DRAG run of drawn steps; "none" is (-1, -1, 0).
+struct DrawnRun
+{
+    int firstStep = -1;
+    int lastStep = -1;
+    int side = 0; // +1 RUSH, -1 DRAG
+};
+
+// The wheel's depth scaling of one run of the drawing.
+struct RunDepthScale
+{
+    bool active = false;
+    bool pendingCommit = false;
+    int side = 0;
+    double rangeStart = 0.0; // cycle positions of the run
+    double rangeEnd = 0.0;
+    float baseCells[drawingCellCount] = {};
+    float currentCells[drawingCellCount] = {};
+    float committedCells[drawingCellCount] = {};
+    bool mask[drawingCellCount] = {};
+    double startTempo = 0.0;
+    double startSlowLimit = 0.0;
+    double startFastLimit = 0.0;
+    float runPeak = 0.0f;
+    double maxScale = 1.0;
+    float accumulator = 0.0f; // notches
+    double scale = 1.0;
+    int blockedSign = 0;
+    juce::uint32 lastWheelMs = 0;
+};

@@ -1,0 +1,297 @@
+#pragma once
+
+#include "canvas/CanvasButtons.h"
+#include "canvas/CanvasRecords.h"
+#include "canvas/ConserveMeter.h"
+#include "canvas/GridLink.h"
+#include "canvas/MorphBar.h"
+#include "engine/CycleSimulation.h"
+#include "engine/EngineSnapshots.h"
+#include "engine/MotionModel.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+class QuillstreamProcessor;
+
+// The component on which the user draws and edits the motion: a plot of the 768 cells of one
+// cycle (RUSH up, DRAG down) with a toolbar row along its top (draw mode, DRAW, three pens, EDIT,
+// the CONSERVE meter) and the MORPH bar beside the plot. The control deck and the large drawing
+// window each own one, on the same drawing; the draw mode and the pen live in the processor's
+// state tree, so the two agree.
+//
+// The class is written in several files, one per concern: PaintCanvas.cpp (construction, layout,
+// editor settings, view geometry, the timer), PaintCanvasAnalysis.cpp (the engine's analysis,
+// balance, rush room and explanations), PaintCanvasInput.cpp (pointer, keys, menu, blocks) and
+// PaintCanvasPainting.cpp (paint and the grid marks).
+//
+// Threads: message thread, except parameterValueChanged and parameterGestureChanged, which the
+// host may call on any thread; they touch only the atomic refitAfterGesture.
+class PaintCanvas : public juce::Component,
+                    public juce::SettableTooltipClient,
+                    public juce::Timer,
+                    public juce::AudioProcessorParameter::Listener
+{
+public:
+    explicit PaintCanvas(QuillstreamProcessor& processor);
+    // Commits a pending wheel scaling, then stops listening to the parameters.
+    ~PaintCanvas() override;
+
+    //==============================================================================================
+    // Component
+
+    void mouseMove(const juce::MouseEvent&) override;
+    void mouseExit(const juce::MouseEvent&) override;
+    void mouseDown(const juce::MouseEvent&) override;
+    void mouseDrag(const juce::MouseEvent&) override;
+    void mouseUp(const juce::MouseEvent&) override;
+    void mouseDoubleClick(const juce::MouseEvent&) override;
+    void mouseWheelMove(const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+    void mouseMagnify(const juce::MouseEvent&, float scaleFactor) override;
+    void paint(juce::Graphics&) override;
+    // True when the canvas used the key; a plain Esc with nothing to cancel or drop is not used,
+    // so that the owner may act on it.
+    bool keyPressed(const juce::KeyPress&) override;
+    void resized() override;
+
+    //==============================================================================================
+    // Editor settings in the state tree, shared by every canvas of the processor
+
+    int getDrawMode()
+        const; // a DrawMode; the legacy "editorSnap" decides when "editorDraw" is unusable
+    void setDrawMode(int mode); // stores it and shows it on the buttons; no repaint
+    int getPenShape() const;    // a PenShape; anything else reads as the pencil
+    void setPenShape(int pen);  // stores it, shows it, forgets the last pen stroke, repaints
+
+    //==============================================================================================
+    // Switches of the large drawing window, each switched on once
+
+    void useModeRow();       // three mode buttons in place of the cycling one
+    void showLowerStrip();   // the plot leaves 36 px free under it
+    void showGridControls(); // the canvas's own Grid combo and T toggle, linked to "hold"
+
+    //==============================================================================================
+    // Geometry and view
+
+    // The plot in canvas pixels: (48, 46, W - 76, H - 82), 36 px lower with the lower strip.
+    juce::Rectangle<float> plotBounds() const;
+    // Width of the toolbar group at the right end of the top row.
+    int toolbarWidth() const;
+    // compactMeterWidth or 256: what the toolbar row leaves the CONSERVE meter.
+    int conserveMeterWidth() const;
+    static constexpr int compactMeterWidth = 72;
+    // The lower strip under the plot, or empty without it.
+    juce::Rectangle<float> lowerStripBounds() const;
+
+    // Cycle position under canvas x through the zoomed view (not clamped), and back.
+    double positionFromX(float x) const;
+    float xFromPosition(double position) const;
+
+    int gridStepCount() const;  // steps per cycle of "cycle" and "hold", at most 256
+    int drawnStepCount() const; // steps of the drawing against the grid
+    int stepAtX(float x) const; // grid step under canvas x
+    int drawnStepAtX(float x) const;
+    static int stepOfCell(int cell, int steps) noexcept;
+
+    // Stores the hovered drawn step (-1 for none) and reports a change through
+    // onHoveredStepChanged.
+    void setHoveredStep(int step);
+
+    // The bar, beat and step lines of one cycle, sorted by position.
+    static std::vector<GridMark> gridMarks(int stepCount, double cycleLengthBars, int beatsPerBar);
+
+    //==============================================================================================
+    // Parameters and the engine's analysis
+
+    float effectiveAmount() const; // MORPH ("amount") limited to 0..1
+    bool isAutoOn() const;         // "rushauto" (AUTO) above 0.5
+
+    // The engine's analysis, with the slow and fast limits carried to its tempo (1..1000 BPM).
+    AnalysisSnapshot getAnalysisSnapshot() const;
+
+    // (imbalance in -1..1, positive when RUSH is over; anything drawn) of the drawing under the
+    // current Jump, tempo and limits: what the CONSERVE meter shows.
+    std::pair<double, bool> conserveBalance() const;
+    // The same for step values after Jump at a tempo and limits (BPM).
+    static std::pair<double, bool> balanceOfSteps(const double* steps, int count, double tempoBpm,
+                                                  double slowBpm, double fastBpm) noexcept;
+
+    //==============================================================================================
+    // Rush room and its automatic fit
+
+    // The rush room (ms, a multiple of 10) that the drawn motion needs, at most the parameter's
+    // end (3000).
+    int rushRoomNeededMs() const;
+    static int rushRoomMsForNeed(double needSamples, double sampleRate, int maxMs) noexcept;
+    // The rush room (whole ms) that the motion now playing needs when the set one falls short of
+    // it by more than 1 ms; else 0.
+    int rushRoomNeededIfShortMs() const;
+    // What a click on the rush-room readout sets ("rushheadroom", ms), 0 when nothing.
+    int rushRoomClickValue() const;
+    juce::Rectangle<float> rushRoomReadoutBounds() const;
+    // While AUTO is on, every edit and the end of every gesture but Rush room's ask the timer to
+    // fit the rush room to the drawing.
+    void requestRushRoomRefit();
+    void updateRushRoomFit();
+    // A fit is pending or about to be asked for: previews use the rush room it is going to set.
+    bool isFittingRushRoom() const;
+    int previewStepSimulation(StepSimulation* steps, int capacity);
+    std::vector<double> previewTrace();
+    float cycleFlashLevel() const; // 0..1
+
+    //==============================================================================================
+    // Editing
+
+    // Ends any stroke, selection or block drag and empties the drawing as one undo step.
+    void clearDrawing();
+    // Commits a wheel depth scaling that awaits its commit (one undo step).
+    void commitRunScale();
+    // The block still belongs to the drawing, mode and grid it was made on (or is being dragged).
+    bool isBlockValid() const;
+    // Opens the EDIT menu at the pointer (atMouse) or under the EDIT button.
+    void showEditMenu(bool atMouse, juce::Point<int> screenPosition);
+    // The RUSH or DRAG run of drawn steps under the pointer, or none.
+    DrawnRun runUnderPointer() const;
+    // 0 no run under the pointer, 2 the point under the pointer does not play, else 1.
+    int stepReachStatus() const;
+
+    //==============================================================================================
+    // Explanations and status texts
+
+    StepExplanation explainStep() const;
+    juce::String morphRangeHint() const;
+    // Where the MORPH hint goes, writing the text to show into `text` when given.
+    juce::Rectangle<float> morphHintBounds(juce::String* text,
+                                           const StepExplanation* explanation) const;
+    juce::String oneSidedHint() const;
+    juce::String limitStatus() const;
+    juce::String balanceSummary(bool autoChipHovered) const;
+    juce::String autoChipLabel() const; // "A" beside the compact meter, else "AUTO"
+    bool isBalanceCardShown() const;
+    juce::TextLayout layoutBalanceText(float width) const;
+    juce::Rectangle<float> balanceCardBounds() const;
+
+    //==============================================================================================
+    // Members, in the order the canvas's parts rely on
+
+    // Called with the drawn step under the pointer (-1 for none) each time it changes.
+    std::function<void(int)> onHoveredStepChanged;
+
+private:
+    void timerCallback() override;
+    void parameterValueChanged(int parameterIndex, float newValue) override;
+    void parameterGestureChanged(int parameterIndex, bool gestureIsStarting) override;
+
+    // The tick's pieces, in the order the tick runs them.
+    void followStoredDrawMode();
+    void followStoredPen();
+    void updateConserveMeter();
+
+    float parameterValue(const char* parameterId) const; // real value; 0 when missing
+    void updateHover(juce::Point<float> position);
+
+    // Set at the end of a change gesture of any listened parameter; taken by the timer.
+    std::atomic<bool> refitAfterGesture{false};
+    std::vector<juce::AudioProcessorParameter*> listenedParameters;
+    QuillstreamProcessor& processor;
+
+    quill::ModeButton cycleModeButton{"STEPS"};
+    std::array<quill::ModeButton, 3> modeButtons;
+    bool modeRowShown = false;
+    juce::TextButton drawButton{"DRAW"};
+    juce::TextButton editButton{"EDIT"};
+    juce::ComboBox gridCombo;
+    juce::ToggleButton tripletToggle{"T"};
+    std::unique_ptr<quill::GridLink> gridLink; // after the widgets it links: destroyed first
+    quill::ConserveMeter conserveMeter;
+    quill::MorphBar morphBar;
+    bool lowerStripShown = false;
+
+    // The cycle-start flash.
+    juce::int64 lastCycleIndex = -1;
+    juce::uint32 flashStartMs = 0;
+    bool flashArmed = false;
+    int flashHoldMs = 800;
+    int flashFadeMs = 600;
+    double cycleLengthMs = 1.0e9;
+
+    quill::ConserveMeter::Part hoveredMeterPart = quill::ConserveMeter::Part::none;
+    std::array<quill::PenShapeButton, 3> penButtons{
+        {{0, "Straight pen"}, {1, "Arc pen"}, {2, "S pen"}}};
+    PenStroke lastPenStroke;
+
+    // The stroke.
+    MotionDrawing strokeUndo; // the drawing before the press, flags included
+    float strokeStartCells[drawingCellCount] = {};
+    float clickRestoreCells[drawingCellCount] = {};
+    int strokeMode = stepsMode;
+    juce::Point<float> strokeStart;
+    juce::Point<float> lastStrokePoint;
+    bool clickRestoreArmed = false;
+    int clickRestoreStep = -1;
+    bool suppressDoubleClick = false;
+
+public:
+    // The automatic rush-room fit; the deck reads whether one is pending.
+    bool refitRequested = false;
+
+private:
+    int refitCandidateMs = -1;
+    int refitRepeatCount = 0;
+
+public:
+    bool strokeActive = false; // a pencil stroke is in progress
+
+private:
+    // The pointer.
+    bool hoverInPlot = false; // in the plot, or a stroke, block drag or selection runs
+    juce::Point<float> lastMouse;
+    int hoveredStep = -1; // drawn step under the pointer
+
+    // Pulling beyond the plot's edge.
+    bool pulling = false;
+    int pullSide = 0;
+    int pullSteps = 0;
+    float pullBaseCells[drawingCellCount] = {};
+    juce::uint8 pullTouched[drawingCellCount] = {};
+
+    // The block and the Ctrl-drag that makes it.
+    BlockSelection selection;
+    float selectionCells[drawingCellCount] = {};
+    bool selecting = false;
+    juce::Point<float> selectionAnchor;
+    juce::Point<float> selectionCurrent;
+
+    RunDepthScale runScale;
+    // The last wheel scaling that hit the edge of the field.
+    juce::uint32 wheelHintTime = 0; // CanvasClock ms; 0 none
+    double wheelHintPosition = -1.0;
+    int wheelHintSide = 0;
+
+public:
+    int blockDragKind = 0; // the block drag in progress (a block handle), 0 none
+
+private:
+    int hoveredHandle = 0;
+    MotionDrawing blockDragUndo;
+    float blockDragStartCells[drawingCellCount] = {};
+    juce::Point<float> blockDragOrigin;
+    int blockDragStartStep = -1;
+    int blockDragEndStep = -1;
+    int blockPullSide = 0;
+
+    // The zoomed view: the cycle position at the plot's left edge and the part of the cycle shown.
+    double visibleStart = 0.0;
+    double visibleFraction = 1.0;
+
+    friend struct PaintCanvasTestAccess;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PaintCanvas)
+};
