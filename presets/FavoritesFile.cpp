@@ -55,10 +55,9 @@ bool somethingStandsAt(const juce::File& file)
 
 juce::File favoritesFileLocation()
 {
-    const auto product = productFolder();
-    if (product == juce::File())
-        return {};
-    return product.getChildFile(favoritesFileName);
+    // A child of the product folder like the preset and shape folders, and as invalid as they
+    // are without one.
+    return productSubfolder(favoritesFileName);
 }
 
 juce::StringArray readFavoriteKeys(const juce::File& favoritesFile)
