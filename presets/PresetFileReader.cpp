@@ -103,8 +103,9 @@ bool readPresetDrawing(const juce::XmlElement& root, int slot, MotionDrawing& dr
     // number. Parsed straight from the attribute's bytes: a drawing has hundreds of points.
     const auto& text = paint->getStringAttribute(pointsKey);
     const char* cursor = text.toRawUTF8();
-    const char* const end = cursor + text.getNumBytesAsUTF8();
+    const char* const end = cursor + std::strlen(cursor); // JUCE keeps strings as UTF-8
     std::vector<float> points;
+    points.reserve(static_cast<std::size_t>(drawingCellCount));
     while (cursor < end)
     {
         const char* const pieceEnd = std::find(cursor, end, ' ');
