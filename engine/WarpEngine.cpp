@@ -169,6 +169,12 @@ std::int64_t WarpEngine::getLatencySamples() const noexcept
                              stretchLengthMirror.load(std::memory_order_relaxed));
 }
 
+std::int64_t WarpEngine::getLatencySamplesFor(const MotionParams& block) const noexcept
+{
+    return latencySamplesFor(block.rushRoomMs, block.pitchFollow, sampleRate,
+                             stretcher.getLatencySamples());
+}
+
 void WarpEngine::requestResync() noexcept
 {
     resyncRequested.store(true);

@@ -123,6 +123,11 @@ public:
     // false at its next block.
     std::atomic<bool> resyncRequested{false};
 
+    // [not while preparing] The latency, in samples, that getLatencySamples will report once a
+    // block with these settings has been processed at the prepared sample rate. An offline run
+    // asks it before its block (getLatencySamples still reads the block before).
+    std::int64_t getLatencySamplesFor(const MotionParams& block) const noexcept;
+
 private:
     friend AnalysisSnapshot readAnalysisSnapshot(const WarpEngine&) noexcept;
     friend bool readAnalysisSnapshot(const WarpEngine&, AnalysisSnapshot&) noexcept;
