@@ -238,9 +238,12 @@ protected:
         return windows.size() == 1 ? windows.front() : nullptr;
     }
 
-    juce::Component* openMenuWindow()
+    // Clicks the brand button and returns the menu's window. The click runs at once, not posted:
+    // JUCE closes a menu when its process loses the keyboard focus, and test processes that share
+    // one X display take it from each other, so nothing is pumped while the menu is needed.
+    juce::Component* clickBrandForMenu()
     {
-        quill::testing::pumpUntil([] { return modalCount() == 1; });
+        brand().onClick();
         return modalCount() == 1 ? juce::ModalComponentManager::getInstance()->getModalComponent(0)
                                  : nullptr;
     }
@@ -255,8 +258,7 @@ protected:
 
 TEST_F(ProductMenuWindows, OpensTheMenuAtTheBrandButtonAndRunsTheChosenItem)
 {
-    brand().triggerClick();
-    auto* menuWindow = openMenuWindow();
+    auto* menuWindow = clickBrandForMenu();
     ASSERT_NE(menuWindow, nullptr);
     EXPECT_EQ(&menuWindow->getLookAndFeel(), lookAndFeel.get());
 
@@ -282,8 +284,7 @@ TEST_F(ProductMenuWindows, OpensTheMenuAtTheBrandButtonAndRunsTheChosenItem)
 
 TEST_F(ProductMenuWindows, DismissingTheMenuDoesNothing)
 {
-    brand().triggerClick();
-    auto* menuWindow = openMenuWindow();
+    auto* menuWindow = clickBrandForMenu();
     ASSERT_NE(menuWindow, nullptr);
     press(*menuWindow, juce::KeyPress::escapeKey);
     ASSERT_TRUE(quill::testing::pumpUntil(everythingClosed));
@@ -430,8 +431,7 @@ TEST_F(ProductMenuWindows, DestroyingTheHeaderClosesAnOpenWindowAndCallsNothing)
 TEST_F(ProductMenuWindows, DestroyingTheHeaderWithTheMenuOpenLeavesNoWindow)
 {
     const int desktopBefore = juce::Desktop::getInstance().getNumComponents();
-    brand().triggerClick();
-    ASSERT_NE(openMenuWindow(), nullptr);
+    ASSERT_NE(clickBrandForMenu(), nullptr);
     EXPECT_EQ(juce::Desktop::getInstance().getNumComponents(), desktopBefore + 1);
 
     header.reset();
