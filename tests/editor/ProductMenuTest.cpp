@@ -5,27 +5,13 @@
 #include "editor/SystemInformation.h"
 #include "processor/QuillstreamProcessor.h"
 #include "tests/editor/HeaderBarTestAccess.h"
+#include "tests/editor/ProductMenuTestAccess.h"
 #include "tests/support/gui/GuiTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
-
-namespace quill
-{
-struct ProductMenuTestAccess
-{
-    static void choose(ProductMenu& menu, int result, juce::Component& target)
-    {
-        menu.handleMenuResult(result, target);
-    }
-    static juce::String systemInformationText(const ProductMenu& menu)
-    {
-        return menu.systemInformationText();
-    }
-};
-} // namespace quill
 
 namespace
 {
