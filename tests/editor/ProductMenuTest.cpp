@@ -180,7 +180,7 @@ bool everythingClosed()
 
 // The header on the desktop, inside a parent that carries a look-and-feel of its own (the editor's
 // part); the windows the menu opens must take it.
-class ProductMenuWindows : public testing::Test
+class ProductMenuOnScreen : public testing::Test
 {
 protected:
     void SetUp() override
@@ -242,7 +242,7 @@ protected:
 };
 } // namespace
 
-TEST_F(ProductMenuWindows, OpensTheMenuAtTheBrandButtonAndRunsTheChosenItem)
+TEST_F(ProductMenuOnScreen, OpensTheMenuAtTheBrandButtonAndRunsTheChosenItem)
 {
     auto* menuWindow = clickBrandForMenu();
     ASSERT_NE(menuWindow, nullptr);
@@ -268,7 +268,7 @@ TEST_F(ProductMenuWindows, OpensTheMenuAtTheBrandButtonAndRunsTheChosenItem)
     EXPECT_EQ(&about->getLookAndFeel(), lookAndFeel.get());
 }
 
-TEST_F(ProductMenuWindows, DismissingTheMenuDoesNothing)
+TEST_F(ProductMenuOnScreen, DismissingTheMenuDoesNothing)
 {
     auto* menuWindow = clickBrandForMenu();
     ASSERT_NE(menuWindow, nullptr);
@@ -279,7 +279,7 @@ TEST_F(ProductMenuWindows, DismissingTheMenuDoesNothing)
     EXPECT_TRUE(world.opened.isEmpty());
 }
 
-TEST_F(ProductMenuWindows, ShowsOneWindowAtATimeAndRaisesTheOpenOne)
+TEST_F(ProductMenuOnScreen, ShowsOneWindowAtATimeAndRaisesTheOpenOne)
 {
     choose(ProductMenu::aboutItem);
     auto* about = onlyWindow();
@@ -313,7 +313,7 @@ TEST_F(ProductMenuWindows, ShowsOneWindowAtATimeAndRaisesTheOpenOne)
     EXPECT_TRUE(world.opened.isEmpty());
 }
 
-TEST_F(ProductMenuWindows, CopyPutsTheTextOnTheClipboardAndCloses)
+TEST_F(ProductMenuOnScreen, CopyPutsTheTextOnTheClipboardAndCloses)
 {
     // The real clipboard once; the other cases watch the injected writer.
     menu().copyText = [](const juce::String& text)
@@ -331,7 +331,7 @@ TEST_F(ProductMenuWindows, CopyPutsTheTextOnTheClipboardAndCloses)
               quill::ProductMenuTestAccess::systemInformationText(menu()));
 }
 
-TEST_F(ProductMenuWindows, ReturnCopiesAndEscapeOnlyCloses)
+TEST_F(ProductMenuOnScreen, ReturnCopiesAndEscapeOnlyCloses)
 {
     struct Case
     {
@@ -359,7 +359,7 @@ TEST_F(ProductMenuWindows, ReturnCopiesAndEscapeOnlyCloses)
     EXPECT_NE(onlyWindow(), nullptr);
 }
 
-TEST_F(ProductMenuWindows, AboutOpensTheWebsiteOrJustCloses)
+TEST_F(ProductMenuOnScreen, AboutOpensTheWebsiteOrJustCloses)
 {
     choose(ProductMenu::aboutItem);
     auto* about = onlyWindow();
@@ -380,7 +380,7 @@ TEST_F(ProductMenuWindows, AboutOpensTheWebsiteOrJustCloses)
     EXPECT_EQ(world.opened.size(), 1);
 }
 
-TEST_F(ProductMenuWindows, DestroyingTheHeaderClosesAnOpenWindowAndCallsNothing)
+TEST_F(ProductMenuOnScreen, DestroyingTheHeaderClosesAnOpenWindowAndCallsNothing)
 {
     for (const int item : {ProductMenu::aboutItem, ProductMenu::systemInformationItem})
     {
@@ -414,7 +414,7 @@ TEST_F(ProductMenuWindows, DestroyingTheHeaderClosesAnOpenWindowAndCallsNothing)
     EXPECT_TRUE(world.copied.isEmpty());
 }
 
-TEST_F(ProductMenuWindows, DestroyingTheHeaderWithTheMenuOpenLeavesNoWindow)
+TEST_F(ProductMenuOnScreen, DestroyingTheHeaderWithTheMenuOpenLeavesNoWindow)
 {
     const int desktopBefore = juce::Desktop::getInstance().getNumComponents();
     ASSERT_NE(clickBrandForMenu(), nullptr);

@@ -264,7 +264,7 @@ TEST(QuillLookAndFeelMenus, ComboBoxFacesShowEnabledAndDisabled)
               enabled.getPixelAt(147, 13).getBrightness());
 }
 
-TEST(QuillLookAndFeelMenus, ComboBoxListsDrawWithTheseMenus)
+TEST(QuillLookAndFeelMenusOnScreen, ComboBoxListsDrawWithTheseMenus)
 {
     if (!hasDisplay())
         GTEST_SKIP() << "needs a display to show a menu";

@@ -147,7 +147,7 @@ struct Widgets
 };
 } // namespace
 
-TEST(QuillLookAndFeelSheet, ShowsEveryWidgetInEveryState)
+TEST(QuillLookAndFeelSheetOnScreen, ShowsEveryWidgetInEveryState)
 {
     quill::QuillLookAndFeel lf;
     quill::QuillLookAndFeel plainLook; // knobs without their picture

@@ -444,7 +444,7 @@ TEST(QuillLookAndFeelSliders, DisabledKnobsDimThePictureAndGreyTheArc)
     EXPECT_TRUE(closeTo(plain.at(plainImage, 0.75, 46.0f), palette::controlOff));
 }
 
-TEST(QuillLookAndFeelSliders, FocusedKnobsAndDeckSlidersShowARing)
+TEST(QuillLookAndFeelSlidersOnScreen, FocusedKnobsAndDeckSlidersShowARing)
 {
     if (!hasDisplay())
         GTEST_SKIP() << "needs a display to hold the keyboard focus";

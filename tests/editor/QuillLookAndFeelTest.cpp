@@ -257,7 +257,7 @@ TEST(QuillLookAndFeel, SwitchShowsItsStateInThumbAndIndicator)
     toggle.setLookAndFeel(nullptr);
 }
 
-TEST(QuillLookAndFeel, FocusedWidgetsWearAnAccentOutline)
+TEST(QuillLookAndFeelOnScreen, FocusedWidgetsWearAnAccentOutline)
 {
     if (!hasDisplay())
         GTEST_SKIP() << "needs a display to hold the keyboard focus";
