@@ -4,6 +4,7 @@
 #include "engine/WarpEngine.h"
 #include "processor/DisplayTelemetry.h"
 #include "processor/UserPresets.h"
+#include "processor/XmlReading.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -38,11 +39,6 @@ extern const juce::Identifier editorDrawKey;
 extern const juce::Identifier editorSnapKey;
 extern const juce::Identifier editorPenKey;
 extern const juce::Identifier canvasWindowBoundsKey;
-
-// The element of an XML text that is one whole document: nullptr when the text does not parse, is
-// cut short (JUCE's parser accepts a text cut off inside the root's opening tag or after a child
-// and returns what it read) or nests deeper than any state of this plug-in.
-std::unique_ptr<juce::XmlElement> parseWholeXmlDocument(const juce::String& text);
 
 // A tempo limit as last set, and the tempo its value belongs to, so that it can be carried to
 // another tempo.

@@ -21,76 +21,6 @@ constexpr juce::uint32 chunkMagic = 0x21324356; // "VC2!" read as a little-endia
 constexpr int chunkHeaderBytes = 8;             // magic and length
 constexpr int legacySlotCount = 8;              // "paint", "paint1".."paint7"
 
-// The state nests three deep (root, preset reference, its drawing); anything far deeper is not a
-// state and would only walk JUCE's recursive parser down the stack.
-constexpr int maxXmlDepth = 32;
-
-bool startsWith(const char* p, const char* end, const char* prefix)
-{
-    for (; *prefix != 0; ++p, ++prefix)
-        if (p >= end || *p != *prefix)
-            return false;
-    return true;
-}
-
-// The end of the first occurrence of a marker at or after p, or end.
-const char* skipPast(const char* p, const char* end, const char* marker)
-{
-    const auto length = std::strlen(marker);
-    const auto* found = std::search(p, end, marker, marker + length);
-    return found == end ? end : found + length;
-}
-
-// How deep the elements of an XML text nest, counted from its tags alone. Quoted attribute values,
-// comments, CDATA sections, declarations and processing instructions do not count.
-int xmlNestingDepth(const char* p, const char* end)
-{
-    int depth = 0;
-    int deepest = 0;
-    while (p < end)
-    {
-        if (*p != '<')
-        {
-            ++p;
-            continue;
-        }
-        if (startsWith(p, end, "<!--"))
-        {
-            p = skipPast(p + 4, end, "-->");
-            continue;
-        }
-        if (startsWith(p, end, "<![CDATA["))
-        {
-            p = skipPast(p + 9, end, "]]>");
-            continue;
-        }
-        if (p + 1 < end && (p[1] == '?' || p[1] == '!' || p[1] == '/'))
-        {
-            depth -= p[1] == '/' ? 1 : 0;
-            p = skipPast(p + 1, end, ">");
-            continue;
-        }
-
-        char quote = 0;
-        bool isSelfClosing = false;
-        for (++p; p < end; ++p)
-        {
-            if (quote != 0)
-                quote = *p == quote ? 0 : quote;
-            else if (*p == '"' || *p == '\'')
-                quote = *p;
-            else if (*p == '>')
-            {
-                isSelfClosing = p[-1] == '/';
-                break;
-            }
-        }
-        if (!isSelfClosing)
-            deepest = std::max(deepest, ++depth);
-    }
-    return deepest;
-}
-
 // The XML element of a host chunk, or nullptr when the framing or the text is not sound.
 std::unique_ptr<juce::XmlElement> readChunkXml(const void* data, int sizeInBytes)
 {
@@ -113,11 +43,13 @@ std::unique_ptr<juce::XmlElement> readChunkXml(const void* data, int sizeInBytes
 
     // The text ends at its first zero byte, where the chunk puts one. Stopping there also keeps
     // a size that overstates the data from being read on: JUCE's VST3 client passes such a size
-    // when the trailer it appends to the chunk comes back damaged.
+    // when the trailer it appends to the chunk comes back damaged. A text longer than any state
+    // (they are about 13 kB) is refused before it is copied, so the search stops past the limit.
+    const auto searched = std::min(textBytes, largestXmlTextBytes + 1);
     if (const auto* zero =
-            static_cast<const char*>(std::memchr(text, 0, static_cast<size_t>(textBytes))))
+            static_cast<const char*>(std::memchr(text, 0, static_cast<size_t>(searched))))
         textBytes = static_cast<int>(zero - text);
-    if (!juce::CharPointer_UTF8::isValidString(text, textBytes))
+    if (textBytes > largestXmlTextBytes || !juce::CharPointer_UTF8::isValidString(text, textBytes))
         return {};
 
     return parseWholeXmlDocument(juce::String::fromUTF8(text, textBytes));
@@ -156,28 +88,6 @@ void collapseDrawingSlots(juce::ValueTree& tree, int slot)
         tree.removeChild(tree.getChildWithName(paintKey), nullptr);
 }
 } // namespace
-
-std::unique_ptr<juce::XmlElement> parseWholeXmlDocument(const juce::String& text)
-{
-    const auto* utf8 = text.toRawUTF8();
-    if (xmlNestingDepth(utf8, utf8 + text.getNumBytesAsUTF8()) > maxXmlDepth)
-        return {};
-
-    juce::XmlDocument document(text);
-    auto element = document.getDocumentElement();
-    if (element == nullptr || document.getLastParseError().isNotEmpty())
-        return {};
-
-    // JUCE returns what it read of a text cut inside the root's opening tag, or right after the
-    // end of one of its children, without an error. A whole document ends with the root's end.
-    auto ending = text.trimEnd();
-    if (!ending.endsWithChar('>'))
-        return {};
-    ending = ending.dropLastCharacters(1).trimEnd();
-    const bool isClosed = ending.endsWith("</" + element->getTagName()) ||
-                          (element->getNumChildElements() == 0 && ending.endsWithChar('/'));
-    return isClosed ? std::move(element) : nullptr;
-}
 
 juce::ValueTree QuillstreamProcessor::captureState()
 {
