@@ -232,6 +232,13 @@ private:
 
     // A deep copy of the live state with every parameter's current value.
     juce::ValueTree captureState();
+    // The tree of a stored state (a host chunk or a preset file) as far as this plug-in reads and
+    // writes it: the first "PARAM" child of each parameter id with its id and value, the drawing
+    // with its points and mark, the preset identity, the reference copy (a value per parameter,
+    // the limits tempo, the drawing), "limitsTempo", "presetTempo" and the editor keys; in a tree
+    // of an older version also what migrateLegacyShape reads. Nothing else is copied, so no save
+    // and no undo step carries it. The root takes the state type. Any thread.
+    juce::ValueTree keptStateFromXml(const juce::XmlElement& stored) const;
     void restoreSnapshot(const juce::ValueTree& snapshot);
     // Undo and redo: the baseline goes onto `to`, and the newest state of `from` becomes the
     // baseline and the live state. Nothing when `from` is empty.

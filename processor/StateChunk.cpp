@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 namespace
 {
@@ -65,6 +66,44 @@ juce::ValueTree withType(const juce::ValueTree& tree, const juce::Identifier& ty
     juce::ValueTree renamed(type);
     renamed.copyPropertiesAndChildrenFrom(tree, nullptr);
     return renamed;
+}
+
+// The attributes of `from` among `keys`, in their order, as juce::ValueTree::fromXml takes them
+// (texts); of a key given twice the first. Read in one pass, however many attributes there are.
+void copyAttributes(const juce::XmlElement& from, juce::ValueTree& to,
+                    const std::vector<juce::Identifier>& keys)
+{
+    juce::NamedValueSet attributes;
+    attributes.setFromXmlAttributes(from);
+    for (const auto& attribute : attributes)
+    {
+        // JUCE's reader decodes a "base64:" name into binary data, which none of ours holds.
+        if (std::find(keys.begin(), keys.end(), attribute.name) != keys.end() &&
+            !attribute.value.isBinaryData() && !to.hasProperty(attribute.name))
+            to.setProperty(attribute.name, attribute.value, nullptr);
+    }
+}
+
+bool isLegacySlotType(const juce::String& type)
+{
+    for (int n = 1; n < legacySlotCount; ++n)
+        if (type == QuillstreamProcessor::paintSlotIdentifier(n).toString())
+            return true;
+    return false;
+}
+
+// Keeps a drawing child ("paint" and, in an older tree, the legacy slots) in `to` when it is the
+// first of its type, with its points and its mark; any other child is left out.
+void keepDrawingChild(const juce::XmlElement& child, juce::ValueTree& to, bool isLegacy)
+{
+    const auto& type = child.getTagName();
+    if (!(type == paintKey.toString() || (isLegacy && isLegacySlotType(type))) ||
+        to.getChildWithName(type).isValid())
+        return;
+
+    juce::ValueTree drawing(type);
+    copyAttributes(child, drawing, {pointsKey, asDrawnKey});
+    to.appendChild(drawing, nullptr);
 }
 
 // The "points" of one slot's drawing survive as "paint"; the other slots go.
@@ -127,14 +166,13 @@ void QuillstreamProcessor::setStateInformation(const void* data, int sizeInBytes
     if (xml == nullptr)
         return;
 
-    const juce::ScopedLock lock(stateLock);
     if (!xml->getTagName().equalsIgnoreCase(apvts.state.getType().toString()))
         return;
 
-    auto tree = juce::ValueTree::fromXml(*xml);
-    if (!tree.isValid())
-        return;
+    auto tree = keptStateFromXml(*xml);
+    tree.removeProperty(presetTempoKey, nullptr); // a preset file's key, never the live state's
 
+    const juce::ScopedLock lock(stateLock);
     migrateLegacyShape(tree);
     applyState(tree);
     readDrawingFromState();
@@ -145,6 +183,73 @@ void QuillstreamProcessor::setStateInformation(const void* data, int sizeInBytes
     lastSnapshot = captureState();
     undoCommitPending.store(false, std::memory_order_relaxed);
     presetCheckPending.store(true, std::memory_order_relaxed);
+}
+
+juce::ValueTree QuillstreamProcessor::keptStateFromXml(const juce::XmlElement& stored) const
+{
+    juce::StringArray parameterIds;
+    std::vector<juce::Identifier> referenceKeys{limitsTempoKey};
+    for (const auto* parameter : getParameters())
+    {
+        if (const auto* withId =
+                dynamic_cast<const juce::AudioProcessorParameterWithID*>(parameter))
+        {
+            parameterIds.add(withId->getParameterID());
+            referenceKeys.emplace_back(withId->getParameterID());
+        }
+    }
+
+    // The drawing slots of an older version and their selector are kept only beside the selector
+    // child, which migrateLegacyShape reads and then removes with them.
+    bool isLegacy = false;
+    for (const auto* child : stored.getChildWithTagNameIterator(paramType.toString()))
+        isLegacy = isLegacy || child->getStringAttribute(idKey) == legacyShapeKey.toString();
+
+    juce::ValueTree tree(apvts.state.getType());
+    copyAttributes(stored, tree,
+                   {presetNameKey, presetBrowserKeyKey, limitsTempoKey, presetTempoKey,
+                    editorExpandedKey, editorDrawKey, editorSnapKey, editorPenKey,
+                    canvasWindowBoundsKey});
+
+    juce::StringArray keptIds;
+    for (const auto* child : stored.getChildIterator())
+    {
+        const auto& type = child->getTagName();
+        if (type == paramType.toString())
+        {
+            // The parameter tree reads the first child of each id; the others would only ride
+            // along in every save and undo step.
+            const auto id = child->getStringAttribute(idKey);
+            const bool isKnown =
+                parameterIds.contains(id) || (isLegacy && id == legacyShapeKey.toString());
+            if (!isKnown || keptIds.contains(id))
+                continue;
+            keptIds.add(id);
+
+            juce::ValueTree parameter(paramType);
+            copyAttributes(*child, parameter, {idKey, valueKey});
+            tree.appendChild(parameter, nullptr);
+        }
+        else if (type == presetReferenceKey.toString())
+        {
+            if (tree.getChildWithName(presetReferenceKey).isValid())
+                continue;
+
+            // One normalised value per parameter id, the limits tempo and the drawing.
+            juce::ValueTree reference(presetReferenceKey);
+            if (isLegacy)
+                referenceKeys.push_back(legacyShapeKey);
+            copyAttributes(*child, reference, referenceKeys);
+            for (const auto* drawing : child->getChildIterator())
+                keepDrawingChild(*drawing, reference, isLegacy);
+            tree.appendChild(reference, nullptr);
+        }
+        else
+        {
+            keepDrawingChild(*child, tree, isLegacy);
+        }
+    }
+    return tree;
 }
 
 void QuillstreamProcessor::applyState(const juce::ValueTree& newState)

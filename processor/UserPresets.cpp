@@ -105,9 +105,7 @@ bool QuillstreamProcessor::loadUserPreset(const juce::File& file)
         !document->getTagName().equalsIgnoreCase(apvts.state.getType().toString()))
         return false;
 
-    auto preset = juce::ValueTree::fromXml(*document);
-    if (!preset.isValid())
-        return false;
+    auto preset = keptStateFromXml(*document);
 
     {
         // A host that saves its project meanwhile on another thread waits for the whole preset.
