@@ -1,6 +1,8 @@
 #include "processor/UserPresets.h"
 #include "processor/QuillstreamProcessor.h"
+#include "processor/UserFiles.h"
 #include "tests/processor/ProcessorTestKit.h"
+#include "tests/processor/StateTestKit.h"
 
 #include "tests/processor/UserFolderFixture.h"
 
@@ -123,6 +125,32 @@ TEST_F(UserPresets, AFailedWriteKeepsTheCurrentPresetAndTheOldFile)
     EXPECT_TRUE(processor.isModified());
     EXPECT_EQ(presetFolder().findChildFiles(juce::File::findFiles, false, "*").size(), 0)
         << "no scratch file is left behind";
+}
+
+TEST_F(UserPresets, ASaveThatTheDiskCutsShortReportsItAndKeepsTheOldFile)
+{
+    QuillstreamProcessor processor;
+    statekit::customise(processor);
+    ASSERT_EQ(processor.saveUserPreset("Full"), saveSucceeded);
+    const auto file = getUserPresetFile("Full");
+    juce::MemoryBlock old;
+    ASSERT_TRUE(file.loadFileAsData(old));
+    ASSERT_GT(old.getSize(), 12000u);
+
+    processor.loadFactoryPreset(1);
+    const Snapshot before(processor);
+    {
+        const FileSizeLimit fourKiB(4096); // a disk with 4 KiB free
+        ASSERT_TRUE(fourKiB.isSet);
+        EXPECT_EQ(processor.saveUserPreset("Full"), saveWriteFailed);
+    }
+
+    before.expectUnchanged(processor);
+    EXPECT_EQ(processor.getPresetName(), "Tape Drift");
+    juce::MemoryBlock now;
+    ASSERT_TRUE(file.loadFileAsData(now));
+    EXPECT_EQ(now, old);
+    EXPECT_EQ(presetFolder().findChildFiles(juce::File::findFiles, false, "*").size(), 1);
 }
 
 TEST_F(UserPresets, SavedNamesStayInsideThePresetFolder)
