@@ -29,8 +29,9 @@ class QuillstreamProcessor;
 //
 // The class is written in several files, one per concern: PaintCanvas.cpp (construction, layout,
 // editor settings, view geometry, the timer), PaintCanvasAnalysis.cpp (the engine's analysis,
-// balance, rush room and explanations), PaintCanvasInput.cpp (pointer, keys, menu, blocks) and
-// PaintCanvasPainting.cpp (paint and the grid marks).
+// balance, rush room and explanations), PaintCanvasStrokes.cpp (pointer, strokes, pens, pulling),
+// PaintCanvasBlocks.cpp (block selection and block edits), PaintCanvasInput.cpp (keys, menu,
+// wheel) and PaintCanvasPainting.cpp (paint and the grid marks).
 //
 // Threads: message thread, except parameterValueChanged and parameterGestureChanged, which the
 // host may call on any thread; they touch only the atomic refitAfterGesture.
@@ -183,6 +184,73 @@ public:
 
     // Called with the drawn step under the pointer (-1 for none) each time it changes.
     std::function<void(int)> onHoveredStepChanged;
+
+    //==============================================================================================
+    // Strokes, pens, magnets, pulling and blocks (PaintCanvasStrokes.cpp, PaintCanvasBlocks.cpp;
+    // the cell arithmetic in StrokeCells and BlockCells). The handlers write the processor's cells
+    // in place while the pointer moves, so the audio follows; the end of each stroke, block drag
+    // or block edit stores the drawing in the state, one undo step.
+
+    // The magnet levels of the current tempo and limits: the heights of the simple tempo ratios
+    // that snapped strokes stick to (STEPS and RAMPS), in ratio order.
+    MagnetLevels buildMagnetLevels() const;
+    // The height (-1..1) of canvas y for a stroke in `mode`: snapped in STEPS and RAMPS.
+    float valueAtY(float y, int mode) const;
+    // Abandons a running stroke: the drawing as it was before the press, cells and both flags;
+    // nothing is stored. Nothing without a stroke.
+    void cancelStroke();
+
+    // The block: the units of the draw mode between two x positions of the rectangle (narrower
+    // than 3 px, widened by 4 px each side); or the whole drawing (not while an edit runs).
+    void selectRange(juce::Rectangle<float> area);
+    void selectAll();
+    // No block, no selection rectangle, no block drag; repaints.
+    void clearSelection();
+    bool hasValidBlock() const; // a block exists and still belongs to the drawing
+    bool isAllSelected() const; // a valid block covers the whole cycle
+    bool hasTimeEdges() const;  // STEPS, or a block of more than one unit
+    // The block's box in canvas pixels (empty without a valid block), and its 20 x 20 move grip.
+    juce::Rectangle<float> blockBounds() const;
+    juce::Rectangle<float> moveGripBounds() const;
+    // The BlockHandle under a point: the grip first, then the time edges, the height edges and
+    // the inside; noHandle without a valid block.
+    int hitTestBlock(juce::Point<float> point) const;
+    // The drawing reduced to its drawn steps, one value per cell (768 floats into `out`).
+    void steppedCells(float* out) const;
+    // Block edits, each one undo step; false, changing nothing, without a valid block or while a
+    // stroke or block drag runs. A BlockTransform; pixels of plot height, upwards positive.
+    bool transformBlock(int kind);
+    bool deleteBlock();
+    bool nudgeBlock(float pixels);
+    // Abandons a running block drag: the drawing as before the press, the block where it was.
+    void cancelBlockDrag();
+
+private:
+    // Cells between the processor and a working array. A store is a write of every cell: held to
+    // -1..1 and marking the drawing as drawn. A restore puts back a whole drawing, both flags too.
+    void loadCells(float* cells) const;
+    void storeCells(const float* cells);
+    void restoreDrawing(const MotionDrawing& drawing);
+
+    // One line of the stroke into `cells`; false, writing nothing, on a plot under 4 px.
+    bool strokeSegment(float* cells, juce::Point<float> from, juce::Point<float> to,
+                       int mode) const;
+    void beginStroke(juce::Point<float> position, bool flipMode);
+    void drawPenLine(juce::Point<float> target); // from the press, over the cells at the press
+    void continueFreehandStroke(juce::Point<float> position);
+    void endPull(float* cells);
+    void endStroke(juce::Point<float> position);
+    void flattenStepAt(juce::Point<float> position);
+    void setRushRoomFromReadout();
+
+    void beginBlockDrag(int handle, juce::Point<float> position);
+    void dragBlock(juce::Point<float> position);
+    void dropBlock(juce::Point<float> position);
+    void selectionMask(bool* mask) const; // the cells of the block
+    bool canEditBlock() const;
+    void finishBlockEdit(const float* cells);
+    // The tick's drop of a block that no longer matches the drawing, mode or grid.
+    void dropStaleBlock();
 
 private:
     void timerCallback() override;

@@ -1,43 +1,10 @@
-// PaintCanvas: the pointer, the keys, the edit menu, blocks and the wheel, and clearing the
-// drawing.
+// PaintCanvas: the keys, the edit menu and the wheel, and clearing the drawing.
 
 #include "canvas/PaintCanvas.h"
 
 #include "processor/QuillstreamProcessor.h"
 
 #include <algorithm>
-
-void PaintCanvas::updateHover(juce::Point<float> position)
-{
-    lastMouse = position;
-    hoverInPlot = plotBounds().contains(position);
-    setHoveredStep(hoverInPlot ? drawnStepAtX(position.x) : -1);
-    repaint();
-}
-
-void PaintCanvas::mouseMove(const juce::MouseEvent& e)
-{
-    updateHover(e.position);
-}
-
-void PaintCanvas::mouseExit(const juce::MouseEvent&)
-{
-    commitRunScale();
-    hoverInPlot = false;
-    setHoveredStep(-1);
-    repaint();
-}
-
-void PaintCanvas::mouseDown(const juce::MouseEvent&)
-{
-    commitRunScale();
-}
-
-void PaintCanvas::mouseDrag(const juce::MouseEvent&) {}
-
-void PaintCanvas::mouseUp(const juce::MouseEvent&) {}
-
-void PaintCanvas::mouseDoubleClick(const juce::MouseEvent&) {}
 
 void PaintCanvas::mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {

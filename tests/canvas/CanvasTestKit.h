@@ -1,7 +1,8 @@
 #pragma once
 
-// What the canvas tests share: synthetic pointer events and wheel steps, a stepped clock, a
-// listener that counts a parameter's gestures, and a parent that records the wheel.
+// What the canvas tests share: synthetic pointer events and wheel steps, a pointer that drives a
+// component's handlers, a stepped clock, a listener that counts a parameter's gestures, a parent
+// that records the wheel, and ways to set parameters and drawings.
 
 #include "canvas/CanvasClock.h"
 #include "processor/QuillstreamProcessor.h"
@@ -9,6 +10,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <initializer_list>
 #include <vector>
 
 namespace canvaskit
@@ -81,6 +83,64 @@ struct RecordingParent : juce::Component
         received.push_back(w);
     }
     std::vector<juce::MouseWheelDetails> received;
+};
+
+// Sets a parameter from a plain value in its own units, as a host would.
+inline void setPlain(QuillstreamProcessor& processor, const char* id, float value)
+{
+    auto* parameter = processor.apvts.getParameter(id);
+    parameter->setValueNotifyingHost(parameter->convertTo0to1(value));
+}
+
+// A drawing already fitted to the grid: cell i is cellAt(i).
+template <typename CellAt> void draw(QuillstreamProcessor& processor, CellAt cellAt)
+{
+    for (int i = 0; i < drawingCellCount; ++i)
+        processor.setPaintCell(i, cellAt(i));
+    processor.paintGridPending.store(false);
+}
+
+// A pointer on a component, driving its handlers as JUCE calls them: the events of a press, its
+// drags and its release carry the button (left unless told otherwise) and any further modifiers.
+struct Pointer
+{
+    juce::Component& target;
+    juce::ModifierKeys button = juce::ModifierKeys::leftButtonModifier;
+
+    juce::MouseEvent at(juce::Point<float> p, juce::ModifierKeys mods = {}, int clicks = 1) const
+    {
+        return mouseEvent(target, p, mods.withFlags(button.getRawFlags()), clicks);
+    }
+    void down(juce::Point<float> p, juce::ModifierKeys mods = {}, int clicks = 1)
+    {
+        target.mouseDown(at(p, mods, clicks));
+    }
+    void drag(juce::Point<float> p, juce::ModifierKeys mods = {}) { target.mouseDrag(at(p, mods)); }
+    void up(juce::Point<float> p, juce::ModifierKeys mods = {}, int clicks = 1)
+    {
+        target.mouseUp(at(p, mods, clicks));
+    }
+    // Press, drag through the points, release at the last one (at the press without points).
+    void stroke(juce::Point<float> from, std::initializer_list<juce::Point<float>> through = {},
+                juce::ModifierKeys mods = {})
+    {
+        down(from, mods);
+        auto last = from;
+        for (const auto p : through)
+            drag(last = p, mods);
+        up(last, mods);
+    }
+    // A double click as JUCE delivers it: the second press counts two clicks, and the double
+    // click arrives after the second release.
+    void doubleClick(juce::Point<float> p)
+    {
+        down(p);
+        up(p);
+        down(p, {}, 2);
+        up(p, {}, 2);
+        target.mouseDoubleClick(at(p, {}, 2));
+    }
+    void move(juce::Point<float> p) { target.mouseMove(mouseEvent(target, p, {})); }
 };
 
 // The component as painted, at `scale`.

@@ -16,20 +16,6 @@ using Access = PaintCanvasTestAccess;
 
 namespace
 {
-void setPlain(QuillstreamProcessor& processor, const char* id, float value)
-{
-    auto* parameter = processor.apvts.getParameter(id);
-    parameter->setValueNotifyingHost(parameter->convertTo0to1(value));
-}
-
-// A drawing already fitted to the grid: cell i is cellAt(i).
-template <typename CellAt> void draw(QuillstreamProcessor& processor, CellAt cellAt)
-{
-    for (int i = 0; i < drawingCellCount; ++i)
-        processor.setPaintCell(i, cellAt(i));
-    processor.paintGridPending.store(false);
-}
-
 juce::var stateKey(const QuillstreamProcessor& processor, const juce::Identifier& key)
 {
     return processor.apvts.state.getProperty(key);

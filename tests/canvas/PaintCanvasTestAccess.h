@@ -35,4 +35,13 @@ struct PaintCanvasTestAccess
         return c.listenedParameters;
     }
     static int hoveredStep(const PaintCanvas& c) { return c.hoveredStep; }
+
+    // Strokes and blocks.
+    static BlockSelection& selection(PaintCanvas& c) { return c.selection; }
+    static bool selecting(const PaintCanvas& c) { return c.selecting; }
+    static bool pulling(const PaintCanvas& c) { return c.pulling; }
+    static int hoveredHandle(const PaintCanvas& c) { return c.hoveredHandle; }
+    static int blockPullSide(const PaintCanvas& c) { return c.blockPullSide; }
+    static bool clickRestoreArmed(const PaintCanvas& c) { return c.clickRestoreArmed; }
+    static bool hoverInPlot(const PaintCanvas& c) { return c.hoverInPlot; }
 };
