@@ -255,11 +255,20 @@ void ControlDeck::layOutOutputPanel()
 
 void ControlDeck::paint(juce::Graphics& g)
 {
-    const auto height = static_cast<float>(getHeight());
-    // Lit from above: the lighter shade at the top.
-    g.setGradientFill(juce::ColourGradient::vertical(palette::deckShadeBottom, 0.0f,
-                                                     palette::deckShadeTop, height));
-    g.fillAll();
+    {
+        // The panels' bodies are opaque: the shade is filled only where it can show, which saves
+        // most of the deck's paint time (gradients cost several times a flat fill).
+        const juce::Graphics::ScopedSaveState saved(g);
+        for (const auto* panel : {&motionPanel, &soundPanel, &outputPanel})
+            for (const auto& core : ModulePanel::opaqueCore(panel->getBounds()))
+                g.excludeClipRegion(core);
+
+        // Lit from above: the lighter shade at the top.
+        g.setGradientFill(juce::ColourGradient::vertical(palette::deckShadeBottom, 0.0f,
+                                                         palette::deckShadeTop,
+                                                         static_cast<float>(getHeight())));
+        g.fillAll();
+    }
 
     g.setColour(palette::steel.withAlpha(static_cast<juce::uint8>(0x99)));
     g.fillRect(0, 0, getWidth(), 1);

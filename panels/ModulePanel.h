@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
+
 namespace quill
 {
 // One titled module of the control deck (MOTION, SOUND, OUTPUT): a shaded, etched plate with its
@@ -14,6 +16,11 @@ public:
     ModulePanel(juce::String titleText, juce::String subtitleText);
 
     void paint(juce::Graphics& g) override;
+
+    // Two rectangles (in the coordinates of `bounds`) that together cover the part of a panel at
+    // `bounds` that its body paints fully opaque: everything but a 1 px rim and the rounded
+    // corners. Empty for a panel too small to have one.
+    static std::array<juce::Rectangle<int>, 2> opaqueCore(juce::Rectangle<int> bounds);
 
     const juce::String title;
     const juce::String subtitle;
