@@ -1,16 +1,19 @@
 // The control deck's full paint as the editor repaints it (the deck, its panels, rows and the
 // drawing canvas) at the design size 1100 x 388, at scale 1 and 1.5, over a flat drawing and one
-// of 64 distinct steps. The canvas alone is timed beside it, so that its share can be told apart.
+// of 64 distinct steps. The canvas alone is timed beside it, so that its share can be told apart,
+// and the first paint after a change of size or scale, when the panels draw their plates afresh.
 
 #include "panels/ControlDeck.h"
 
 #include "editor/QuillLookAndFeel.h"
 #include "processor/ParameterIds.h"
+#include "tests/panels/ControlDeckTestAccess.h"
 #include "tests/panels/PlayedMotion.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
 namespace
@@ -51,7 +54,8 @@ struct DeckScene
 
 // Paints `component` with its children into an image of its size times `scale`, as the editor's
 // scaled content does, once per iteration.
-void paintLoop(benchmark::State& state, juce::Component& component, float scale)
+void paintLoop(benchmark::State& state, juce::Component& component, float scale,
+               const std::function<void()>& beforeEachPaint = {})
 {
     juce::Image image(juce::Image::ARGB,
                       juce::roundToInt(static_cast<float>(component.getWidth()) * scale),
@@ -59,6 +63,8 @@ void paintLoop(benchmark::State& state, juce::Component& component, float scale)
                       juce::SoftwareImageType());
     for (auto _ : state)
     {
+        if (beforeEachPaint)
+            beforeEachPaint();
         juce::Graphics g(image);
         g.addTransform(juce::AffineTransform::scale(scale));
         component.paintEntireComponent(g, false);
@@ -78,6 +84,26 @@ void controlDeckFullPaint(benchmark::State& state)
     paintLoop(state, *scene.deck, scaleOf(state));
 }
 BENCHMARK(controlDeckFullPaint)
+    ->ArgsProduct({{10, 15}, {0, 1}})
+    ->ArgNames({"scale10", "steps64"})
+    ->Unit(benchmark::kMicrosecond);
+
+void controlDeckFirstPaint(benchmark::State& state)
+{
+    initialiseJuce();
+    DeckScene scene(state.range(1) != 0);
+    auto& deck = *scene.deck;
+    using Access = quill::ControlDeckTestAccess;
+    // A new size drops the pictures that the panels keep of their plates.
+    paintLoop(state, deck, scaleOf(state),
+              [&]
+              {
+                  for (auto* panel : {&Access::motionPanel(deck), &Access::soundPanel(deck),
+                                      &Access::outputPanel(deck)})
+                      panel->resized();
+              });
+}
+BENCHMARK(controlDeckFirstPaint)
     ->ArgsProduct({{10, 15}, {0, 1}})
     ->ArgNames({"scale10", "steps64"})
     ->Unit(benchmark::kMicrosecond);

@@ -3,7 +3,13 @@
 
 #include "panels/ModulePanel.h"
 
+#include "editor/PanelDrawing.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
 
 TEST(ModulePanel, NamesItselfAfterItsTitleAndLetsClicksThroughToItsChildren)
 {
@@ -42,5 +48,62 @@ TEST(ModulePanel, PaintsEveryPixelOfItsOpaqueCoreOpaque)
                     ++opaqueCount;
                 }
         EXPECT_EQ(opaqueCount > 0, size.x > 16);
+    }
+}
+
+namespace
+{
+// The panel painted at `scale` device pixels per unit over a dark ground, as the deck shows it.
+juce::Image paintAtScale(const std::function<void(juce::Graphics&)>& paint, juce::Point<int> size,
+                         float scale)
+{
+    juce::Image image(juce::Image::ARGB, juce::roundToInt(static_cast<float>(size.x) * scale),
+                      juce::roundToInt(static_cast<float>(size.y) * scale), true);
+    image.clear(image.getBounds(), juce::Colour(0xff202830));
+    juce::Graphics g(image);
+    g.addTransform(juce::AffineTransform::scale(scale));
+    paint(g);
+    return image;
+}
+
+int largestDifference(const juce::Image& a, const juce::Image& b)
+{
+    int largest = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            const auto p = a.getPixelAt(x, y);
+            const auto q = b.getPixelAt(x, y);
+            largest = std::max({largest, std::abs(p.getRed() - q.getRed()),
+                                std::abs(p.getGreen() - q.getGreen()),
+                                std::abs(p.getBlue() - q.getBlue())});
+        }
+    return largest;
+}
+} // namespace
+
+TEST(ModulePanel, KeptPictureFollowsEveryChangeOfSizeAndScale)
+{
+    quill::ModulePanel panel("OUTPUT", "blend and synchronization");
+    struct Step
+    {
+        juce::Point<int> size;
+        float scale;
+    };
+    // Each step changes the size or the scale; repeating one reuses the picture.
+    const Step steps[] = {{{212, 356}, 1.0f}, {{212, 356}, 1.0f}, {{212, 356}, 2.0f},
+                          {{212, 356}, 1.5f}, {{180, 120}, 1.5f}, {{180, 120}, 1.0f}};
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE(testing::Message() << step.size.toString() << " at " << step.scale);
+        panel.setSize(step.size.x, step.size.y);
+        const auto viaPanel =
+            paintAtScale([&](juce::Graphics& g) { panel.paint(g); }, step.size, step.scale);
+        const auto direct = paintAtScale(
+            [&](juce::Graphics& g)
+            { quill::drawModulePanel(g, panel.getLocalBounds(), panel.title, panel.subtitle); },
+            step.size, step.scale);
+        // Compositing the picture rounds differently from drawing in place, by a step or two.
+        EXPECT_LE(largestDifference(viaPanel, direct), 2);
     }
 }
