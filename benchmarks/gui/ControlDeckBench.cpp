@@ -77,16 +77,20 @@ float scaleOf(const benchmark::State& state)
     return static_cast<float>(state.range(0)) / 10.0f;
 }
 
+void deckCases(benchmark::internal::Benchmark* cases)
+{
+    cases->ArgsProduct({{10, 15}, {0, 1}})
+        ->ArgNames({"scale10", "steps64"})
+        ->Unit(benchmark::kMicrosecond);
+}
+
 void controlDeckFullPaint(benchmark::State& state)
 {
     initialiseJuce();
     DeckScene scene(state.range(1) != 0);
     paintLoop(state, *scene.deck, scaleOf(state));
 }
-BENCHMARK(controlDeckFullPaint)
-    ->ArgsProduct({{10, 15}, {0, 1}})
-    ->ArgNames({"scale10", "steps64"})
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(controlDeckFullPaint)->Apply(deckCases);
 
 void controlDeckFirstPaint(benchmark::State& state)
 {
@@ -103,10 +107,7 @@ void controlDeckFirstPaint(benchmark::State& state)
                       panel->resized();
               });
 }
-BENCHMARK(controlDeckFirstPaint)
-    ->ArgsProduct({{10, 15}, {0, 1}})
-    ->ArgNames({"scale10", "steps64"})
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(controlDeckFirstPaint)->Apply(deckCases);
 
 void controlDeckCanvasShare(benchmark::State& state)
 {
@@ -114,8 +115,5 @@ void controlDeckCanvasShare(benchmark::State& state)
     DeckScene scene(state.range(1) != 0);
     paintLoop(state, scene.deck->canvas, scaleOf(state));
 }
-BENCHMARK(controlDeckCanvasShare)
-    ->ArgsProduct({{10, 15}, {0, 1}})
-    ->ArgNames({"scale10", "steps64"})
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(controlDeckCanvasShare)->Apply(deckCases);
 } // namespace
