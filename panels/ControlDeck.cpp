@@ -1,0 +1,349 @@
+#include "panels/ControlDeck.h"
+
+#include "editor/Fonts.h"
+#include "editor/Palette.h"
+#include "editor/PanelDrawing.h"
+#include "editor/QuillLookAndFeel.h"
+#include "processor/ParameterIds.h"
+#include "processor/QuillstreamProcessor.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace quill
+{
+namespace
+{
+// Panels across the deck, inside a 16 px margin.
+constexpr int deckMargin = 16;
+constexpr int outputWidth = 212;
+constexpr int soundWidth = 244;
+constexpr int panelGap = 12;
+
+// Inside a panel: a 14 px margin, and 44 px more at the top for the title and subtitle.
+constexpr int panelInset = 14;
+constexpr int panelHeaderHeight = 44;
+
+// MOTION: the rows column, the divider beside it, then the canvas column.
+constexpr int rowsColumnWidth = 184;
+constexpr int motionDividerOffset = 7;
+constexpr int canvasColumnGap = 16;
+constexpr int canvasTitleHeight = 18;
+constexpr int canvasTitleGap = 6;
+constexpr int popOutWidth = 20;
+constexpr int shapeButtonHeight = 24;
+constexpr int shapeButtonGap = 10; // between the canvas and the shape buttons
+constexpr int shapeButtonSpacing = 8;
+
+// OUTPUT, top to bottom.
+constexpr int outputRowHeight = 60;
+constexpr int outputDividerGap = 18;
+constexpr int hostSyncHeight = 26;
+constexpr int hostSyncGap = 12;
+constexpr int resyncHeight = 32;
+
+constexpr int dividerThickness = 2;
+constexpr float frameCorner = 4.0f;
+constexpr int rushRoomValueWidth = 64; // room for "3000 ms", and more for the name and AUTO
+
+juce::String utf8(const char* text)
+{
+    return juce::String::fromUTF8(text);
+}
+
+const char* const cycleHelp = "Cycle: how long a motion pattern takes before it returns to sync.";
+const char* const gridHelp =
+    "Grid: where the pencil lands. T makes it a triplet grid, three in the time of two. Changing "
+    "it never changes what you drew \u2014 draw on one grid, switch, draw more.";
+const char* const popOutHelp =
+    "Open the drawing large: the same drawing in a big window you can move and size.";
+const char* const engineHelp =
+    "Engine: VARISPEED lets pitch follow speed; STRETCH keeps the original pitch.";
+const char* const slewHelp =
+    "Slew: smooth the changes between speed steps. At 0 ms, changes stay sharp.";
+const char* const rushRoomHelp =
+    "Rush room: let audio run further ahead of the beat by adding plugin latency. Past 750 ms is "
+    "the extreme zone, up to 3 s.";
+const char* const mixHelp = "Mix: blend dry and processed audio. Use MORPH to change motion depth.";
+const char* const jumpHelp =
+    "Jump: at 50 % the drawing plays as its original. Boost makes its steps bigger and more "
+    "uneven; cut makes them smaller and more even.";
+const char* const saveShapeHelp =
+    "Save shape: keep this drawing as a file, to recall into any preset.";
+const char* const loadShapeHelp = "Load shape: replace the drawing with a saved shape or a "
+                                  "built-in curve. Undo brings the old one back.";
+const char* const clearHelp = "Clear: flatten the drawing. Undo brings it back.";
+const char* const autoHelp =
+    "AUTO: when you finish a stroke, clear or load a shape, Rush room is set to what the drawing "
+    "needs. Off keeps it where you put it.";
+const char* const hostSyncHelp = "Host sync: follow DAW tempo and transport; use Free BPM when no "
+                                 "host timing is available.";
+const char* const resyncHelp = "Re-sync: re-anchor the motion to the current transport position.";
+
+const char* const pitchFollowLock = "STRETCH is using 0 %";
+const char* const pitchFollowLockedHelp =
+    "Pitch follow is fixed at 0 % in STRETCH, keeping the original pitch.";
+const char* const pitchFollowHelp =
+    "Pitch follow: how much speed changes also change pitch. At 100 %, pitch follows fully.";
+const char* const freeBpmLock = "host tempo is in use";
+const char* const freeBpmLockedHelp =
+    "Free BPM is the fallback tempo. The DAW tempo is currently in use.";
+const char* const freeBpmHelp =
+    "Free BPM: set the reference tempo when running without host timing.";
+
+void setHelp(juce::Component& component, const juce::String& text)
+{
+    component.getProperties().set("helpText", text);
+}
+
+// A panel's content area in its own coordinates: under the title, inside the margin.
+juce::Rectangle<int> panelContent(const juce::Component& panel)
+{
+    return {panelInset, panelInset + panelHeaderHeight,
+            std::max(0, panel.getWidth() - 2 * panelInset),
+            std::max(0, panel.getHeight() - 2 * panelInset - panelHeaderHeight)};
+}
+
+juce::Rectangle<int> inDeck(const juce::Component& panel, juce::Rectangle<int> area)
+{
+    return area + panel.getPosition();
+}
+} // namespace
+
+int slewCapMs(double slewMs, double shortestStepMs) noexcept
+{
+    if (!(shortestStepMs > 0.0) || !(slewMs > shortestStepMs + 1.0))
+        return 0;
+    return static_cast<int>(shortestStepMs);
+}
+
+ControlDeck::ControlDeck(QuillstreamProcessor& p)
+    : processor(p), cycleRow(p.apvts, paramIds::cycle, "Cycle"),
+      gridRow(p.apvts, paramIds::grid, "Grid"), engineRow(p.apvts, paramIds::renderer, "Engine"),
+      jumpRow(p.apvts, paramIds::jump, "Jump"), slewRow(p.apvts, paramIds::slew, "Slew"),
+      pitchFollowRow(p.apvts, paramIds::pitchFollow, "Pitch follow"),
+      rushRoomRow(p.apvts, paramIds::rushRoom, "Rush room"),
+      freeBpmRow(p.apvts, paramIds::freeBpm, "Free BPM"), mixRow(p.apvts, paramIds::mix, "Mix"),
+      canvas(p)
+{
+    for (auto* panel : {&motionPanel, &soundPanel, &outputPanel})
+        addAndMakeVisible(*panel);
+
+    for (juce::Component* child :
+         std::initializer_list<juce::Component*>{&cycleRow, &gridRow, &jumpRow, &slewRow, &canvas})
+        motionPanel.addAndMakeVisible(child);
+    for (DeckRow* row : std::initializer_list<DeckRow*>{&engineRow, &pitchFollowRow, &rushRoomRow})
+        soundPanel.addAndMakeVisible(row);
+    for (DeckRow* row : std::initializer_list<DeckRow*>{&freeBpmRow, &mixRow})
+        outputPanel.addAndMakeVisible(row);
+
+    setHelp(cycleRow, cycleHelp);
+    setHelp(gridRow, utf8(gridHelp));
+    setHelp(popOutButton, popOutHelp);
+    popOutButton.setDescription("Open the drawing in a large window");
+    popOutButton.onClick = [this]
+    {
+        if (onOpenLarge)
+            onOpenLarge();
+    };
+    addAndMakeVisible(popOutButton);
+
+    setHelp(engineRow, engineHelp);
+    setHelp(slewRow, slewHelp);
+    setHelp(rushRoomRow, rushRoomHelp);
+    // In the slider's own unit (ms): the look-and-feel marks the range beyond it.
+    rushRoomRow.slider.getProperties().set(properties::extremeFrom, 750.0);
+    setHelp(mixRow, mixHelp);
+    setHelp(jumpRow, jumpHelp);
+    setHelp(canvas, canvas.getTooltip());
+
+    saveShapeButton.setDescription("Save this drawing as a shape file");
+    loadShapeButton.setDescription("Load a saved or built-in shape into the drawing");
+    clearButton.setDescription("Clear the drawing");
+    setHelp(saveShapeButton, saveShapeHelp);
+    setHelp(loadShapeButton, loadShapeHelp);
+    setHelp(clearButton, clearHelp);
+    clearButton.onClick = [this] { canvas.clearDrawing(); };
+    for (auto* button : {&saveShapeButton, &loadShapeButton, &clearButton})
+        motionPanel.addAndMakeVisible(button);
+
+    rushAutoAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment>(
+        processor.apvts, paramIds::rushAuto, rushAutoButton);
+    rushAutoButton.setDescription("Rush room follows the drawing");
+    setHelp(rushAutoButton, autoHelp);
+    rushRoomRow.slider.getProperties().set(properties::valueWidth, rushRoomValueWidth);
+    rushRoomRow.setAccessory(rushAutoButton);
+
+    hostSyncAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment>(
+        processor.apvts, paramIds::hostSync, hostSyncButton);
+    outputPanel.addAndMakeVisible(hostSyncButton);
+    setHelp(hostSyncButton, hostSyncHelp);
+
+    // The audio thread takes the request at its next block; two presses before then are one.
+    resyncButton.onClick = [this] { processor.engine.resyncRequested.exchange(true); };
+    outputPanel.addAndMakeVisible(resyncButton);
+    setHelp(resyncButton, resyncHelp);
+
+    for (juce::Component* control :
+         std::initializer_list<juce::Component*>{&saveShapeButton, &loadShapeButton, &clearButton,
+                                                 &resyncButton, &hostSyncButton, &rushAutoButton})
+        control->getProperties().set(properties::deckControl, true);
+
+    setInterceptsMouseClicks(false, true);
+    refresh();
+}
+
+ControlDeck::~ControlDeck() = default;
+
+//==================================================================================================
+// Layout
+
+void ControlDeck::resized()
+{
+    auto area = getLocalBounds().reduced(deckMargin);
+    outputPanel.setBounds(area.removeFromRight(outputWidth));
+    area.removeFromRight(panelGap);
+    soundPanel.setBounds(area.removeFromRight(soundWidth));
+    area.removeFromRight(panelGap);
+    motionPanel.setBounds(area);
+
+    layOutMotionPanel();
+    layoutDeckRows(panelContent(soundPanel), {&engineRow, &pitchFollowRow, &rushRoomRow});
+    layOutOutputPanel();
+}
+
+void ControlDeck::layOutMotionPanel()
+{
+    auto content = panelContent(motionPanel);
+    const auto rowsColumn = content.removeFromLeft(rowsColumnWidth);
+    motionDivider =
+        inDeck(motionPanel, {rowsColumn.getRight() + motionDividerOffset, rowsColumn.getY(),
+                             dividerThickness, rowsColumn.getHeight()});
+    layoutDeckRows(rowsColumn, {&cycleRow, &gridRow, &jumpRow, &slewRow});
+
+    content.removeFromLeft(canvasColumnGap);
+    canvasTitleArea = inDeck(motionPanel, content.removeFromTop(canvasTitleHeight));
+    popOutButton.setBounds(juce::Rectangle<int>(canvasTitleArea).removeFromRight(popOutWidth));
+    content.removeFromTop(canvasTitleGap);
+    auto buttons = content.removeFromBottom(shapeButtonHeight);
+    content.removeFromBottom(shapeButtonGap);
+    canvas.setBounds(content);
+
+    const int third = (buttons.getWidth() - 2 * shapeButtonSpacing) / 3;
+    saveShapeButton.setBounds(buttons.removeFromLeft(third));
+    buttons.removeFromLeft(shapeButtonSpacing);
+    loadShapeButton.setBounds(buttons.removeFromLeft(third));
+    buttons.removeFromLeft(shapeButtonSpacing);
+    clearButton.setBounds(buttons);
+}
+
+void ControlDeck::layOutOutputPanel()
+{
+    auto content = panelContent(outputPanel);
+    mixRow.setBounds(content.removeFromTop(outputRowHeight));
+    outputDivider = inDeck(
+        outputPanel, {content.getX(), mixRow.getBottom(), content.getWidth(), dividerThickness});
+    content.removeFromTop(outputDividerGap);
+    hostSyncButton.setBounds(content.removeFromTop(hostSyncHeight));
+    content.removeFromTop(hostSyncGap);
+    freeBpmRow.setBounds(content.removeFromTop(outputRowHeight));
+    resyncButton.setBounds(content.removeFromBottom(resyncHeight));
+}
+
+//==================================================================================================
+// Painting
+
+void ControlDeck::paint(juce::Graphics& g)
+{
+    {
+        // The panels' bodies are opaque: the shade is filled only where it can show, which saves
+        // most of the deck's paint time (gradients cost several times a flat fill).
+        const juce::Graphics::ScopedSaveState saved(g);
+        for (const auto* panel : {&motionPanel, &soundPanel, &outputPanel})
+            for (const auto& core : ModulePanel::opaqueCore(panel->getBounds()))
+                g.excludeClipRegion(core);
+
+        // Lit from above: the lighter shade at the top.
+        g.setGradientFill(juce::ColourGradient::vertical(palette::deckShadeBottom, 0.0f,
+                                                         palette::deckShadeTop,
+                                                         static_cast<float>(getHeight())));
+        g.fillAll();
+    }
+
+    g.setColour(palette::steel.withAlpha(static_cast<juce::uint8>(0x99)));
+    g.fillRect(0, 0, getWidth(), 1);
+    g.setColour(juce::Colours::black.withAlpha(static_cast<juce::uint8>(0x80)));
+    g.fillRect(0, 1, getWidth(), std::min(2, getHeight() - 1));
+}
+
+void ControlDeck::paintOverChildren(juce::Graphics& g)
+{
+    drawEtchedDivider(g, motionDivider, true);
+    drawEtchedDivider(g, outputDivider, false);
+
+    const auto canvasArea = (canvas.getBounds() + motionPanel.getPosition()).toFloat();
+    g.setColour(palette::hairline);
+    g.drawRoundedRectangle(canvasArea.getX() + 0.5f, canvasArea.getY() + 0.5f,
+                           std::max(0.0f, canvasArea.getWidth() - 1.0f),
+                           std::max(0.0f, canvasArea.getHeight() - 1.0f), frameCorner, 1.0f);
+
+    g.setColour(palette::frost);
+    drawTrackedText(g, canvasTitle, canvasTitleArea.toFloat(), TextStyle{12.0f, 2.3f, false},
+                    juce::Justification::centredLeft);
+
+    // A warning frame around the Rush room row while the drawing needs more than is set.
+    if (lastRushNeedMs > 0)
+    {
+        const auto row = (rushRoomRow.getBounds() + soundPanel.getPosition()).toFloat();
+        g.setColour(palette::alert.withAlpha(static_cast<juce::uint8>(0x99)));
+        g.drawRoundedRectangle(row.expanded(6.0f, 3.0f), frameCorner, 1.2f);
+    }
+}
+
+//==================================================================================================
+// Refresh
+
+float ControlDeck::parameterValue(const char* parameterId) const
+{
+    const auto* value = processor.apvts.getRawParameterValue(parameterId);
+    return value != nullptr ? value->load() : 0.0f;
+}
+
+void ControlDeck::refresh()
+{
+    const auto analysis = readAnalysisSnapshot(processor.engine);
+    updateSlewNote(analysis);
+    updateLocks(analysis);
+}
+
+void ControlDeck::updateSlewNote(const AnalysisSnapshot& analysis)
+{
+    const int cap = slewCapMs(parameterValue(paramIds::slew), analysis.shortestStepMs);
+    if (cap == lastSlewCapMs)
+        return;
+    lastSlewCapMs = cap;
+    slewRow.setNote(cap > 0 ? "capped at " + juce::String(cap) + " ms by the step length"
+                            : juce::String(),
+                    palette::amber);
+}
+
+void ControlDeck::updateLocks(const AnalysisSnapshot& analysis)
+{
+    const int renderer = static_cast<int>(parameterValue(paramIds::renderer));
+    const int hostTempo = analysis.hostTempoUsed ? 1 : 0;
+    if (renderer == lastRenderer && hostTempo == lastHostTempoInUse)
+        return;
+    lastRenderer = renderer;
+    lastHostTempoInUse = hostTempo;
+
+    const bool stretch = renderer != 0;
+    pitchFollowRow.setLocked(stretch, pitchFollowLock);
+    setHelp(pitchFollowRow, stretch ? pitchFollowLockedHelp : pitchFollowHelp);
+
+    const bool hostTempoInUse = hostTempo != 0;
+    freeBpmRow.setLocked(hostTempoInUse, freeBpmLock);
+    setHelp(freeBpmRow, hostTempoInUse ? freeBpmLockedHelp : freeBpmHelp);
+
+    resized();
+}
+} // namespace quill
