@@ -18,10 +18,6 @@
 
 namespace
 {
-void initialiseJuce()
-{
-    static const juce::ScopedJuceInitialiser_GUI juce;
-}
 
 // A deck in the editor's look on a processor that has played one block of its drawing.
 struct DeckScene
@@ -86,7 +82,6 @@ void deckCases(benchmark::internal::Benchmark* cases)
 
 void controlDeckFullPaint(benchmark::State& state)
 {
-    initialiseJuce();
     DeckScene scene(state.range(1) != 0);
     paintLoop(state, *scene.deck, scaleOf(state));
 }
@@ -94,7 +89,6 @@ BENCHMARK(controlDeckFullPaint)->Apply(deckCases);
 
 void controlDeckFirstPaint(benchmark::State& state)
 {
-    initialiseJuce();
     DeckScene scene(state.range(1) != 0);
     auto& deck = *scene.deck;
     using Access = quill::ControlDeckTestAccess;
@@ -111,7 +105,6 @@ BENCHMARK(controlDeckFirstPaint)->Apply(deckCases);
 
 void controlDeckCanvasShare(benchmark::State& state)
 {
-    initialiseJuce();
     DeckScene scene(state.range(1) != 0);
     paintLoop(state, scene.deck->canvas, scaleOf(state));
 }
