@@ -1,4 +1,5 @@
-// Pictures of the preset browser for a person to look at: the library at both editor heights.
+// Pictures of the preset browser for a person to look at: the library at both editor heights,
+// and a bank chosen with a favorite starred.
 
 #include "tests/presets/PresetBrowserTestKit.h"
 
@@ -30,5 +31,10 @@ TEST(PresetBrowserImages, ShowTheLibraryAtBothEditorHeights)
         browser.paintEntireComponent(g, false);
     }
     EXPECT_TRUE(writeTestImage(doubled, "preset-browser-504@2x.png"));
+
+    // Groove Lab chosen, its strip beside the title, the selected preset starred.
+    click(*BrowserAccess::packButtons(browser)[3]);
+    browser.toggleFavorite(fixture.rowOf("factory:Kick Anchor"));
+    EXPECT_TRUE(writeTestImage(paintComponent(browser), "preset-browser-bank.png"));
     host.removeChildComponent(&browser);
 }
