@@ -423,7 +423,10 @@ void PaintCanvas::timerCallback()
 {
     followStoredDrawMode();
     followStoredPen();
+    armCycleFlash();
     updateConserveMeter();
+    updateRushRoomFit();
+    preview.expire(); // the paint that follows may simulate again
     repaint();
 }
 

@@ -1,7 +1,12 @@
 #include "canvas/BalanceTexts.h"
 
+#include "canvas/PaintCanvas.h"
 #include "editor/Fonts.h"
 #include "editor/Palette.h"
+#include "processor/ParameterIds.h"
+#include "tests/canvas/CanvasTestKit.h"
+#include "tests/canvas/PaintCanvasTestAccess.h"
+#include "tests/processor/ProcessorTestKit.h"
 
 #include <gtest/gtest.h>
 
@@ -236,4 +241,81 @@ TEST(BalanceTexts, NameTheCappedSideAndItsRemedy)
         in.fastLimitBpm = c.fast;
         EXPECT_EQ(limitStatusText(in), c.expected);
     }
+}
+
+TEST(BalanceTexts, TheCardHangsUnderTheMeterRightAligned)
+{
+    QuillstreamProcessor processor;
+    PaintCanvas canvas(processor);
+    canvas.stopTimer();
+    draw(processor, [](std::size_t i) { return i < 384 ? 0.5f : -0.25f; });
+    auto& meter = PaintCanvasTestAccess::conserveMeter(canvas);
+
+    canvas.setSize(842, 300);
+    EXPECT_TRUE(canvas.balanceCardBounds().isEmpty()) << "the pointer is not on the meter";
+    meter.onPartHovered(ConserveMeter::Part::meter);
+    ASSERT_TRUE(canvas.isBalanceCardShown());
+
+    struct Case
+    {
+        int width;
+        float textWidth;
+        const char* chip;
+    };
+    for (const auto c : {Case{842, 314.0f, "AUTO"}, Case{300, 272.0f, "A"}})
+    {
+        SCOPED_TRACE(c.width);
+        canvas.setSize(c.width, 300);
+        EXPECT_EQ(canvas.autoChipLabel(), c.chip);
+        const auto card = canvas.balanceCardBounds();
+        const float expectedWidth = c.textWidth + 16.0f;
+        const float right =
+            std::min(static_cast<float>(meter.getRight()), static_cast<float>(c.width) - 6.0f);
+        const float height = canvas.layoutBalanceText(c.textWidth).getHeight();
+        EXPECT_GT(height, 11.0f);
+        EXPECT_EQ(card, (juce::Rectangle<float>{std::max(6.0f, right - expectedWidth), 28.0f,
+                                                expectedWidth, height + 16.0f}));
+        EXPECT_TRUE(canvas.balanceSummary(false).contains(juce::String(c.chip) + " takes care"));
+    }
+    // Narrow: the card starts at x 6, the width of the canvas less 12.
+    EXPECT_EQ(canvas.balanceCardBounds().getX(), 6.0f);
+
+    // A card narrower than its canvas's margins still lies at 6 at the least.
+    EXPECT_EQ(balanceCardRect(200, {100, 4, 72, 20}, 30.0f),
+              (juce::Rectangle<float>{6.0f, 28.0f, 188.0f, 46.0f}));
+
+    meter.onPartHovered(ConserveMeter::Part::none);
+    EXPECT_TRUE(canvas.balanceCardBounds().isEmpty());
+}
+
+TEST(BalanceTexts, PictureTheStyledTextOfEachCase)
+{
+    // For a person to look at: the styled text in its card's width, one case under another.
+    struct Case
+    {
+        double imbalance;
+        bool chipHovered;
+        const char* chip;
+    };
+    const Case cases[] = {{0.0, false, "AUTO"},
+                          {1.0, false, "AUTO"},
+                          {0.42, false, "AUTO"},
+                          {0.42, true, "AUTO"},
+                          {-0.3, false, "A"}};
+    juce::Image image(juce::Image::ARGB, 346, 520, true);
+    juce::Graphics g(image);
+    g.fillAll(palette::panel);
+    float y = 8.0f;
+    for (const auto& c : cases)
+    {
+        juce::TextLayout layout;
+        layout.createLayout(balanceStyledText(c.imbalance, true, c.chipHovered, c.chip), 314.0f,
+                            1.0e7f);
+        g.setColour(palette::groove);
+        g.fillRoundedRectangle({8.0f, y, 330.0f, layout.getHeight() + 16.0f}, 3.0f);
+        layout.draw(g, {16.0f, y + 8.0f, 314.0f, layout.getHeight()});
+        y += layout.getHeight() + 24.0f;
+    }
+    EXPECT_LT(y, 520.0f);
+    EXPECT_TRUE(quill::testing::writeTestImage(image, "balance-texts.png"));
 }
