@@ -4,10 +4,8 @@
 
 #include "canvas/PaintCanvas.h"
 
-#include "processor/ParameterIds.h"
-#include "tests/canvas/CanvasTestKit.h"
+#include "tests/canvas/LimitedCanvasFixture.h"
 #include "tests/canvas/PaintCanvasTestAccess.h"
-#include "tests/processor/ProcessorTestKit.h"
 
 #include <gtest/gtest.h>
 
@@ -16,32 +14,7 @@
 using namespace canvaskit;
 using Access = PaintCanvasTestAccess;
 
-namespace
-{
-// The canvas of the drawing tests: plot (48, 46, 512, 200), 64 px per drawn step, the zero line at
-// y 146; limits 60 and 240 BPM at 120, so a step's height is its rate's distance from the tempo
-// over 1 (RUSH) or 0.5 (DRAG).
-struct AnalysisFixture : ::testing::Test
-{
-    AnalysisFixture()
-    {
-        canvas.setSize(588, 282);
-        canvas.stopTimer();
-        setPlain(processor, paramIds::slowLimit, 60.0f);
-        setPlain(processor, paramIds::fastLimit, 240.0f);
-    }
-
-    // The pointer over drawn step k (of eight) at height y.
-    void pointAt(int k, float y)
-    {
-        canvas.mouseMove(
-            mouseEvent(canvas, {48.0f + 64.0f * static_cast<float>(k) + 32.0f, y}, {}));
-    }
-
-    QuillstreamProcessor processor;
-    PaintCanvas canvas{processor};
-};
-} // namespace
+using AnalysisFixture = LimitedCanvasFixture;
 
 TEST(CanvasAnalysis, CutsTheDrawnStepsIntoRunsThatDoNotWrap)
 {
@@ -89,13 +62,9 @@ TEST_F(AnalysisFixture, FindsTheRunUnderThePointerOnItsSideOfTheZeroLine)
     EXPECT_EQ(runAt(6, 245), (std::vector<int>{6, 7, -1}));
 
     pointAt(1, 100);
-    for (const auto& [what, state] :
-         std::vector<std::pair<const char*, bool*>>{{"a stroke", &canvas.strokeActive}})
-    {
-        *state = true;
-        EXPECT_EQ(canvas.runUnderPointer().side, 0) << what;
-        *state = false;
-    }
+    canvas.strokeActive = true;
+    EXPECT_EQ(canvas.runUnderPointer().side, 0) << "a stroke";
+    canvas.strokeActive = false;
     canvas.blockDragKind = 2;
     EXPECT_EQ(canvas.runUnderPointer().side, 0) << "a block drag";
     canvas.blockDragKind = 0;

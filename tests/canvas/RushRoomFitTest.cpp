@@ -3,10 +3,8 @@
 
 #include "canvas/PaintCanvas.h"
 
-#include "processor/ParameterIds.h"
-#include "tests/canvas/CanvasTestKit.h"
+#include "tests/canvas/LimitedCanvasFixture.h"
 #include "tests/canvas/PaintCanvasTestAccess.h"
-#include "tests/processor/ProcessorTestKit.h"
 
 #include <gtest/gtest.h>
 
@@ -17,16 +15,8 @@ using Access = PaintCanvasTestAccess;
 
 namespace
 {
-struct FitFixture : ::testing::Test
+struct FitFixture : LimitedCanvasFixture
 {
-    FitFixture()
-    {
-        canvas.setSize(588, 282);
-        canvas.stopTimer();
-        setPlain(processor, paramIds::slowLimit, 60.0f);
-        setPlain(processor, paramIds::fastLimit, 240.0f);
-    }
-
     // An edit as a stroke ends it: the drawing stored as one undo step, then the request.
     void drawAndRelease(float (*cellAt)(std::size_t))
     {
@@ -42,9 +32,6 @@ struct FitFixture : ::testing::Test
     }
 
     float rushRoom() { return rawValue(processor, paramIds::rushRoom); }
-
-    QuillstreamProcessor processor;
-    PaintCanvas canvas{processor};
 };
 
 struct AudioFitFixture : FitFixture
