@@ -424,7 +424,10 @@ void PaintCanvas::timerCallback()
     followStoredDrawMode();
     followStoredPen();
     dropStaleBlock();
+    armCycleFlash();
     updateConserveMeter();
+    updateRushRoomFit();
+    preview.expire(); // the paint that follows may simulate again
     repaint();
 }
 

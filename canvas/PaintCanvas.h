@@ -5,6 +5,7 @@
 #include "canvas/ConserveMeter.h"
 #include "canvas/GridLink.h"
 #include "canvas/MorphBar.h"
+#include "canvas/PreviewSimulation.h"
 #include "engine/CycleSimulation.h"
 #include "engine/EngineSnapshots.h"
 #include "engine/MotionModel.h"
@@ -358,6 +359,61 @@ private:
     // The zoomed view: the cycle position at the plot's left edge and the part of the cycle shown.
     double visibleStart = 0.0;
     double visibleFraction = 1.0;
+
+    //==============================================================================================
+    // Reach analysis, the cycle-start flash, the rush-room fit and the cycle simulation the
+    // canvas previews (PaintCanvasAnalysis.cpp)
+
+public:
+    // The RUSH and DRAG runs of the drawn steps, in order; runs do not wrap across the cycle's
+    // end.
+    std::vector<DrawnRun> drawnRuns() const;
+    static std::vector<DrawnRun> runsOfSteps(const double* values, int count);
+
+    // The cell height (-1..1 at the limits) at which a step plays at this tempo ratio, under the
+    // snapshot's tempo and limits; or under the current analysis.
+    static double rateToHeight(double rate, const AnalysisSnapshot& snapshot) noexcept;
+    double rateToHeight(double rate) const;
+    // The heights at which auto-balance plays each drawn step's over side divided by MORPH (0 on
+    // the other side), or empty while no auto-balance is at work on this drawing.
+    std::vector<float> playedStepHeights() const;
+    // 0 without a run or rates, 2 when the pointer lies on drawn height of the run that the
+    // simulated rates (rateCount across the cycle) do not reach by more than 2 px, else 1.
+    // values: the drawn steps, count of them.
+    int reachStatusAt(juce::Point<float> pointer, const DrawnRun& run, const double* values,
+                      int count, const double* rates, int rateCount) const;
+
+    // The tick's flash step: arms the flash at a cycle start that moved the audio while the
+    // drawing evens out.
+    void armCycleFlash();
+    struct FlashTiming
+    {
+        double cycleLengthMs = 1.0e9;
+        int holdMs = 800;
+        int fadeMs = 600;
+    };
+    static FlashTiming flashTimingFor(double cycleSamples, double sampleRate) noexcept;
+    static float flashLevelAt(juce::uint32 elapsedMs, double cycleLengthMs, int holdMs,
+                              int fadeMs) noexcept;
+
+    CyclePositions cyclePositions() const;
+    static CyclePositions cyclePositionsOf(const AnalysisSnapshot& snapshot) noexcept;
+
+    // What the fit is about to set (ms) while it fits a drawn motion's analysis, else -1: the
+    // deck's note. Before any audio the analysis is no drawn one and the fit waits.
+    int rushRoomFitTargetMs() const;
+
+    // The one cycle simulation of this canvas, refreshed at most once per tick (fitting: with the
+    // rush room the fit is going to set).
+    const quill::PreviewSimulation& previewSimulation() const;
+
+private:
+    int rushRoomNeededMs(const AnalysisSnapshot& snapshot) const;
+    void setRushRoomInLastUndoStep(int ms);
+    // The drawing's drawn steps into values (768 at most); returns how many.
+    int readDrawnSteps(double* values) const;
+
+    mutable quill::PreviewSimulation preview;
 
     friend struct PaintCanvasTestAccess;
 

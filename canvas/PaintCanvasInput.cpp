@@ -35,16 +35,6 @@ bool PaintCanvas::isBlockValid() const
                       [](float stored, const std::atomic<float>& cell) { return stored == cell; });
 }
 
-DrawnRun PaintCanvas::runUnderPointer() const
-{
-    return {};
-}
-
-int PaintCanvas::stepReachStatus() const
-{
-    return 0;
-}
-
 void PaintCanvas::clearDrawing()
 {
     strokeActive = false;

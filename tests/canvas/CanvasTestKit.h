@@ -10,6 +10,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
 #include <initializer_list>
 #include <vector>
 
@@ -142,6 +145,62 @@ struct Pointer
     }
     void move(juce::Point<float> p) { target.mouseMove(mouseEvent(target, p, {})); }
 };
+
+// A processor prepared at 48 kHz in stereo that plays blocks of silence without a play head, so
+// at the free tempo (120 BPM): its engine then publishes the analysis and the warp table of the
+// drawing, as in a host.
+struct AudioRun
+{
+    static constexpr double sampleRate = 48000.0;
+    static constexpr int blockSize = 512;
+
+    explicit AudioRun(QuillstreamProcessor& p) : processor(p)
+    {
+        processor.prepareToPlay(sampleRate, blockSize);
+        buffer.clear();
+    }
+
+    void play(int blocks = 1)
+    {
+        for (int b = 0; b < blocks; ++b)
+        {
+            buffer.clear();
+            processor.processBlock(buffer, midi);
+        }
+    }
+
+    // Whole blocks until at least `ms` of audio has played.
+    void playFor(double ms)
+    {
+        play(static_cast<int>(std::ceil(ms * sampleRate / 1000.0 / blockSize)));
+    }
+
+    QuillstreamProcessor& processor;
+    juce::AudioBuffer<float> buffer{2, blockSize};
+    juce::MidiBuffer midi;
+};
+
+// RUSH 0.6, DRAG 0.4, RUSH 0.2, DRAG 0.8 in quarters of the cycle: eight drawn steps on the
+// default 1/8 grid. At 60 and 240 BPM RUSH is 25 % over, and over a bar at 120 BPM the drawn motion
+// needs 225 ms of rush room.
+inline float quarters(std::size_t cell)
+{
+    return cell < 192 ? 0.6f : (cell < 384 ? -0.4f : (cell < 576 ? 0.2f : -0.8f));
+}
+
+// Whether two runs of simulated steps are the same, field for field.
+inline bool sameRecords(const StepSimulation* a, const StepSimulation* b, int count)
+{
+    return std::equal(a, a + count, b,
+                      [](const StepSimulation& x, const StepSimulation& y)
+                      {
+                          return x.targetRate == y.targetRate && x.playedRate == y.playedRate &&
+                                 x.catchUpLimited == y.catchUpLimited &&
+                                 x.rushWindowLimited == y.rushWindowLimited &&
+                                 x.aheadRecoveryLimited == y.aheadRecoveryLimited &&
+                                 x.dragWindowLimited == y.dragWindowLimited;
+                      });
+}
 
 // The component as painted, at `scale`.
 inline juce::Image snapshot(juce::Component& component, float scale = 1.0f)
