@@ -6,6 +6,7 @@
 
 #include "canvas/CanvasClock.h"
 #include "processor/QuillstreamProcessor.h"
+#include "tests/processor/ProcessorTestKit.h"
 #include "tests/support/gui/GuiTestSupport.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -88,15 +89,11 @@ struct RecordingParent : juce::Component
     std::vector<juce::MouseWheelDetails> received;
 };
 
-// Sets a parameter from a plain value in its own units, as a host would.
-inline void setPlain(QuillstreamProcessor& processor, const char* id, float value)
-{
-    auto* parameter = processor.apvts.getParameter(id);
-    parameter->setValueNotifyingHost(parameter->convertTo0to1(value));
-}
+using ::setPlain;
 
-// A drawing already fitted to the grid: cell i is cellAt(i).
-template <typename CellAt> void draw(QuillstreamProcessor& processor, CellAt cellAt)
+// A drawing already fitted to the grid, written as the canvas's edits write it (clamped, the
+// drawing marked as not empty): cell i is cellAt(i).
+template <typename CellAt> void drawCells(QuillstreamProcessor& processor, CellAt cellAt)
 {
     for (int i = 0; i < drawingCellCount; ++i)
         processor.setPaintCell(i, cellAt(i));
