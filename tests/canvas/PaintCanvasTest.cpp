@@ -514,7 +514,7 @@ TEST_F(CanvasFixture, PaintsTheDeckAndWindowCanvases)
     EXPECT_TRUE(quill::testing::writeTestImage(snapshot(window), "canvas-window.png"));
 
     const auto image = snapshot(canvas);
-    EXPECT_EQ(image.getPixelAt(10, 200).getARGB(), quill::palette::panel.getARGB());
+    EXPECT_EQ(image.getPixelAt(10, 200).getARGB(), quill::palette::background.getARGB());
 }
 
 TEST(PaintCanvas, DestroyingItDuringADragOrAWheelBurstEndsTheGesture)

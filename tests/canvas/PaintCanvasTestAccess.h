@@ -71,4 +71,27 @@ struct PaintCanvasTestAccess
         c.hoveredHandle = hoveredHandle;
     }
     static void setSelecting(PaintCanvas& c, bool selecting) { c.selecting = selecting; }
+
+    // Painting.
+    static void setView(PaintCanvas& c, double start, double fraction)
+    {
+        c.visibleStart = start;
+        c.visibleFraction = fraction;
+    }
+    static void setSelectionRectangle(PaintCanvas& c, juce::Point<float> anchor,
+                                      juce::Point<float> current)
+    {
+        c.selecting = true;
+        c.selectionAnchor = anchor;
+        c.selectionCurrent = current;
+    }
+    static void setBlockDrag(PaintCanvas& c, int kind, int pullSide)
+    {
+        c.blockDragKind = kind;
+        c.blockPullSide = pullSide;
+    }
+    static void hoverMeter(PaintCanvas& c, quill::ConserveMeter::Part part)
+    {
+        c.conserveMeter.onPartHovered(part);
+    }
 };
