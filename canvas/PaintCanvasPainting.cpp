@@ -76,6 +76,19 @@ juce::Rectangle<int> truncated(float x, float y, float w, float h)
     return {static_cast<int>(x), static_cast<int>(y), static_cast<int>(w), static_cast<int>(h)};
 }
 
+// Adds a level from xa to xb to a band's edge: a run at the same level as the edge's last one only
+// extends it, so the band has a corner only where its level changes.
+void addLevel(std::vector<juce::Point<float>>& edge, float xa, float xb, float y)
+{
+    if (edge.size() >= 2 && edge.back().y == y && edge[edge.size() - 2].y == y)
+    {
+        edge.back().x = xb;
+        return;
+    }
+    edge.push_back({xa, y});
+    edge.push_back({xb, y});
+}
+
 // Adds a sub-path along the upper points and back along the lower ones, and empties both.
 void closeBand(juce::Path& path, std::vector<juce::Point<float>>& upper,
                std::vector<juce::Point<float>>& lower)
@@ -604,10 +617,8 @@ void PaintCanvas::paintHoveredRun(juce::Graphics& g, const PaintFrame& f) const
         }
         const float yTop = f.y(top * side);
         const float yBottom = f.y(bottom * side);
-        upper.push_back({f.x(a), yTop});
-        upper.push_back({f.x(b), yTop});
-        lower.push_back({f.x(a), yBottom});
-        lower.push_back({f.x(b), yBottom});
+        addLevel(upper, f.x(a), f.x(b), yTop);
+        addLevel(lower, f.x(a), f.x(b), yBottom);
     }
     closeBand(band, upper, lower);
 
