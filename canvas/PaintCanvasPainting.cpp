@@ -89,6 +89,80 @@ void addLevel(std::vector<juce::Point<float>>& edge, float xa, float xb, float y
     edge.push_back({xb, y});
 }
 
+// One level of a staircase line: flat from x0 to x1 at y, the next level starting where it ends.
+struct Level
+{
+    float x0;
+    float x1;
+    float y;
+};
+
+// The staircase's line closed down to y0 at its two ends.
+juce::Path closedDownTo(const std::vector<Level>& levels, float y0)
+{
+    juce::Path path;
+    for (const auto& level : levels)
+    {
+        if (path.isEmpty())
+            path.startNewSubPath(level.x0, level.y);
+        else
+            path.lineTo(level.x0, level.y);
+        path.lineTo(level.x1, level.y);
+    }
+    if (!levels.empty())
+    {
+        path.lineTo(levels.back().x1, y0);
+        path.lineTo(levels.front().x0, y0);
+        path.closeSubPath();
+    }
+    return path;
+}
+
+struct SplitRectangles
+{
+    juce::RectangleList<float> above; // of splitY
+    juce::RectangleList<float> below;
+};
+
+// A staircase line `thickness` thick as rectangles that do not overlap (but where a level is
+// narrower than the line), parted at splitY: the pixels of its path stroked with mitered joints
+// and butt ends, since every joint is a right angle whose corner square the vertical piece
+// covers. Filling rectangles spares the stroker and the flattening of thousands of edges.
+// Pieces wholly outside left..right are left out.
+SplitRectangles staircaseRects(const std::vector<Level>& levels, float thickness, float splitY,
+                               float left, float right)
+{
+    SplitRectangles parts;
+    const auto add = [&](juce::Rectangle<float> r)
+    {
+        if (r.getRight() < left || r.getX() > right || r.isEmpty())
+            return;
+        if (r.getY() < splitY)
+            parts.above.addWithoutMerging(r.withBottom(std::min(r.getBottom(), splitY)));
+        if (r.getBottom() > splitY)
+            parts.below.addWithoutMerging(r.withTop(std::max(r.getY(), splitY)));
+    };
+
+    const float half = thickness / 2.0f;
+    for (std::size_t k = 0; k < levels.size(); ++k)
+    {
+        const auto& level = levels[k];
+        const bool turnsIn = k > 0 && levels[k - 1].y != level.y;
+        const bool turnsOut = k + 1 < levels.size() && levels[k + 1].y != level.y;
+        const float x0 = level.x0 + (turnsIn ? half : 0.0f);
+        const float x1 = level.x1 - (turnsOut ? half : 0.0f);
+        if (x1 > x0)
+            add({x0, level.y - half, x1 - x0, thickness});
+        if (turnsOut)
+        {
+            const float next = levels[k + 1].y;
+            add({level.x1 - half, std::min(level.y, next) - half, thickness,
+                 std::abs(next - level.y) + thickness});
+        }
+    }
+    return parts;
+}
+
 // Adds a sub-path along the upper points and back along the lower ones, and empties both.
 void closeBand(juce::Path& path, std::vector<juce::Point<float>>& upper,
                std::vector<juce::Point<float>>& lower)
@@ -385,51 +459,34 @@ void PaintCanvas::paintDrawing(juce::Graphics& g, const PaintFrame& f) const
 {
     const int n = f.drawnSteps;
 
-    // P: the steps as drawn; F: P closed down to the zero line.
-    juce::Path outline;
+    // P: the steps as drawn, a level each; F: P closed down to the zero line.
+    std::vector<Level> steps;
+    steps.reserve(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i)
-    {
-        const float y = f.y(f.values[i]);
-        const float x0 = f.x(static_cast<double>(i) / n);
-        if (i == 0)
-            outline.startNewSubPath(x0, y);
-        else
-            outline.lineTo(x0, y);
-        outline.lineTo(f.x(static_cast<double>(i + 1) / n), y);
-    }
-    juce::Path filled(outline);
-    filled.lineTo(f.x(1.0), f.y0);
-    filled.lineTo(f.x(0.0), f.y0);
-    filled.closeSubPath();
+        steps.push_back({f.x(static_cast<double>(i) / n), f.x(static_cast<double>(i + 1) / n),
+                         f.y(f.values[i])});
+    const auto filled = closedDownTo(steps, f.y0);
 
-    // T: the played line across the visible part of the cycle; Tf: T closed down to zero. Runs of
-    // equal rates make one segment each.
-    juce::Path played;
-    juce::Path playedFill;
+    // T: the played line across the visible part of the cycle, runs of equal rates making one
+    // level each; Tf: T closed down to the zero line.
+    std::vector<Level> played;
     if (f.rates != nullptr)
     {
         const int m = f.rateCount;
         const int j0 = std::clamp(static_cast<int>(std::floor(m * f.visibleStart)), 0, m - 1);
         const int j1 = std::clamp(
             static_cast<int>(std::ceil((f.visibleStart + f.visibleFraction) * m)), 0, m - 1);
-        float runY = f.y(f.heightOfRate(f.rates[j0]));
-        played.startNewSubPath(f.x(static_cast<double>(j0) / m), runY);
-        for (int j = j0 + 1; j <= j1; ++j)
+        for (int j = j0; j <= j1; ++j)
         {
             const float y = f.y(f.heightOfRate(f.rates[j]));
-            if (y == runY)
-                continue;
-            const float x = f.x(static_cast<double>(j) / m);
-            played.lineTo(x, runY);
-            played.lineTo(x, y);
-            runY = y;
+            const float x1 = f.x(static_cast<double>(j + 1) / m);
+            if (!played.empty() && played.back().y == y)
+                played.back().x1 = x1;
+            else
+                played.push_back({f.x(static_cast<double>(j) / m), x1, y});
         }
-        played.lineTo(f.x(static_cast<double>(j1 + 1) / m), runY);
-        playedFill = played;
-        playedFill.lineTo(f.x(static_cast<double>(j1 + 1) / m), f.y0);
-        playedFill.lineTo(f.x(static_cast<double>(j0) / m), f.y0);
-        playedFill.closeSubPath();
     }
+    const auto playedFill = closedDownTo(played, f.y0);
 
     // Inside F (the clip), what the played line does not reach: the plot less Tf, even-odd. The
     // same pixels as F with Tf, even-odd, with fewer edges to rasterise.
@@ -438,17 +495,16 @@ void PaintCanvas::paintDrawing(juce::Graphics& g, const PaintFrame& f) const
     unreached.setUsingNonZeroWinding(false);
     unreached.addPath(playedFill);
 
-    // The outlines are stroked once and filled on each side.
-    juce::Path outlineStroke;
-    juce::PathStrokeType(1.6f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt)
-        .createStrokedPath(outlineStroke, outline);
-    juce::Path playedStroke;
-    if (!played.isEmpty())
-        juce::PathStrokeType(1.1f).createStrokedPath(playedStroke, played);
+    // The two lines, already parted at the zero line into their RUSH and DRAG pieces.
+    const auto zero = static_cast<float>(f.y0i);
+    const float left = f.plot.getX() - 2.0f;
+    const float right = f.plot.getRight() + 2.0f;
+    const auto outline = staircaseRects(steps, 1.6f, zero, left, right);
+    const auto playedLine = staircaseRects(played, 1.1f, zero, left, right);
 
-    const auto paintSide = [&](juce::Colour c)
+    const auto paintSide = [&](juce::Colour c, bool above)
     {
-        if (!playedFill.isEmpty())
+        if (!played.empty())
         {
             g.setColour(c.withAlpha(f.audible ? 0.18f : 0.108f));
             g.fillPath(playedFill);
@@ -456,27 +512,25 @@ void PaintCanvas::paintDrawing(juce::Graphics& g, const PaintFrame& f) const
         g.saveState();
         g.reduceClipRegion(filled);
         g.setColour(c.withAlpha(static_cast<juce::uint8>(0x75)));
-        g.fillPath(playedFill.isEmpty() ? filled : unreached);
+        g.fillPath(played.empty() ? filled : unreached);
         g.restoreState();
         g.setColour(c.withAlpha(static_cast<juce::uint8>(0xf2)));
-        g.fillPath(outlineStroke);
-        if (!playedStroke.isEmpty())
+        g.fillRectList(above ? outline.above : outline.below);
+        if (!played.empty())
         {
             g.setColour(c.withAlpha(f.audible ? 0.6f : 0.35f));
-            g.fillPath(playedStroke);
+            g.fillRectList(above ? playedLine.above : playedLine.below);
         }
     };
     // Everything above the zero line in the RUSH colour, everything below in the DRAG colour.
     const auto& area = f.area;
     g.saveState();
-    g.reduceClipRegion(truncated(area.getX(), area.getY(), area.getWidth(),
-                                 static_cast<float>(f.y0i) - area.getY()));
-    paintSide(palette::rush);
+    g.reduceClipRegion(truncated(area.getX(), area.getY(), area.getWidth(), zero - area.getY()));
+    paintSide(palette::rush, true);
     g.restoreState();
     g.saveState();
-    g.reduceClipRegion(truncated(area.getX(), static_cast<float>(f.y0i), area.getWidth(),
-                                 area.getBottom() - static_cast<float>(f.y0i)));
-    paintSide(palette::drag);
+    g.reduceClipRegion(truncated(area.getX(), zero, area.getWidth(), area.getBottom() - zero));
+    paintSide(palette::drag, false);
     g.restoreState();
 
     // Where auto-balance plays a step more than 2 px from where it is drawn: green dashes.
