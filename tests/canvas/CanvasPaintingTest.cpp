@@ -1,7 +1,8 @@
 // The canvas's paint, checked by its pixels where the look is the point: what paints at all on a
 // tiny plot, the grid's thinning and labels, the sides' colours, the AUDIO envelope, the played
-// line, the MORPH shading, the RAMPS points, the block's handles, the playhead and the
-// auto-balance dashes. The canvas's own paint only: its buttons, meter and MORPH bar stay out.
+// line, the MORPH shading, the RAMPS points, the block's handles, the playhead, the
+// auto-balance dashes and the SET chip. The canvas's own paint only: its buttons, meter and MORPH
+// bar stay out.
 
 #include "canvas/PaintCanvas.h"
 
@@ -367,4 +368,31 @@ TEST_F(PaintingFixture, AutoBalanceDashesShowWhereThePlayedStepIsMoreThanTwoPixe
     ASSERT_GT(heights[0], 0.0f);
     image = paintedImage(canvas);
     EXPECT_EQ(greenPixels(image, canvas.plotBounds().toNearestInt()), 0);
+}
+
+TEST_F(PaintingFixture, TheSetChipShowsWhileAClickCanSetTheRushRoom)
+{
+    setPlain(processor, paramIds::rushAuto, 0.0f);
+    drawCells(processor, quarterCell);
+    playAndTick(2000.0); // the motion needs about 225 ms; 120 ms are set
+    ASSERT_GT(canvas.rushRoomClickValue(), 0);
+
+    // The chip's outline is the one full red in the readout's row.
+    const auto chip = canvas.rushRoomReadoutBounds().toNearestInt();
+    const auto fullRed = [&chip](const juce::Image& image)
+    {
+        int count = 0;
+        for (int y = chip.getY(); y < chip.getBottom(); ++y)
+            for (int x = chip.getX(); x < chip.getRight(); ++x)
+            {
+                const auto c = image.getPixelAt(x, y);
+                count += c.getRed() > 200 && c.getGreen() < 140;
+            }
+        return count;
+    };
+    EXPECT_GT(fullRed(paintedImage(canvas)), 20);
+
+    setPlain(processor, paramIds::rushRoom, 300.0f);
+    ASSERT_EQ(canvas.rushRoomClickValue(), 0);
+    EXPECT_EQ(fullRed(paintedImage(canvas)), 0);
 }
