@@ -180,6 +180,55 @@ void closeBand(juce::Path& path, std::vector<juce::Point<float>>& upper,
     lower.clear();
 }
 
+// What the played line does not reach of the drawing (F less Tf) as bands: over each stretch
+// where a step and a played level both hold, from the step's level to the played level when that
+// lies on the step's side of the zero line and short of it, else to the zero line. Steps and
+// played levels are staircases over the same x; before and after the played levels nothing is
+// played. The same pixels as clipping to F and filling F with Tf even-odd, without a clip.
+juce::Path unreachedBands(const std::vector<Level>& steps, const std::vector<Level>& played,
+                          float y0)
+{
+    juce::Path bands;
+    std::vector<juce::Point<float>> upper;
+    std::vector<juce::Point<float>> lower;
+    std::size_t k = 0;
+    for (const auto& step : steps)
+    {
+        for (float x = step.x0; x < step.x1;)
+        {
+            while (k < played.size() && played[k].x1 <= x)
+                ++k;
+            float end = step.x1;
+            float playedY = y0; // nothing played
+            if (k < played.size())
+            {
+                if (played[k].x0 > x)
+                    end = std::min(end, played[k].x0);
+                else
+                {
+                    playedY = played[k].y;
+                    end = std::min(end, played[k].x1);
+                }
+            }
+            const bool rush = step.y < y0;
+            const float top = rush ? step.y : std::max(playedY, y0);
+            const float bottom = rush ? std::min(playedY, y0) : step.y;
+            if (bottom > top)
+            {
+                addLevel(upper, x, end, top);
+                addLevel(lower, x, end, bottom);
+            }
+            else
+            {
+                closeBand(bands, upper, lower);
+            }
+            x = end;
+        }
+    }
+    closeBand(bands, upper, lower);
+    return bands;
+}
+
 } // namespace
 
 //==================================================================================================
@@ -488,12 +537,8 @@ void PaintCanvas::paintDrawing(juce::Graphics& g, const PaintFrame& f) const
     }
     const auto playedFill = closedDownTo(played, f.y0);
 
-    // Inside F (the clip), what the played line does not reach: the plot less Tf, even-odd. The
-    // same pixels as F with Tf, even-odd, with fewer edges to rasterise.
-    juce::Path unreached;
-    unreached.addRectangle(f.plot.expanded(0.0f, drawingClipReach));
-    unreached.setUsingNonZeroWinding(false);
-    unreached.addPath(playedFill);
+    // The strong fill covers what the played line does not reach of the drawing.
+    const auto unreached = played.empty() ? filled : unreachedBands(steps, played, f.y0);
 
     // The two lines, already parted at the zero line into their RUSH and DRAG pieces.
     const auto zero = static_cast<float>(f.y0i);
@@ -509,11 +554,8 @@ void PaintCanvas::paintDrawing(juce::Graphics& g, const PaintFrame& f) const
             g.setColour(c.withAlpha(f.audible ? 0.18f : 0.108f));
             g.fillPath(playedFill);
         }
-        g.saveState();
-        g.reduceClipRegion(filled);
         g.setColour(c.withAlpha(static_cast<juce::uint8>(0x75)));
-        g.fillPath(played.empty() ? filled : unreached);
-        g.restoreState();
+        g.fillPath(unreached);
         g.setColour(c.withAlpha(static_cast<juce::uint8>(0xf2)));
         g.fillRectList(above ? outline.above : outline.below);
         if (!played.empty())
