@@ -74,21 +74,45 @@ juce::Image makeContourTexture(juce::Colour colour, std::span<const HeroAtmosphe
     if (!(sum > 0.0))
         return texture;
 
-    const juce::Image::BitmapData pixels(texture, juce::Image::BitmapData::writeOnly);
+    // sin(a + b) = sin a cos b + cos a sin b splits each wave into a row part and a column part,
+    // computed once per row and column instead of once per pixel.
+    struct Parts
+    {
+        std::vector<double> sinRow, cosRow, sinColumn, cosColumn;
+    };
+    std::vector<Parts> parts(waves.size());
     constexpr double twoPi = juce::MathConstants<double>::twoPi;
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x)
+    for (std::size_t w = 0; w < waves.size(); ++w)
+    {
+        auto& part = parts[w];
+        for (auto* table : {&part.sinRow, &part.cosRow, &part.sinColumn, &part.cosColumn})
+            table->resize(size);
+        for (int i = 0; i < size; ++i)
+        {
+            const double along = i / static_cast<double>(size) * twoPi;
+            const auto at = static_cast<std::size_t>(i);
+            part.sinRow[at] = std::sin(along * waves[w].ky);
+            part.cosRow[at] = std::cos(along * waves[w].ky);
+            part.sinColumn[at] = std::sin(along * waves[w].kx + waves[w].phase);
+            part.cosColumn[at] = std::cos(along * waves[w].kx + waves[w].phase);
+        }
+    }
+
+    const juce::Image::BitmapData pixels(texture, juce::Image::BitmapData::writeOnly);
+    for (std::size_t y = 0; y < static_cast<std::size_t>(size); ++y)
+        for (std::size_t x = 0; x < static_cast<std::size_t>(size); ++x)
         {
             double t = 0.0;
-            for (const auto& wave : waves)
-                t += std::sin((y / static_cast<double>(size) * wave.ky +
-                               x / static_cast<double>(size) * wave.kx) *
-                                  twoPi +
-                              wave.phase) *
-                     wave.amplitude;
+            for (std::size_t w = 0; w < waves.size(); ++w)
+            {
+                const auto& part = parts[w];
+                t += (part.sinRow[y] * part.cosColumn[x] + part.cosRow[y] * part.sinColumn[x]) *
+                     waves[w].amplitude;
+            }
             const double d = std::pow(std::clamp(1.0 - std::abs(t) / sum, 0.0, 1.0), power);
             pixels.setPixelColour(
-                x, y, colour.withAlpha(static_cast<juce::uint8>(std::lround(255.0 * d))));
+                static_cast<int>(x), static_cast<int>(y),
+                colour.withAlpha(static_cast<juce::uint8>(std::lround(255.0 * d))));
         }
     return texture;
 }
@@ -207,16 +231,22 @@ void HeroAtmosphere::rebuildMask()
     layer = juce::Image(juce::Image::ARGB, cw, ch, true, juce::SoftwareImageType());
     mask = juce::Image(juce::Image::SingleChannel, cw, ch, true, juce::SoftwareImageType());
     layerTime = -1.0;
+    glow = {};
 
     const juce::Image::BitmapData bytes(mask, juce::Image::BitmapData::writeOnly);
+    juce::Rectangle<int> lit;
     for (int j = 0; j < ch; ++j)
         for (int i = 0; i < cw; ++i)
         {
             const float x = (static_cast<float>(i) + 0.5f) * heroWidth / static_cast<float>(cw);
             const float y = (static_cast<float>(j) + 0.5f) * heroHeight / static_cast<float>(ch);
-            *bytes.getPixelPointer(i, j) =
-                static_cast<juce::uint8>(std::lround(255.0f * heroFieldMask(x, y)));
+            const auto weight = static_cast<juce::uint8>(std::lround(255.0f * heroFieldMask(x, y)));
+            *bytes.getPixelPointer(i, j) = weight;
+            if (weight > 0)
+                lit = lit.isEmpty() ? juce::Rectangle<int>(i, j, 1, 1)
+                                    : lit.getUnion(juce::Rectangle<int>(i, j, 1, 1));
         }
+    maskArea = lit;
 }
 
 HeroAtmosphere::Readings HeroAtmosphere::read() const
@@ -309,16 +339,16 @@ void HeroAtmosphere::drawTexture(juce::Graphics& g, const juce::Image& texture, 
 
 void HeroAtmosphere::multiplyLayerByMask()
 {
+    // Outside the mask's area the layer stays clear: nothing is drawn there.
     const juce::Image::BitmapData target(layer, juce::Image::BitmapData::readWrite);
     const juce::Image::BitmapData weights(mask, juce::Image::BitmapData::readOnly);
-    const int width = std::min(target.width, weights.width);
-    const int height = std::min(target.height, weights.height);
-    for (int y = 0; y < height; ++y)
+    for (int y = maskArea.getY(); y < maskArea.getBottom(); ++y)
     {
         // Premultiplied pixels: scaling all four bytes alike scales the colour with its alpha.
-        auto* pixel = target.getLinePointer(y);
-        const auto* weight = weights.getLinePointer(y);
-        for (int x = 0; x < width; ++x, pixel += target.pixelStride, weight += weights.pixelStride)
+        auto* pixel = target.getPixelPointer(maskArea.getX(), y);
+        const auto* weight = weights.getPixelPointer(maskArea.getX(), y);
+        for (int x = maskArea.getX(); x < maskArea.getRight();
+             ++x, pixel += target.pixelStride, weight += weights.pixelStride)
         {
             const unsigned m = *weight;
             if (m == 255)
@@ -331,9 +361,19 @@ void HeroAtmosphere::multiplyLayerByMask()
 
 void HeroAtmosphere::renderLayer()
 {
-    layer.clear(layer.getBounds());
+    // Only the mask's area can show: the textures are drawn there alone.
+    layer.clear(maskArea);
     {
         juce::Graphics g(layer);
+        g.reduceClipRegion(maskArea);
+        // The mask is clear outside its ellipse too (grown by a pixel for the antialiased edge).
+        const float perUnitX = static_cast<float>(layer.getWidth()) / heroWidth;
+        const float perUnitY = static_cast<float>(layer.getHeight()) / heroHeight;
+        juce::Path ellipse;
+        ellipse.addEllipse(juce::Rectangle<float>(2.0f * (430.0f * perUnitX + 1.0f),
+                                                  2.0f * (236.0f * perUnitY + 1.0f))
+                               .withCentre({550.0f * perUnitX, 262.0f * perUnitY}));
+        g.reduceClipRegion(ellipse);
         g.setImageResamplingQuality(juce::Graphics::mediumResamplingQuality);
         const float t = static_cast<float>(time);
         drawTexture(g, textureA, 0.013f * t, 1.2f,
@@ -343,6 +383,123 @@ void HeroAtmosphere::renderLayer()
     }
     multiplyLayerByMask();
     layerTime = time;
+}
+
+void HeroAtmosphere::updateGlow(float scale)
+{
+    const float shift = 7.0f * readings.displacement;
+    if (glow.isValid() && glowTime == layerTime && glowShift == shift && glowScale == scale)
+        return;
+    glowTime = layerTime;
+    glowShift = shift;
+    glowScale = scale;
+
+    // The layer stretched over (shift, 0, width, height): a layer pixel covers sx x sy units.
+    // Bilinear sampling reaches one layer pixel past the mask's area, and no further.
+    const float sx = static_cast<float>(getWidth()) / static_cast<float>(layer.getWidth());
+    const float sy = static_cast<float>(getHeight()) / static_cast<float>(layer.getHeight());
+    const auto reach = maskArea.expanded(1).toFloat();
+    const auto area = juce::Rectangle<float>(reach.getX() * sx + shift, reach.getY() * sy,
+                                             reach.getWidth() * sx, reach.getHeight() * sy)
+                          .getIntersection(getLocalBounds().toFloat())
+                          .getIntersection({shift, 0.0f, static_cast<float>(getWidth()),
+                                            static_cast<float>(getHeight())});
+    glowPixels = (area * scale).getSmallestIntegerContainer();
+    if (glowPixels.isEmpty())
+    {
+        glow = {};
+        return;
+    }
+    if (glow.getBounds() != glowPixels.withZeroOrigin())
+        glow = juce::Image(juce::Image::ARGB, glowPixels.getWidth(), glowPixels.getHeight(), false,
+                           juce::SoftwareImageType());
+
+    // Source position of a device pixel's centre, in layer pixels from the first pixel's centre,
+    // split into the pixel on its left or top and a weight 0..256 for the next one. Past the
+    // layer's edges the edge pixels repeat, as JUCE's own drawing does.
+    const int lastColumn = layer.getWidth() - 1;
+    const int lastRow = layer.getHeight() - 1;
+    const auto split = [](float position, int last, int& index, int& weight)
+    {
+        const float below = std::floor(position);
+        index = static_cast<int>(below);
+        weight = static_cast<int>(std::lround((position - below) * 256.0f));
+        if (index < 0)
+            index = weight = 0;
+        else if (index >= last)
+        {
+            index = last;
+            weight = 0;
+        }
+    };
+    glowColumns.resize(static_cast<std::size_t>(2 * glowPixels.getWidth()));
+    for (int x = 0; x < glowPixels.getWidth(); ++x)
+    {
+        const float unit = (static_cast<float>(glowPixels.getX() + x) + 0.5f) / scale;
+        split((unit - shift) / sx - 0.5f, lastColumn, glowColumns[static_cast<std::size_t>(2 * x)],
+              glowColumns[static_cast<std::size_t>(2 * x + 1)]);
+    }
+
+    // Separable: each source row is spread to the glow's columns once (16-bit sums of two pixels
+    // weighted 0..256), then each glow row blends the two spread rows around it.
+    const juce::Image::BitmapData source(layer, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData target(glow, juce::Image::BitmapData::writeOnly);
+    const auto values = static_cast<std::size_t>(4 * glowPixels.getWidth());
+    glowUpper.resize(values);
+    glowLower.resize(values);
+    const auto spread = [&](int row, std::vector<juce::uint16>& into)
+    {
+        const auto* line = source.getLinePointer(row);
+        const int* columns = glowColumns.data();
+        juce::uint16* sums = into.data();
+        for (std::size_t x = 0; x < values / 4; ++x)
+        {
+            const int column = columns[2 * x];
+            const int wx = columns[2 * x + 1];
+            const int next = std::min(column + 1, lastColumn) - column;
+            const auto* a = line + column * source.pixelStride;
+            const auto* b = a + next * source.pixelStride;
+            for (std::size_t k = 0; k < 4; ++k)
+                sums[4 * x + k] = static_cast<juce::uint16>(a[k] * (256 - wx) + b[k] * wx);
+        }
+    };
+
+    int upperRow = -1, lowerRow = -1;
+    for (int y = 0; y < glowPixels.getHeight(); ++y)
+    {
+        const float unit = (static_cast<float>(glowPixels.getY() + y) + 0.5f) / scale;
+        int row = 0, wy = 0;
+        split(unit / sy - 0.5f, lastRow, row, wy);
+        const int below = std::min(row + 1, lastRow);
+        if (row != upperRow)
+        {
+            if (row == lowerRow)
+            {
+                std::swap(glowUpper, glowLower);
+                lowerRow = upperRow;
+            }
+            else
+            {
+                spread(row, glowUpper);
+            }
+            upperRow = row;
+        }
+        if (below != lowerRow)
+        {
+            spread(below, glowLower);
+            lowerRow = below;
+        }
+
+        // Premultiplied channels interpolate alike; the weights of the four pixels sum to 65536.
+        juce::uint8* out = target.getLinePointer(y);
+        const juce::uint16* upper = glowUpper.data();
+        const juce::uint16* lower = glowLower.data();
+        const auto wUpper = static_cast<juce::uint32>(256 - wy);
+        const auto wLower = static_cast<juce::uint32>(wy);
+        for (std::size_t i = 0; i < values; ++i)
+            out[i] =
+                static_cast<juce::uint8>((upper[i] * wUpper + lower[i] * wLower + 32768u) >> 16);
+    }
 }
 
 void HeroAtmosphere::drawLimitBand(juce::Graphics& g, juce::Colour colour, float level) const
@@ -422,12 +579,19 @@ void HeroAtmosphere::paint(juce::Graphics& g)
         renderLayer();
 
     const float level = glowLevel(readings, beatFlash, time);
+    const float scale =
+        std::clamp(g.getInternalContext().getPhysicalPixelScaleFactor(), 0.25f, 4.0f);
+    updateGlow(scale);
+    if (glow.isValid())
     {
+        // One device pixel per glow pixel: JUCE copies it without resampling.
         const juce::Graphics::ScopedSaveState state(g);
         g.setImageResamplingQuality(juce::Graphics::mediumResamplingQuality);
         g.setOpacity(0.42f * level);
-        g.drawImage(layer, {7.0f * readings.displacement, 0.0f, static_cast<float>(getWidth()),
-                            static_cast<float>(getHeight())});
+        g.drawImageTransformed(
+            glow, juce::AffineTransform::translation(static_cast<float>(glowPixels.getX()),
+                                                     static_cast<float>(glowPixels.getY()))
+                      .scaled(1.0f / scale));
     }
 
     const auto colour = stateColour(readings.limited, readings.inRange);

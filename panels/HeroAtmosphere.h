@@ -122,6 +122,9 @@ private:
     void drawTexture(juce::Graphics& g, const juce::Image& texture, float angle, float scale,
                      juce::Point<float> offset, float opacity) const;
     void multiplyLayerByMask();
+    // The masked layer stretched over the component as the screen shows it: resampled to device
+    // pixels once per layer, displacement and scale, so that each paint is a plain copy.
+    void updateGlow(float scale);
     void drawLimitBand(juce::Graphics& g, juce::Colour colour, float level) const;
     void drawPulses(juce::Graphics& g, juce::Colour colour, float level) const;
     void drawTrail(juce::Graphics& g, juce::Colour colour, float level) const;
@@ -131,8 +134,16 @@ private:
     const PendulumDisplay& pendulum;
     juce::Image textureA;
     juce::Image textureB;
-    juce::Image mask;  // single channel, half the component's size
-    juce::Image layer; // ARGB, half the component's size
+    juce::Image mask;                // single channel, half the component's size
+    juce::Image layer;               // ARGB, half the component's size
+    juce::Rectangle<int> maskArea;   // the mask's pixels above 0; the layer is clear elsewhere
+    juce::Image glow;                // the layer stretched to device pixels, see updateGlow
+    juce::Rectangle<int> glowPixels; // where `glow` lies, in device pixels from the origin
+    double glowTime = -1.0;          // the layer's clock, shift and scale `glow` was made for
+    float glowShift = 0.0f;
+    float glowScale = 0.0f;
+    std::vector<int> glowColumns; // per glow column: the left source pixel and its weight
+    std::vector<juce::uint16> glowUpper, glowLower; // source rows spread to the glow's columns
     std::vector<Mote> motes;
     std::vector<TrailPoint> trail; // newest first
     std::vector<float> pulses;     // ages in seconds of the clock, newest first

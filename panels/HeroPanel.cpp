@@ -186,7 +186,8 @@ void HeroPanel::drawBackdrop(juce::Graphics& g)
 
     if (!backdropCache.isValid() || backdropCache.getBounds() != pixels)
     {
-        backdropCache = juce::Image(juce::Image::ARGB, pixels.getWidth(), pixels.getHeight(), true,
+        // The scene is an opaque picture: a cache without alpha is copied, not blended, on paint.
+        backdropCache = juce::Image(juce::Image::RGB, pixels.getWidth(), pixels.getHeight(), true,
                                     juce::SoftwareImageType());
         juce::Graphics cache(backdropCache);
         cache.setImageResamplingQuality(juce::Graphics::highResamplingQuality);

@@ -171,6 +171,56 @@ TEST_F(Atmosphere, FadesItsLayerWithTheMask)
     EXPECT_GT(lit, 0);
 }
 
+TEST_F(Atmosphere, StretchesItsLayerOverItselfAsJuceWouldAtEachScale)
+{
+    processor.amountValue->store(1.0f);
+    atmosphere.advance(4.0);
+    atmosphere.renderLayer();
+    const auto& layer = Access::layer(atmosphere);
+
+    struct Case
+    {
+        float scale, displacement;
+    };
+    for (const auto& c : {Case{1.0f, 0.0f}, Case{1.0f, -0.42f}, Case{1.5f, 0.3f}, Case{2.0f, 1.0f},
+                          Case{0.75f, 0.0f}})
+    {
+        SCOPED_TRACE(testing::Message() << c.scale << " " << c.displacement);
+        display().displacement.store(c.displacement);
+        atmosphere.advance(0.0);
+        atmosphere.renderLayer();
+
+        // What JUCE draws for the layer stretched over (7 d, 0, 1100, 434) at that scale.
+        const int width = juce::roundToInt(1100.0f * c.scale);
+        const int height = juce::roundToInt(434.0f * c.scale);
+        juce::Image reference(juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
+        {
+            juce::Graphics g(reference);
+            g.addTransform(juce::AffineTransform::scale(c.scale));
+            g.setImageResamplingQuality(juce::Graphics::mediumResamplingQuality);
+            g.drawImage(layer, {7.0f * c.displacement, 0.0f, 1100.0f, 434.0f});
+        }
+
+        const auto& glow = Access::glowAt(atmosphere, c.scale);
+        const auto at = Access::glowPixels(atmosphere);
+        ASSERT_TRUE(glow.isValid());
+        int largest = 0;
+        int lit = 0;
+        for (int y = 0; y < height; y += 2)
+            for (int x = 0; x < width; x += 2)
+            {
+                const auto expected = reference.getPixelAt(x, y);
+                lit += expected.getAlpha() > 40;
+                const auto inside = at.contains(x, y);
+                const auto actual = inside ? glow.getPixelAt(x - at.getX(), y - at.getY())
+                                           : juce::Colours::transparentBlack;
+                largest = std::max(largest, std::abs(expected.getAlpha() - actual.getAlpha()));
+            }
+        EXPECT_LE(largest, 2);
+        EXPECT_GT(lit, 1000);
+    }
+}
+
 TEST_F(Atmosphere, StepsItsClockByTheTimeBetweenTicks)
 {
     quill::SteppedClock clock(5000.0);

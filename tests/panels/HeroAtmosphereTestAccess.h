@@ -23,5 +23,16 @@ struct HeroAtmosphereTestAccess
     static const juce::Image& mask(const HeroAtmosphere& a) { return a.mask; }
     static const juce::Image& textureA(const HeroAtmosphere& a) { return a.textureA; }
     static double layerTime(const HeroAtmosphere& a) { return a.layerTime; }
+    static const juce::Rectangle<int>& maskArea(const HeroAtmosphere& a) { return a.maskArea; }
+
+    // The stretched layer as it would be painted at a display scale, and where it lies (device
+    // pixels from the origin); made afresh.
+    static const juce::Image& glowAt(HeroAtmosphere& a, float scale)
+    {
+        a.glowTime = -2.0;
+        a.updateGlow(scale);
+        return a.glow;
+    }
+    static juce::Rectangle<int> glowPixels(const HeroAtmosphere& a) { return a.glowPixels; }
 };
 } // namespace quill
