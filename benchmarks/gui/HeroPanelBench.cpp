@@ -75,37 +75,28 @@ juce::Image canvasAt(float scale)
                        juce::roundToInt(434.0f * scale), true, juce::SoftwareImageType());
 }
 
-// The whole hero painted again with nothing moved (as when the window is uncovered): every layer
-// draws, the atmosphere from the glow it rendered for its clock. Arg: display scale in percent.
+// The whole hero painted at a display scale (first arg, percent). With the second arg 0 nothing
+// moved since the last paint (as when the window is uncovered) and the atmosphere draws from the
+// glow it rendered for its clock; with 1 its clock moved on, so its layer and glow render too.
 void heroFullPaint(benchmark::State& state)
 {
     BusyHero hero;
     const float scale = static_cast<float>(state.range(0)) / 100.0f;
+    const bool clockMoves = state.range(1) != 0;
     auto image = canvasAt(scale);
     for (auto _ : state)
     {
+        if (clockMoves)
+            hero.atmosphere().advance(1.0 / 30.0);
         juce::Graphics g(image);
         g.addTransform(juce::AffineTransform::scale(scale));
         hero.panel->paintEntireComponent(g, false);
     }
 }
-BENCHMARK(heroFullPaint)->Arg(100)->Arg(150)->Arg(200)->Unit(benchmark::kMillisecond);
-
-// The whole hero painted after the atmosphere's clock moved on: its layer and glow render too.
-void heroFullPaintAfterTick(benchmark::State& state)
-{
-    BusyHero hero;
-    const float scale = static_cast<float>(state.range(0)) / 100.0f;
-    auto image = canvasAt(scale);
-    for (auto _ : state)
-    {
-        hero.atmosphere().advance(1.0 / 30.0);
-        juce::Graphics g(image);
-        g.addTransform(juce::AffineTransform::scale(scale));
-        hero.panel->paintEntireComponent(g, false);
-    }
-}
-BENCHMARK(heroFullPaintAfterTick)->Arg(100)->Arg(150)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(heroFullPaint)
+    ->ArgsProduct({{100, 150, 200}, {0, 1}})
+    ->ArgNames({"scale%", "clockMoves"})
+    ->Unit(benchmark::kMillisecond);
 
 // What one atmosphere tick costs the message thread at scale 1: its update, then the repaint of
 // everything under its repaint area (layer and glow rendered for the new clock).
