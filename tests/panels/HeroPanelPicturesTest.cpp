@@ -57,11 +57,12 @@ protected:
     ~HeroPanelPictures() override { panel->setLookAndFeel(nullptr); }
 
     // Runs the displays for `ticks` frames of 33 ms with the beat phase moving at the display's
-    // rate from `startPhase` (two beats a second at 120 BPM).
+    // rate from `startPhase` (two beats a second at 120 BPM), or standing while the engine holds.
     void run(int ticks, float startPhase)
     {
         auto& display = processor.displayBlock;
-        const float beatsPerTick = 0.033f * 2.0f * display.playedRate.load();
+        const float beatsPerTick =
+            display.holding.load() ? 0.0f : 0.033f * 2.0f * display.playedRate.load();
         float phase = startPhase;
         for (int i = 0; i < ticks; ++i)
         {
