@@ -7,9 +7,6 @@
 #include "processor/ParameterIds.h"
 #include "processor/QuillstreamProcessor.h"
 
-#include <algorithm>
-#include <cmath>
-
 namespace quill
 {
 namespace
@@ -36,9 +33,6 @@ constexpr int columnWidth = 170;
 constexpr int slowColumnX = 16;
 constexpr int fastColumnX = 914;
 
-constexpr float smallestBackdropScale = 0.5f;
-constexpr float largestBackdropScale = 4.0f;
-
 void styleColumnLabel(juce::Label& label, const juce::String& text, const juce::Font& font,
                       juce::Colour colour, juce::Justification justification)
 {
@@ -56,15 +50,6 @@ int HeroPanel::columnTop(int height) noexcept
 {
     // Integer division truncates toward zero, also for a panel lower than the stack.
     return (height - 266) / 2;
-}
-
-juce::Rectangle<int> HeroPanel::backdropPixels(int width, int height, float scale) noexcept
-{
-    const float s = std::clamp(std::isfinite(scale) ? scale : 1.0f, smallestBackdropScale,
-                               largestBackdropScale);
-    // nearbyint rounds halves to even in the default rounding mode.
-    return {static_cast<int>(std::nearbyint(static_cast<float>(width) * s)),
-            static_cast<int>(std::nearbyint(static_cast<float>(height) * s))};
 }
 
 //==================================================================================================
@@ -170,35 +155,11 @@ void HeroPanel::resized()
     }
 }
 
-void HeroPanel::drawBackdrop(juce::Graphics& g)
-{
-    if (plate == nullptr || !plate->image.isValid())
-        return; // the field arc then draws its own track
-
-    const auto area = getLocalBounds().toFloat();
-    const auto pixels = backdropPixels(getWidth(), getHeight(),
-                                       g.getInternalContext().getPhysicalPixelScaleFactor());
-    if (pixels.isEmpty())
-    {
-        g.drawImage(plate->image, area);
-        return;
-    }
-
-    if (!backdropCache.isValid() || backdropCache.getBounds() != pixels)
-    {
-        // The scene is an opaque picture: a cache without alpha is copied, not blended, on paint.
-        backdropCache = juce::Image(juce::Image::RGB, pixels.getWidth(), pixels.getHeight(), true,
-                                    juce::SoftwareImageType());
-        juce::Graphics cache(backdropCache);
-        cache.setImageResamplingQuality(juce::Graphics::highResamplingQuality);
-        cache.drawImage(plate->image, pixels.toFloat());
-    }
-    g.drawImage(backdropCache, area);
-}
-
 void HeroPanel::paint(juce::Graphics& g)
 {
-    drawBackdrop(g);
+    // Without the picture the field arc draws its own track.
+    if (plate != nullptr && plate->image.isValid())
+        backdropCache.draw(g, plate->image, getLocalBounds());
 
     g.setColour(palette::textMuted);
     g.setFont(fonts::regular(10.0f));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/SceneImages.h"
+#include "panels/BackdropCache.h"
 #include "panels/FieldArc.h"
 #include "panels/HeroAtmosphere.h"
 #include "panels/LimitAttachment.h"
@@ -36,15 +37,10 @@ public:
     // The top of the side columns' stacks (title, caption, knob) in a panel of that height.
     static int columnTop(int height) noexcept;
 
-    // The backdrop cache's size in pixels for a panel of that size at a display scale: the scale
-    // held to 0.5..4, each side rounded to the nearest pixel (halves to even).
-    static juce::Rectangle<int> backdropPixels(int width, int height, float scale) noexcept;
-
 private:
     friend struct HeroPanelTestAccess;
 
     void updateMorphReadout();
-    void drawBackdrop(juce::Graphics& g);
 
     // Declaration order is construction order: the attachments after the sliders they bind (so
     // they go first), the pendulum before the atmosphere that follows it.
@@ -69,7 +65,7 @@ private:
     HeroAtmosphere atmosphere;
     QuillstreamProcessor& processor;
     std::shared_ptr<HeroPlate> plate;
-    juce::Image backdropCache; // the plate resampled to the panel's size in physical pixels
+    BackdropCache backdropCache; // the plate resampled to the panel's size in device pixels
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(HeroPanel)
 };

@@ -252,7 +252,7 @@ TEST_F(HeroPanelTest, RebuildsTheBackdropCacheOnlyWhenTheDisplayScaleChanges)
     EXPECT_FALSE(Access::backdropCache(panel).isValid());
 }
 
-TEST(HeroBackdrop, SizesItsCacheInPhysicalPixels)
+TEST(BackdropCache, SizesItsPictureInDevicePixels)
 {
     struct Case
     {
@@ -266,7 +266,7 @@ TEST(HeroBackdrop, SizesItsCacheInPhysicalPixels)
                           Case{3, 5, 0.5f, 2, 2}, Case{0, 434, 1.0f, 0, 434}})
     {
         SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << " at " << c.scale);
-        EXPECT_EQ(quill::HeroPanel::backdropPixels(c.width, c.height, c.scale),
+        EXPECT_EQ(quill::BackdropCache::pixelSize(c.width, c.height, c.scale),
                   juce::Rectangle<int>(c.pixelWidth, c.pixelHeight));
     }
 }

@@ -21,7 +21,10 @@ struct HeroPanelTestAccess
     static juce::Slider& morphSlider(HeroPanel& p) { return p.morphSlider; }
     static PendulumDisplay& pendulum(HeroPanel& p) { return p.pendulum; }
     static HeroAtmosphere& atmosphere(HeroPanel& p) { return p.atmosphere; }
-    static const juce::Image& backdropCache(const HeroPanel& p) { return p.backdropCache; }
+    static const juce::Image& backdropCache(const HeroPanel& p)
+    {
+        return p.backdropCache.getImage();
+    }
 
     // Gives the panel a plate of its own holding `image` (a null image for none).
     static void usePlate(HeroPanel& p, const juce::Image& image)
@@ -29,7 +32,7 @@ struct HeroPanelTestAccess
         auto plate = std::make_shared<HeroPlate>();
         plate->image = image;
         p.plate = std::move(plate);
-        p.backdropCache = {};
+        p.backdropCache.clear();
     }
 };
 } // namespace quill
