@@ -1,5 +1,6 @@
 #include "editor/PanelDrawing.h"
 
+#include "editor/ComponentProperties.h"
 #include "editor/Fonts.h"
 #include "editor/Palette.h"
 
@@ -7,7 +8,8 @@ namespace quill
 {
 bool isDeckControl(const juce::Component& component)
 {
-    return static_cast<bool>(component.getProperties().getWithDefault("deckControl", false));
+    return static_cast<bool>(
+        component.getProperties().getWithDefault(properties::deckControl, false));
 }
 
 void drawEtchedDivider(juce::Graphics& g, juce::Rectangle<int> area, bool vertical)

@@ -1,4 +1,5 @@
 #include "panels/ControlDeck.h"
+#include "editor/ComponentProperties.h"
 
 #include "editor/Fonts.h"
 #include "editor/Palette.h"
@@ -93,7 +94,7 @@ const char* const freeBpmHelp =
 
 void setHelp(juce::Component& component, const juce::String& text)
 {
-    component.getProperties().set("helpText", text);
+    component.getProperties().set(properties::helpText, text);
 }
 
 // A panel's content area in its own coordinates: under the title, inside the margin.

@@ -1,4 +1,5 @@
 #include "panels/HeroPanel.h"
+#include "editor/ComponentProperties.h"
 
 #include "editor/Fonts.h"
 #include "editor/Palette.h"
@@ -11,7 +12,6 @@ namespace quill
 {
 namespace
 {
-constexpr const char* helpTextProperty = "helpText";
 
 const juce::String slowKnobHelp =
     "Slow limit: the slowest target tempo. Keep it below the host or free reference tempo.";
@@ -101,10 +101,10 @@ HeroPanel::HeroPanel(QuillstreamProcessor& quillProcessor)
     slowKnob.setTitle("Slow limit");
     fastKnob.setTitle("Fast limit");
 
-    slowKnob.getProperties().set(helpTextProperty, slowKnobHelp);
-    fastKnob.getProperties().set(helpTextProperty, fastKnobHelp);
-    pendulum.getProperties().set(helpTextProperty, pendulumHelp);
-    morphSlider.getProperties().set(helpTextProperty, morphHelp);
+    slowKnob.getProperties().set(properties::helpText, slowKnobHelp);
+    fastKnob.getProperties().set(properties::helpText, fastKnobHelp);
+    pendulum.getProperties().set(properties::helpText, pendulumHelp);
+    morphSlider.getProperties().set(properties::helpText, morphHelp);
 
     // The knobs keep their side of the tempo the displays show. Read from the display block, not
     // from the arc: the arc is made after the attachments and destroyed before them.
