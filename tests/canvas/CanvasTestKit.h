@@ -100,6 +100,13 @@ template <typename CellAt> void draw(QuillstreamProcessor& processor, CellAt cel
     processor.paintGridPending.store(false);
 }
 
+// A drawing of one height per step, already fitted to the grid (8 steps on the default grid).
+inline void drawSteps(QuillstreamProcessor& processor, const std::vector<float>& values)
+{
+    const int length = drawingCellCount / static_cast<int>(values.size());
+    draw(processor, [&](int i) { return values[static_cast<size_t>(i / length)]; });
+}
+
 // A pointer on a component, driving its handlers as JUCE calls them: the events of a press, its
 // drags and its release carry the button (left unless told otherwise) and any further modifiers.
 struct Pointer

@@ -13,13 +13,6 @@ namespace
 {
 const juce::ModifierKeys ctrl = juce::ModifierKeys::ctrlModifier;
 
-// A drawing of one height per step of `steps` (8 unless told).
-void drawSteps(QuillstreamProcessor& processor, std::vector<float> values)
-{
-    const int length = drawingCellCount / static_cast<int>(values.size());
-    draw(processor, [&](int i) { return values[static_cast<size_t>(i / length)]; });
-}
-
 void useSixteenSteps(QuillstreamProcessor& processor)
 {
     setPlain(processor, paramIds::grid, 5.0f); // "1/16 Bar" in a bar
