@@ -9,8 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <thread>
 
 namespace quill
 {
@@ -190,6 +192,38 @@ TEST_F(WindowFixture, TheSizeLimitsFollowTheArea)
     EXPECT_EQ(limits.getMaximumWidth(), 500);
     // Too small to remember: the last usable bounds stay.
     EXPECT_EQ(storedBounds(processor), "121 29 858 446");
+}
+
+TEST_F(WindowFixture, AHostSavingOnItsOwnThreadWhileTheWindowMovesSeesWholeBounds)
+{
+    open();
+    std::atomic<bool> stop{false};
+    std::atomic<int> saves{0};
+    std::atomic<int> torn{0};
+    std::thread host(
+        [&]
+        {
+            while (!stop.load())
+            {
+                juce::MemoryBlock chunk;
+                processor.getStateInformation(chunk);
+                const auto xml = juce::AudioProcessor::getXmlFromBinary(
+                    chunk.getData(), static_cast<int>(chunk.getSize()));
+                const auto text =
+                    xml != nullptr ? xml->getStringAttribute("canvasWindowBounds") : "";
+                const auto bounds = juce::Rectangle<int>::fromString(text);
+                torn.fetch_add(text.isNotEmpty() && bounds.getWidth() != 858 ? 1 : 0);
+                saves.fetch_add(1);
+            }
+        });
+    for (int move = 0; move < 2000 || saves.load() < 20; ++move)
+    {
+        window.setBounds(move % 200, move % 50, 858, 446);
+        window.saveBounds();
+    }
+    stop.store(true);
+    host.join();
+    EXPECT_EQ(torn.load(), 0);
 }
 
 //==================================================================================================
