@@ -41,22 +41,23 @@ CanvasWindow::CanvasWindow(QuillstreamProcessor& p) : processor(p), canvas(p)
     canvas.showGridControls();
     canvas.showLowerStrip();
 
+    // UNDO and REDO: the step, the canvas repainted, both buttons updated at once.
+    using HistoryStep = void (QuillstreamProcessor::*)();
+    const auto historyAction = [this](HistoryStep step)
+    {
+        return [this, step]
+        {
+            (processor.*step)();
+            canvas.repaint();
+            updateHistoryButtons();
+        };
+    };
     const juce::String undoTip = "Undo the last edit (Ctrl+Z).";
     setUpButton(undoButton, "Undo the last edit", undoTip, undoTip);
-    undoButton.onClick = [this]
-    {
-        processor.undo();
-        canvas.repaint();
-        updateHistoryButtons();
-    };
+    undoButton.onClick = historyAction(&QuillstreamProcessor::undo);
     const juce::String redoTip = "Redo the last edit (Ctrl+Shift+Z).";
     setUpButton(redoButton, "Redo the last edit", redoTip, redoTip);
-    redoButton.onClick = [this]
-    {
-        processor.redo();
-        canvas.repaint();
-        updateHistoryButtons();
-    };
+    redoButton.onClick = historyAction(&QuillstreamProcessor::redo);
     const juce::String clearTip = "Flatten the drawing back to tempo. Undo brings it back.";
     setUpButton(clearButton, "Clear the drawing", clearTip, clearTip);
     clearButton.onClick = [this] { canvas.clearDrawing(); };

@@ -43,6 +43,12 @@ inline juce::MouseWheelDetails wheel(float deltaY, float deltaX = 0.0f, bool smo
 
 inline constexpr float x11Notch = 50.0f / 256.0f;
 
+// The modifier keys of pointer events and key presses.
+inline const juce::ModifierKeys none;
+inline const juce::ModifierKeys ctrl = juce::ModifierKeys::ctrlModifier;
+inline const juce::ModifierKeys shift = juce::ModifierKeys::shiftModifier;
+inline const juce::ModifierKeys alt = juce::ModifierKeys::altModifier;
+
 // Time that moves only when the test moves it.
 struct SteppedClock
 {

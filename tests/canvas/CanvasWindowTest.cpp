@@ -38,10 +38,6 @@ using Rect = juce::Rectangle<int>;
 
 namespace
 {
-const juce::ModifierKeys none;
-const juce::ModifierKeys ctrl = juce::ModifierKeys::ctrlModifier;
-const juce::ModifierKeys shift = juce::ModifierKeys::shiftModifier;
-
 juce::String storedBounds(const QuillstreamProcessor& processor)
 {
     return processor.apvts.state.getProperty(canvasWindowBoundsKey).toString();

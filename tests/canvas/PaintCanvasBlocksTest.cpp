@@ -11,7 +11,6 @@ using Point = juce::Point<float>;
 
 namespace
 {
-const juce::ModifierKeys ctrl = juce::ModifierKeys::ctrlModifier;
 
 void useSixteenSteps(QuillstreamProcessor& processor)
 {

@@ -10,10 +10,6 @@ using Point = juce::Point<float>;
 
 namespace
 {
-const juce::ModifierKeys none;
-const juce::ModifierKeys ctrl = juce::ModifierKeys::ctrlModifier;
-const juce::ModifierKeys shift = juce::ModifierKeys::shiftModifier;
-const juce::ModifierKeys alt = juce::ModifierKeys::altModifier;
 const juce::ModifierKeys ctrlShift = ctrl.withFlags(juce::ModifierKeys::shiftModifier);
 const juce::ModifierKeys ctrlAlt = ctrl.withFlags(juce::ModifierKeys::altModifier);
 

@@ -9,10 +9,6 @@ using Point = juce::Point<float>;
 
 namespace
 {
-const juce::ModifierKeys none;
-const juce::ModifierKeys ctrl = juce::ModifierKeys::ctrlModifier;
-const juce::ModifierKeys shift = juce::ModifierKeys::shiftModifier;
-
 // The fixture's canvas inside a parent that records what the canvas passes on. Step k of the 8
 // spans x 48 + 64k .. 112 + 64k; the zero line is at y 146.
 struct WheelFixture : DrawingFixture
