@@ -263,8 +263,8 @@ public:
     // What a shown menu calls back with its result: applyEditMenuResult while this canvas exists.
     std::function<void(int)> editMenuCallback();
 
-    // The zoomed view (visibleStart, visibleFraction). Zooms by `factor` (above 1 zooms in) keeping
-    // cycle position p under the pointer.
+    // The zoomed view (visibleStart, visibleFraction, 1/32..1 of the cycle). Zooms by `factor`
+    // (above 1 zooms in), keeping the cycle position `position` where it is on the plot.
     void zoomAround(double position, double factor);
     // Moves the zoomed view by `delta` of the cycle, within the cycle.
     void scrollView(double delta);
@@ -274,8 +274,8 @@ public:
     // wraps across the cycle's end.
     std::vector<DrawnRun> drawnRuns() const;
 
-    // A wheel scaling is active and still about the drawing, view, pointer side and tempo it
-    // began with.
+    // A wheel scaling is active, the pointer is still over its run on its side of the zero line,
+    // and the drawing, tempo and limits are as the scaling left them.
     bool isRunScaleCurrent() const;
     // Scales the depth of the run under the pointer by wheel notches (positive moves it up): each
     // notch moves the run's peak by 0.025 of full height, up to full height, and turning back
