@@ -1,8 +1,8 @@
 #include "canvas/CanvasWindow.h"
 
+#include "editor/ComponentProperties.h"
 #include "editor/Fonts.h"
 #include "editor/Palette.h"
-#include "editor/StatusStrip.h"
 #include "processor/QuillstreamProcessor.h"
 
 #include <algorithm>
@@ -26,7 +26,7 @@ void setUpButton(juce::Button& button, const juce::String& title, const juce::St
 {
     button.setTitle(title);
     button.setTooltip(tooltip);
-    button.getProperties().set(helpTextProperty, help);
+    button.getProperties().set(properties::helpText, help);
 }
 } // namespace
 
@@ -34,7 +34,7 @@ CanvasWindow::CanvasWindow(QuillstreamProcessor& p) : processor(p), canvas(p)
 {
     setName("The drawing, large");
     setTitle("The drawing, large");
-    getProperties().set(helpTextProperty, windowHelp);
+    getProperties().set(properties::helpText, windowHelp);
 
     addAndMakeVisible(canvas);
     canvas.useModeRow();

@@ -24,7 +24,7 @@ struct BusyCanvas
     {
         canvaskit::setPlain(processor, paramIds::cycle, 7.0f); // "4 Bars"
         canvaskit::setPlain(processor, paramIds::grid, 7.0f);  // "1/64 Bar": 256 steps
-        canvaskit::draw(processor, [](int i) { return (i / 3) % 2 == 0 ? 0.4f : -0.4f; });
+        canvaskit::drawCells(processor, [](int i) { return (i / 3) % 2 == 0 ? 0.4f : -0.4f; });
         processor.writeDrawingToState();
         canvas.setSize(1084, 844);
         canvas.stopTimer();

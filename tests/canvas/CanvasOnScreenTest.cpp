@@ -91,7 +91,7 @@ TEST_F(CanvasWindowOnScreen, TakesTheFocusWhenOpenedAndPassesUnusedEscapesToItsC
     // With the canvas focused: the first Esc drops its block, the next closes the window.
     window.canvas.grabKeyboardFocus();
     ASSERT_TRUE(quill::testing::pumpUntil([&] { return window.canvas.hasKeyboardFocus(false); }));
-    draw(processor, [](int i) { return i < 300 ? 0.5f : 0.0f; });
+    drawCells(processor, [](int i) { return i < 300 ? 0.5f : 0.0f; });
     window.canvas.selectAll();
     EXPECT_TRUE(sendKey(juce::KeyPress(juce::KeyPress::escapeKey)));
     EXPECT_FALSE(window.canvas.hasValidBlock());

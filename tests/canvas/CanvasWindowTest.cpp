@@ -492,14 +492,14 @@ TEST_F(WindowFixture, WritesTheWindowOverAnEditorSizedContent)
     content.addAndMakeVisible(backdrop);
     backdrop.toBack();
 
-    draw(processor,
-         [](int i)
-         {
-             const int step = i / 48;
-             return std::array{
-                 0.6f, 0.6f, 0.3f, 0.0f, -0.4f, -0.4f, -0.7f, 0.2f,
-                 0.8f, 0.5f, 0.0f, 0.0f, -0.3f, -0.5f, 0.1f,  0.4f}[static_cast<size_t>(step)];
-         });
+    drawCells(processor,
+              [](int i)
+              {
+                  const int step = i / 48;
+                  return std::array{
+                      0.6f, 0.6f, 0.3f, 0.0f, -0.4f, -0.4f, -0.7f, 0.2f,
+                      0.8f, 0.5f, 0.0f, 0.0f, -0.3f, -0.5f, 0.1f,  0.4f}[static_cast<size_t>(step)];
+              });
     setPlain(processor, paramIds::grid, 5.0f);
     open();
     window.canvas.selectRange({300, 0, 120, 0});

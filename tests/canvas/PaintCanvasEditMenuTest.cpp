@@ -179,7 +179,7 @@ TEST_F(EditMenuFixture, WholeDrawingItemsEditTheCyclesCellsAsOneUndoStepEach)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.item);
-        draw(processor, original);
+        drawCells(processor, original);
         commitDrawing();
         const auto before = undoSteps();
 

@@ -80,7 +80,6 @@ struct PaintCanvasTestAccess
         c.visibleStart = start;
         c.visibleFraction = fraction;
     }
-    static RunDepthScale& runScale(PaintCanvas& c) { return c.runScale; }
     static juce::uint32 wheelHintTime(const PaintCanvas& c) { return c.wheelHintTime; }
     static int wheelHintSide(const PaintCanvas& c) { return c.wheelHintSide; }
     static double wheelHintPosition(const PaintCanvas& c) { return c.wheelHintPosition; }
