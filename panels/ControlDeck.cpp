@@ -334,8 +334,46 @@ float ControlDeck::parameterValue(const char* parameterId) const
 void ControlDeck::refresh()
 {
     const auto analysis = readAnalysisSnapshot(processor.engine);
+    updateRushNote(analysis);
     updateSlewNote(analysis);
     updateLocks(analysis);
+}
+
+void ControlDeck::updateRushNote(const AnalysisSnapshot& analysis)
+{
+    const bool editing = canvas.strokeActive || canvas.blockDragKind != 0;
+    // The canvas fits only to the analysis of a drawn motion: before any audio the need reads 0,
+    // and "setting 0 ms" would announce a fit that is not coming.
+    const bool fitting = parameterValue(paramIds::rushAuto) > 0.5f &&
+                         (editing || canvas.refitRequested) && analysis.drawnBalance;
+    // Halves to even, as the default rounding mode does.
+    const auto current =
+        static_cast<int>(std::nearbyint(static_cast<double>(parameterValue(paramIds::rushRoom))));
+
+    int target = -1;
+    int need = 0;
+    if (const int fitMs = fitting ? canvas.rushRoomNeededMs() : current; fitMs != current)
+        target = fitMs;
+    else
+        need = canvas.rushRoomNeededIfShortMs();
+
+    // "becomes" turns into "setting" when the stroke ends while the fit is still pending, with
+    // the same numbers.
+    const bool duringEdit = target >= 0 && editing;
+    if (need == lastRushNeedMs && target == lastRushTargetMs && duringEdit == lastRushDuringEdit)
+        return;
+    lastRushNeedMs = need;
+    lastRushTargetMs = target;
+    lastRushDuringEdit = duringEdit;
+
+    if (target >= 0)
+        rushRoomRow.setNote((duringEdit ? "becomes " : "setting ") + juce::String(target) + " ms",
+                            palette::amber);
+    else
+        rushRoomRow.setNote(need > 0 ? "this drawing needs " + juce::String(need) + " ms"
+                                     : juce::String(),
+                            palette::alert);
+    repaint(); // the warning frame follows lastRushNeedMs
 }
 
 void ControlDeck::updateSlewNote(const AnalysisSnapshot& analysis)

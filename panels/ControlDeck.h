@@ -52,9 +52,11 @@ public:
     void resized() override;
 
     // Brings the notes and locks of the rows up to date with the parameters and the engine's
-    // latest analysis: the Slew row's cap, Pitch follow locked at 0 % under STRETCH, Free BPM
-    // locked while the host's tempo is in use, with their help texts. Touches a row, and lays the
-    // deck out again, only when something it shows has changed.
+    // latest analysis: the Rush room row's note (what the automatic fit is about to set, or what
+    // the drawing lacks, with the warning frame), the Slew row's cap, Pitch follow locked at 0 %
+    // under STRETCH, Free BPM locked while the host's tempo is in use, with their help texts.
+    // Touches a row, repaints or lays the deck out again only when something it shows has
+    // changed.
     void refresh();
 
     // Called on each click of the pop-out button; the editor opens the large drawing window.
@@ -106,7 +108,9 @@ private:
     // What refresh last applied; the starting values make the first refresh apply everything.
     int lastRenderer = -1;
     int lastHostTempoInUse = -1;
-    int lastRushNeedMs = 0; // rush room (ms) the drawing lacks; 0 draws no warning frame
+    int lastRushNeedMs = 0;          // rush room (ms) the drawing lacks; 0 draws no warning frame
+    int lastRushTargetMs = -1;       // rush room (ms) the fit is about to set; -1 none
+    bool lastRushDuringEdit = false; // the note said "becomes": a stroke or block drag ran
     int lastSlewCapMs = -1;
 
     juce::Rectangle<int> motionDivider; // deck coordinates
@@ -114,6 +118,7 @@ private:
 
     void layOutMotionPanel();
     void layOutOutputPanel();
+    void updateRushNote(const AnalysisSnapshot& analysis);
     void updateSlewNote(const AnalysisSnapshot& analysis);
     void updateLocks(const AnalysisSnapshot& analysis);
     float parameterValue(const char* parameterId) const; // raw value; 0 when missing

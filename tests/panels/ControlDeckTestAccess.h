@@ -34,6 +34,8 @@ struct ControlDeckTestAccess
 
     // Shows the warning frame around the Rush room row as though the drawing lacked `ms`.
     static void setRushNeed(ControlDeck& d, int ms) { d.lastRushNeedMs = ms; }
+    static int rushNeedMs(const ControlDeck& d) { return d.lastRushNeedMs; }
+    static int rushTargetMs(const ControlDeck& d) { return d.lastRushTargetMs; }
 
     // Shapes: the menu's callback as LOAD SHAPE makes it on these names, and the steps of saving.
     static std::function<void(int)> shapeMenuCallback(ControlDeck& d, juce::StringArray names)
