@@ -11,27 +11,9 @@
 
 namespace
 {
-std::vector<juce::AlertWindow*> alertWindows()
-{
-    std::vector<juce::AlertWindow*> found;
-    auto& desktop = juce::Desktop::getInstance();
-    for (int i = 0; i < desktop.getNumComponents(); ++i)
-        if (auto* window = dynamic_cast<juce::AlertWindow*>(desktop.getComponent(i)))
-            found.push_back(window);
-    return found;
-}
-
-// Keys reach a window as JUCE's key dispatch hands them on: through the component's handler.
-bool press(juce::Component& window, int keyCode)
-{
-    return window.keyPressed(juce::KeyPress(keyCode));
-}
-
-bool noneOpen()
-{
-    return alertWindows().empty() &&
-           juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0;
-}
+using quill::testing::alertWindows;
+using quill::testing::everythingClosed;
+using quill::testing::press;
 
 class MessageBoxesOnScreen : public testing::Test
 {
@@ -41,7 +23,7 @@ protected:
         ASSERT_TRUE(quill::testing::hasDisplay())
             << "this test opens windows: run it with an X display (xvfb-run; scripts/test.sh does)";
     }
-    void TearDown() override { quill::testing::pumpUntil(noneOpen); }
+    void TearDown() override { quill::testing::pumpUntil(everythingClosed); }
 
     juce::AlertWindow* onlyBox()
     {
@@ -64,7 +46,7 @@ TEST_F(MessageBoxesOnScreen, TheWarningShowsTitleAndMessageAndReturnsAtOnce)
     EXPECT_EQ(box->getDescription(), "Shape not saved. \"x\": That name is too long.");
     EXPECT_EQ(box->getNumButtons(), 1);
     EXPECT_TRUE(press(*box, juce::KeyPress::returnKey));
-    EXPECT_TRUE(quill::testing::pumpUntil(noneOpen));
+    EXPECT_TRUE(quill::testing::pumpUntil(everythingClosed));
 }
 
 TEST_F(MessageBoxesOnScreen, TheQuestionAnswersOneForYesAndZeroForNo)
@@ -90,6 +72,6 @@ TEST_F(MessageBoxesOnScreen, TheQuestionAnswersOneForYesAndZeroForNo)
         EXPECT_TRUE(press(*box, c.key));
         ASSERT_TRUE(quill::testing::pumpUntil([&answers] { return !answers.empty(); }));
         EXPECT_EQ(answers, std::vector<int>{c.answer});
-        ASSERT_TRUE(quill::testing::pumpUntil(noneOpen));
+        ASSERT_TRUE(quill::testing::pumpUntil(everythingClosed));
     }
 }

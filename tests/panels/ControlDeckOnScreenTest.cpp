@@ -21,39 +21,16 @@ namespace
 {
 using Access = quill::ControlDeckTestAccess;
 
-std::vector<juce::AlertWindow*> alertWindows()
-{
-    std::vector<juce::AlertWindow*> found;
-    auto& desktop = juce::Desktop::getInstance();
-    for (int i = 0; i < desktop.getNumComponents(); ++i)
-        if (auto* window = dynamic_cast<juce::AlertWindow*>(desktop.getComponent(i)))
-            found.push_back(window);
-    return found;
-}
-
-int modalCount()
-{
-    return juce::ModalComponentManager::getInstance()->getNumModalComponents();
-}
+using quill::testing::alertWindows;
+using quill::testing::buttonOf;
+using quill::testing::everythingClosed;
+using quill::testing::modalCount;
+using quill::testing::press;
 
 juce::Component* topModal()
 {
     return modalCount() > 0 ? juce::ModalComponentManager::getInstance()->getModalComponent(0)
                             : nullptr;
-}
-
-bool everythingClosed()
-{
-    return alertWindows().empty() && modalCount() == 0;
-}
-
-juce::Button* buttonOf(juce::Component& window, const juce::String& text)
-{
-    for (auto* child : window.getChildren())
-        if (auto* button = dynamic_cast<juce::Button*>(child);
-            button != nullptr && button->getButtonText() == text)
-            return button;
-    return nullptr;
 }
 
 std::vector<juce::Button*> buttonsOf(juce::Component& window)
@@ -63,11 +40,6 @@ std::vector<juce::Button*> buttonsOf(juce::Component& window)
         if (auto* button = dynamic_cast<juce::Button*>(child))
             buttons.push_back(button);
     return buttons;
-}
-
-bool press(juce::Component& window, int keyCode)
-{
-    return window.keyPressed(juce::KeyPress(keyCode));
 }
 
 // The deck on the desktop in the editor's look, on a temporary user folder; its message boxes

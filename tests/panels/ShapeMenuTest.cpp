@@ -36,6 +36,18 @@ juce::String utf8(const char* text)
 {
     return juce::String::fromUTF8(text);
 }
+
+// A plain item that can be chosen: its id and text, enabled, never ticked, no sub-menu.
+void expectChoice(const MenuLine& line, int id, const juce::String& text)
+{
+    SCOPED_TRACE(text);
+    EXPECT_EQ(line.id, id);
+    EXPECT_EQ(line.text, text);
+    EXPECT_TRUE(line.enabled);
+    EXPECT_FALSE(line.ticked);
+    EXPECT_FALSE(line.header);
+    EXPECT_EQ(line.subMenu, nullptr);
+}
 } // namespace
 
 TEST(ShapeMenu, ListsFourShapesAndThirteenGroupsUnderBuiltInThenThePlaceholderUnderSaved)
@@ -47,14 +59,7 @@ TEST(ShapeMenu, ListsFourShapesAndThirteenGroupsUnderBuiltInThenThePlaceholderUn
     EXPECT_EQ(lines[0].text, "BUILT-IN");
     const char* const topLevel[] = {"Drag then run", "Slow to fast", "One swing", "Half and half"};
     for (int k = 0; k < 4; ++k)
-    {
-        const auto& line = lines[static_cast<size_t>(1 + k)];
-        EXPECT_EQ(line.id, 1 + k);
-        EXPECT_EQ(line.text, topLevel[k]);
-        EXPECT_TRUE(line.enabled);
-        EXPECT_FALSE(line.ticked);
-        EXPECT_EQ(line.subMenu, nullptr);
-    }
+        expectChoice(lines[static_cast<size_t>(1 + k)], 1 + k, topLevel[k]);
     for (size_t k = 5; k < 18; ++k)
     {
         EXPECT_NE(lines[k].subMenu, nullptr) << k;
@@ -109,11 +114,7 @@ TEST(ShapeMenu, GroupsTheOtherShapesInIndexOrderWithoutHeaders)
         for (size_t k = 0; k < items.size(); ++k)
         {
             const int id = group.firstId + static_cast<int>(k);
-            EXPECT_EQ(items[k].id, id);
-            EXPECT_EQ(items[k].text, utf8(factoryShapeName(id - 1)));
-            EXPECT_TRUE(items[k].enabled);
-            EXPECT_FALSE(items[k].ticked);
-            EXPECT_FALSE(items[k].header);
+            expectChoice(items[k], id, utf8(factoryShapeName(id - 1)));
         }
         EXPECT_EQ(items.front().text, utf8(group.firstName));
         EXPECT_EQ(items.back().text, utf8(group.lastName));
@@ -127,13 +128,7 @@ TEST(ShapeMenu, GivesEachSavedNameTheIdOfItsPlaceInTheList)
     EXPECT_EQ(lines[18].text, "SAVED");
     const char* const names[] = {"a shape", "B shape", "~My Shape"};
     for (int k = 0; k < 3; ++k)
-    {
-        const auto& line = lines[static_cast<size_t>(19 + k)];
-        EXPECT_EQ(line.id, 1000 + k);
-        EXPECT_EQ(line.text, names[k]);
-        EXPECT_TRUE(line.enabled);
-        EXPECT_FALSE(line.ticked);
-    }
+        expectChoice(lines[static_cast<size_t>(19 + k)], 1000 + k, names[k]);
 }
 
 TEST(ShapeSaveTexts, GiveTheReasonOfEachCodeAfterTheNameAsTyped)
