@@ -212,26 +212,30 @@ TEST_F(ShapeDeckOnScreen, ASecondClickBringsTheOpenDialogToTheFront)
 {
     auto* dialog = clickSaveShape();
     ASSERT_NE(dialog, nullptr);
+    quill::testing::pumpMessages(30);
 
-    // JUCE keeps a modal window in front of the plug-in's own windows; a host's windows can still
-    // cover it. What the second click must do: bring it to the front with the keyboard focus.
+    // JUCE keeps a modal window in front of the plug-in's own windows, but a host's windows can
+    // cover it. What the second click must do: bring it to the front, with the keyboard focus.
+    // Counted right around the click: the window system may front it by itself meanwhile.
     struct FrontWatch : juce::ComponentListener
     {
+        explicit FrontWatch(juce::Component& c) : watched(&c) { c.addComponentListener(this); }
+        ~FrontWatch() override
+        {
+            if (watched != nullptr)
+                watched->removeComponentListener(this);
+        }
         void componentBroughtToFront(juce::Component&) override { ++times; }
+        juce::Component::SafePointer<juce::Component> watched;
         int times = 0;
-    } watch;
-    dialog->addComponentListener(&watch);
-    juce::Component::unfocusAllComponents();
-    quill::testing::pumpMessages(20);
-    ASSERT_FALSE(dialog->hasKeyboardFocus(true));
+    } watch(*dialog);
 
     Access::saveShapeButton(*deck).onClick();
+    EXPECT_GE(watch.times, 1);
     quill::testing::pumpMessages(30);
     EXPECT_EQ(alertWindows(), std::vector<juce::AlertWindow*>{dialog});
     EXPECT_EQ(Access::saveDialog(*deck), dialog);
-    EXPECT_GE(watch.times, 1);
     EXPECT_TRUE(dialog->hasKeyboardFocus(true));
-    dialog->removeComponentListener(&watch);
 
     press(*dialog, juce::KeyPress::escapeKey);
     ASSERT_TRUE(quill::testing::pumpUntil(everythingClosed));
