@@ -6,6 +6,7 @@
 
 #include "panels/ShapeMenu.h"
 #include "processor/BuiltInShapes.h"
+#include "processor/ParameterIds.h"
 #include "processor/QuillstreamProcessor.h"
 #include "processor/ShapeFiles.h"
 #include "tests/panels/ControlDeckTestAccess.h"
@@ -227,7 +228,7 @@ TEST_F(ShapeDeck, UndoTakesBackALoadedShape)
 
 TEST_F(ShapeDeck, WithAutoOffALoadAsksForNoFit)
 {
-    processor.setParameterValue("rushauto", 0.0f);
+    processor.setParameterValue(paramIds::rushAuto, 0.0f);
     resetDrawing();
     Access::shapeMenuCallback(*deck, {})(24);
     EXPECT_FALSE(deck->canvas.refitRequested);
