@@ -21,11 +21,6 @@
 
 namespace
 {
-void initialiseJuce()
-{
-    static const juce::ScopedJuceInitialiser_GUI juce;
-}
-
 // Every cell its own height: 768 drawn steps, RUSH and DRAG by turns.
 float wavyCell(std::size_t i, float phase)
 {
@@ -90,7 +85,6 @@ struct PlayingCanvas
 
 void canvasTickAndPaintAsksIdle(benchmark::State& state)
 {
-    initialiseJuce();
     PlayingCanvas playing;
     for (auto _ : state)
     {
@@ -104,7 +98,6 @@ BENCHMARK(canvasTickAndPaintAsksIdle)->Unit(benchmark::kMicrosecond);
 
 void canvasTickAndPaintAsksFitPending(benchmark::State& state)
 {
-    initialiseJuce();
     PlayingCanvas playing;
     auto& canvas = playing.canvas;
     for (auto _ : state)
@@ -123,7 +116,6 @@ BENCHMARK(canvasTickAndPaintAsksFitPending)->Unit(benchmark::kMicrosecond);
 
 void canvasTickAndPaintAsksDuringStroke(benchmark::State& state)
 {
-    initialiseJuce();
     PlayingCanvas playing;
     auto& canvas = playing.canvas;
     canvas.strokeActive = true;
@@ -148,7 +140,6 @@ BENCHMARK(canvasTickAndPaintAsksDuringStroke)->Unit(benchmark::kMicrosecond);
 
 void rushRoomSimulationAlone(benchmark::State& state)
 {
-    initialiseJuce();
     PlayingCanvas playing;
     std::vector<StepSimulation> records(768);
     std::vector<double> trace(maxEnvelopeBins);

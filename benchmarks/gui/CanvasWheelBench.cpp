@@ -13,11 +13,6 @@
 
 namespace
 {
-void initialiseJuce()
-{
-    static const juce::ScopedJuceInitialiser_GUI juce;
-}
-
 struct BusyCanvas
 {
     BusyCanvas()
@@ -48,7 +43,6 @@ struct BusyCanvas
 // Up and down in turn: every notch rescales the run and writes the cycle's cells.
 void wheelNotchGoingOn(benchmark::State& state)
 {
-    initialiseJuce();
     BusyCanvas busy;
     busy.turn(1.0f);
     float direction = -1.0f;
@@ -66,7 +60,6 @@ BENCHMARK(wheelNotchGoingOn)->Unit(benchmark::kMicrosecond);
 // untimed), so each notch begins a new one.
 void wheelNotchBeginning(benchmark::State& state)
 {
-    initialiseJuce();
     BusyCanvas busy;
     int k = 0;
     for (auto _ : state)
@@ -83,7 +76,6 @@ BENCHMARK(wheelNotchBeginning)->Unit(benchmark::kMicrosecond);
 // Ctrl+wheel, in and out in turn.
 void zoomNotch(benchmark::State& state)
 {
-    initialiseJuce();
     BusyCanvas busy;
     float direction = 1.0f;
     for (auto _ : state)

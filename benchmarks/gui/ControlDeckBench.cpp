@@ -114,7 +114,6 @@ BENCHMARK(controlDeckCanvasShare)->Apply(deckCases);
 // Arguments: 1 for the 64-step drawing (0 flat); AUTO on, as by default.
 void controlDeckRefreshUnchanged(benchmark::State& state)
 {
-    initialiseJuce();
     DeckScene scene(state.range(0) != 0);
     auto& deck = *scene.deck;
     for (auto _ : state)

@@ -21,18 +21,12 @@ namespace
 {
 using Access = quill::HeroPanelTestAccess;
 
-void initialiseJuce()
-{
-    static const juce::ScopedJuceInitialiser_GUI juce;
-}
-
 // A hero in its busiest state: a motion of sixteen steps playing faster than tempo just after a
 // beat, so that the arc, the rings, the trail and the glow all draw.
 struct BusyHero
 {
     BusyHero()
     {
-        initialiseJuce();
         quill::testing::playMotion(playing, {},
                                    [](std::size_t cell)
                                    {
@@ -139,7 +133,6 @@ BENCHMARK(atmosphereLayerRender)->Unit(benchmark::kMillisecond);
 // pendulum still cuts its three pictures from the embedded files each time).
 void heroPanelConstruction(benchmark::State& state)
 {
-    initialiseJuce();
     QuillstreamProcessor processor;
     const auto plate = quill::sharedHeroPlate();
     for (auto _ : state)
