@@ -424,6 +424,7 @@ void PaintCanvas::timerCallback()
     followStoredDrawMode();
     followStoredPen();
     dropStaleBlock();
+    commitRestingRunScale();
     armCycleFlash();
     updateConserveMeter();
     updateRushRoomFit();

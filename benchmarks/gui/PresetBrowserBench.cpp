@@ -12,11 +12,6 @@
 namespace
 {
 // The message manager that the components need, alive for the whole run.
-void initialiseJuce()
-{
-    static const juce::ScopedJuceInitialiser_GUI juce;
-}
-
 // The factory entries, then `userCount` user entries whose previews copy factory ones.
 std::vector<quill::BrowserPreset> library(int userCount)
 {
@@ -39,7 +34,6 @@ std::vector<quill::BrowserPreset> library(int userCount)
 
 void presetBrowserPaint(benchmark::State& state)
 {
-    initialiseJuce();
     const int height = static_cast<int>(state.range(0));
     constexpr float scale = 1.5f;
 

@@ -49,6 +49,12 @@ inline juce::MouseWheelDetails wheel(float deltaY, float deltaX = 0.0f, bool smo
 
 inline constexpr float x11Notch = 50.0f / 256.0f;
 
+// The modifier keys of pointer events and key presses.
+inline const juce::ModifierKeys none;
+inline const juce::ModifierKeys ctrl = juce::ModifierKeys::ctrlModifier;
+inline const juce::ModifierKeys shift = juce::ModifierKeys::shiftModifier;
+inline const juce::ModifierKeys alt = juce::ModifierKeys::altModifier;
+
 // Time that moves only when the test moves it.
 struct SteppedClock
 {
@@ -100,6 +106,13 @@ template <typename CellAt> void drawCells(QuillstreamProcessor& processor, CellA
     for (int i = 0; i < drawingCellCount; ++i)
         processor.setPaintCell(i, cellAt(i));
     processor.paintGridPending.store(false);
+}
+
+// A drawing of one height per step, already fitted to the grid (8 steps on the default grid).
+inline void drawSteps(QuillstreamProcessor& processor, const std::vector<float>& values)
+{
+    const int length = drawingCellCount / static_cast<int>(values.size());
+    drawCells(processor, [&](int i) { return values[static_cast<size_t>(i / length)]; });
 }
 
 // A pointer on a component, driving its handlers as JUCE calls them: the events of a press, its

@@ -11,14 +11,6 @@ using Point = juce::Point<float>;
 
 namespace
 {
-const juce::ModifierKeys ctrl = juce::ModifierKeys::ctrlModifier;
-
-// A drawing of one height per step of `steps` (8 unless told).
-void drawSteps(QuillstreamProcessor& processor, std::vector<float> values)
-{
-    const int length = drawingCellCount / static_cast<int>(values.size());
-    drawCells(processor, [&](int i) { return values[static_cast<size_t>(i / length)]; });
-}
 
 void useSixteenSteps(QuillstreamProcessor& processor)
 {

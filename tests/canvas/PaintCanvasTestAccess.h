@@ -72,12 +72,20 @@ struct PaintCanvasTestAccess
     }
     static void setSelecting(PaintCanvas& c, bool selecting) { c.selecting = selecting; }
 
-    // Painting.
+    // The view, the wheel's depth scaling and the menu.
+    static double visibleStart(const PaintCanvas& c) { return c.visibleStart; }
+    static double visibleFraction(const PaintCanvas& c) { return c.visibleFraction; }
     static void setView(PaintCanvas& c, double start, double fraction)
     {
         c.visibleStart = start;
         c.visibleFraction = fraction;
     }
+    static juce::uint32 wheelHintTime(const PaintCanvas& c) { return c.wheelHintTime; }
+    static int wheelHintSide(const PaintCanvas& c) { return c.wheelHintSide; }
+    static double wheelHintPosition(const PaintCanvas& c) { return c.wheelHintPosition; }
+    static juce::Point<float> lastMouse(const PaintCanvas& c) { return c.lastMouse; }
+
+    // Painting.
     static void setSelectionRectangle(PaintCanvas& c, juce::Point<float> anchor,
                                       juce::Point<float> current)
     {
