@@ -1,7 +1,7 @@
 #include "canvas/MorphBar.h"
 
-#include "canvas/CanvasClock.h"
 #include "canvas/WheelNotch.h"
+#include "editor/Clock.h"
 #include "editor/Palette.h"
 
 #include <algorithm>
@@ -122,7 +122,7 @@ void MorphBar::mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWheelD
     if (wheel.isInertial || dy == 0.0f)
         return;
 
-    lastWheelMs = CanvasClock::millisecondCounter();
+    lastWheelMs = Clock::milliseconds();
 
     const float current = currentAmount();
     const float next = juce::jlimit(0.0f, 1.0f, current + dy / wheelNotchDelta * amountPerNotch);
@@ -140,7 +140,7 @@ void MorphBar::mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWheelD
 
 void MorphBar::timerCallback()
 {
-    if (CanvasClock::millisecondCounter() - lastWheelMs >= wheelGestureRestMs)
+    if (Clock::milliseconds() - lastWheelMs >= wheelGestureRestMs)
         endWheelGesture();
 }
 

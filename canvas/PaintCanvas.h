@@ -447,7 +447,7 @@ private:
 
     RunDepthScale runScale;
     // The last wheel scaling that hit the edge of the field.
-    juce::uint32 wheelHintTime = 0; // CanvasClock ms; 0 none
+    juce::uint32 wheelHintTime = 0; // Clock ms; 0 none
     double wheelHintPosition = -1.0;
     int wheelHintSide = 0;
 

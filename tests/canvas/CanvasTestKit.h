@@ -1,10 +1,9 @@
 #pragma once
 
 // What the canvas tests share: synthetic pointer events and wheel steps, a pointer that drives a
-// component's handlers, a stepped clock, a listener that counts a parameter's gestures, a parent
-// that records the wheel, and ways to set parameters and drawings.
+// component's handlers, a listener that counts a parameter's gestures, a parent that records the
+// wheel, and ways to set parameters and drawings. Tests step time with quill::SteppedClock.
 
-#include "canvas/CanvasClock.h"
 #include "processor/QuillstreamProcessor.h"
 #include "tests/processor/ProcessorTestKit.h"
 #include "tests/support/gui/GuiTestSupport.h"
@@ -54,13 +53,6 @@ inline const juce::ModifierKeys none;
 inline const juce::ModifierKeys ctrl = juce::ModifierKeys::ctrlModifier;
 inline const juce::ModifierKeys shift = juce::ModifierKeys::shiftModifier;
 inline const juce::ModifierKeys alt = juce::ModifierKeys::altModifier;
-
-// Time that moves only when the test moves it.
-struct SteppedClock
-{
-    double nowMs = 1000.0;
-    quill::CanvasClock::ScopedOverride scope{[this] { return nowMs; }};
-};
 
 // Counts what a parameter tells its listeners.
 struct GestureCounter : juce::AudioProcessorParameter::Listener

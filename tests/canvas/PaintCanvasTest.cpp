@@ -1,5 +1,6 @@
 #include "canvas/PaintCanvas.h"
 
+#include "editor/Clock.h"
 #include "editor/Palette.h"
 #include "processor/ParameterIds.h"
 #include "tests/canvas/CanvasTestKit.h"
@@ -522,7 +523,7 @@ TEST(PaintCanvas, DestroyingItDuringADragOrAWheelBurstEndsTheGesture)
     QuillstreamProcessor processor;
     auto& amount = *processor.apvts.getParameter(paramIds::amount);
     GestureCounter gestures(amount);
-    SteppedClock clock;
+    quill::SteppedClock clock;
 
     for (const bool wheelBurst : {false, true})
     {
