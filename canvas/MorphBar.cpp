@@ -2,6 +2,7 @@
 
 #include "canvas/WheelNotch.h"
 #include "editor/Clock.h"
+#include "editor/ComponentProperties.h"
 #include "editor/Palette.h"
 
 #include <algorithm>
@@ -28,7 +29,7 @@ MorphBar::MorphBar(juce::RangedAudioParameter& amount)
     setTitle("MORPH");
     setDescription("MORPH: how much of the field can play");
     setTooltip(helpText);
-    getProperties().set("helpText", helpText);
+    getProperties().set(properties::helpText, helpText);
     setMouseCursor(juce::MouseCursor::UpDownResizeCursor);
 }
 
