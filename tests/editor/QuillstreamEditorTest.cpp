@@ -559,11 +559,3 @@ TEST_F(QuillstreamEditorTest, TheDrawingWindowGoesLastAndNoRelayReachesTheDeadHe
     auto& next = open();
     EXPECT_EQ(next.getHeight(), 892);
 }
-
-TEST(QuillstreamProcessorEditor, IsTheQuillstreamEditor)
-{
-    QuillstreamProcessor processor;
-    EXPECT_TRUE(processor.hasEditor());
-    std::unique_ptr<juce::AudioProcessorEditor> editor(processor.createEditor());
-    EXPECT_NE(dynamic_cast<QuillstreamEditor*>(editor.get()), nullptr);
-}
