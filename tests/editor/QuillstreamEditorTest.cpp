@@ -290,16 +290,18 @@ TEST_F(QuillstreamEditorTest, ExpandingOrCollapsingKeepsTheWidthAndResizesOnce)
         auto& e = open();
         e.setSize(c.before.x, c.before.y);
 
-        ChangeCounter counter(e, processor.apvts.state);
-        Access::setExpanded(e, !c.from);
-        ASSERT_EQ(counter.sizes.size(), 1u);
-        EXPECT_EQ(counter.sizes[0], c.after);
-        EXPECT_EQ(counter.writes, juce::StringArray{"editorExpanded"});
-        EXPECT_EQ(static_cast<bool>(processor.apvts.state[editorExpandedKey]), !c.from);
-        EXPECT_EQ(Access::deck(e).isVisible(), !c.from);
-        EXPECT_EQ(Access::content(e).getHeight(), c.from ? 504 : 892);
-        EXPECT_DOUBLE_EQ(e.getConstrainer()->getFixedAspectRatio(),
-                         quill::editorSizeLimits(!c.from).aspectRatio);
+        {
+            ChangeCounter counter(e, processor.apvts.state);
+            Access::setExpanded(e, !c.from);
+            ASSERT_EQ(counter.sizes.size(), 1u);
+            EXPECT_EQ(counter.sizes[0], c.after);
+            EXPECT_EQ(counter.writes, juce::StringArray{"editorExpanded"});
+            EXPECT_EQ(static_cast<bool>(processor.apvts.state[editorExpandedKey]), !c.from);
+            EXPECT_EQ(Access::deck(e).isVisible(), !c.from);
+            EXPECT_EQ(Access::content(e).getHeight(), c.from ? 504 : 892);
+            EXPECT_DOUBLE_EQ(e.getConstrainer()->getFixedAspectRatio(),
+                             quill::editorSizeLimits(!c.from).aspectRatio);
+        }
         editor.reset();
     }
 }
@@ -310,10 +312,12 @@ TEST_F(QuillstreamEditorTest, ExpandingToTheStateItIsInChangesNothing)
     {
         setExpandedInState(state);
         auto& e = open();
-        ChangeCounter counter(e, processor.apvts.state);
-        Access::setExpanded(e, state);
-        EXPECT_TRUE(counter.sizes.empty());
-        EXPECT_TRUE(counter.writes.isEmpty());
+        {
+            ChangeCounter counter(e, processor.apvts.state);
+            Access::setExpanded(e, state);
+            EXPECT_TRUE(counter.sizes.empty());
+            EXPECT_TRUE(counter.writes.isEmpty());
+        }
         editor.reset();
     }
 }
