@@ -520,6 +520,11 @@ TEST_F(QuillstreamEditorTest, DrawsAtTwiceTheDesignSize)
     Access::tick(e);
     const auto whole = e.createComponentSnapshot(e.getLocalBounds(), true, 1.0f);
     EXPECT_TRUE(quill::testing::writeTestImage(whole, "editor-expanded-2200.png"));
+    // The frame's corners, for a closer look.
+    EXPECT_TRUE(quill::testing::writeTestImage(whole.getClippedImage({0, 0, 160, 120}),
+                                               "editor-frame-top-left.png"));
+    EXPECT_TRUE(quill::testing::writeTestImage(whole.getClippedImage({2040, 1664, 160, 120}),
+                                               "editor-frame-bottom-right.png"));
     EXPECT_EQ(inWindow(e, Access::deck(e)), Rectangle<int>(0, 960, 2200, 776));
 }
 

@@ -8,7 +8,7 @@ namespace
 {
 // The host's window starts at 10 x 10 until the plug-in's view gives it a size.
 constexpr int placeholderSize = 10;
-constexpr int openTimeoutMs = 5000;
+constexpr int openTimeoutMs = 30000; // generous: sanitizer builds are slow
 constexpr int settleMs = 100;
 } // namespace
 
