@@ -63,6 +63,10 @@ struct StepExplanation
     float anchorY = 0.0f; // y of the step's drawn level
     bool playsAsDrawn = false;
     juce::String edgeNote;
+    // The card carries the headline and the reasons' sentences: some reason applies, or the
+    // point under the pointer is not reached.
+    bool explained = false;
+    juce::String headline; // set while explained
 };
 
 // The selected block: a range of grid steps (STEPS), grid points (RAMPS) or cells (FREE).
@@ -111,4 +115,55 @@ struct RunDepthScale
     double scale = 1.0;
     int blockedSign = 0;
     juce::uint32 lastWheelMs = 0;
+};
+
+// A simple tempo ratio that snapped heights stick to: the cell value at which a step plays at that
+// ratio of the tempo, given the current limits.
+struct MagnetLevel
+{
+    float value = 0.0f; // cell height, -1..1
+    double ratio = 1.0; // of the tempo
+    const char* label = "";
+};
+
+// The magnet levels in use, at most one per ratio, in the order of their ratios.
+struct MagnetLevels
+{
+    static constexpr int capacity = 10;
+    MagnetLevel levels[capacity];
+    int count = 0;
+
+    const MagnetLevel* begin() const noexcept { return levels; }
+    const MagnetLevel* end() const noexcept { return levels + count; }
+};
+
+// What part of the selected block lies under a point, and so what a drag from there does.
+enum BlockHandle : int
+{
+    noHandle = 0,
+    moveHandle = 1, // inside the block or on its grip: raise or lower; past the edge, pull
+    topEdge = 2,    // stretch the height, the lowest value stays
+    bottomEdge = 3, // stretch the height, the highest value stays
+    leftEdge = 4,   // stretch in time, the end stays
+    rightEdge = 5,  // stretch in time, the start stays
+};
+
+// The edits of a selected block that work on its cells alone.
+enum BlockTransform : int
+{
+    reverseBlock = 0,
+    invertBlock = 1,
+    doubleBlockTime = 2,
+    tripleBlockTime = 3,
+    smoothBlock = 4,
+};
+
+// Where the tempo and the heard audio stand in the cycle, from the engine's analysis; all zero
+// while the cycle's length is unknown.
+struct CyclePositions
+{
+    bool valid = false;
+    double tempoPhase = 0.0; // 0..1
+    double audioPhase = 0.0; // 0..1, the tempo phase less the offset
+    double offsetMs = 0.0;   // positive behind the beat, negative ahead
 };

@@ -1,42 +1,102 @@
 #include "canvas/CanvasWindow.h"
 
+#include "editor/ComponentProperties.h"
 #include "editor/Fonts.h"
 #include "editor/Palette.h"
 #include "processor/QuillstreamProcessor.h"
 
-#include <cmath>
+#include <algorithm>
 
 namespace quill
 {
 namespace
 {
-constexpr int titleHeight = 28;
+constexpr int titleBarHeight = 28;
+constexpr int historyIntervalMs = 100;
 constexpr float cornerSize = 4.0f;
+// More than any window: the constrainer then keeps the whole window inside its parent.
+constexpr int wholeWindowOnScreen = (1 << 30) - 1;
 
-juce::Path closeCross()
+const char* const windowHelp = "The drawing, large: the same drawing as the deck's. Drag the "
+                               "title bar to move it, the corner to size it. Esc or the x closes "
+                               "it.";
+
+void setUpButton(juce::Button& button, const juce::String& title, const juce::String& tooltip,
+                 const juce::String& help)
 {
-    juce::Path cross;
-    cross.startNewSubPath(0.0f, 0.0f);
-    cross.lineTo(1.0f, 1.0f);
-    cross.startNewSubPath(0.0f, 1.0f);
-    cross.lineTo(1.0f, 0.0f);
-    juce::Path stroked;
-    juce::PathStrokeType(0.175f).createStrokedPath(stroked, cross);
-    return stroked;
+    button.setTitle(title);
+    button.setTooltip(tooltip);
+    button.getProperties().set(properties::helpText, help);
 }
 } // namespace
 
-juce::Rectangle<int> canvasWindowPlacement(juce::Rectangle<int> area, juce::Rectangle<int> stored)
+CanvasWindow::CanvasWindow(QuillstreamProcessor& p) : processor(p), canvas(p)
+{
+    setName("The drawing, large");
+    setTitle("The drawing, large");
+    getProperties().set(properties::helpText, windowHelp);
+
+    addAndMakeVisible(canvas);
+    canvas.useModeRow();
+    canvas.showGridControls();
+    canvas.showLowerStrip();
+
+    // UNDO and REDO: the step, the canvas repainted, both buttons updated at once.
+    using HistoryStep = void (QuillstreamProcessor::*)();
+    const auto historyAction = [this](HistoryStep step)
+    {
+        return [this, step]
+        {
+            (processor.*step)();
+            canvas.repaint();
+            updateHistoryButtons();
+        };
+    };
+    const juce::String undoTip = "Undo the last edit (Ctrl+Z).";
+    setUpButton(undoButton, "Undo the last edit", undoTip, undoTip);
+    undoButton.onClick = historyAction(&QuillstreamProcessor::undo);
+    const juce::String redoTip = "Redo the last edit (Ctrl+Shift+Z).";
+    setUpButton(redoButton, "Redo the last edit", redoTip, redoTip);
+    redoButton.onClick = historyAction(&QuillstreamProcessor::redo);
+    const juce::String clearTip = "Flatten the drawing back to tempo. Undo brings it back.";
+    setUpButton(clearButton, "Clear the drawing", clearTip, clearTip);
+    clearButton.onClick = [this] { canvas.clearDrawing(); };
+    setUpButton(closeButton, "Close the large drawing", {}, "Close the large drawing (Esc).");
+    closeButton.onClick = [this] { close(); };
+
+    addAndMakeVisible(undoButton);
+    addAndMakeVisible(redoButton);
+    addAndMakeVisible(clearButton);
+    addAndMakeVisible(closeButton);
+
+    constrainer.setMinimumSize(minimumWidth, minimumHeight);
+    constrainer.setMinimumOnscreenAmounts(wholeWindowOnScreen, wholeWindowOnScreen,
+                                          wholeWindowOnScreen, wholeWindowOnScreen);
+
+    addAndMakeVisible(resizer);
+    setWantsKeyboardFocus(true);
+
+    updateHistoryButtons();
+    startTimer(historyIntervalMs);
+}
+
+CanvasWindow::~CanvasWindow()
+{
+    stopTimer();
+}
+
+//==================================================================================================
+// Placing
+
+juce::Rectangle<int> CanvasWindow::placementFor(juce::Rectangle<int> area,
+                                                juce::Rectangle<int> stored)
 {
     auto bounds = stored;
-    if (bounds.getWidth() < CanvasWindow::minimumWidth ||
-        bounds.getHeight() < CanvasWindow::minimumHeight)
+    if (bounds.getWidth() < minimumWidth || bounds.getHeight() < minimumHeight)
     {
-        const int w = std::max(CanvasWindow::minimumWidth,
-                               juce::roundToInt(0.78 * static_cast<double>(area.getWidth())));
-        const int h = std::max(
-            CanvasWindow::minimumHeight,
-            std::min(juce::roundToInt(0.52 * static_cast<double>(w)), area.getHeight() - 40));
+        const int w = std::max(minimumWidth, juce::roundToInt(0.78 * area.getWidth()));
+        const int h =
+            std::max(minimumHeight, std::min(juce::roundToInt(0.52 * w), area.getHeight() - 40));
         bounds = {area.getX() + area.getWidth() / 2 - w / 2,
                   area.getY() + area.getHeight() / 2 - h / 2, w, h};
     }
@@ -44,54 +104,22 @@ juce::Rectangle<int> canvasWindowPlacement(juce::Rectangle<int> area, juce::Rect
     const int w = std::min(bounds.getWidth(), area.getWidth());
     const int h = std::min(bounds.getHeight(), area.getHeight());
     const int x =
-        juce::jlimit(area.getX(), std::max(area.getX(), area.getRight() - w), bounds.getX());
+        std::clamp(bounds.getX(), area.getX(), std::max(area.getX(), area.getRight() - w));
     const int y =
-        juce::jlimit(area.getY(), std::max(area.getY(), area.getBottom() - h), bounds.getY());
-    return {x, y, std::max(w, 0), std::max(h, 0)};
+        std::clamp(bounds.getY(), area.getY(), std::max(area.getY(), area.getBottom() - h));
+    return {x, y, w, h};
 }
-
-CanvasWindow::CanvasWindow(QuillstreamProcessor& processorToUse)
-    : processor(processorToUse), canvas(processorToUse),
-      closeButton("Close the large drawing", palette::textDim, palette::textPrimary,
-                  palette::textPrimary)
-{
-    setName("The drawing, large");
-    setTitle("The drawing, large");
-    getProperties().set("helpText", "The drawing, large: the same drawing as the deck's. Drag the "
-                                    "title bar to move it, the corner to size it. Esc or the x "
-                                    "closes it.");
-
-    addAndMakeVisible(canvas);
-    canvas.useModeRow();
-    canvas.showGridControls();
-    canvas.showLowerStrip();
-
-    closeButton.setShape(closeCross(), false, true, false);
-    closeButton.setTitle("Close the large drawing");
-    closeButton.getProperties().set("helpText", "Close the large drawing (Esc).");
-    closeButton.onClick = [this] { close(); };
-    addAndMakeVisible(closeButton);
-
-    // Minimum on-screen amounts larger than any window keep it wholly inside its parent.
-    constexpr int wholly = (1 << 30) - 1;
-    constrainer.setMinimumSize(minimumWidth, minimumHeight);
-    constrainer.setMinimumOnscreenAmounts(wholly, wholly, wholly, wholly);
-    addAndMakeVisible(resizer);
-    setWantsKeyboardFocus(true);
-}
-
-CanvasWindow::~CanvasWindow() = default;
 
 void CanvasWindow::placeWithin(juce::Rectangle<int> area)
 {
-    const int minW = std::max(0, std::min(minimumWidth, area.getWidth()));
-    const int minH = std::max(0, std::min(minimumHeight, area.getHeight()));
-    constrainer.setSizeLimits(minW, minH, std::max(area.getWidth(), minW),
-                              std::max(area.getHeight(), minH));
+    const int leastWidth = std::max(0, std::min(minimumWidth, area.getWidth()));
+    const int leastHeight = std::max(0, std::min(minimumHeight, area.getHeight()));
+    constrainer.setSizeLimits(leastWidth, leastHeight, std::max(leastWidth, area.getWidth()),
+                              std::max(leastHeight, area.getHeight()));
 
     const auto stored = juce::Rectangle<int>::fromString(
         processor.apvts.state.getProperty(canvasWindowBoundsKey).toString());
-    setBounds(canvasWindowPlacement(area, stored));
+    setBounds(placementFor(area, stored)); // a new size lays out and stores the bounds
 }
 
 void CanvasWindow::saveBounds()
@@ -108,25 +136,90 @@ void CanvasWindow::close()
         onClose();
 }
 
-int CanvasWindow::titleBarHeight() const
+//==================================================================================================
+// Layout and painting
+
+CanvasWindow::Layout CanvasWindow::layoutFor(int w, int h)
 {
-    return std::min(getHeight(), titleHeight);
+    w = std::max(w, 0);
+    h = std::max(h, 0);
+    Layout layout;
+    const int t = std::min(h, titleBarHeight);
+    layout.titleHeight = t;
+
+    const int cross = std::min(w, titleBarHeight);
+    layout.close = juce::Rectangle<int>{w - cross, 0, cross, cross}.reduced(4);
+    const int beforeCross = w - cross;
+
+    const int clearSlot = std::min(beforeCross, 64);
+    layout.clear = juce::Rectangle<int>{beforeCross - clearSlot, 0, clearSlot, t}.reduced(3, 5);
+    const int beforeClear = beforeCross - clearSlot;
+
+    const int margin = std::min(beforeClear, 6);
+    const int undoSlot = std::min(beforeClear - margin, 48);
+    const int redoSlot = std::min(beforeClear - margin - undoSlot, 48);
+    layout.undo = juce::Rectangle<int>{margin, 0, undoSlot, t}.reduced(2, 5);
+    layout.redo = juce::Rectangle<int>{margin + undoSlot, 0, redoSlot, t}.reduced(2, 5);
+
+    layout.canvas = {8, 34, std::max(0, w - 16), std::max(0, h - 48)};
+    layout.corner = {w - 14, h - 14, 14, 14};
+    return layout;
 }
 
-void CanvasWindow::mouseDown(const juce::MouseEvent& event)
+void CanvasWindow::resized()
 {
-    if (event.y >= 0 && event.y < titleBarHeight() && event.x >= 0 && event.x < getWidth())
+    const auto layout = layoutFor(getWidth(), getHeight());
+    closeButton.setBounds(layout.close);
+    clearButton.setBounds(layout.clear);
+    undoButton.setBounds(layout.undo);
+    redoButton.setBounds(layout.redo);
+    canvas.setBounds(layout.canvas);
+    resizer.setBounds(layout.corner);
+    resizer.toFront(false); // above the canvas
+    saveBounds();
+}
+
+void CanvasWindow::paint(juce::Graphics& g)
+{
+    const auto w = static_cast<float>(getWidth());
+    const auto h = static_cast<float>(getHeight());
+    const auto t = static_cast<float>(std::min(getHeight(), titleBarHeight));
+
+    g.setColour(palette::background);
+    g.fillRoundedRectangle({0.0f, 0.0f, w, h}, cornerSize);
+
+    // Only the title bar's top corners are rounded.
+    g.setColour(palette::outline.brighter(0.25f));
+    g.fillRoundedRectangle({0.0f, 0.0f, w, t}, cornerSize);
+    g.fillRect(juce::Rectangle<float>{0.0f, t / 2.0f, w, t - t / 2.0f});
+
+    g.setColour(palette::frost);
+    drawTrackedText(g, "DRAW YOUR MOTION", {110.0f, 0.0f, std::max(w - 208.0f, 0.0f), t},
+                    TextStyle{12.0f, 2.3f, false}, juce::Justification::centred);
+
+    g.setColour(palette::hairline);
+    g.drawRoundedRectangle({0.5f, 0.5f, std::max(w - 1.0f, 0.0f), std::max(h - 1.0f, 0.0f)},
+                           cornerSize, 1.0f);
+}
+
+//==================================================================================================
+// Moving and keys
+
+void CanvasWindow::mouseDown(const juce::MouseEvent& e)
+{
+    const int t = std::min(getHeight(), titleBarHeight);
+    if (e.x >= 0 && e.x < getWidth() && e.y >= 0 && e.y < t)
     {
         dragging = true;
-        dragger.startDraggingComponent(this, event);
+        dragger.startDraggingComponent(this, e);
     }
     toFront(true);
 }
 
-void CanvasWindow::mouseDrag(const juce::MouseEvent& event)
+void CanvasWindow::mouseDrag(const juce::MouseEvent& e)
 {
     if (dragging)
-        dragger.dragComponent(this, event, &constrainer);
+        dragger.dragComponent(this, e, &constrainer);
 }
 
 void CanvasWindow::mouseUp(const juce::MouseEvent&)
@@ -137,7 +230,11 @@ void CanvasWindow::mouseUp(const juce::MouseEvent&)
 
 bool CanvasWindow::keyPressed(const juce::KeyPress& key)
 {
-    if (key.isKeyCode(juce::KeyPress::escapeKey) && !key.getModifiers().isAnyModifierKeyDown())
+    if (canvas.keyPressed(key))
+        return true;
+    const auto mods = key.getModifiers();
+    if (key.getKeyCode() == juce::KeyPress::escapeKey && !mods.isShiftDown() &&
+        !mods.isCommandDown() && !mods.isCtrlDown() && !mods.isAltDown())
     {
         close();
         return true;
@@ -145,37 +242,18 @@ bool CanvasWindow::keyPressed(const juce::KeyPress& key)
     return false;
 }
 
-void CanvasWindow::resized()
+//==================================================================================================
+// The histories
+
+void CanvasWindow::timerCallback()
 {
-    const int w = getWidth();
-    const int h = getHeight();
-    const int cross = std::min(w, titleHeight);
-    closeButton.setBounds(juce::Rectangle<int>(w - cross, 0, cross, cross).reduced(4));
-    canvas.setBounds(8, 34, std::max(w - 16, 0), std::max(h - 48, 0));
-    resizer.setBounds(w - 14, h - 14, 14, 14);
-    resizer.toFront(false);
-    saveBounds();
+    updateHistoryButtons();
 }
 
-void CanvasWindow::paint(juce::Graphics& g)
+void CanvasWindow::updateHistoryButtons()
 {
-    const auto w = static_cast<float>(getWidth());
-    const auto h = static_cast<float>(getHeight());
-    const auto t = static_cast<float>(titleBarHeight());
-
-    g.setColour(palette::background);
-    g.fillRoundedRectangle(0.0f, 0.0f, w, h, cornerSize);
-
-    g.setColour(palette::outline.brighter(0.25f));
-    g.fillRoundedRectangle(0.0f, 0.0f, w, t, cornerSize);
-    g.fillRect(0.0f, t / 2.0f, w, t - t / 2.0f);
-
-    g.setColour(palette::frost);
-    drawTrackedText(g, "DRAW YOUR MOTION", {110.0f, 0.0f, std::max(w - 208.0f, 0.0f), t},
-                    TextStyle{12.0f, 2.3f, false}, juce::Justification::centred);
-
-    g.setColour(palette::hairline);
-    g.drawRoundedRectangle(0.5f, 0.5f, std::max(w - 1.0f, 0.0f), std::max(h - 1.0f, 0.0f),
-                           cornerSize, 1.0f);
+    const bool idle = !canvas.strokeActive && canvas.blockDragKind == 0;
+    undoButton.setEnabled(idle && !processor.undoStack.empty());
+    redoButton.setEnabled(idle && !processor.redoStack.empty());
 }
 } // namespace quill

@@ -3,6 +3,7 @@
 
 #include "canvas/PaintCanvas.h"
 
+#include "canvas/StrokeCells.h"
 #include "processor/ParameterIds.h"
 #include "processor/QuillstreamProcessor.h"
 
@@ -373,8 +374,7 @@ int PaintCanvas::drawnStepAtX(float x) const
 
 int PaintCanvas::stepOfCell(int cell, int steps) noexcept
 {
-    const int step = static_cast<int>((cell + 0.5) / drawingCellCount * steps);
-    return std::clamp(step, 0, std::max(steps - 1, 0));
+    return quill::stepOfCell(cell, steps);
 }
 
 void PaintCanvas::setHoveredStep(int step)
@@ -423,7 +423,12 @@ void PaintCanvas::timerCallback()
 {
     followStoredDrawMode();
     followStoredPen();
+    dropStaleBlock();
+    commitRestingRunScale();
+    armCycleFlash();
     updateConserveMeter();
+    updateRushRoomFit();
+    preview.expire(); // the paint that follows may simulate again
     repaint();
 }
 

@@ -1,5 +1,6 @@
 #include "editor/QuillstreamEditor.h"
 
+#include "editor/ComponentProperties.h"
 #include "editor/Palette.h"
 #include "presets/PresetBrowser.h"
 #include "processor/QuillstreamProcessor.h"
@@ -94,7 +95,7 @@ juce::String findHelpText(const juce::Component& editor, const juce::Component* 
 
     for (auto* c = target; c != nullptr && c != &editor; c = c->getParentComponent())
     {
-        const auto text = c->getProperties()[helpTextProperty].toString();
+        const auto text = c->getProperties()[properties::helpText].toString();
         if (text.isNotEmpty())
             return text;
     }
@@ -121,7 +122,7 @@ QuillstreamEditor::QuillstreamEditor(QuillstreamProcessor& processorToUse)
 
     // The tab flips its own toggle state before onClick runs.
     expandTab.onClick = [this] { setExpanded(expandTab.getToggleState()); };
-    expandTab.getProperties().set(quill::helpTextProperty,
+    expandTab.getProperties().set(quill::properties::helpText,
                                   "Edit motion: show or hide the motion, pitch and timing "
                                   "controls beneath the arc.");
     content.addAndMakeVisible(expandTab);

@@ -45,7 +45,7 @@ struct HelpPanel : juce::Component
 {
     HelpPanel()
     {
-        getProperties().set(quill::helpTextProperty, "Panel help");
+        getProperties().set(quill::properties::helpText, "Panel help");
         addAndMakeVisible(child);
     }
     void resized() override { child.setBounds(getLocalBounds().reduced(10)); }
@@ -129,9 +129,9 @@ TEST_F(QuillstreamEditorOnScreen, HoverHelpFollowsThePointer)
     panel.setBounds(700, 380, 120, 60);
 
     const auto tabHelp =
-        Access::expandTab(*editor).getProperties()[quill::helpTextProperty].toString();
+        Access::expandTab(*editor).getProperties()[quill::properties::helpText].toString();
     const auto brandHelp = quill::HeaderBarTestAccess::brand(Access::header(*editor))
-                               .getProperties()[quill::helpTextProperty]
+                               .getProperties()[quill::properties::helpText]
                                .toString();
     struct Case
     {

@@ -252,7 +252,7 @@ TEST_F(QuillstreamEditorTest, LaysTheBlocksOutInTheContentAndTheTabLast)
     EXPECT_EQ(Access::expandTab(e).getBounds(), Rectangle<int>(16, 446, 150, 26));
     EXPECT_EQ(indexInParent(Access::expandTab(e)), content.getNumChildComponents() - 1);
     EXPECT_EQ(&e.getLookAndFeel(), &Access::hero(e).getLookAndFeel());
-    EXPECT_EQ(Access::expandTab(e).getProperties()[quill::helpTextProperty].toString(),
+    EXPECT_EQ(Access::expandTab(e).getProperties()[quill::properties::helpText].toString(),
               "Edit motion: show or hide the motion, pitch and timing controls beneath the arc.");
 }
 
