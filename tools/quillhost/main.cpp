@@ -405,6 +405,20 @@ void showEditor(const juce::ArgumentList& args)
     if (options.has("--expanded"))
         plugin->setState(withEditorExpanded(plugin->getState(), true));
 
+    // A DAW has played the plug-in before a user opens its window: half a second of silence on
+    // the transport of --tempo and --signature gives the editor an engine that has analysed the
+    // motion (its steps, its tempo field) instead of one that never ran.
+    const auto settings = hostSettings(options);
+    RenderSettings render;
+    render.sampleRate = settings.sampleRate;
+    render.blockSize = settings.blockSize;
+    render.transport = transportSettings(options);
+    juce::AudioBuffer<float> silence(2, static_cast<int>(settings.sampleRate / 2.0));
+    silence.clear();
+    if (const auto played = renderOffline(plugin->getInstance(), silence, render);
+        played.error.isNotEmpty())
+        ConsoleApplication::fail(played.error);
+
     EditorWindow window(plugin->getInstance(), screen->totalArea.getTopLeft());
     if (!window.isOpen())
         ConsoleApplication::fail("the plug-in opened no editor");
@@ -518,6 +532,8 @@ int main(int argc, char* argv[])
                       "  --width=W         the host resizes the window to W wide (the plug-in "
                       "sets the height)\n"
                       "  --ticks=N         editor timer ticks (50 ms) before the picture (10)\n"
+                      "  --tempo=BPM       tempo of the half second played before it opens (120)\n"
+                      "  --signature=N/D   time signature of that half second (4/4)\n"
                       "  --set=key=value   a parameter (id, name or index) set from text, "
                       "repeatable\n") +
              stateOptionsHelp,
