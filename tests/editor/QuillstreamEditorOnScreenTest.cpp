@@ -1,20 +1,27 @@
 // The editor on the virtual display: hover help under a pointer fed through the window's peer,
-// the keyboard focus, keys while a modal window is open, and teardown with windows open.
+// the step hovered on the deck's canvas lit on the hero's arc, the keyboard focus, keys while a
+// modal window is open, and teardown with windows open.
 
 #include "editor/QuillstreamEditor.h"
 
+#include "editor/Palette.h"
 #include "editor/ProductMenu.h"
+#include "panels/HeroTempo.h"
 #include "processor/ParameterIds.h"
 #include "processor/QuillstreamProcessor.h"
 #include "tests/editor/HeaderBarTestAccess.h"
 #include "tests/editor/ProductMenuTestAccess.h"
 #include "tests/editor/QuillstreamEditorTestAccess.h"
 #include "tests/editor/StatusStripTestAccess.h"
+#include "tests/panels/ControlDeckTestAccess.h"
+#include "tests/panels/HeroPanelsTestKit.h"
+#include "tests/panels/PlayedMotion.h"
 #include "tests/support/gui/GuiTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -117,7 +124,15 @@ protected:
         return editor->getPeer()->handleKeyPress(key);
     }
 
-    QuillstreamProcessor processor;
+    // A point of a block inside the editor, in the editor's window pixels.
+    juce::Point<int> inEditor(juce::Component& block, juce::Point<float> local)
+    {
+        return editor->getLocalPoint(&block, local).roundToInt();
+    }
+
+    // Prepared and playing, so that the engine publishes the motion the arc marks.
+    PlayingProcessor playing;
+    QuillstreamProcessor& processor = playing.processor;
     std::unique_ptr<QuillstreamEditor> editor;
 };
 } // namespace
@@ -276,4 +291,85 @@ TEST_F(QuillstreamEditorOnScreen, DiesWithTheDrawingWindowAboutAndTheMenuOpen)
     EXPECT_TRUE(pumpUntil(nothingLeftOnScreen));
     // The processor's state outlives the editor.
     EXPECT_TRUE(static_cast<bool>(processor.apvts.state[editorExpandedKey]));
+}
+
+TEST_F(QuillstreamEditorOnScreen, AStepHoveredOnTheDecksCanvasLightsItsMarkOnTheArc)
+{
+    // Sixteen steps: eight of RUSH, then eight of DRAG, so the arc draws two marks.
+    quill::testing::playMotion(playing, {},
+                               [](std::size_t cell) { return cell / 48 < 8 ? 0.5f : -0.5f; });
+    std::vector<double> rates(768);
+    rates.resize(static_cast<std::size_t>(processor.copyWarpSteps(rates.data(), nullptr, 768)));
+    ASSERT_EQ(rates.size(), 16u);
+
+    Access::setExpanded(*editor, true);
+    ASSERT_TRUE(pumpUntil([this] { return editor->getHeight() == 892; }));
+    auto& canvas = Access::deck(*editor).canvas;
+    auto& hero = Access::hero(*editor);
+    const auto plot = canvas.plotBounds();
+    ASSERT_FALSE(plot.isEmpty());
+
+    // Where a step's mark lies on the arc, drawn hot while lit.
+    const auto markLit = [&](int step)
+    {
+        const auto image = hero.createComponentSnapshot(hero.getLocalBounds(), true, 1.0f);
+        const float tempo =
+            static_cast<float>(rates[static_cast<std::size_t>(step)] + 1.0) * 120.0f;
+        const auto at = quill::arcPoint(quill::tempoToArcAngle(tempo, 120.0f), 275.0f);
+        return quill::testing::anyPixelNear(
+            image, at,
+            [](juce::Colour c)
+            { return c.getAlpha() > 200 && quill::testing::sameRgb(c, quill::palette::hot); },
+            2);
+    };
+    ASSERT_FALSE(markLit(0));
+    ASSERT_FALSE(markLit(8));
+
+    struct Case
+    {
+        int step;
+        bool firstLit, secondLit;
+    };
+    for (const auto& c : {Case{3, true, false}, Case{12, false, true}})
+    {
+        SCOPED_TRACE(c.step);
+        const float x = plot.getX() + plot.getWidth() * (static_cast<float>(c.step) + 0.5f) / 16.0f;
+        pointerTo(inEditor(canvas, {x, plot.getCentreY()}));
+        EXPECT_EQ(hero.fieldArc.getHoverIndex(), c.step);
+        EXPECT_EQ(markLit(0), c.firstLit);
+        EXPECT_EQ(markLit(8), c.secondLit);
+        if (c.step == 3)
+        {
+            EXPECT_TRUE(quill::testing::writeTestImage(
+                editor->createComponentSnapshot(editor->getLocalBounds(), true, 1.0f),
+                "editor-step-hovered.png"));
+        }
+    }
+
+    // Off the canvas, the arc lets the mark go.
+    pointerTo({550, 20});
+    EXPECT_EQ(hero.fieldArc.getHoverIndex(), -1);
+    EXPECT_FALSE(markLit(0));
+}
+
+TEST_F(QuillstreamEditorOnScreen, ADeckRowsSliderUnderThePointerGivesTheStripThatRowsHelp)
+{
+    Access::setExpanded(*editor, true);
+    ASSERT_TRUE(pumpUntil([this] { return editor->getHeight() == 892; }));
+    Access::tick(*editor); // the first refresh gives the locking rows their help
+    auto& deck = Access::deck(*editor);
+    using Deck = quill::ControlDeckTestAccess;
+    for (auto* row : {&Deck::jumpRow(deck), &Deck::slewRow(deck), &Deck::pitchFollowRow(deck),
+                      &Deck::rushRoomRow(deck), &Deck::freeBpmRow(deck), &Deck::mixRow(deck)})
+    {
+        SCOPED_TRACE(row->nameLabel.getText());
+        const auto help = row->getProperties()[quill::properties::helpText].toString();
+        ASSERT_NE(help, "");
+        auto& slider = row->slider;
+        // Over the track, left of the value box.
+        pointerTo(inEditor(slider, {static_cast<float>(slider.getWidth()) * 0.25f,
+                                    static_cast<float>(slider.getHeight()) * 0.5f}));
+        EXPECT_EQ(helpAfterTick(), help);
+        EXPECT_EQ(shownMessage(), help);
+    }
 }
