@@ -36,67 +36,66 @@ void paintWhole(QuillstreamEditor& editor, juce::Image& image)
     editor.paintEntireComponent(g, true);
 }
 
-// Arguments: deck open (0 or 1), window width.
-void editorFullPaint(benchmark::State& state)
+// The sizes a benchmark runs at: deck closed and open (argument 0: 0 or 1), at the design width
+// and twice it (argument 1, window pixels).
+void editorSizes(benchmark::internal::Benchmark* benchmark)
+{
+    benchmark->ArgNames({"expanded", "width"})->Unit(benchmark::kMillisecond);
+    for (const int width : {1100, 2200})
+        for (const int expanded : {0, 1})
+            benchmark->Args({expanded, width});
+}
+
+// An editor opened with the deck as the arguments say, resized by the host to their width.
+std::unique_ptr<QuillstreamEditor> openAtSize(QuillstreamProcessor& processor,
+                                              const benchmark::State& state)
 {
     const bool expanded = state.range(0) != 0;
-    const int width = static_cast<int>(state.range(1));
+    processor.setEditorSetting(editorExpandedKey, expanded);
+    auto editor = std::make_unique<QuillstreamEditor>(processor);
+    const auto size =
+        quill::editorSizeAtScale(static_cast<double>(state.range(1)) / 1100.0, expanded);
+    editor->setSize(size.x, size.y);
+    return editor;
+}
 
+void editorFullPaint(benchmark::State& state)
+{
     PlayingProcessor playing;
     playBusyMotion(playing);
-    auto& processor = playing.processor;
-    processor.setEditorSetting(editorExpandedKey, expanded);
-    QuillstreamEditor editor(processor);
-    const auto size = quill::editorSizeAtScale(width / 1100.0, expanded);
-    editor.setSize(size.x, size.y);
-    QuillstreamEditorTestAccess::tick(editor);
+    const auto editor = openAtSize(playing.processor, state);
+    QuillstreamEditorTestAccess::tick(*editor);
 
-    juce::Image image(juce::Image::ARGB, size.x, size.y, true, juce::SoftwareImageType());
-    paintWhole(editor, image); // the backdrop cache at this size
+    juce::Image image(juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true,
+                      juce::SoftwareImageType());
+    paintWhole(*editor, image); // the backdrop cache at this size
     for (auto _ : state)
     {
-        paintWhole(editor, image);
-        benchmark::DoNotOptimize(image.getPixelAt(size.x / 2, size.y / 2));
+        paintWhole(*editor, image);
+        benchmark::DoNotOptimize(image.getPixelAt(image.getWidth() / 2, image.getHeight() / 2));
     }
-    state.counters["height"] = size.y;
+    state.counters["height"] = editor->getHeight();
 }
-BENCHMARK(editorFullPaint)
-    ->ArgNames({"expanded", "width"})
-    ->Args({0, 1100})
-    ->Args({1, 1100})
-    ->Args({0, 2200})
-    ->Args({1, 2200})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(editorFullPaint)->Apply(editorSizes);
 
 // The editor's own drawing alone, under the blocks and over them (the background and the
 // bevelled frame), at the same sizes: what the window adds to its blocks' paint.
 void editorOwnPaint(benchmark::State& state)
 {
-    const bool expanded = state.range(0) != 0;
-    const int width = static_cast<int>(state.range(1));
-
     QuillstreamProcessor processor;
-    processor.setEditorSetting(editorExpandedKey, expanded);
-    QuillstreamEditor editor(processor);
-    const auto size = quill::editorSizeAtScale(width / 1100.0, expanded);
-    editor.setSize(size.x, size.y);
+    const auto editor = openAtSize(processor, state);
 
-    juce::Image image(juce::Image::ARGB, size.x, size.y, true, juce::SoftwareImageType());
+    juce::Image image(juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true,
+                      juce::SoftwareImageType());
     for (auto _ : state)
     {
         juce::Graphics g(image);
-        editor.paint(g);
-        editor.paintOverChildren(g);
-        benchmark::DoNotOptimize(image.getPixelAt(size.x / 2, size.y / 2));
+        editor->paint(g);
+        editor->paintOverChildren(g);
+        benchmark::DoNotOptimize(image.getPixelAt(image.getWidth() / 2, image.getHeight() / 2));
     }
 }
-BENCHMARK(editorOwnPaint)
-    ->ArgNames({"expanded", "width"})
-    ->Args({0, 1100})
-    ->Args({1, 1100})
-    ->Args({0, 2200})
-    ->Args({1, 2200})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(editorOwnPaint)->Apply(editorSizes);
 
 // Each iteration opens an editor on a processor that has none, paints it once and closes it;
 // the shared font bank and hero artwork are freed in between, as when a host closes the last one.
