@@ -218,6 +218,7 @@ juce::Rectangle<int> HeroAtmosphere::dirtyArea() const
 
 void HeroAtmosphere::resized()
 {
+    pictureStale = true;
     rebuildMask();
 }
 
@@ -283,6 +284,7 @@ void HeroAtmosphere::advance(double dtSeconds)
     readings = read();
     const double clockStep = readings.frozen ? dtSeconds * frozenClockRate : dtSeconds;
     time += clockStep;
+    pictureStale = true;
     updatePulses(clockStep);
     updateTrail(dtSeconds);
     beatFlash = pendulum.getBeatFlash();
@@ -571,6 +573,109 @@ void HeroAtmosphere::drawMotes(juce::Graphics& g, float level) const
     }
 }
 
+juce::Rectangle<float> HeroAtmosphere::itemsArea() const
+{
+    // The motes and the trail's lights only show where the field mask is above 0.
+    auto area = juce::Rectangle<float>(116.0f, 0.0f, 868.0f, 318.0f);
+    if (readings.inRange)
+        area = area.getUnion(arcPath(tempoToArcAngle(readings.slowBpm, readings.referenceBpm),
+                                     tempoToArcAngle(readings.fastBpm, readings.referenceBpm), 0.0f)
+                                 .getBounds()
+                                 .expanded(15.0f));
+    if (!pulses.empty())
+    {
+        // The newest ring is the smallest, the oldest the widest; rings are at most 3 units wide.
+        const float radius =
+            18.0f + 250.0f * std::clamp(pulses.back() / pulseLifeSeconds, 0.0f, 1.0f);
+        area = area.getUnion(
+            juce::Rectangle<float>(2.0f * radius, 2.0f * radius).withCentre(pivot).expanded(3.0f));
+    }
+    for (const auto& point : trail)
+    {
+        const float radius =
+            40.5f * (1.55f - 0.55f * std::clamp(point.age / trailLifeSeconds, 0.0f, 1.0f));
+        area = area.getUnion(juce::Rectangle<float>(2.0f * radius, 2.0f * radius)
+                                 .withCentre({point.x, point.y})
+                                 .expanded(1.0f));
+    }
+    return area;
+}
+
+void HeroAtmosphere::drawItems(juce::Graphics& g) const
+{
+    const float level = glowLevel(readings, beatFlash, time);
+    const auto colour = stateColour(readings.limited, readings.inRange);
+    drawLimitBand(g, colour, level);
+    drawPulses(g, colour, level);
+    drawTrail(g, colour, level);
+    drawMotes(g, level);
+}
+
+void HeroAtmosphere::drawDirect(juce::Graphics& g, float scale)
+{
+    updateGlow(scale);
+    if (glow.isValid())
+    {
+        // One device pixel per glow pixel: JUCE copies it without resampling.
+        const juce::Graphics::ScopedSaveState state(g);
+        g.setImageResamplingQuality(juce::Graphics::mediumResamplingQuality);
+        g.setOpacity(0.42f * glowLevel(readings, beatFlash, time));
+        g.drawImageTransformed(
+            glow, juce::AffineTransform::translation(static_cast<float>(glowPixels.getX()),
+                                                     static_cast<float>(glowPixels.getY()))
+                      .scaled(1.0f / scale));
+    }
+    drawItems(g);
+}
+
+void HeroAtmosphere::updatePicture(float scale)
+{
+    if (!pictureStale && pictureScale == scale)
+        return;
+    pictureStale = false;
+    pictureScale = scale;
+    updateGlow(scale);
+
+    const auto bounds = (getLocalBounds().toFloat() * scale).getSmallestIntegerContainer();
+    picturePixels = (itemsArea() * scale).getSmallestIntegerContainer().getIntersection(bounds);
+    if (glow.isValid())
+        picturePixels = picturePixels.getUnion(glowPixels).getIntersection(bounds);
+    if (picturePixels.isEmpty())
+    {
+        picture = {};
+        return;
+    }
+    if (picture.getBounds() != picturePixels.withZeroOrigin())
+        picture = juce::Image(juce::Image::ARGB, picturePixels.getWidth(),
+                              picturePixels.getHeight(), false, juce::SoftwareImageType());
+    picture.clear(picture.getBounds());
+
+    if (glow.isValid())
+    {
+        // The glow at its opacity, as JUCE blends an image at an opacity onto clear pixels: each
+        // premultiplied byte times (alpha + 1) / 256.
+        const auto alpha =
+            juce::Colours::black.withAlpha(0.42f * glowLevel(readings, beatFlash, time)).getAlpha();
+        const auto factor = static_cast<juce::uint32>(alpha) + 1u;
+        const juce::Image::BitmapData source(glow, juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData target(picture, juce::Image::BitmapData::writeOnly);
+        const auto at = glowPixels.getPosition() - picturePixels.getPosition();
+        const auto bytes = static_cast<std::size_t>(4 * glowPixels.getWidth());
+        for (int y = 0; y < glowPixels.getHeight(); ++y)
+        {
+            const auto* in = source.getLinePointer(y);
+            auto* out = target.getPixelPointer(at.x, at.y + y);
+            for (std::size_t i = 0; i < bytes; ++i)
+                out[i] = static_cast<juce::uint8>((in[i] * factor) >> 8);
+        }
+    }
+
+    juce::Graphics g(picture);
+    g.addTransform(juce::AffineTransform::scale(scale).translated(
+        static_cast<float>(-picturePixels.getX()), static_cast<float>(-picturePixels.getY())));
+    drawItems(g);
+}
+
 void HeroAtmosphere::paint(juce::Graphics& g)
 {
     if (!layer.isValid() || !mask.isValid())
@@ -578,26 +683,17 @@ void HeroAtmosphere::paint(juce::Graphics& g)
     if (time != layerTime)
         renderLayer();
 
-    const float level = glowLevel(readings, beatFlash, time);
     const float scale =
         std::clamp(g.getInternalContext().getPhysicalPixelScaleFactor(), 0.25f, 4.0f);
-    updateGlow(scale);
-    if (glow.isValid())
+    updatePicture(scale);
+    if (picture.isValid())
     {
-        // One device pixel per glow pixel: JUCE copies it without resampling.
+        // One device pixel per picture pixel: JUCE copies it without resampling.
         const juce::Graphics::ScopedSaveState state(g);
-        g.setImageResamplingQuality(juce::Graphics::mediumResamplingQuality);
-        g.setOpacity(0.42f * level);
         g.drawImageTransformed(
-            glow, juce::AffineTransform::translation(static_cast<float>(glowPixels.getX()),
-                                                     static_cast<float>(glowPixels.getY()))
-                      .scaled(1.0f / scale));
+            picture, juce::AffineTransform::translation(static_cast<float>(picturePixels.getX()),
+                                                        static_cast<float>(picturePixels.getY()))
+                         .scaled(1.0f / scale));
     }
-
-    const auto colour = stateColour(readings.limited, readings.inRange);
-    drawLimitBand(g, colour, level);
-    drawPulses(g, colour, level);
-    drawTrail(g, colour, level);
-    drawMotes(g, level);
 }
 } // namespace quill

@@ -125,6 +125,15 @@ private:
     // The masked layer stretched over the component as the screen shows it: resampled to device
     // pixels once per layer, displacement and scale, so that each paint is a plain copy.
     void updateGlow(float scale);
+    // Everything the backdrop shows for the last tick, composed once in device pixels: each
+    // paint until the next tick (or a change of size or display scale) is one plain copy of it.
+    void updatePicture(float scale);
+    // The backdrop drawn straight onto `g` (device pixels `scale` per unit), item by item: what
+    // the picture holds.
+    void drawDirect(juce::Graphics& g, float scale);
+    // Where the band, the rings, the trail and the motes can draw this tick, in hero units.
+    juce::Rectangle<float> itemsArea() const;
+    void drawItems(juce::Graphics& g) const;
     void drawLimitBand(juce::Graphics& g, juce::Colour colour, float level) const;
     void drawPulses(juce::Graphics& g, juce::Colour colour, float level) const;
     void drawTrail(juce::Graphics& g, juce::Colour colour, float level) const;
@@ -144,6 +153,10 @@ private:
     float glowScale = 0.0f;
     std::vector<int> glowColumns; // per glow column: the left source pixel and its weight
     std::vector<juce::uint16> glowUpper, glowLower; // source rows spread to the glow's columns
+    juce::Image picture;                // the whole backdrop in device pixels, see updatePicture
+    juce::Rectangle<int> picturePixels; // where `picture` lies, in device pixels from the origin
+    float pictureScale = 0.0f;
+    bool pictureStale = true; // set by every tick and every change of size
     std::vector<Mote> motes;
     std::vector<TrailPoint> trail; // newest first
     std::vector<float> pulses;     // ages in seconds of the clock, newest first

@@ -161,3 +161,42 @@ void heroBackdropRebuild(benchmark::State& state)
 }
 BENCHMARK(heroBackdropRebuild)->Arg(100)->Arg(150)->Unit(benchmark::kMillisecond);
 } // namespace
+
+namespace
+{
+// Each part of the hero's full paint on its own at a display scale (percent), the clock still:
+// 0 the panel's own paint (backdrop and texts), then each child in the panel's z-order.
+void heroPartPaint(benchmark::State& state)
+{
+    BusyHero hero;
+    const float scale = static_cast<float>(state.range(0)) / 100.0f;
+    const int part = static_cast<int>(state.range(1));
+    auto image = canvasAt(scale);
+    auto& panel = *hero.panel;
+    auto* child = part == 0 ? nullptr : panel.getChildComponent(part - 1);
+    if (part > 0 && child == nullptr)
+    {
+        state.SkipWithError("no such child");
+        return;
+    }
+    state.SetLabel(child == nullptr
+                       ? std::string("panel")
+                       : (child->getName() + " " + typeid(*child).name()).toStdString());
+    for (auto _ : state)
+    {
+        juce::Graphics g(image);
+        g.addTransform(juce::AffineTransform::scale(scale));
+        if (child == nullptr)
+            panel.paint(g);
+        else
+        {
+            g.setOrigin(child->getPosition());
+            child->paintEntireComponent(g, false);
+        }
+    }
+}
+BENCHMARK(heroPartPaint)
+    ->ArgsProduct({{100, 200}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}})
+    ->ArgNames({"scale%", "part"})
+    ->Unit(benchmark::kMicrosecond);
+} // namespace

@@ -13,6 +13,7 @@
 #include "tests/panels/HeroPanelsTestKit.h"
 #include "tests/panels/PendulumDisplayTestAccess.h"
 #include "tests/processor/ProcessorTestKit.h"
+#include "tests/support/gui/GuiTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -453,3 +454,114 @@ TEST_F(Atmosphere, PaintsNothingBeforeItHasAUsableSize)
     EXPECT_FALSE(childClicks);
     EXPECT_FALSE(small.isOpaque());
 }
+
+namespace
+{
+// The backdrop at its busiest: playing with MORPH up just after a beat, a ring spreading and the
+// bob's trail behind it, over an opaque dark ground as in the hero.
+class BusyAtmosphere : public Atmosphere
+{
+protected:
+    BusyAtmosphere()
+    {
+        display().hostPlaying.store(true);
+        display().displacement.store(-0.42f);
+        display().playedRate.store(1.07f);
+        processor.amountValue->store(0.72f);
+        for (int i = 0; i < 12; ++i)
+        {
+            display().playedBeatPhase.store(std::fmod(1.5f + 0.07f * static_cast<float>(i), 2.0f));
+            PendulumDisplayTestAccess::tick(pendulum);
+            atmosphere.advance(1.0 / 30.0);
+        }
+    }
+
+    // The backdrop over the ground at a display scale, through its picture or drawn directly.
+    juce::Image paintAt(float scale, bool direct)
+    {
+        juce::Image image(juce::Image::ARGB, juce::roundToInt(1100.0f * scale),
+                          juce::roundToInt(434.0f * scale), false, juce::SoftwareImageType());
+        image.clear(image.getBounds(), quill::palette::background);
+        juce::Graphics g(image);
+        g.addTransform(juce::AffineTransform::scale(scale));
+        if (direct)
+        {
+            if (Access::layerTime(atmosphere) != atmosphere.getTime())
+                atmosphere.renderLayer();
+            Access::drawDirect(atmosphere, g, scale);
+        }
+        else
+            atmosphere.paint(g);
+        return image;
+    }
+};
+
+TEST_F(BusyAtmosphere, PaintsFromItsPictureWhatItDrawsItemByItemWithinAFewLevels)
+{
+    ASSERT_FALSE(Access::trail(atmosphere).empty());
+    ASSERT_FALSE(pulses().empty());
+    for (const float scale : {1.0f, 1.5f, 2.0f})
+    {
+        SCOPED_TRACE(scale);
+        const auto cached = paintAt(scale, false);
+        const auto direct = paintAt(scale, true);
+        int worst = 0;
+        long beyondTwo = 0;
+        for (int y = 0; y < cached.getHeight(); ++y)
+            for (int x = 0; x < cached.getWidth(); ++x)
+            {
+                const auto a = cached.getPixelAt(x, y);
+                const auto b = direct.getPixelAt(x, y);
+                const int d = std::max({std::abs(a.getRed() - b.getRed()),
+                                        std::abs(a.getGreen() - b.getGreen()),
+                                        std::abs(a.getBlue() - b.getBlue())});
+                worst = std::max(worst, d);
+                beyondTwo += d > 2 ? 1 : 0;
+            }
+        // Composing the items on a clear picture first rounds differently from blending each onto
+        // the ground: a level or two, up to four where a dozen of the trail's lights overlap.
+        EXPECT_LE(worst, 4);
+        EXPECT_LT(beyondTwo, static_cast<long>(cached.getWidth()) * cached.getHeight() / 500);
+        // The backdrop shows: the two differ from the bare ground.
+        EXPECT_NE(
+            cached.getPixelAt(juce::roundToInt(550.0f * scale), juce::roundToInt(250.0f * scale)),
+            juce::Colour(quill::palette::background));
+        if (scale == 1.0f)
+        {
+            quill::testing::writeTestImage(cached, "hero-atmosphere-picture.png");
+            quill::testing::writeTestImage(direct, "hero-atmosphere-direct.png");
+        }
+    }
+}
+
+TEST_F(BusyAtmosphere, RemakesItsPictureOnATickAResizeOrANewScaleButNotForARepaint)
+{
+    paintAt(1.0f, false);
+    const auto first = Access::picture(atmosphere);
+    ASSERT_TRUE(first.isValid());
+    const auto atScale1 = Access::picturePixels(atmosphere);
+    EXPECT_TRUE(juce::Rectangle<int>(1100, 434).contains(atScale1));
+
+    paintAt(1.0f, false); // nothing moved: the same picture
+    EXPECT_EQ(Access::picture(atmosphere).getPixelData(), first.getPixelData());
+    const auto before = first.getPixelAt(500, 200);
+
+    paintAt(1.5f, false); // a new display scale: made again in the new device pixels
+    const auto atScale15 = Access::picturePixels(atmosphere);
+    EXPECT_NEAR(atScale15.getRight(), 1.5 * atScale1.getRight(), 1.0);
+    EXPECT_NEAR(atScale15.getBottom(), 1.5 * atScale1.getBottom(), 1.0);
+
+    atmosphere.setBounds(0, 0, 700, 300); // a resize: made for the new size on the next paint
+    paintAt(1.5f, false);
+    EXPECT_LE(Access::picturePixels(atmosphere).getRight(), 1050);
+    EXPECT_LE(Access::picturePixels(atmosphere).getBottom(), 450);
+
+    atmosphere.setBounds(0, 0, 1100, 434);
+    paintAt(1.0f, false);
+    const auto again = Access::picture(atmosphere).getPixelAt(500, 200);
+    EXPECT_EQ(again, before);       // the same clock and size draw the same picture
+    atmosphere.advance(1.0 / 30.0); // a tick: drawn for the new clock
+    paintAt(1.0f, false);
+    EXPECT_NE(Access::picture(atmosphere).getPixelAt(500, 200), again);
+}
+} // namespace

@@ -34,5 +34,15 @@ struct HeroAtmosphereTestAccess
         return a.glow;
     }
     static juce::Rectangle<int> glowPixels(const HeroAtmosphere& a) { return a.glowPixels; }
+
+    // The composed picture each paint copies, and where it lies (device pixels from the origin).
+    static const juce::Image& picture(const HeroAtmosphere& a) { return a.picture; }
+    static juce::Rectangle<int> picturePixels(const HeroAtmosphere& a) { return a.picturePixels; }
+
+    // The backdrop drawn item by item straight onto `g`, without the picture.
+    static void drawDirect(HeroAtmosphere& a, juce::Graphics& g, float scale)
+    {
+        a.drawDirect(g, scale);
+    }
 };
 } // namespace quill
