@@ -3,10 +3,14 @@
 // What the preset bar's tests share: its private parts, message boxes that are recorded instead
 // of shown, and a bar on a real processor over a temporary user folder.
 
+#include "editor/HeaderBar.h"
 #include "editor/MessageBoxes.h"
+#include "editor/QuillLookAndFeel.h"
 #include "presets/BrowserPreset.h"
 #include "presets/PresetBar.h"
+#include "presets/PresetBrowser.h"
 #include "processor/QuillstreamProcessor.h"
+#include "tests/editor/HeaderBarTestAccess.h"
 #include "tests/processor/UserFolderFixture.h"
 #include "tests/support/gui/GuiTestSupport.h"
 
@@ -34,6 +38,9 @@ struct PresetBarTestAccess
     }
 
     static void fillPresetMenu(PresetBar& b) { b.fillPresetMenu(); }
+    static void openBrowser(PresetBar& b) { b.openBrowser(); }
+    static void closeBrowser(PresetBar& b) { b.closeBrowser(); }
+    static PresetBrowser* browser(PresetBar& b) { return b.browser.getComponent(); }
     static void stepPreset(PresetBar& b, int delta) { b.stepPreset(delta); }
     static void completeSave(PresetBar& b, const juce::String& name) { b.completeSave(name); }
     static void finishSaveDialog(PresetBar& b, int result, const juce::String& name)
@@ -108,5 +115,42 @@ protected:
     QuillstreamProcessor processor;
     RecordedBoxes boxes;
     std::unique_ptr<PresetBar> bar;
+};
+
+// What the preset library needs of the plug-in's editor: an editor whose content component, at
+// design size, holds the header with its preset row, in the editor's look.
+struct EditorStandIn : juce::AudioProcessorEditor
+{
+    explicit EditorStandIn(QuillstreamProcessor& p, int height = 504)
+        : juce::AudioProcessorEditor(p), header(p)
+    {
+        setLookAndFeel(&lookAndFeel);
+        content.addAndMakeVisible(header);
+        addAndMakeVisible(content);
+        setSize(1100, height);
+    }
+    ~EditorStandIn() override { setLookAndFeel(nullptr); }
+
+    void resized() override
+    {
+        content.setBounds(getLocalBounds());
+        header.setBounds(0, 0, 1100, 46);
+    }
+
+    PresetBar& bar() { return HeaderBarTestAccess::presetBar(header); }
+
+    // The browsers among the content's children.
+    std::vector<PresetBrowser*> browsers()
+    {
+        std::vector<PresetBrowser*> found;
+        for (auto* child : content.getChildren())
+            if (auto* browser = dynamic_cast<PresetBrowser*>(child))
+                found.push_back(browser);
+        return found;
+    }
+
+    QuillLookAndFeel lookAndFeel;
+    juce::Component content;
+    HeaderBar header;
 };
 } // namespace quill::testing
