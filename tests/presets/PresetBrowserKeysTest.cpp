@@ -41,7 +41,7 @@ juce::KeyPress press(int code, int modifiers = 0)
 }
 } // namespace
 
-TEST(PresetBrowserKeys, ActTheSameFromEachPlaceThatHasTheFocus)
+TEST(PresetBrowserKeysOnScreen, ActTheSameFromEachPlaceThatHasTheFocus)
 {
     if (!hasDisplay())
         GTEST_SKIP() << "no display to deliver keys";
