@@ -3,20 +3,22 @@
 //   repaints whole on every rebuild of its list, so at each keystroke in its search field);
 // - the list's rebuild at each keystroke of a word typed letter by letter, with and without
 //   filters, under each sort (repaint excluded: nothing paints without a window);
-// - opening it from the preset bar in a headless editor, 200 user presets saved by the processor
-//   in a temporary folder: from the selector's request through the first paint of the editor
-//   content. The first open of the process (the thread's preview engine built, fonts and glyphs
-//   cached) is reported apart; run with --benchmark_filter=presetLibraryOpen to see it.
+// - opening it from the preset bar of a headless plug-in editor (1100 x 504), 200 user presets
+//   saved by the processor in a temporary folder: from the selector's request through the first
+//   paint of the editor content. The first open of the process (the thread's preview engine built,
+//   fonts and glyphs cached) is reported apart; run with --benchmark_filter=presetLibraryOpen to
+//   see it.
 
 #include "presets/BrowserPreset.h"
 #include "presets/PresetBar.h"
 #include "presets/PresetBrowser.h"
 
 #include "benchmarks/gui/TemporaryUserFolder.h"
-#include "editor/HeaderBar.h"
 #include "editor/QuillLookAndFeel.h"
+#include "editor/QuillstreamEditor.h"
 #include "processor/QuillstreamProcessor.h"
 #include "processor/UserPresets.h"
+#include "tests/editor/QuillstreamEditorTestAccess.h"
 
 #include <benchmark/benchmark.h>
 
@@ -136,30 +138,6 @@ BENCHMARK(presetBrowserKeystroke)
     ->ArgsProduct({{1, 2, 3, 4}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
 
-// The editor as the library needs it: its content at design size with the header and its
-// preset row.
-struct HeadlessEditor : juce::AudioProcessorEditor
-{
-    explicit HeadlessEditor(QuillstreamProcessor& p) : juce::AudioProcessorEditor(p), header(p)
-    {
-        setLookAndFeel(&lookAndFeel);
-        content.addAndMakeVisible(header);
-        addAndMakeVisible(content);
-        setSize(1100, 504);
-    }
-    ~HeadlessEditor() override { setLookAndFeel(nullptr); }
-
-    void resized() override
-    {
-        content.setBounds(getLocalBounds());
-        header.setBounds(0, 0, 1100, 46);
-    }
-
-    quill::QuillLookAndFeel lookAndFeel;
-    juce::Component content;
-    quill::HeaderBar header;
-};
-
 // Runs the message loop until nothing is left: the toolkit deletes a dismissed library there.
 void drainMessages()
 {
@@ -191,7 +169,8 @@ void presetLibraryOpen(benchmark::State& state)
     }
     processor.loadFactoryPreset(7);
 
-    HeadlessEditor editor(processor);
+    QuillstreamEditor editor(processor);
+    auto& content = QuillstreamEditorTestAccess::content(editor);
     auto* selector = findChild<quill::PresetSelector>(editor);
     if (selector == nullptr)
     {
@@ -204,12 +183,12 @@ void presetLibraryOpen(benchmark::State& state)
         selector->showPopup(); // opens the library
         {
             juce::Graphics g(image);
-            editor.content.paintEntireComponent(g, false);
+            content.paintEntireComponent(g, false);
         }
         benchmark::ClobberMemory();
 
         state.PauseTiming();
-        if (findChild<quill::PresetBrowser>(editor.content) == nullptr)
+        if (findChild<quill::PresetBrowser>(content) == nullptr)
             state.SkipWithError("the library did not open");
         selector->showPopup(); // a second ask closes it
         drainMessages();

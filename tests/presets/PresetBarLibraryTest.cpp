@@ -29,9 +29,9 @@ protected:
         pumpMessages(0);
     }
 
-    EditorStandIn& makeEditor()
+    LibraryEditor& makeEditor()
     {
-        editor = std::make_unique<EditorStandIn>(processor);
+        editor = std::make_unique<LibraryEditor>(processor);
         boxes.installIn(BarAccess::messageBoxes(editor->bar()));
         return *editor;
     }
@@ -60,7 +60,7 @@ protected:
         return nullptr;
     }
 
-    std::unique_ptr<EditorStandIn> editor;
+    std::unique_ptr<LibraryEditor> editor;
 };
 } // namespace
 
@@ -73,7 +73,7 @@ TEST_F(PresetLibrary, OpensOverTheEditorContentWithTheFactoryEntriesInTableOrder
     EXPECT_TRUE(library.isVisible());
     EXPECT_TRUE(library.isCurrentlyModal(false));
     EXPECT_EQ(e.content.getChildren().getLast(), &library);
-    EXPECT_EQ(&library.getLookAndFeel(), &e.lookAndFeel);
+    EXPECT_EQ(&library.getLookAndFeel(), &e.getLookAndFeel());
     EXPECT_TRUE(BarAccess::selector(e.bar()).isPopupActive());
     EXPECT_EQ(BrowserAccess::favoritesFile(library),
               presetFolder().getParentDirectory().getChildFile("PresetFavorites.xml"));
@@ -88,8 +88,15 @@ TEST_F(PresetLibrary, OpensOverTheEditorContentWithTheFactoryEntriesInTableOrder
         EXPECT_TRUE(entry.preview.valid) << entry.name;
     }
 
-    // It follows the content's later size changes.
-    e.setSize(1100, 892);
+    // It follows the content when the deck opens, and stays in front of the drawing window
+    // when the window is resized.
+    QuillstreamEditorTestAccess::setExpanded(e, true);
+    EXPECT_EQ(library.getBounds(), juce::Rectangle<int>(0, 0, 1100, 892));
+    QuillstreamEditorTestAccess::openCanvasWindow(e);
+    ASSERT_NE(QuillstreamEditorTestAccess::canvasWindow(e), nullptr);
+    EXPECT_NE(e.content.getChildren().getLast(), &library);
+    e.setSize(e.getWidth() * 3 / 2, e.getHeight() * 3 / 2);
+    EXPECT_EQ(e.content.getChildren().getLast(), &library);
     EXPECT_EQ(library.getBounds(), juce::Rectangle<int>(0, 0, 1100, 892));
 }
 

@@ -6,11 +6,13 @@
 #include "editor/HeaderBar.h"
 #include "editor/MessageBoxes.h"
 #include "editor/QuillLookAndFeel.h"
+#include "editor/QuillstreamEditor.h"
 #include "presets/BrowserPreset.h"
 #include "presets/PresetBar.h"
 #include "presets/PresetBrowser.h"
 #include "processor/QuillstreamProcessor.h"
 #include "tests/editor/HeaderBarTestAccess.h"
+#include "tests/editor/QuillstreamEditorTestAccess.h"
 #include "tests/processor/UserFolderFixture.h"
 #include "tests/support/gui/GuiTestSupport.h"
 #include "tests/support/gui/MessageBoxRecorder.h"
@@ -94,24 +96,14 @@ protected:
     std::unique_ptr<PresetBar> bar;
 };
 
-// What the preset library needs of the plug-in's editor: an editor whose content component, at
-// design size, holds the header with its preset row, in the editor's look.
-struct EditorStandIn : juce::AudioProcessorEditor
+// The plug-in's editor with the parts that the preset library meets: its content component,
+// which the library covers, and the header with the preset row.
+struct LibraryEditor : QuillstreamEditor
 {
-    explicit EditorStandIn(QuillstreamProcessor& p, int height = 504)
-        : juce::AudioProcessorEditor(p), header(p)
+    explicit LibraryEditor(QuillstreamProcessor& p)
+        : QuillstreamEditor(p), content(QuillstreamEditorTestAccess::content(*this)),
+          header(QuillstreamEditorTestAccess::header(*this))
     {
-        setLookAndFeel(&lookAndFeel);
-        content.addAndMakeVisible(header);
-        addAndMakeVisible(content);
-        setSize(1100, height);
-    }
-    ~EditorStandIn() override { setLookAndFeel(nullptr); }
-
-    void resized() override
-    {
-        content.setBounds(getLocalBounds());
-        header.setBounds(0, 0, 1100, 46);
     }
 
     PresetBar& bar() { return HeaderBarTestAccess::presetBar(header); }
@@ -126,8 +118,7 @@ struct EditorStandIn : juce::AudioProcessorEditor
         return found;
     }
 
-    QuillLookAndFeel lookAndFeel;
-    juce::Component content;
-    HeaderBar header;
+    juce::Component& content;
+    HeaderBar& header;
 };
 } // namespace quill::testing

@@ -32,9 +32,9 @@ protected:
         pumpMessages(0);
     }
 
-    EditorStandIn& showEditor()
+    LibraryEditor& showEditor()
     {
-        editor = std::make_unique<EditorStandIn>(processor);
+        editor = std::make_unique<LibraryEditor>(processor);
         boxes.installIn(BarAccess::messageBoxes(editor->bar()));
         editor->setTopLeftPosition(40, 40);
         editor->addToDesktop(0);
@@ -69,7 +69,7 @@ protected:
             press(juce::KeyPress(static_cast<int>(c), {}, c));
     }
 
-    std::unique_ptr<EditorStandIn> editor;
+    std::unique_ptr<LibraryEditor> editor;
 };
 } // namespace
 
