@@ -1,5 +1,6 @@
 #include "canvas/ConserveMeter.h"
 
+#include "editor/ComponentProperties.h"
 #include "editor/Fonts.h"
 #include "editor/Palette.h"
 
@@ -36,7 +37,7 @@ float textHeight(bool compact)
 ConserveMeter::ConserveMeter()
 {
     setTitle("CONSERVE");
-    getProperties().set("helpText", helpText);
+    getProperties().set(properties::helpText, helpText);
     setInterceptsMouseClicks(true, false);
 }
 

@@ -1,5 +1,7 @@
 #include "canvas/GridLink.h"
 
+#include "editor/ComponentProperties.h"
+
 namespace quill
 {
 namespace
@@ -53,7 +55,7 @@ GridLink::GridLink(juce::RangedAudioParameter& grid, juce::ComboBox& gridCombo,
 
     tripletButton.setTitle("Triplet grid");
     tripletButton.setDescription("Triplet grid: three steps in the time of two");
-    tripletButton.getProperties().set("helpText",
+    tripletButton.getProperties().set(properties::helpText,
                                       "T: a triplet grid -- three steps in the time of two. Draw "
                                       "straight, switch T on, and draw more: both stay in the "
                                       "drawing.");

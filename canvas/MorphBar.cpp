@@ -1,7 +1,8 @@
 #include "canvas/MorphBar.h"
 
-#include "canvas/CanvasClock.h"
 #include "canvas/WheelNotch.h"
+#include "editor/Clock.h"
+#include "editor/ComponentProperties.h"
 #include "editor/Palette.h"
 
 #include <algorithm>
@@ -28,7 +29,7 @@ MorphBar::MorphBar(juce::RangedAudioParameter& amount)
     setTitle("MORPH");
     setDescription("MORPH: how much of the field can play");
     setTooltip(helpText);
-    getProperties().set("helpText", helpText);
+    getProperties().set(properties::helpText, helpText);
     setMouseCursor(juce::MouseCursor::UpDownResizeCursor);
 }
 
@@ -122,7 +123,7 @@ void MorphBar::mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWheelD
     if (wheel.isInertial || dy == 0.0f)
         return;
 
-    lastWheelMs = CanvasClock::millisecondCounter();
+    lastWheelMs = Clock::milliseconds();
 
     const float current = currentAmount();
     const float next = juce::jlimit(0.0f, 1.0f, current + dy / wheelNotchDelta * amountPerNotch);
@@ -140,7 +141,7 @@ void MorphBar::mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWheelD
 
 void MorphBar::timerCallback()
 {
-    if (CanvasClock::millisecondCounter() - lastWheelMs >= wheelGestureRestMs)
+    if (Clock::milliseconds() - lastWheelMs >= wheelGestureRestMs)
         endWheelGesture();
 }
 

@@ -46,7 +46,7 @@ private:
     juce::RangedAudioParameter& parameter;
     bool wheelGestureOpen = false;
     bool dragging = false;        // a press gesture is open
-    juce::uint32 lastWheelMs = 0; // CanvasClock ms of the last wheel event that was used
+    juce::uint32 lastWheelMs = 0; // Clock ms of the last wheel event that was used
     juce::ParameterAttachment attachment;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MorphBar)

@@ -4,6 +4,7 @@
 #include "canvas/PaintCanvas.h"
 
 #include "canvas/StrokeCells.h"
+#include "editor/ComponentProperties.h"
 #include "processor/ParameterIds.h"
 #include "processor/QuillstreamProcessor.h"
 
@@ -90,7 +91,7 @@ const char* const gridHelp = "Grid: where the pencil lands \u2014 the length of 
 template <typename Control> void setHelp(Control& control, const juce::String& text)
 {
     control.setTooltip(text);
-    control.getProperties().set("helpText", text);
+    control.getProperties().set(quill::properties::helpText, text);
 }
 
 juce::String utf8(const char* text)

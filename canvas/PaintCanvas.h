@@ -1,6 +1,7 @@
 #pragma once
 
 #include "canvas/CanvasButtons.h"
+#include "canvas/CanvasPaintTexts.h"
 #include "canvas/CanvasRecords.h"
 #include "canvas/ConserveMeter.h"
 #include "canvas/GridLink.h"
@@ -181,6 +182,47 @@ public:
     juce::TextLayout layoutBalanceText(float width) const;
     juce::Rectangle<float> balanceCardBounds() const;
 
+    //==============================================================================================
+    // Painting, in layers: PaintCanvasPainting.cpp draws the plot, its grid and the drawing with
+    // what plays; PaintCanvasReadouts.cpp the texts, readouts and cards between them. Paint reads
+    // the canvas, the processor and the engine's records and changes nothing; what it works out
+    // once per call travels in a PaintFrame (PaintFrame.h).
+
+private:
+    struct PaintFrame;
+    void preparePaintFrame(PaintFrame& frame) const;
+
+    void paintEnvelope(juce::Graphics& g, const PaintFrame& frame) const;
+    void paintGrid(juce::Graphics& g, const PaintFrame& frame) const;
+    void paintRatioLines(juce::Graphics& g, const PaintFrame& frame) const;
+    void paintBpmAxis(juce::Graphics& g, const PaintFrame& frame) const;
+    void paintDrawing(juce::Graphics& g, const PaintFrame& frame) const;
+    void paintEmptyPrompt(juce::Graphics& g, const PaintFrame& frame) const;
+    void paintOneSidedHint(juce::Graphics& g, const PaintFrame& frame) const;
+    void paintRampPoints(juce::Graphics& g, const PaintFrame& frame) const;
+    void paintHoveredRun(juce::Graphics& g, const PaintFrame& frame) const;
+    void paintMorphShading(juce::Graphics& g, const PaintFrame& frame) const;
+    void paintBlock(juce::Graphics& g, const PaintFrame& frame) const;
+    void paintSelectionRectangle(juce::Graphics& g, const PaintFrame& frame) const;
+    void paintZoomBar(juce::Graphics& g, const PaintFrame& frame) const;
+    void paintPlayhead(juce::Graphics& g, const PaintFrame& frame) const;
+
+    void paintHeader(juce::Graphics& g, const PaintFrame& frame) const;
+    void paintMorphReadout(juce::Graphics& g, const PaintFrame& frame) const;
+    void paintLanes(juce::Graphics& g, const PaintFrame& frame) const;
+    // The MORPH hint and the step card, from one explanation.
+    void paintHintAndCard(juce::Graphics& g, const PaintFrame& frame) const;
+    void paintStatusLine(juce::Graphics& g, const PaintFrame& frame) const;
+    void paintRushRoomReadout(juce::Graphics& g, const PaintFrame& frame) const;
+    void paintLegend(juce::Graphics& g, const PaintFrame& frame) const;
+    void paintBalanceCard(juce::Graphics& g) const;
+
+    // The MORPH band is active: the bar is under the pointer, dragged, or its wheel gesture runs.
+    bool isMorphBarActive() const;
+    // What the interaction hint depends on, as the canvas stands.
+    quill::InteractionState interactionState() const;
+
+public:
     //==============================================================================================
     // Members, in the order the canvas's parts rely on
 
@@ -405,7 +447,7 @@ private:
 
     RunDepthScale runScale;
     // The last wheel scaling that hit the edge of the field.
-    juce::uint32 wheelHintTime = 0; // CanvasClock ms; 0 none
+    juce::uint32 wheelHintTime = 0; // Clock ms; 0 none
     double wheelHintPosition = -1.0;
     int wheelHintSide = 0;
 

@@ -6,8 +6,8 @@
 #include "canvas/PaintCanvas.h"
 
 #include "canvas/BalanceTexts.h"
-#include "canvas/CanvasClock.h"
 #include "canvas/StepExplanations.h"
+#include "editor/Clock.h"
 #include "editor/Fonts.h"
 #include "processor/ParameterIds.h"
 #include "processor/QuillstreamProcessor.h"
@@ -428,7 +428,7 @@ void PaintCanvas::armCycleFlash()
     cycleLengthMs = timing.cycleLengthMs;
     flashHoldMs = timing.holdMs;
     flashFadeMs = timing.fadeMs;
-    flashStartMs = quill::CanvasClock::millisecondCounter();
+    flashStartMs = quill::Clock::milliseconds();
     flashArmed = true;
 }
 
@@ -436,8 +436,8 @@ float PaintCanvas::cycleFlashLevel() const
 {
     if (!flashArmed)
         return 0.0f;
-    return flashLevelAt(quill::CanvasClock::millisecondCounter() - flashStartMs, cycleLengthMs,
-                        flashHoldMs, flashFadeMs);
+    return flashLevelAt(quill::Clock::milliseconds() - flashStartMs, cycleLengthMs, flashHoldMs,
+                        flashFadeMs);
 }
 
 CyclePositions PaintCanvas::cyclePositionsOf(const AnalysisSnapshot& snapshot) noexcept
@@ -502,7 +502,7 @@ StepExplanation PaintCanvas::explainStep() const
     in.wheelHintTime = wheelHintTime;
     in.wheelHintPosition = wheelHintPosition;
     in.wheelHintSide = wheelHintSide;
-    in.nowMs = quill::CanvasClock::millisecondCounter();
+    in.nowMs = quill::Clock::milliseconds();
     return quill::buildStepExplanation(in);
 }
 

@@ -7,8 +7,8 @@
 
 #include "canvas/PaintCanvas.h"
 
-#include "canvas/CanvasClock.h"
 #include "canvas/WheelNotch.h"
+#include "editor/Clock.h"
 #include "processor/QuillstreamProcessor.h"
 
 #include <algorithm>
@@ -216,7 +216,7 @@ void PaintCanvas::scaleRunDepth(float notches)
         std::copy(std::begin(s.currentCells), std::end(s.currentCells),
                   std::begin(s.committedCells));
     }
-    s.lastWheelMs = quill::CanvasClock::millisecondCounter();
+    s.lastWheelMs = quill::Clock::milliseconds();
 
     // Back at the drawn size the wheel stops; turning on the same way is ignored until it turns
     // back or the scaling is committed.
@@ -281,13 +281,13 @@ void PaintCanvas::commitRunScale()
 void PaintCanvas::commitRestingRunScale()
 {
     if (runScale.pendingCommit &&
-        quill::CanvasClock::millisecondCounter() - runScale.lastWheelMs >= wheelRestMs)
+        quill::Clock::milliseconds() - runScale.lastWheelMs >= wheelRestMs)
         commitRunScale();
 }
 
 void PaintCanvas::showWheelHint(int side)
 {
-    wheelHintTime = std::max(quill::CanvasClock::millisecondCounter(), juce::uint32{1});
+    wheelHintTime = std::max(quill::Clock::milliseconds(), juce::uint32{1});
     wheelHintPosition = positionFromX(lastMouse.x);
     wheelHintSide = side;
     repaint();

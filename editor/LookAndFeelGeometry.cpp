@@ -77,7 +77,16 @@ juce::Point<float> comboBoxArrowCentre(int width, int height)
 juce::GlyphArrangement buttonTextGlyphs(const juce::Font& font, const juce::String& text, int width,
                                         int height)
 {
-    const juce::Rectangle<float> area(8.0f, 0.0f, static_cast<float>(std::max(0, width - 16)),
+    // The usual insets keep a label well inside the outline; on a button too narrow for them a
+    // whole label still beats "DR...", as long as it stays clear of the outline's corners.
+    constexpr int usualInset = 8;
+    constexpr int narrowestInset = 3;
+    const float natural = font.getStringWidthFloat(text);
+    const bool fitsOnlyNarrowed = natural > static_cast<float>(width - 2 * usualInset) &&
+                                  natural <= static_cast<float>(width - 2 * narrowestInset);
+    const int inset = fitsOnlyNarrowed ? narrowestInset : usualInset;
+    const juce::Rectangle<float> area(static_cast<float>(inset), 0.0f,
+                                      static_cast<float>(std::max(0, width - 2 * inset)),
                                       static_cast<float>(std::max(0, height)));
     juce::GlyphArrangement glyphs;
     if (text.isNotEmpty() && !area.isEmpty())

@@ -43,7 +43,8 @@ juce::Rectangle<int> comboBoxTextBounds(int width, int height, bool deck);
 juce::Point<float> comboBoxArrowCentre(int width, int height);
 
 // A text button's text laid out in its area (8 px in from each side), centred on one line: too
-// long a text is cut short with an ellipsis, never squeezed.
+// long a text is cut short with an ellipsis, never squeezed. A text that misses those insets but
+// fits 3 px in from each side (a short label on a narrow toolbar button) is kept whole.
 juce::GlyphArrangement buttonTextGlyphs(const juce::Font& font, const juce::String& text, int width,
                                         int height);
 

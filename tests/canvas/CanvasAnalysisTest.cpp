@@ -3,6 +3,7 @@
 // cycle, the cached cycle simulation it previews, and the live texts.
 
 #include "canvas/PaintCanvas.h"
+#include "editor/Clock.h"
 
 #include "tests/canvas/LimitedCanvasFixture.h"
 #include "tests/canvas/PaintCanvasTestAccess.h"
@@ -195,7 +196,7 @@ TEST(CanvasAnalysis, TimesTheFlashToTheCycle)
 
 TEST_F(AnalysisFixture, FlashesWhenAnEvenDrawingLandsButNeverOnTheFirstCycleSeen)
 {
-    SteppedClock clock;
+    quill::SteppedClock clock;
     setPlain(processor, paramIds::cycle, 4.0f); // "1/2 Bar": 1000 ms at 120 BPM
     // RUSH 0.25 over half the cycle evens out DRAG 0.5 over the other half at 60 and 240 BPM.
     draw(processor, [](std::size_t i) { return i < 384 ? 0.25f : -0.5f; });
@@ -223,9 +224,9 @@ TEST_F(AnalysisFixture, FlashesWhenAnEvenDrawingLandsButNeverOnTheFirstCycleSeen
     EXPECT_EQ(Access::flashFadeMs(canvas), 257);
     EXPECT_DOUBLE_EQ(Access::cycleLengthMs(canvas), 1000.0);
     EXPECT_EQ(canvas.cycleFlashLevel(), 1.0f);
-    clock.nowMs += 343.0;
+    clock.advance(343.0);
     EXPECT_EQ(canvas.cycleFlashLevel(), 1.0f);
-    clock.nowMs += 257.0;
+    clock.advance(257.0);
     EXPECT_EQ(canvas.cycleFlashLevel(), 0.0f);
 
     // A drawing that does not even out lands off the beat: no flash at the next cycle.

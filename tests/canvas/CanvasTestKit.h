@@ -1,10 +1,9 @@
 #pragma once
 
 // What the canvas tests share: synthetic pointer events and wheel steps, a pointer that drives a
-// component's handlers, a stepped clock, a listener that counts a parameter's gestures, a parent
-// that records the wheel, and ways to set parameters and drawings.
+// component's handlers, a listener that counts a parameter's gestures, a parent that records the
+// wheel, and ways to set parameters and drawings. Tests step time with quill::SteppedClock.
 
-#include "canvas/CanvasClock.h"
 #include "processor/QuillstreamProcessor.h"
 #include "tests/processor/ProcessorTestKit.h"
 #include "tests/support/gui/GuiTestSupport.h"
@@ -14,6 +13,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <vector>
 
@@ -52,13 +53,6 @@ inline const juce::ModifierKeys none;
 inline const juce::ModifierKeys ctrl = juce::ModifierKeys::ctrlModifier;
 inline const juce::ModifierKeys shift = juce::ModifierKeys::shiftModifier;
 inline const juce::ModifierKeys alt = juce::ModifierKeys::altModifier;
-
-// Time that moves only when the test moves it.
-struct SteppedClock
-{
-    double nowMs = 1000.0;
-    quill::CanvasClock::ScopedOverride scope{[this] { return nowMs; }};
-};
 
 // Counts what a parameter tells its listeners.
 struct GestureCounter : juce::AudioProcessorParameter::Listener
@@ -175,6 +169,14 @@ struct AudioRun
         for (int b = 0; b < blocks; ++b)
         {
             buffer.clear();
+            if (input)
+                for (int i = 0; i < blockSize; ++i)
+                {
+                    const float sample = input(samplesPlayed + i);
+                    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+                        buffer.setSample(ch, i, sample);
+                }
+            samplesPlayed += blockSize;
             processor.processBlock(buffer, midi);
         }
     }
@@ -188,7 +190,21 @@ struct AudioRun
     QuillstreamProcessor& processor;
     juce::AudioBuffer<float> buffer{2, blockSize};
     juce::MidiBuffer midi;
+    // The input at each sample since the start; silence while empty.
+    std::function<float(std::int64_t)> input;
+    std::int64_t samplesPlayed = 0;
 };
+
+// A drum-like input: a decaying 110 Hz knock on every beat at 120 BPM, louder on the bar's first.
+inline float beatKnocks(std::int64_t sample)
+{
+    constexpr std::int64_t beat = 24000; // samples at 48 kHz
+    const auto sinceBeat = static_cast<double>(sample % beat);
+    const double accent = (sample / beat) % 4 == 0 ? 0.9 : 0.45;
+    return static_cast<float>(
+        accent * std::exp(-sinceBeat / 2400.0) *
+        std::sin(2.0 * juce::MathConstants<double>::pi * 110.0 * sinceBeat / 48000.0));
+}
 
 // RUSH 0.6, DRAG 0.4, RUSH 0.2, DRAG 0.8 in quarters of the cycle: eight drawn steps on the
 // default 1/8 grid. At 60 and 240 BPM RUSH is 25 % over, and over a bar at 120 BPM the drawn motion

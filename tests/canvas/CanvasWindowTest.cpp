@@ -1,5 +1,6 @@
 #include "canvas/CanvasWindow.h"
 
+#include "editor/ComponentProperties.h"
 #include "editor/Palette.h"
 #include "editor/QuillLookAndFeel.h"
 #include "processor/ParameterIds.h"
@@ -296,7 +297,7 @@ TEST_F(WindowFixture, ItsCanvasHasTheFullToolsetAndTheCornerStaysOnTop)
 
     EXPECT_EQ(window.getTitle(), "The drawing, large");
     EXPECT_EQ(Access::close(window).getTitle(), "Close the large drawing");
-    EXPECT_EQ(Access::close(window).getProperties()["helpText"].toString(),
+    EXPECT_EQ(Access::close(window).getProperties()[quill::properties::helpText].toString(),
               "Close the large drawing (Esc).");
     EXPECT_EQ(Access::undo(window).getTooltip(), "Undo the last edit (Ctrl+Z).");
     EXPECT_EQ(Access::redo(window).getTooltip(), "Redo the last edit (Ctrl+Shift+Z).");

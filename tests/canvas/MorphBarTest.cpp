@@ -1,5 +1,6 @@
 #include "canvas/MorphBar.h"
 
+#include "editor/Clock.h"
 #include "editor/Palette.h"
 #include "processor/ParameterIds.h"
 #include "tests/canvas/CanvasTestKit.h"
@@ -69,7 +70,7 @@ TEST_F(MorphBarFixture, EachPressAndReleaseIsOneGesture)
 
 TEST_F(MorphBarFixture, ARightPressSetsNothingButClosesAWheelBurst)
 {
-    SteppedClock clock;
+    quill::SteppedClock clock;
     setAmount(0.5f);
     GestureCounter gestures(amount);
 
@@ -106,7 +107,7 @@ TEST_F(MorphBarFixture, ADoubleClickIsAPressGestureThenOneGestureToTheDefault)
 
 TEST_F(MorphBarFixture, AWheelNotchMovesMorphByAFiftiethUpOrDown)
 {
-    SteppedClock clock;
+    quill::SteppedClock clock;
     setAmount(0.5f);
 
     bar.mouseWheelMove(mouseEvent(bar, {8, 50}, noButtons()), wheel(x11Notch));
@@ -128,7 +129,7 @@ TEST_F(MorphBarFixture, AWheelNotchMovesMorphByAFiftiethUpOrDown)
 
 TEST_F(MorphBarFixture, ScrollingPastEitherEndOpensNoGesture)
 {
-    SteppedClock clock;
+    quill::SteppedClock clock;
     for (const auto& [start, delta] : {std::pair{1.0f, x11Notch}, std::pair{0.0f, -x11Notch}})
     {
         setAmount(start);
@@ -176,7 +177,7 @@ TEST_F(MorphBarFixture, AWheelBurstIsOneGestureEndingAtRestOrOnExit)
     for (const double phaseMs : {0.0, 1.0, 17.0, 33.0, 49.0})
     {
         SCOPED_TRACE(::testing::Message() << "tick phase " << phaseMs);
-        SteppedClock clock;
+        quill::SteppedClock clock;
         setAmount(0.2f);
         GestureCounter gestures(amount);
 
@@ -184,27 +185,27 @@ TEST_F(MorphBarFixture, AWheelBurstIsOneGestureEndingAtRestOrOnExit)
         {
             bar.mouseWheelMove(mouseEvent(bar, {8, 50}, noButtons()), wheel(x11Notch));
             if (notch < 3)
-                clock.nowMs += 100.0;
+                clock.advance(100.0);
         }
         EXPECT_EQ(gestures.begins, 1);
         EXPECT_TRUE(bar.isTimerRunning());
         EXPECT_NEAR(value(), 0.4f, 1e-6f);
 
-        const double lastNotch = clock.nowMs;
-        clock.nowMs += phaseMs;
-        while (bar.isWheelGestureOpen() && clock.nowMs < lastNotch + 1000.0)
+        const double lastNotch = clock.now();
+        clock.advance(phaseMs);
+        while (bar.isWheelGestureOpen() && clock.now() < lastNotch + 1000.0)
         {
             static_cast<juce::Timer&>(bar).timerCallback();
             if (bar.isWheelGestureOpen())
-                clock.nowMs += 50.0;
+                clock.advance(50.0);
         }
-        EXPECT_GE(clock.nowMs - lastNotch, 350.0);
-        EXPECT_LT(clock.nowMs - lastNotch, 400.0);
+        EXPECT_GE(clock.now() - lastNotch, 350.0);
+        EXPECT_LT(clock.now() - lastNotch, 400.0);
         EXPECT_EQ(gestures.ends, 1);
         EXPECT_FALSE(bar.isTimerRunning());
     }
 
-    SteppedClock clock;
+    quill::SteppedClock clock;
     GestureCounter gestures(amount);
     bar.mouseWheelMove(mouseEvent(bar, {8, 50}, noButtons()), wheel(-x11Notch));
     bar.mouseExit(mouseEvent(bar, {30, 50}, noButtons()));
@@ -215,7 +216,7 @@ TEST_F(MorphBarFixture, AWheelBurstIsOneGestureEndingAtRestOrOnExit)
 
 TEST_F(MorphBarFixture, DestroyingTheBarEndsTheGestureItOpened)
 {
-    SteppedClock clock;
+    quill::SteppedClock clock;
     setAmount(0.5f);
     GestureCounter gestures(amount);
     {

@@ -1,5 +1,6 @@
 #include "canvas/PaintCanvas.h"
 
+#include "editor/Clock.h"
 #include "editor/Palette.h"
 #include "processor/ParameterIds.h"
 #include "tests/canvas/CanvasTestKit.h"
@@ -514,7 +515,7 @@ TEST_F(CanvasFixture, PaintsTheDeckAndWindowCanvases)
     EXPECT_TRUE(quill::testing::writeTestImage(snapshot(window), "canvas-window.png"));
 
     const auto image = snapshot(canvas);
-    EXPECT_EQ(image.getPixelAt(10, 200).getARGB(), quill::palette::panel.getARGB());
+    EXPECT_EQ(image.getPixelAt(10, 200).getARGB(), quill::palette::background.getARGB());
 }
 
 TEST(PaintCanvas, DestroyingItDuringADragOrAWheelBurstEndsTheGesture)
@@ -522,7 +523,7 @@ TEST(PaintCanvas, DestroyingItDuringADragOrAWheelBurstEndsTheGesture)
     QuillstreamProcessor processor;
     auto& amount = *processor.apvts.getParameter(paramIds::amount);
     GestureCounter gestures(amount);
-    SteppedClock clock;
+    quill::SteppedClock clock;
 
     for (const bool wheelBurst : {false, true})
     {

@@ -84,4 +84,22 @@ struct PaintCanvasTestAccess
     static int wheelHintSide(const PaintCanvas& c) { return c.wheelHintSide; }
     static double wheelHintPosition(const PaintCanvas& c) { return c.wheelHintPosition; }
     static juce::Point<float> lastMouse(const PaintCanvas& c) { return c.lastMouse; }
+
+    // Painting.
+    static void setSelectionRectangle(PaintCanvas& c, juce::Point<float> anchor,
+                                      juce::Point<float> current)
+    {
+        c.selecting = true;
+        c.selectionAnchor = anchor;
+        c.selectionCurrent = current;
+    }
+    static void setBlockDrag(PaintCanvas& c, int kind, int pullSide)
+    {
+        c.blockDragKind = kind;
+        c.blockPullSide = pullSide;
+    }
+    static void hoverMeter(PaintCanvas& c, quill::ConserveMeter::Part part)
+    {
+        c.conserveMeter.onPartHovered(part);
+    }
 };

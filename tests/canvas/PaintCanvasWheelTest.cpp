@@ -1,3 +1,4 @@
+#include "editor/Clock.h"
 #include "tests/canvas/DrawingFixture.h"
 
 #include <cmath>
@@ -28,11 +29,11 @@ struct WheelFixture : DrawingFixture
     RunDepthScale& scaling() { return Access::runScale(canvas); }
     void tickAt(double ms)
     {
-        clock.nowMs = ms;
+        clock.set(ms);
         Access::tick(canvas);
     }
 
-    SteppedClock clock; // 1000 ms until moved
+    quill::SteppedClock clock; // 1000 ms until moved
     RecordingParent parent;
 };
 
@@ -243,7 +244,7 @@ TEST_F(WheelFixture, AFullHeightRunOnlySetsTheWheelHint)
     drawSteps(processor, {0, 0, 1, 0.6f, 0, -0.5f, 0, 0});
     commitDrawing();
     const auto before = undoSteps();
-    clock.nowMs = 5000;
+    clock.set(5000);
     pointer.move(overRush);
     turn(overRush);
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace quill::testing;
 namespace palette = quill::palette;
 
@@ -182,6 +184,32 @@ TEST(QuillLookAndFeel, ButtonTextTooLongEndsInAnEllipsisAtFullWidth)
     EXPECT_EQ(shortText.getNumGlyphs(), 2);
     EXPECT_NEAR(shortText.getBoundingBox(0, -1, true).getCentreX(), 45.0f, 0.5f);
     EXPECT_EQ(quill::buttonTextGlyphs(font, "OK", 12, 24).getNumGlyphs(), 0);
+}
+
+TEST(QuillLookAndFeel, AShortLabelOnANarrowButtonNarrowsItsInsetsRatherThanBeingCut)
+{
+    quill::QuillLookAndFeel lf;
+    juce::TextButton button;
+    const auto font = lf.getTextButtonFont(button, 20);
+    const juce::String label = "DRAW";
+    const float natural = font.getStringWidthFloat(label);
+
+    // Wider than the 8 px insets leave, narrower than 3 px insets leave: whole and centred.
+    const int narrow = static_cast<int>(std::ceil(natural)) + 10;
+    auto whole = quill::buttonTextGlyphs(font, label, narrow, 20);
+    ASSERT_EQ(whole.getNumGlyphs(), label.length());
+    EXPECT_EQ(whole.getGlyph(3).getCharacter(), 'W');
+    const auto ink = whole.getBoundingBox(0, -1, true);
+    EXPECT_GE(ink.getX(), 3.0f - 0.01f);
+    EXPECT_NEAR(ink.getCentreX(), static_cast<float>(narrow) / 2.0f, 0.5f);
+
+    // Narrower still, the label is cut inside the usual insets as before.
+    const int tooNarrow = static_cast<int>(std::floor(natural)) + 5;
+    auto cut = quill::buttonTextGlyphs(font, label, tooNarrow, 20);
+    ASSERT_GT(cut.getNumGlyphs(), 0);
+    const auto last = cut.getGlyph(cut.getNumGlyphs() - 1).getCharacter();
+    EXPECT_TRUE(last == '.' || last == 0x2026) << "ends in " << static_cast<int>(last);
+    EXPECT_GE(cut.getBoundingBox(0, -1, true).getX(), 8.0f - 0.01f);
 }
 
 TEST(QuillLookAndFeel, TextButtonFontsFollowTheDeckAndTheHeight)

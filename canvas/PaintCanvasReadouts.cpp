@@ -1,0 +1,453 @@
+// PaintCanvas: the texts and readouts that paint draws around and over the plot: the header
+// line, the MORPH percentage and box, the TEMPO and AUDIO lanes, the MORPH hint and the step
+// card, the status line, the rush-room readout with its SET chip, the legend, and the balance
+// card under the CONSERVE meter. What they say is chosen in CanvasPaintTexts and StepCard; here
+// it is only drawn.
+
+#include "canvas/PaintCanvas.h"
+
+#include "canvas/PaintFrame.h"
+#include "canvas/StepCard.h"
+#include "editor/Palette.h"
+#include "editor/PanelDrawing.h"
+#include "engine/WarpEngine.h"
+#include "processor/ParameterIds.h"
+#include "processor/QuillstreamProcessor.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+namespace palette = quill::palette;
+
+constexpr double fallbackSampleRate = 48000.0;
+constexpr int fallbackRushRoomMaxMs = 3000;
+constexpr float boxCorner = 3.0f;
+constexpr int readoutRowHeight = 13;
+constexpr float evenBelow = 0.01f;
+
+// A tick from the box's left, down to its bottom a third of the way in, up to its top right.
+void drawCheckMark(juce::Graphics& g, juce::Rectangle<float> box, float thickness)
+{
+    juce::Path tick;
+    tick.startNewSubPath(box.getX(), box.getY() + 0.55f * box.getHeight());
+    tick.lineTo(box.getX() + 0.38f * box.getWidth(), box.getBottom());
+    tick.lineTo(box.getRight(), box.getY());
+    g.strokePath(tick, juce::PathStrokeType(thickness, juce::PathStrokeType::curved,
+                                            juce::PathStrokeType::rounded));
+}
+
+// A legend or card swatch: a faint body with a brighter top edge.
+void drawSwatch(juce::Graphics& g, juce::Rectangle<float> swatch, juce::Colour body,
+                juce::Colour edge, float edgeHeight)
+{
+    g.setColour(body);
+    g.fillRect(swatch);
+    g.setColour(edge);
+    g.fillRect(swatch.withHeight(edgeHeight));
+}
+
+// A box over the plot: the background, nearly opaque, inside a thin rounded outline.
+void drawTextBox(juce::Graphics& g, juce::Rectangle<float> box, juce::Colour outline)
+{
+    g.setColour(palette::background.withAlpha(0.92f));
+    g.fillRoundedRectangle(box, boxCorner);
+    g.setColour(outline);
+    g.drawRoundedRectangle(box.reduced(0.5f), boxCorner, 1.0f);
+}
+
+void drawStepCard(juce::Graphics& g, const quill::StepCardLayout& card, const StepExplanation& e,
+                  const juce::Font& regular, const juce::Font& semiBold)
+{
+    const auto c = e.side > 0 ? palette::rush : palette::drag;
+
+    // The anchor dot on the explained step, ringed by the background.
+    g.setColour(palette::background);
+    g.fillEllipse(card.dot.expanded(1.5f));
+    g.setColour(c);
+    g.fillEllipse(card.dot);
+
+    drawTextBox(g, card.bounds, (e.explained ? palette::amber : c).withAlpha(0.7f));
+
+    auto inner = card.bounds.reduced(6.0f, 3.0f);
+    const juce::Colour valueColours[] = {c.withAlpha(0.7f), palette::textPrimary.withAlpha(0.85f),
+                                         c};
+    for (int k = 0; k < 3; ++k)
+    {
+        const auto& row = card.rows[static_cast<std::size_t>(k)];
+        auto line = inner.removeFromTop(quill::stepCardRowHeight);
+        const auto icon = line.removeFromLeft(10.0f);
+        if (k == 0)
+            drawSwatch(g, juce::Rectangle<float>(8.0f, 7.0f).withCentre(icon.getCentre()),
+                       c.withAlpha(0.66f), c.withAlpha(0.95f), 1.6f);
+        else if (k == 2)
+            drawSwatch(g, juce::Rectangle<float>(10.0f, 7.0f).withCentre(icon.getCentre()),
+                       c.withAlpha(0.28f), c.withAlpha(0.6f), 1.1f);
+        line.removeFromLeft(4.0f);
+
+        g.setFont(regular);
+        g.setColour(palette::textDim);
+        g.drawText(row.label, line.removeFromLeft(card.labelWidth),
+                   juce::Justification::centredLeft, false);
+        line.removeFromLeft(8.0f);
+        g.setFont(semiBold);
+        g.setColour(valueColours[k]);
+        g.drawText(row.value, line.removeFromLeft(card.valueWidth),
+                   juce::Justification::centredRight, false);
+
+        if (!card.showDetail || row.detail.isEmpty())
+            continue;
+        line.removeFromLeft(8.0f);
+        g.setFont(regular);
+        if (k == 1)
+        {
+            g.setColour(palette::textDim);
+            g.drawText(row.detail, line, juce::Justification::centredLeft, true);
+        }
+        else if (e.playsAsDrawn)
+        {
+            g.setColour(palette::balanced);
+            drawCheckMark(
+                g,
+                juce::Rectangle<float>(9.0f, 7.0f)
+                    .withCentre(line.removeFromLeft(14.0f).removeFromLeft(9.0f).getCentre()),
+                1.6f);
+            g.drawText(row.detail, line, juce::Justification::centredLeft, true);
+        }
+        else
+        {
+            quill::stepCardChipText(e).draw(g, line);
+        }
+    }
+
+    if (card.footer.isNotEmpty())
+    {
+        g.setFont(regular);
+        g.setColour(palette::textPrimary.withAlpha(0.8f));
+        g.drawText(card.footer, inner.removeFromTop(quill::stepCardRowHeight),
+                   juce::Justification::centredLeft, true);
+    }
+    if (card.explained)
+    {
+        inner.removeFromTop(4.0f);
+        card.reasons.draw(
+            g, inner.removeFromTop(card.reasons.getHeight()).withWidth(card.reasonsWidth));
+    }
+}
+} // namespace
+
+bool PaintCanvas::isMorphBarActive() const
+{
+    return morphBar.isHighlighted();
+}
+
+quill::InteractionState PaintCanvas::interactionState() const
+{
+    quill::InteractionState s;
+    s.selecting = selecting;
+    s.blockDragKind = blockDragKind;
+    s.blockPullSide = blockPullSide;
+    s.validBlock = hasValidBlock();
+    s.allSelected = isAllSelected();
+    s.strokeActive = strokeActive;
+    s.pen = getPenShape();
+    s.penStrokeRemembered = lastPenStroke.valid;
+    s.drawMode = getDrawMode();
+    s.visibleFraction = visibleFraction;
+    return s;
+}
+
+//==================================================================================================
+// Along the top
+
+void PaintCanvas::paintHeader(juce::Graphics& g, const PaintFrame& f) const
+{
+    // Clear of the toolbar group and the meter at the row's right end; in the large window right
+    // of the canvas's own Grid choice, which then names the grid itself.
+    const bool gridChoiceShown = gridCombo.isVisible();
+    const int reserved = toolbarWidth() + 10 + conserveMeterWidth();
+    const int top = static_cast<int>(f.area.getY()) + 2;
+    const int left =
+        gridChoiceShown ? tripletToggle.getRight() + 6 : static_cast<int>(f.area.getX()) + 6;
+    const int width = gridChoiceShown ? static_cast<int>(f.area.getRight()) - left - reserved - 6
+                                      : static_cast<int>(f.area.getWidth()) - reserved - 12;
+    g.setFont(f.regular(11.0f));
+    g.setColour(palette::textPrimary);
+    g.drawText(quill::headerText(f.gridName, getDrawMode(), f.visibleFraction, gridChoiceShown),
+               juce::Rectangle<int>(left, top, std::max(width, 0), 20),
+               juce::Justification::centredLeft, true);
+}
+
+void PaintCanvas::paintStatusLine(juce::Graphics& g, const PaintFrame& f) const
+{
+    const juce::Rectangle<float> line(f.area.getX() + 6.0f, f.area.getY() + 25.0f,
+                                      f.area.getWidth() - 12.0f, 14.0f);
+
+    // A limit that caps a side has the line; else what the pointer can do now.
+    const auto status = limitStatus();
+    if (status.isNotEmpty())
+    {
+        juce::AttributedString text;
+        text.setWordWrap(juce::AttributedString::none);
+        text.setJustification(juce::Justification::centredLeft);
+        const auto font = f.regular(11.0f);
+        for (const auto& run : quill::limitStatusRuns(status))
+            text.append(run.text, font, run.colour);
+        text.draw(g, line);
+        return;
+    }
+
+    const auto font = f.regular(10.0f);
+    g.setFont(font);
+    g.setColour(palette::textDim);
+    g.drawText(quill::fitFirstText(quill::interactionHintCandidates(interactionState()), font,
+                                   f.area.getWidth() - 12.0f),
+               juce::Rectangle<int>(static_cast<int>(line.getX()), static_cast<int>(line.getY()),
+                                    static_cast<int>(line.getWidth()), 14),
+               juce::Justification::centredLeft, true);
+}
+
+//==================================================================================================
+// Beside and over the plot
+
+void PaintCanvas::paintMorphReadout(juce::Graphics& g, const PaintFrame& f) const
+{
+    const int pct = juce::roundToInt(f.amount * 100.0f);
+    const bool active = isMorphBarActive();
+    g.setFont(f.regular(10.0f));
+    g.setColour(active ? palette::textPrimary : palette::textDim);
+    g.drawText(juce::String(pct) + "%",
+               juce::Rectangle<float>(f.plot.getRight() + 1.0f, f.plot.getBottom() + 2.0f,
+                                      f.area.getRight() - 1.0f - f.plot.getRight(), 11.0f),
+               juce::Justification::centred, false);
+    if (!active)
+        return;
+
+    // While the bar is in use, the amount beside the edge of its reach.
+    const float boxHeight = 16.0f;
+    const float y = std::max(f.plot.getY() + 2.0f, std::min(f.y(f.amount) - boxHeight - 3.0f,
+                                                            f.plot.getBottom() - boxHeight - 2.0f));
+    const juce::Rectangle<float> box(f.plot.getRight() - 4.0f - 76.0f, y, 76.0f, boxHeight);
+    drawTextBox(g, box, palette::textPrimary.withAlpha(0.55f));
+    g.setColour(palette::textPrimary);
+    g.setFont(f.regular(11.0f));
+    g.drawText("MORPH " + juce::String(pct) + " %", box, juce::Justification::centred, true);
+}
+
+void PaintCanvas::paintLanes(juce::Graphics& g, const PaintFrame& f) const
+{
+    if (!lowerStripShown)
+        return;
+    const auto strip = lowerStripBounds();
+    const auto tempoLane = strip.withHeight(7.0f);
+    const auto audioLane = tempoLane.translated(0.0f, 11.0f);
+    const auto info = cyclePositions();
+
+    // The lanes span the cycle as far as it is in view.
+    const float xLeft = std::max(f.plot.getX(), f.x(0.0));
+    const float xRight = std::min(f.plot.getRight(), f.x(1.0));
+    const auto laneX = [&](double p) { return std::clamp(f.x(p), xLeft, std::max(xLeft, xRight)); };
+    const auto laneSpan = [&](juce::Rectangle<float> lane, double a, double b)
+    {
+        return juce::Rectangle<float>(std::min(laneX(a), laneX(b)), lane.getY(),
+                                      std::max(0.0f, laneX(b) - laneX(a)), lane.getHeight());
+    };
+
+    g.setColour(palette::textPrimary.withAlpha(0.07f));
+    g.fillRect(laneSpan(tempoLane, 0.0, 1.0));
+    g.fillRect(laneSpan(audioLane, 0.0, 1.0));
+    g.setFont(f.regular(10.0f));
+    const auto caption = [&](const char* text, juce::Rectangle<float> lane, juce::Colour colour)
+    {
+        g.setColour(colour);
+        g.drawText(text,
+                   juce::Rectangle<float>(f.area.getX() + 3.0f, lane.getY() - 2.0f, 38.0f, 11.0f),
+                   juce::Justification::centredRight, true);
+    };
+    caption("TEMPO", tempoLane, palette::textDim);
+    caption("AUDIO", audioLane, palette::textPrimary.withAlpha(0.85f));
+
+    if (info.valid)
+    {
+        const double lo = std::min(info.tempoPhase, info.audioPhase);
+        const double hi = std::max(info.tempoPhase, info.audioPhase);
+        g.setColour(palette::textPrimary.withAlpha(0.38f));
+        g.fillRect(laneSpan(tempoLane, 0.0, info.tempoPhase));
+        g.setColour(palette::textPrimary.withAlpha(0.62f));
+        g.fillRect(laneSpan(audioLane, 0.0, lo));
+        // How far the audio is from the tempo.
+        g.setColour(palette::canvasOrange.withAlpha(0.85f));
+        g.fillRect(laneSpan(audioLane, lo, hi));
+        g.setColour(palette::strokeLight);
+        g.fillRect(juce::Rectangle<float>(laneX(info.tempoPhase) - 0.5f, tempoLane.getY() - 1.0f,
+                                          1.0f, 9.0f));
+        g.setColour(palette::canvasOrange);
+        g.fillRect(juce::Rectangle<float>(laneX(info.audioPhase) - 0.5f, audioLane.getY() - 1.0f,
+                                          1.0f, 9.0f));
+    }
+
+    const auto text = quill::laneText(info);
+    const juce::Rectangle<float> textRow(strip.getX(), audioLane.getBottom() + 3.0f,
+                                         strip.getWidth(), 11.0f);
+    g.setColour(text.colour);
+    g.drawText(text.text, textRow, juce::Justification::centredLeft, true);
+
+    // The cycle-start mark: the audio met the tempo again.
+    const float flash = cycleFlashLevel();
+    if (flash > 0.0f)
+    {
+        g.setColour(palette::balanced.withAlpha(flash));
+        drawCheckMark(g,
+                      juce::Rectangle<float>(11.0f, 8.0f)
+                          .withCentre({textRow.getRight() - 8.0f, textRow.getCentreY()}),
+                      2.0f);
+    }
+}
+
+void PaintCanvas::paintHintAndCard(juce::Graphics& g, const PaintFrame& f) const
+{
+    // One explanation serves the hint's placement and the card.
+    const auto explanation = explainStep();
+    juce::String hint;
+    const auto hintBox = morphHintBounds(&hint, &explanation);
+    if (hint.isNotEmpty())
+    {
+        drawTextBox(g, hintBox, palette::amber.withAlpha(0.55f));
+        g.setColour(palette::textPrimary.withAlpha(0.9f));
+        g.setFont(f.regular(11.0f));
+        g.drawText(hint, hintBox, juce::Justification::centred, true);
+    }
+
+    if (!explanation.valid)
+        return;
+    const auto card = quill::layoutStepCard(explanation, f.plot, lastMouse,
+                                            hint.isNotEmpty() ? hintBox : juce::Rectangle<float>());
+    drawStepCard(g, card, explanation, f.regular(quill::stepCardFontHeight),
+                 f.semiBold(quill::stepCardFontHeight));
+}
+
+//==================================================================================================
+// Under the plot
+
+void PaintCanvas::paintRushRoomReadout(juce::Graphics& g, const PaintFrame& f) const
+{
+    if (!f.anyDrawn || !f.live)
+        return;
+    const double sampleRate =
+        processor.getSampleRate() > 0.0 ? processor.getSampleRate() : fallbackSampleRate;
+    const auto* rushRoom = processor.apvts.getParameter(paramIds::rushRoom);
+    const auto held = getCycleSimulation(processor.engine);
+
+    quill::RushRoomReadoutInputs in;
+    in.needMs = f.snapshot.peakAheadSamples * 1000.0 / sampleRate;
+    in.bufferMs = f.snapshot.peakBehindSamples * 1000.0 / sampleRate;
+    in.roomMs = parameterValue(paramIds::rushRoom);
+    in.clipPercent = (held.rushLimitedShare + held.dragLimitedShare) * 100.0;
+    in.maxMs = rushRoom != nullptr ? static_cast<int>(rushRoom->getNormalisableRange().end)
+                                   : fallbackRushRoomMaxMs;
+    in.autoOn = isAutoOn();
+    in.editRunning = strokeActive || blockDragKind != 0;
+    in.editOrRefitRunning = in.editRunning || refitRequested;
+    const auto readout = quill::rushRoomReadout(in);
+
+    const int strip = lowerStripShown ? 36 : 0;
+    auto row =
+        juce::Rectangle<int>(static_cast<int>(f.plot.getX()),
+                             static_cast<int>(f.plot.getBottom() + static_cast<float>(strip)) + 1,
+                             static_cast<int>(f.plot.getWidth()), readoutRowHeight);
+    if (readout.alert)
+    {
+        quill::drawAlertPanel(g, row.toFloat());
+        row.removeFromLeft(5);
+    }
+
+    const auto font = f.regular(11.0f);
+    g.setFont(font);
+    if (const int value = rushRoomClickValue(); value > 0)
+    {
+        // The SET chip: a click sets the rush room the motion needs.
+        const auto chip = rushRoomReadoutBounds();
+        row.setRight(static_cast<int>(chip.getX()) - 4);
+        const bool hovered = isMouseOver(true) && chip.contains(lastMouse);
+        g.setColour(palette::alert.withAlpha(hovered ? 0.35f : 0.2f));
+        g.fillRoundedRectangle(chip, boxCorner);
+        g.setColour(palette::alert);
+        g.drawRoundedRectangle(chip.reduced(0.5f), boxCorner, 1.0f);
+        g.setColour(palette::textPrimary);
+        g.drawText("SET " + juce::String(value) + " ms", chip, juce::Justification::centred, true);
+    }
+    g.setColour(readout.colour);
+    g.drawText(readout.text, row, juce::Justification::centredLeft, true);
+}
+
+void PaintCanvas::paintLegend(juce::Graphics& g, const PaintFrame& f) const
+{
+    if (!f.anyDrawn && !f.live)
+        return;
+    const int strip = lowerStripShown ? 36 : 0;
+    auto row =
+        juce::Rectangle<int>(static_cast<int>(f.plot.getX()),
+                             static_cast<int>(f.plot.getBottom() + static_cast<float>(strip)) + 15,
+                             static_cast<int>(f.plot.getWidth()), readoutRowHeight)
+            .toFloat();
+    g.setFont(f.regular(10.0f));
+    const auto label = [&](const juce::String& text, float width)
+    {
+        g.setColour(palette::textDim);
+        g.drawText(text, row.removeFromLeft(width), juce::Justification::centredLeft, true);
+    };
+    const auto swatch = [&](float width) {
+        return juce::Rectangle<float>(width, 7.0f)
+            .withCentre(row.removeFromLeft(width).getCentre());
+    };
+
+    drawSwatch(g, swatch(8.0f), palette::textPrimary.withAlpha(0.66f),
+               palette::textPrimary.withAlpha(0.9f), 1.6f);
+    row.removeFromLeft(4.0f);
+    label("painted", 46.0f);
+
+    drawSwatch(g, swatch(12.0f), palette::textPrimary.withAlpha(0.28f),
+               palette::textPrimary.withAlpha(static_cast<juce::uint8>(0x99)), 1.1f);
+    row.removeFromLeft(4.0f);
+    if (f.live)
+        label("plays", 40.0f);
+    else
+        label("plays once audio runs", 124.0f);
+
+    if (!f.playedHeights.empty())
+    {
+        row.removeFromLeft(6.0f);
+        const auto dash = row.removeFromLeft(14.0f);
+        juce::Path line;
+        line.startNewSubPath(dash.getX(), dash.getCentreY());
+        line.lineTo(dash.getRight(), dash.getCentreY());
+        g.setColour(palette::balanced.withAlpha(0.9f));
+        g.fillPath(quill::dashedStroke(line, {4.0f, 2.0f}, 1.3f));
+        row.removeFromLeft(4.0f);
+        label("AUTO", 34.0f);
+    }
+
+    int step = -1;
+    if (hoverInPlot)
+        step = stepAtX(lastMouse.x);
+    else if (f.audible && f.live)
+        step = f.playStep;
+    g.setColour(palette::textDim);
+    g.drawText(quill::legendStepText(step, f.gridSteps), row, juce::Justification::centredRight,
+               true);
+}
+
+void PaintCanvas::paintBalanceCard(juce::Graphics& g) const
+{
+    const auto card = balanceCardBounds();
+    if (!(card.getWidth() > 0.0f && card.getHeight() > 0.0f))
+        return;
+    const bool even = conserveMeter.isShowingDrawing() &&
+                      std::abs(conserveMeter.getBalance()) < static_cast<double>(evenBelow);
+    g.setColour(palette::background.withAlpha(0.97f));
+    g.fillRoundedRectangle(card, 4.0f);
+    g.setColour((even ? palette::balanced : palette::amber).withAlpha(0.7f));
+    g.drawRoundedRectangle(card.reduced(0.5f), 4.0f, 1.0f);
+    layoutBalanceText(card.getWidth() - 16.0f).draw(g, card.reduced(8.0f));
+}

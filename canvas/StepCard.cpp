@@ -1,0 +1,162 @@
+#include "canvas/StepCard.h"
+
+#include "canvas/CanvasPaintTexts.h"
+#include "canvas/StepExplanations.h"
+#include "editor/Fonts.h"
+#include "editor/Palette.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace quill
+{
+namespace
+{
+constexpr float iconSlot = 10.0f;
+constexpr float iconGap = 4.0f;
+constexpr float columnGap = 8.0f;
+constexpr float sidePadding = 6.0f;     // inside the card, left and right
+constexpr float verticalPadding = 3.0f; // inside the card, top and bottom
+constexpr float checkRoom = 14.0f;      // the check mark before "as drawn"
+constexpr float leastReasonsWidth = 250.0f;
+constexpr float pointerGapX = 14.0f;
+constexpr float pointerGapY = 16.0f;
+constexpr float dotSize = 9.0f;
+constexpr float dotClearance = 2.0f;
+constexpr float boxGap = 4.0f;
+
+// Clamps without asserting when the range is empty (a low plot): the lower end wins.
+float clampSoft(float value, float lo, float hi)
+{
+    return std::max(lo, std::min(value, hi));
+}
+
+float widest(const juce::Font& font, std::initializer_list<juce::String> texts)
+{
+    float w = 0.0f;
+    for (const auto& text : texts)
+        w = std::max(w, std::ceil(textWidth(font, text)));
+    return w;
+}
+} // namespace
+
+juce::AttributedString stepCardReasonText(const StepExplanation& e, int reasonCount)
+{
+    juce::AttributedString text;
+    text.setWordWrap(juce::AttributedString::byWord);
+    text.setJustification(juce::Justification::topLeft);
+    const auto body = fonts::regular(stepCardFontHeight);
+    const auto bodyColour = palette::textPrimary.withAlpha(0.88f);
+
+    text.append(e.headline, fonts::semiBold(stepCardFontHeight), palette::amber);
+    if (e.reasons.empty())
+    {
+        text.append("\nThe audio can't go this far from tempo here.", body, bodyColour);
+        return text;
+    }
+    const int count = std::clamp(reasonCount, 0, static_cast<int>(e.reasons.size()));
+    for (int k = 0; k < count; ++k)
+        text.append("\n" + e.reasons[static_cast<std::size_t>(k)].sentence, body, bodyColour);
+    return text;
+}
+
+juce::AttributedString stepCardChipText(const StepExplanation& e)
+{
+    juce::AttributedString text;
+    text.setWordWrap(juce::AttributedString::none);
+    text.setJustification(juce::Justification::centredLeft);
+    const auto font = fonts::regular(stepCardFontHeight);
+    for (std::size_t k = 0; k < e.reasons.size(); ++k)
+    {
+        if (k > 0)
+            text.append(" + ", font, palette::amber);
+        const auto& reason = e.reasons[k];
+        text.append(reason.chip, font, reason.kind == 1 ? palette::balanced : palette::amber);
+    }
+    return text;
+}
+
+StepCardLayout layoutStepCard(const StepExplanation& e, juce::Rectangle<float> plot,
+                              juce::Point<float> pointer, juce::Rectangle<float> hintBox)
+{
+    StepCardLayout card;
+    if (!e.valid)
+        return card;
+    card.shown = true;
+
+    // The rows and the columns they need.
+    card.rows = {
+        {{"drawn", bpmText(e.drawnBpm), {}},
+         {e.side > 0 ? "effective max" : "effective min", bpmText(e.reachBpm), e.reachLabel},
+         {"plays", bpmText(e.playedBpm), e.playsAsDrawn ? "as drawn" : e.reasonChips}}};
+    const auto regular = fonts::regular(stepCardFontHeight);
+    const auto semiBold = fonts::semiBold(stepCardFontHeight);
+    card.labelWidth = widest(regular, {card.rows[0].label, card.rows[1].label, card.rows[2].label});
+    card.valueWidth =
+        widest(semiBold, {card.rows[0].value, card.rows[1].value, card.rows[2].value});
+    const float detailWidth =
+        std::max(widest(regular, {card.rows[1].detail}),
+                 widest(regular, {card.rows[2].detail}) + (e.playsAsDrawn ? checkRoom : 0.0f));
+    const auto footer = explanationFooter(e);
+    const float footerWidth = widest(regular, {footer});
+
+    const float room = plot.getWidth() - 4.0f;
+    const float base =
+        card.labelWidth + 2.0f * sidePadding + iconSlot + iconGap + columnGap + card.valueWidth;
+    const float withDetail = base + columnGap;
+    card.showDetail = detailWidth > 0.0f && room >= withDetail + detailWidth;
+    const bool showFooter = footer.isNotEmpty() && room >= footerWidth + 2.0f * sidePadding;
+    if (showFooter)
+        card.footer = footer;
+    const float content = std::max(card.showDetail ? withDetail + detailWidth : base,
+                                   showFooter ? footerWidth + 2.0f * sidePadding : 0.0f);
+    const float rowsHeight =
+        static_cast<float>(showFooter ? 4 : 3) * stepCardRowHeight + 2.0f * verticalPadding;
+
+    // The reasons, dropping the last ones until the card fits the plot's height.
+    card.explained = e.explained;
+    float reasonsHeight = 0.0f;
+    if (card.explained)
+    {
+        card.reasonsWidth = std::min(room - 2.0f * sidePadding,
+                                     std::max(content - 2.0f * sidePadding, leastReasonsWidth));
+        const float tallest = plot.getHeight() - 4.0f - rowsHeight - boxGap;
+        for (int k = static_cast<int>(e.reasons.size()); k >= 0; --k)
+        {
+            card.reasons.createLayout(stepCardReasonText(e, k), card.reasonsWidth);
+            card.reasonsShown = k;
+            if (card.reasons.getHeight() <= tallest)
+                break;
+        }
+        reasonsHeight = card.reasons.getHeight() + boxGap;
+    }
+
+    const float width = std::min(
+        room, std::max(content, card.explained ? card.reasonsWidth + 2.0f * sidePadding : 0.0f));
+    const float height = rowsHeight + reasonsHeight;
+
+    // Beside the pointer, away from the zero line's side it is on; clear of the MORPH hint.
+    const bool above = plot.getCentreY() > pointer.y;
+    float y = above ? pointer.y + pointerGapY : pointer.y - pointerGapY - height;
+    float x = pointer.x + pointerGapX;
+    if (plot.getRight() - 2.0f < pointer.x + pointerGapX + width)
+        x = pointer.x - pointerGapX - width;
+    if (juce::Rectangle<float>(x, y, width, height).intersects(hintBox))
+        y = above ? hintBox.getBottom() + boxGap : hintBox.getY() - boxGap - height;
+    const auto clampY = [&](float value)
+    { return clampSoft(value, plot.getY() + 2.0f, plot.getBottom() - height - 2.0f); };
+    y = clampY(y);
+    x = clampSoft(x, plot.getX() + 2.0f, plot.getRight() - width - 2.0f);
+
+    // Clear of its own anchor dot.
+    card.dot = juce::Rectangle<float>(dotSize, dotSize).withCentre({e.anchorX, e.anchorY});
+    if (juce::Rectangle<float>(x, y, width, height).intersects(card.dot.expanded(dotClearance)))
+    {
+        y = y + height / 2.0f > e.anchorY ? card.dot.getBottom() + boxGap
+                                          : card.dot.getY() - boxGap - height;
+        y = clampY(y);
+    }
+    card.bounds = {x, y, width, height};
+    return card;
+}
+} // namespace quill
