@@ -48,8 +48,9 @@ public:
     // Puts the heads back to unplaced; pitch follow and active stay.
     void reset() noexcept;
 
-    // Clamped to 0..1 (NaN reads as 1: pitch follows, renderer idle). Active below 0.999999;
-    // a change of active re-arms the heads at the next sample's read position.
+    // Clamped to 0..1 (NaN reads as 1: pitch follows, renderer idle). Active where
+    // stretchPlaysAt says the renderer plays; a change of active re-arms the heads at the next
+    // sample's read position.
     void setPitchFollow(double newPitchFollow) noexcept;
 
     int getLatencySamples() const noexcept { return grainSamples + searchSamples; }

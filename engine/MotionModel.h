@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/ExactDivisor.h"
+#include "engine/Numeric.h"
 
 #include <algorithm>
 #include <cmath>
@@ -104,13 +105,6 @@ inline double smoothstepIntegral(double t) noexcept
 // simulation, so they are defined here for both to inline; their helpers live in motionmodel.
 namespace motionmodel
 {
-// Cells and stored points come from the canvas, files and presets: a non-finite one is noise, not
-// motion, and must not reach the sums.
-inline double finiteOrZero(double x) noexcept
-{
-    return std::isfinite(x) ? x : 0.0;
-}
-
 // A NaN phase reads as the cycle start; infinities pin to the ends.
 inline double clampPhase(double phase) noexcept
 {
@@ -232,7 +226,7 @@ public:
         const double base = countDivisor.divide((sums[d] + f * values[d]) * amount);
         const double slewFraction = motionmodel::usableSlew(slew);
         if (slewFraction <= 0.0)
-            return motionmodel::finiteOrZero(base + 0.0);
+            return finiteOrZero(base + 0.0);
 
         // Whether a transition touches the phase, by correctionInStep's own comparisons with
         // the run's figures remembered.
@@ -242,8 +236,8 @@ public:
         const bool entering = hasEntry && halfWidth > g + entryGap;
         const bool leaving = hasExit && g > exitFrom;
         if (!entering && !leaving)
-            return motionmodel::finiteOrZero(base + 0.0);
-        return motionmodel::finiteOrZero(
+            return finiteOrZero(base + 0.0);
+        return finiteOrZero(
             base + motionmodel::correctionInStep(values, count, amount, slewFraction, pos, d, run));
     }
 
