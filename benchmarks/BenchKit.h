@@ -96,7 +96,7 @@ private:
 inline std::unique_ptr<WarpEngine> preparedEngine(const MotionParams& p)
 {
     auto engine = std::make_unique<WarpEngine>();
-    engine->params = p;
+    engine->setBlockSettings(p);
     engine->prepare(sampleRate, 2, 512);
     return engine;
 }

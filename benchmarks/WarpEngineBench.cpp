@@ -58,7 +58,8 @@ static void BM_WarpEngineGliding768Steps(benchmark::State& state)
     for (auto _ : state)
     {
         const int cell = stroke++ % drawingCellCount;
-        engine->params.drawing.cells[cell] = -engine->params.drawing.cells[cell];
+        p.drawing.cells[cell] = -p.drawing.cells[cell];
+        engine->setBlockSettings(p);
         engine->process(block.next(), 2, blockSize);
     }
     state.counters["glidingAtEnd"] = engine->isGliding() ? 1.0 : 0.0;

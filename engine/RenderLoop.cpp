@@ -180,7 +180,7 @@ void WarpEngine::syncTransport(const TransportInfo& transportInfo) noexcept
 {
     const TransportInfo info = sanitisedTransport(transportInfo);
     const bool resync = resyncRequested.exchange(false);
-    const bool synced = params.hostSync && info.valid;
+    const bool synced = settings.hostSync && info.valid;
 
     if (synced && (info.playing || resync))
     {
@@ -225,7 +225,6 @@ void WarpEngine::process(float* const* channels, int numChannels, int numSamples
     if (n < 1)
         return;
 
-    settings = params;
     updateLatencyMirrors();
 
     // Block preamble: everything that stays fixed for the block.

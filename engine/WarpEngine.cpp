@@ -65,7 +65,6 @@ WarpEngine::~WarpEngine() = default;
 
 void WarpEngine::prepare(double newSampleRate, int channels, int /*maxBlockSize*/)
 {
-    settings = params;
     sampleRate = newSampleRate > 0.0 && std::isfinite(newSampleRate)
                      ? std::min(newSampleRate, highestSampleRate)
                      : fallbackSampleRate;
@@ -197,13 +196,6 @@ float WarpEngine::readSample(int channel, std::int64_t index) const noexcept
     return ringSample(ringChannels[static_cast<std::size_t>(channel)], ringMask, index);
 }
 
-float WarpEngine::readCubic(int channel, double position) const noexcept
-{
-    if (channel < 0 || channel >= channelCount || ringLength == 0)
-        return 0.0f;
-    return readRing(ringChannels[static_cast<std::size_t>(channel)], ringMask, position);
-}
-
 void WarpEngine::publishSnapshots() noexcept
 {
     analysisSlot.publish(live);
@@ -262,12 +254,12 @@ int readCycleMeter(const WarpEngine& engine, float* peaksOut) noexcept
 
 int copyWarpSteps(const WarpEngine& engine, double* rateOut, double* offsetOut, int count) noexcept
 {
-    return copyWarpSteps(engine.warpTableSlot(), rateOut, offsetOut, count);
+    return copyWarpSteps(engine.tableSlot, rateOut, offsetOut, count);
 }
 
 bool readWarpTable(const WarpEngine& engine, WarpTableSnapshot& out) noexcept
 {
-    return readWarpTable(engine.warpTableSlot(), out);
+    return readWarpTable(engine.tableSlot, out);
 }
 
 CycleSimulation getCycleSimulation(WarpEngine& engine) noexcept

@@ -19,8 +19,8 @@
 // signal. The map is balanced per cycle, so the head lands back on the beat at each cycle's end;
 // how far it may run ahead (the rush room, paid for as latency) or fall behind is bounded.
 //
-// Threads: prepare and reset run while no block renders. syncTransport, process and the motion-map
-// operations run on the audio thread. getLatencySamples, requestResync and the readers below run on
+// Threads: prepare and reset run while no block renders. setBlockSettings, syncTransport and
+// process run on the audio thread. getLatencySamples, requestResync and the readers below run on
 // any thread. The cycle-simulation queries run on the message thread only.
 //
 // Offsets are in samples: positive is behind the beat-locked read position (DRAG), negative ahead
@@ -38,10 +38,10 @@ public:
     WarpEngine(const WarpEngine&) = delete;
     WarpEngine& operator=(const WarpEngine&) = delete;
 
-    // [not while rendering] Installs `params` as the settings, sizes the ring (30 s) and the
-    // STRETCH renderer, then resets. A sample rate that is not a positive finite number reads as
-    // 44100 Hz; channels are held to 1..maxChannels. maxBlockSize is not needed: every block size
-    // renders the same way.
+    // [not while rendering] Sizes the ring (30 s) and the STRETCH renderer for the settings set
+    // last (setBlockSettings), then resets. A sample rate that is not a positive finite number
+    // reads as 44100 Hz; channels are held to 1..maxChannels. maxBlockSize is not needed: every
+    // block size renders the same way.
     void prepare(double sampleRate, int channels, int maxBlockSize = 0);
 
     // [not while rendering] Clears all running state; keeps the settings, the transport copy, the
@@ -55,49 +55,38 @@ public:
 
     // [any thread] The next block snaps the beat clock to the host position.
     void requestResync() noexcept;
+    // [any thread] A resync was requested and no block has taken it yet.
+    bool resyncPending() const noexcept { return resyncRequested.load(); }
+
+    // [audio thread, once per block, before syncTransport and process; or before prepare] The
+    // block's settings, copied whole. They stay in use until the next call; the latency follows
+    // them at the next block start.
+    void setBlockSettings(const MotionParams& block) noexcept { settings = block; }
+    // The settings in use (those set last).
+    const MotionParams& blockSettings() const noexcept { return settings; }
 
     // [audio thread, once per block, before process] Aligns the beat clock with the host. Reads
-    // `params.hostSync`, the block's setting.
+    // the block's hostSync setting.
     void syncTransport(const TransportInfo& transportInfo) noexcept;
 
     // [audio thread] Renders in place over min(numChannels, prepared channels) channels, then
-    // publishes the three records. Copies `params` into the engine's own settings first. Does
-    // nothing before prepare or without a channel or sample.
+    // publishes the three records. Does nothing before prepare or without a channel or sample.
     void process(float* const* channels, int numChannels, int numSamples) noexcept;
 
-    // Beat arithmetic of the settings and transport copies in use.
-    double beatsPerBar() const noexcept;
-    double cycleBeats() const noexcept;
-    double stepBeats() const noexcept;
-
-    // Motion map. Each takes its inputs from the engine's settings copy and map.
+    // The motion map as the settings in use shape it: the hash of what shapes it (not the
+    // amount), the map's rate deviation and the target offset (in cycles, from the cycle start)
+    // at a phase of the cycle, and the played tempo ratio for a normalised motion.
     std::uint64_t motionHash() const noexcept;
-    int gridStepCount() const noexcept;
-    int stepCount() const noexcept;
-    void buildDrawnMotion(std::int64_t cycleIndex, int steps, double slowRatio, double fastRatio,
-                          const MotionDrawing& drawing, double jump) noexcept;
-    void buildProceduralMotion(std::int64_t cycleIndex, int steps, double slowRatio,
-                               double fastRatio, double depth, double shape, double bias) noexcept;
-    void clearMotion(std::int64_t cycleIndex, int steps) noexcept;
-    void smoothMotion(double coefficient) noexcept;
     double motionAt(double phase) const noexcept;
-    double scaledMotionAt(double phase) const noexcept;
     double targetOffsetAt(double phase) const noexcept
     {
         IntegralCursor cursor;
         return targetOffsetAt(phase, cursor);
     }
-    double normalisedMotionAt(double phase, double slowRatio, double fastRatio) const noexcept;
     double rateForMotion(double normalised, double tempo) const noexcept;
 
-    // Ring reads: 4-point cubic (VARISPEED) and one sample, 0 for a negative index.
-    float readCubic(int channel, double position) const noexcept;
+    // One sample of the ring at an absolute index, 0 for a negative index.
     float readSample(int channel, std::int64_t index) const noexcept;
-
-    // [audio thread] End of every block: analysis, cycle meter, warp table, in that order.
-    void publishSnapshots() noexcept;
-
-    const WarpTableSlot& warpTableSlot() const noexcept { return tableSlot; }
 
     // State for tests, benchmarks and the canvas.
     double getSampleRate() const noexcept { return sampleRate; }
@@ -116,20 +105,35 @@ public:
     const double* getSimulatedEnvelope() const noexcept { return simulationEnvelope.get(); }
     std::int64_t getSimulationRuns() const noexcept { return simulationRuns; }
 
-    // The block's settings: the caller copies a whole block in before process.
-    MotionParams params;
-
-    // Set by requestResync (the RE-SYNC button) on any thread; the audio thread exchanges it with
-    // false at its next block.
-    std::atomic<bool> resyncRequested{false};
-
 private:
     friend AnalysisSnapshot readAnalysisSnapshot(const WarpEngine&) noexcept;
     friend bool readAnalysisSnapshot(const WarpEngine&, AnalysisSnapshot&) noexcept;
     friend int readCycleMeter(const WarpEngine&, float*) noexcept;
+    friend int copyWarpSteps(const WarpEngine&, double*, double*, int) noexcept;
+    friend bool readWarpTable(const WarpEngine&, WarpTableSnapshot&) noexcept;
     friend CycleSimulation getCycleSimulation(WarpEngine&) noexcept;
 
     static constexpr std::int64_t noCycle = INT64_MIN;
+
+    // Beat arithmetic of the settings and transport copies in use.
+    double beatsPerBar() const noexcept;
+    double cycleBeats() const noexcept;
+    double stepBeats() const noexcept;
+
+    // Motion map. Each takes its inputs from the settings in use and the map.
+    int gridStepCount() const noexcept;
+    int stepCount() const noexcept;
+    void buildDrawnMotion(std::int64_t cycleIndex, int steps, double slowRatio, double fastRatio,
+                          const MotionDrawing& drawing, double jump) noexcept;
+    void buildProceduralMotion(std::int64_t cycleIndex, int steps, double slowRatio,
+                               double fastRatio, double depth, double shape, double bias) noexcept;
+    void clearMotion(std::int64_t cycleIndex, int steps) noexcept;
+    void smoothMotion(double coefficient) noexcept;
+    double scaledMotionAt(double phase) const noexcept;
+    double normalisedMotionAt(double phase, double slowRatio, double fastRatio) const noexcept;
+
+    // [audio thread] End of every block: analysis, cycle meter, warp table, in that order.
+    void publishSnapshots() noexcept;
 
     void updateLatencyMirrors() noexcept;
     void recomputeMapDerived() noexcept;
@@ -217,7 +221,7 @@ private:
     double slewFraction = 0.0;
     double slewLimit = 0.0;
 
-    MotionParams settings;
+    MotionParams settings; // the block's settings, from setBlockSettings
     TransportInfo transport;
 
     double sampleRate = 44100.0;
@@ -290,6 +294,10 @@ private:
     AnalysisSlot analysisSlot;
     CycleMeterSlot meterSlot;
     WarpTableSlot tableSlot;
+
+    // Set by requestResync (the RE-SYNC button) on any thread; the audio thread exchanges it with
+    // false at its next block.
+    std::atomic<bool> resyncRequested{false};
 };
 
 // [any thread] Readers of the engine's published records. Each copies without locks and retries

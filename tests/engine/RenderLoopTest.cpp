@@ -94,7 +94,7 @@ TEST(RenderLoop, HostDriftIsHalvedPerBlockAndAJumpSnaps)
     engine->requestResync();
     EXPECT_NEAR(playBlock(0.5), 0.1, 1e-9);
     EXPECT_NEAR(playBlock(0.5), 0.0, 1e-9);
-    EXPECT_FALSE(engine->resyncRequested.load());
+    EXPECT_FALSE(engine->resyncPending());
 }
 
 TEST(RenderLoop, HoldsTheBeatWhileTheHostIsStopped)
@@ -151,7 +151,7 @@ TEST(RenderLoop, BadHostTransportFallsBackToTheFreeTempo)
     {
         SCOPED_TRACE(c.name);
         const auto engine = makeEngine(rate, 1, syncedParams(1.0f));
-        engine->params.freeBpm = 100.0f;
+        changeSettings(*engine, [](MotionParams& q) { q.freeBpm = 100.0f; });
         std::vector<float> sine(block);
         for (int i = 0; i < 40; ++i)
         {
@@ -216,7 +216,7 @@ TEST(RenderLoop, BypassPlaysTheDrySignalAndBringsTheHeadBackToTheBeat)
         renderSilence(*engine, 60000); // early in the second cycle: ahead of the beat
         ASSERT_GT(std::abs(readAnalysisSnapshot(*engine).offsetSamples), 100.0);
 
-        engine->params.bypass = true;
+        changeSettings(*engine, [](MotionParams& q) { q.bypass = true; });
         std::vector<float> ramp(48000);
         for (std::size_t i = 0; i < ramp.size(); ++i)
             ramp[i] = static_cast<float>(i % 1000) / 1000.0f;
@@ -269,8 +269,9 @@ TEST(RenderLoop, RendersWithoutAllocating)
         double hostPpq = 0.0;
         for (int i = 0; i < 200; ++i)
         {
-            engine->params.drawing.cells[i % 768] = (i % 3 == 0) ? 0.5f : -0.5f; // glides
-            engine->params.mode = i < 150 ? 1 : 0;                               // procedural too
+            p.drawing.cells[i % 768] = (i % 3 == 0) ? 0.5f : -0.5f; // glides
+            p.mode = i < 150 ? 1 : 0;                               // procedural too
+            engine->setBlockSettings(p);
             engine->syncTransport(
                 {true, i % 50 != 0, 120.0, hostPpq + (i % 40 == 0 ? 1.0 : 0.0), 4, 4});
             if (i == 100)

@@ -154,7 +154,7 @@ std::vector<BlockFigures> renderSession(float pitchFollow, SessionCoverage& cove
         }
         applySessionChanges(p, at, block);
         const TransportInfo transport = hostTransport(at, ppq);
-        engine->params = p;
+        engine->setBlockSettings(p);
         engine->syncTransport(transport);
         float* channels[2] = {left.data(), right.data()};
         engine->process(channels, 2, n);

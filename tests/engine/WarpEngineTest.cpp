@@ -35,7 +35,7 @@ TEST(WarpEngine, PublishesDefaultsBeforeAnyAudio)
     EXPECT_EQ(readCycleMeter(*engine, peaks), 0);
     EXPECT_EQ(copyWarpSteps(*engine, nullptr, nullptr, 768), 0);
     EXPECT_EQ(engine->getLatencySamples(), 5292);
-    EXPECT_FALSE(engine->resyncRequested.load());
+    EXPECT_FALSE(engine->resyncPending());
 }
 
 TEST(WarpEngine, PrepareSizesTheRingForThirtySeconds)
@@ -115,8 +115,12 @@ TEST(WarpEngine, LatencyIsTheRushRoomPlusTheStretchRenderer)
 TEST(WarpEngine, LatencyFollowsTheSettingsAtBlockStart)
 {
     const auto engine = makeEngine(44100, 1);
-    engine->params.pitchFollow = 0.0f;
-    engine->params.rushRoomMs = 10.0f;
+    changeSettings(*engine,
+                   [](MotionParams& p)
+                   {
+                       p.pitchFollow = 0.0f;
+                       p.rushRoomMs = 10.0f;
+                   });
     // Not yet: the latency is that of the settings in use, and those change at a block start.
     EXPECT_EQ(engine->getLatencySamples(), 5292);
     renderSilence(*engine, 1);
@@ -126,7 +130,7 @@ TEST(WarpEngine, LatencyFollowsTheSettingsAtBlockStart)
 TEST(WarpEngine, BlockBeforePrepareDoesNothing)
 {
     WarpEngine engine;
-    engine.params.amount = 1.0f;
+    changeSettings(engine, [](MotionParams& p) { p.amount = 1.0f; });
     std::vector<float> samples(256, 0.5f);
     float* channel = samples.data();
     engine.process(&channel, 1, 256);
@@ -150,7 +154,7 @@ TEST(WarpEngine, ResetClearsTheRunningStateAndKeepsTheSettings)
 
     engine->reset();
 
-    EXPECT_FALSE(engine->resyncRequested.load());
+    EXPECT_FALSE(engine->resyncPending());
     EXPECT_EQ(engine->getMapStepCount(), steps);
     EXPECT_EQ(engine->readSample(0, 100), 0.0f);
     EXPECT_EQ(engine->readSample(0, 44100 * 2), 0.0f);
@@ -175,7 +179,7 @@ TEST(WarpEngine, CycleMeterReadsNothingAfterResetUntilASampleIsMetered)
     EXPECT_EQ(readCycleMeter(*engine, peaks), cycleMeterBinCount);
 
     engine->reset();
-    engine->params.hostSync = true;
+    changeSettings(*engine, [](MotionParams& p) { p.hostSync = true; });
     engine->syncTransport({true, false, 120.0, 0.0, 4, 4}); // stopped: nothing is metered
     renderSilence(*engine, 64);
     EXPECT_EQ(readCycleMeter(*engine, peaks), 0);
