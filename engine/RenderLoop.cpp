@@ -209,6 +209,115 @@ void WarpEngine::syncTransport(const TransportInfo& transportInfo) noexcept
     wasPlaying = synced && info.playing;
 }
 
+// What stays fixed for one block: worked out from the settings, the transport and the grain
+// renderer before its first sample.
+struct WarpEngine::BlockSetup
+{
+    int channels = 0; // the caller's channels that render
+
+    // Clocks.
+    bool hostTempoUsed = false;
+    double tempo = 120.0;
+    double cycleBeats = 4.0;
+    ExactDivisor cycleDivisor{4.0};
+    double beatsPerSample = 0.0;
+    double samplesPerBeat = 0.0;
+    double cycleSamples = 0.0;
+    double phasePerSample = 0.0;
+    double latencyBeats = 0.0;      // the reported latency, by which the heard phase trails
+    double latencyPhaseBeats = 0.0; // the same within one cycle
+
+    // The motion and its limits.
+    double targetAmount = 0.0;
+    double amountCoefficient = 0.0; // one-pole steps of the amount and the rush room
+    double glideCoefficient = 0.0;
+    double slowLimit = 90.0;
+    double fastLimit = 150.0;
+    double slowRatio = 0.75;
+    double fastRatio = 1.25;
+    int grid = 0;
+    CatchUpLimits limits;
+    double highestRate = 4.0;
+    double rushSamples = 8.0;    // the rush room in samples, at least 8
+    double rushWindowBase = 0.0; // the rush room beyond those 8 samples
+    double rushWindow = 0.0;
+    double dragWindow = 0.0;
+    bool motionHeld = false; // bypassed or holding: the motion asks for no offset
+    bool chainRestarts = false;
+
+    // The heads and the mix.
+    bool stretchActive = false;
+    std::int64_t stretchDelay = 0; // the grain renderer's grain and search while it plays
+    double readableSpan = 0.0;     // how far behind the newest sample the head may read
+    std::int64_t readyFrom = 0;    // the first write index whose output is not silence
+    double wetGain = 1.0;
+    double dryGain = 0.0;
+};
+
+// The motion pass's running values: the beat clock, the cycle and the target offset.
+struct WarpEngine::MotionPassState
+{
+    CyclePosition cyclePosition{4.0};
+    IndexFloor cycleFloor;
+    IntegralCursor targetCursor;
+    double beat = 0.0;
+    double previousPhaseBeats = 0.0;
+    double phase = 0.0;           // of the last sample, in cycles
+    double peak = 0.0;            // the deepest point of the excursion so far
+    double target = 0.0;          // the last target offset, clamped to the catch-up bounds
+    bool settingsChanged = false; // the settings that shape the map changed: rebuild it
+    bool rateLimitsStale = true;  // the amount or the map moved since rates was worked out
+    double rateLimitsDrag = -1.0; // the deepest DRAG that rates was worked out for
+    RateLimits rates;
+};
+
+// The head pass's: the offset chain, the read position and the cycle statistics.
+struct WarpEngine::HeadPassState
+{
+    std::int64_t writeIndex = 0;
+    // The write index as a double, counted alongside: exact, as the index stays far below 2^53.
+    double writeIndexAsDouble = 0.0;
+    bool chainStarted = false;
+    double running = 0.0; // the offset the head plays
+    double lastBounded = 0.0;
+    double lastTarget = 0.0;
+    double rush = 0.0; // the smoothed rush room
+    // The dry delay in whole samples, rounded only when the smoothed rush room moves.
+    double roundedRushOf = std::numeric_limits<double>::quiet_NaN();
+    std::int64_t roundedRush = 0;
+    double largestOffset = 0.0;
+    double rushHeld = 0.0;
+    double dragHeld = 0.0;
+    std::int64_t countedThisCycle = 0;
+
+    // What the live record shows of the last sample.
+    double rate = 1.0;
+    double targetRate = 1.0;
+    double bounded = 0.0;
+    double readPosition = 0.0;
+    bool limiterEngaged = false;
+    bool rateClamped = false;
+    bool readClamped = false;
+};
+
+// The audio pass's: the write index it has reached and the played beat phase.
+struct WarpEngine::AudioPassState
+{
+    std::int64_t writeIndex = 0;
+    double playedPhase = 0.0;
+};
+
+// The render loop's running values, loaded from the engine before a block's first sample and
+// stored back after its last. Each pass copies its part into a local for the chunk: the calls
+// inside the passes (map builds, the grain renderer) cannot reach a local, so the compiler keeps
+// it in registers instead of storing and reloading it around every call and every sample.
+struct WarpEngine::RenderState
+{
+    MotionPassState motion;
+    HeadPassState head;
+    AudioPassState audio;
+};
+
 void WarpEngine::process(float* const* channels, int numChannels, int numSamples) noexcept
 {
     if (ringLength == 0 || channels == nullptr || numSamples < 1)
@@ -226,101 +335,7 @@ void WarpEngine::process(float* const* channels, int numChannels, int numSamples
         return;
 
     updateLatencyMirrors();
-
-    // Block preamble: everything that stays fixed for the block.
-    const bool hostTempoUsed = settings.hostSync && transport.valid && transport.bpm > 1.0;
-    const double tempo =
-        hostTempoUsed ? transport.bpm : settingOr(settings.freeBpm, 20.0, 300.0, 120.0);
-    const double blockCycleBeats = cycleBeats();
-    const double beatsPerSample = tempo / (60.0 * sampleRate);
-    const double samplesPerBeat = 60.0 / tempo * sampleRate;
-    const double cycleSamples = blockCycleBeats * samplesPerBeat;
-    const double phasePerSample = beatsPerSample / blockCycleBeats;
-    const double highestRate = std::max(1.02, settingOr(settings.maxSpeedRatio, 0.0, 1.0e6, 4.0));
-
-    const double rushSamples = std::max(8.0, rushRoomSamplesFor(settings.rushRoomMs, sampleRate));
-    if (!rushStarted)
-    {
-        smoothedRush = rushSamples;
-        rushStarted = true;
-    }
-    const double rushWindowBase = std::max(0.0, rushSamples - 8.0);
-    const double windowFraction = settingOr(settings.windowFraction, 0.05, 1.0, 1.0);
-    const double rushWindow = rushWindowBase * windowFraction;
-    const double dragWindow = dragLimit * windowFraction;
-
-    const double targetAmount = settingOr(settings.amount, 0.0, 1.0, 0.0);
-    if (!amountStarted)
-    {
-        smoothedAmount = targetAmount;
-        amountStarted = true;
-    }
-    const double amountCoefficient = onePole(0.02, sampleRate);
-    const double glideCoefficient = onePole(0.05, sampleRate);
-
-    updateShapeCache();
-    const auto latency = latencySamplesFor(settings.rushRoomMs, settings.pitchFollow, sampleRate,
-                                           stretcher.getLatencySamples());
-    const double latencyBeats = static_cast<double>(latency) / samplesPerBeat;
-    const double latencyPhaseBeats = std::fmod(latencyBeats, blockCycleBeats);
-
-    const double slowLimit = settingOr(settings.slowLimitBpm, 1.0, 1000.0, 90.0);
-    const double fastLimit = settingOr(settings.fastLimitBpm, 1.0, 1000.0, 150.0);
-    const double slowRatio = slowLimit / std::max(1.0, tempo);
-    const double fastRatio = fastLimit / std::max(1.0, tempo);
-
-    blockLimits = {rushWindow,
-                   dragWindow,
-                   0.998,
-                   highestRate - 1.0,
-                   settingOr(settings.recovery, 0.5, 0.99, 0.9),
-                   highestRate};
-    tableCycleSamples = cycleSamples;
-    tableSampleRate = sampleRate;
-    tableWindowFraction = windowFraction;
-
-    const int grid = gridStepCount();
-    const double slewSamples = settingOr(settings.slewMs, 0.0, 250.0, 0.0) * 0.001 * sampleRate;
-    slewLimit = std::min(0.5 * slewSamples / std::max(1.0, cycleSamples), 0.5 / std::max(2, grid));
-    slewFraction = std::min(slewLimit, 0.5 * mapSegments.shortestRun / std::max(1, mapStepCount));
-
-    stretcher.setPitchFollow(settingOr(settings.pitchFollow, 0.0, 1.0, 1.0));
-    const bool stretchActive = stretcher.isActive();
-    // While the grain renderer plays, the read and dry positions trail by its grain and search
-    // as well: its heads and its alignment look up to that far past the read position, and the
-    // latency reports that delay, so the host lines the output up with the beat again.
-    const std::int64_t stretchDelay = stretchActive ? stretcher.getLatencySamples() : 0;
-
-    const bool bypass = settings.bypass;
-    const double wetGain = bypass ? 0.0 : settingOr(settings.mix, 0.0, 1.0, 1.0);
-    const double dryGain = 1.0 - wetGain;
-    const bool motionHeld = bypass || holding;
-
-    // What the live record shows of the block's last sample.
-    double rate = 1.0;
-    double targetRate = 1.0;
-    double bounded = lastBoundedOffset;
-    double phase = 0.0;
-    double readPosition = 0.0;
-    bool limiterEngaged = false;
-    bool rateClamped = false;
-    bool readClamped = false;
-
-    float wetFrame[maxChannels] = {};
-    CyclePosition cyclePosition(blockCycleBeats);
-    const ExactDivisor cycleDivisor(blockCycleBeats);
-    IntegralCursor targetCursor;
-    IndexFloor cycleFloor;
-    const std::int64_t readyFrom = static_cast<std::int64_t>(rushSamples) + 4;
-    // The dry delay in whole samples, rounded only when the smoothed rush room moves.
-    double roundedRushOf = std::numeric_limits<double>::quiet_NaN();
-    std::int64_t roundedRush = 0;
-    double rateLimitsDrag = -1.0;
-    RateLimits rl;
-    bool rateLimitsStale = true; // the amount or the map moved since rl was worked out
-    // A change of the settings that shape the map rebuilds it once, at the block's first sample.
-    bool settingsChanged = hashValid && blockHash != lastHash;
-    const CatchUpLimits limits = blockLimits;
+    const BlockSetup block = setUpBlock(n);
 
     // The engine's channels beyond the caller's hear silence: cleared for the whole block.
     for (int c = n; c < channelCount; ++c)
@@ -330,30 +345,7 @@ void WarpEngine::process(float* const* channels, int numChannels, int numSamples
             ringChannel[w & ringMask] = 0.0f;
     }
 
-    // The read head, the clocks and the cycle statistics run in locals for the block and are
-    // written back after it. The calls inside the loops (map builds, the grain renderer) cannot
-    // reach locals, so the compiler keeps them in registers instead of storing and reloading
-    // them around every call and every sample.
-    std::int64_t w = writeIndex;
-    // The write index as a double, counted alongside: exact, as the index stays far below 2^53.
-    double wd = static_cast<double>(w);
-    const auto stretchDelaySamples = static_cast<double>(stretchDelay);
-    const auto readableSpan = static_cast<double>(ringLength - 64);
-    double beat = beatPosition;
-    double playedPhase = playedBeatPhase;
-    double previousPhaseBeats = lastPhaseBeats;
-    const bool chainRestarts = !started; // only ever at the block's first sample
-    bool chainStarted = started;
-    double running = runningOffset;
-    double lastBounded = lastBoundedOffset;
-    double lastTarget = lastTargetOffset;
-    double peak = excursionPeak;
-    double target = targetOffset;
-    double rush = smoothedRush;
-    double largestOffset = maxOffsetThisCycle;
-    double rushHeld = rushTally;
-    double dragHeld = dragTally;
-    std::int64_t countedThisCycle = cycleSampleCount;
+    RenderState state = loadRenderState(block);
 
     // The samples go through three passes, a chunk at a time. The motion pass works out what
     // the motion asks of each sample (phase, map, target offset, excursion limit, catch-up
@@ -363,308 +355,457 @@ void WarpEngine::process(float* const* channels, int numChannels, int numSamples
     // same order as in one pass. Split, the long chains of dependent arithmetic no longer sit one
     // behind the other in every sample, so the processor overlaps them across samples, and each
     // pass keeps its own few values in registers.
-    for (int chunkStart = 0; chunkStart < numSamples; chunkStart += planChunk)
+    for (int first = 0; first < numSamples; first += planChunk)
     {
-        const int chunkEnd = std::min(numSamples, chunkStart + planChunk);
+        const int count = std::min(planChunk, numSamples - first);
+        motionPass(block, state.motion, first, count);
+        headPass(block, state.head, count);
+        audioPass(block, state.audio, channels, first, count);
+    }
 
-        // The motion pass.
-        for (int i = chunkStart; i < chunkEnd; ++i)
+    storeRenderState(state, numSamples);
+    writeLiveRecord(block, state, plans[static_cast<std::size_t>((numSamples - 1) % planChunk)]);
+    publishSnapshots();
+}
+
+WarpEngine::BlockSetup WarpEngine::setUpBlock(int channels) noexcept
+{
+    BlockSetup b;
+    b.channels = channels;
+
+    b.hostTempoUsed = settings.hostSync && transport.valid && transport.bpm > 1.0;
+    b.tempo = b.hostTempoUsed ? transport.bpm : settingOr(settings.freeBpm, 20.0, 300.0, 120.0);
+    b.cycleBeats = cycleBeats();
+    b.cycleDivisor = ExactDivisor(b.cycleBeats);
+    b.beatsPerSample = b.tempo / (60.0 * sampleRate);
+    b.samplesPerBeat = 60.0 / b.tempo * sampleRate;
+    b.cycleSamples = b.cycleBeats * b.samplesPerBeat;
+    b.phasePerSample = b.beatsPerSample / b.cycleBeats;
+    b.highestRate = std::max(1.02, settingOr(settings.maxSpeedRatio, 0.0, 1.0e6, 4.0));
+
+    b.rushSamples = std::max(8.0, rushRoomSamplesFor(settings.rushRoomMs, sampleRate));
+    if (!rushStarted)
+    {
+        smoothedRush = b.rushSamples;
+        rushStarted = true;
+    }
+    b.rushWindowBase = std::max(0.0, b.rushSamples - 8.0);
+    const double windowFraction = settingOr(settings.windowFraction, 0.05, 1.0, 1.0);
+    b.rushWindow = b.rushWindowBase * windowFraction;
+    b.dragWindow = dragLimit * windowFraction;
+
+    b.targetAmount = settingOr(settings.amount, 0.0, 1.0, 0.0);
+    if (!amountStarted)
+    {
+        smoothedAmount = b.targetAmount;
+        amountStarted = true;
+    }
+    b.amountCoefficient = onePole(0.02, sampleRate);
+    b.glideCoefficient = onePole(0.05, sampleRate);
+
+    updateShapeCache();
+    const auto latency = latencySamplesFor(settings.rushRoomMs, settings.pitchFollow, sampleRate,
+                                           stretcher.getLatencySamples());
+    b.latencyBeats = static_cast<double>(latency) / b.samplesPerBeat;
+    b.latencyPhaseBeats = std::fmod(b.latencyBeats, b.cycleBeats);
+
+    b.slowLimit = settingOr(settings.slowLimitBpm, 1.0, 1000.0, 90.0);
+    b.fastLimit = settingOr(settings.fastLimitBpm, 1.0, 1000.0, 150.0);
+    b.slowRatio = b.slowLimit / std::max(1.0, b.tempo);
+    b.fastRatio = b.fastLimit / std::max(1.0, b.tempo);
+
+    b.limits = {b.rushWindow,
+                b.dragWindow,
+                0.998,
+                b.highestRate - 1.0,
+                settingOr(settings.recovery, 0.5, 0.99, 0.9),
+                b.highestRate};
+    blockLimits = b.limits;
+    tableCycleSamples = b.cycleSamples;
+    tableSampleRate = sampleRate;
+    tableWindowFraction = windowFraction;
+
+    b.grid = gridStepCount();
+    const double slewSamples = settingOr(settings.slewMs, 0.0, 250.0, 0.0) * 0.001 * sampleRate;
+    slewLimit =
+        std::min(0.5 * slewSamples / std::max(1.0, b.cycleSamples), 0.5 / std::max(2, b.grid));
+    slewFraction = std::min(slewLimit, 0.5 * mapSegments.shortestRun / std::max(1, mapStepCount));
+
+    stretcher.setPitchFollow(settingOr(settings.pitchFollow, 0.0, 1.0, 1.0));
+    b.stretchActive = stretcher.isActive();
+    // While the grain renderer plays, the read and dry positions trail by its grain and search
+    // as well: its heads and its alignment look up to that far past the read position, and the
+    // latency reports that delay, so the host lines the output up with the beat again.
+    b.stretchDelay = b.stretchActive ? stretcher.getLatencySamples() : 0;
+    b.readableSpan = static_cast<double>(ringLength - 64);
+    b.readyFrom = static_cast<std::int64_t>(b.rushSamples) + 4;
+
+    const bool bypass = settings.bypass;
+    b.wetGain = bypass ? 0.0 : settingOr(settings.mix, 0.0, 1.0, 1.0);
+    b.dryGain = 1.0 - b.wetGain;
+    b.motionHeld = bypass || holding;
+    b.chainRestarts = !started; // only ever at the block's first sample
+    return b;
+}
+
+WarpEngine::RenderState WarpEngine::loadRenderState(const BlockSetup& block) const noexcept
+{
+    RenderState s;
+    MotionPassState& m = s.motion;
+    m.cyclePosition = CyclePosition(block.cycleBeats);
+    m.beat = beatPosition;
+    m.previousPhaseBeats = lastPhaseBeats;
+    m.peak = excursionPeak;
+    m.target = targetOffset;
+    // A change of the settings that shape the map rebuilds it once, at the block's first sample.
+    m.settingsChanged = hashValid && blockHash != lastHash;
+
+    HeadPassState& h = s.head;
+    h.writeIndex = writeIndex;
+    h.writeIndexAsDouble = static_cast<double>(writeIndex);
+    h.chainStarted = started;
+    h.running = runningOffset;
+    h.lastBounded = lastBoundedOffset;
+    h.lastTarget = lastTargetOffset;
+    h.rush = smoothedRush;
+    h.largestOffset = maxOffsetThisCycle;
+    h.rushHeld = rushTally;
+    h.dragHeld = dragTally;
+    h.countedThisCycle = cycleSampleCount;
+    h.bounded = lastBoundedOffset;
+
+    s.audio.writeIndex = writeIndex;
+    s.audio.playedPhase = playedBeatPhase;
+    return s;
+}
+
+void WarpEngine::storeRenderState(const RenderState& state, int numSamples) noexcept
+{
+    const MotionPassState& m = state.motion;
+    beatPosition = m.beat;
+    lastPhaseBeats = m.previousPhaseBeats;
+    excursionPeak = m.peak;
+    targetOffset = m.target;
+
+    const HeadPassState& h = state.head;
+    writeIndex = h.writeIndex;
+    started = h.chainStarted;
+    runningOffset = h.running;
+    lastBoundedOffset = h.lastBounded;
+    lastTargetOffset = h.lastTarget;
+    smoothedRush = h.rush;
+    maxOffsetThisCycle = h.largestOffset;
+    rushTally = h.rushHeld;
+    dragTally = h.dragHeld;
+    cycleSampleCount = h.countedThisCycle;
+
+    playedBeatPhase = state.audio.playedPhase;
+    sampleCounter += numSamples;
+}
+
+void WarpEngine::motionPass(const BlockSetup& block, MotionPassState& state, int first,
+                            int count) noexcept
+{
+    MotionPassState s = state;
+    for (int k = 0; k < count; ++k)
+    {
+        SamplePlan& plan = plans[static_cast<std::size_t>(k)];
+
+        // The amount glides toward its setting. Once it has reached it, the step would leave it
+        // there.
+        if (smoothedAmount != block.targetAmount)
         {
-            SamplePlan& plan = plans[static_cast<std::size_t>(i - chunkStart)];
-
-            // 2. Amount. Once it has reached the target, the step below would leave it there.
-            if (smoothedAmount != targetAmount)
-            {
-                smoothedAmount += (targetAmount - smoothedAmount) * amountCoefficient;
-                if (std::abs(targetAmount - smoothedAmount) <= 1e-9)
-                    smoothedAmount = targetAmount;
-                rateLimitsStale = true;
-            }
-
-            // 3. Where in the cycle the listener is, latency-compensated.
-            const double b = beat - latencyBeats;
-            const double phaseBeats = cyclePosition(b);
-            plan.wrapped = phaseBeats < previousPhaseBeats;
-            previousPhaseBeats = phaseBeats;
-            plan.phaseBeats = phaseBeats;
-            const std::int64_t cycleIndex = cycleFloor(cycleDivisor.divide(b));
-
-            // 4. Map: rebuilt on a new cycle or changed settings, then the glide.
-            if (cycleIndex != mapCycleIndex || settingsChanged)
-            {
-                lastHash = blockHash;
-                hashValid = true;
-                settingsChanged = false;
-                buildMap(cycleIndex, slowRatio, fastRatio);
-                targetCursor.mapChanged();
-                rateLimitsStale = true;
-            }
-            if (gliding)
-            {
-                smoothMotion(glideCoefficient);
-                if (glideDistance < 1e-12)
-                {
-                    smoothMotion(1.0);
-                    gliding = false;
-                }
-                targetCursor.mapChanged();
-                rateLimitsStale = true;
-            }
-
-            // 5. The cycle's mean rate, for the displayed motion tempo.
-            if (cycleIndex != normaliserCycleIndex)
-            {
-                normaliserCycleIndex = cycleIndex;
-                double sum = 0.0;
-                for (int m = 0; m < 256; ++m)
-                    sum += rateForMotion(
-                        normalisedMotionAt((m + 0.5) / 256.0, slowRatio, fastRatio), tempo);
-                const double mean = std::clamp(sum / 256.0, 0.25, 4.0);
-                normaliser = std::clamp(mean * (1.0 + 0.5 * target / std::max(1.0, cycleSamples)),
-                                        0.25, 4.0);
-            }
-
-            // 6. (The displayed motion and rate are worked out for the block's last sample only,
-            // after the loop: nothing else reads them.)
-            phase = cycleDivisor.divide(phaseBeats);
-            plan.samplesLeft = std::max(0.0, (blockCycleBeats - phaseBeats) * samplesPerBeat);
-
-            // 7. The offset that the next sample should have.
-            double next = phase + phasePerSample;
-            if (next >= 1.0)
-                next -= 1.0;
-            target = -targetOffsetAt(next, targetCursor) * cycleSamples;
-            plan.offsetUsed = motionHeld ? 0.0 : target;
-
-            // 8-10 and 12. The limits that do not depend on the head.
-            if (plan.wrapped || (chainRestarts && i == 0))
-                peak = 0.0;
-            plan.excursion = limitExcursion(peak, plan.offsetUsed, rushWindow, dragWindow);
-            plan.bounds = catchUpBounds(limits, plan.samplesLeft);
-            // The rate limits change only with the map's deepest DRAG and the amount.
-            if (rateLimitsStale)
-            {
-                rateLimitsStale = false;
-                const double deepestDrag = std::max(0.0, -lowestMapValue * smoothedAmount);
-                if (deepestDrag != rateLimitsDrag)
-                {
-                    rateLimitsDrag = deepestDrag;
-                    rl = rateChangeLimits(limits, deepestDrag);
-                }
-            }
-            plan.rates = rl;
-            target = clampToBounds(target, plan.bounds);
-
-            // 23 (the beat clock): it stands still while holding.
-            if (!holding)
-                beat += beatsPerSample;
+            smoothedAmount += (block.targetAmount - smoothedAmount) * block.amountCoefficient;
+            if (std::abs(block.targetAmount - smoothedAmount) <= 1e-9)
+                smoothedAmount = block.targetAmount;
+            s.rateLimitsStale = true;
         }
 
-        // The head pass.
-        const std::int64_t chunkFirstIndex = w;
-        for (int i = chunkStart; i < chunkEnd; ++i, ++w, wd += 1.0)
+        // Where in the cycle the listener is: the beat position less the latency.
+        const double b = s.beat - block.latencyBeats;
+        const double phaseBeats = s.cyclePosition(b);
+        plan.wrapped = phaseBeats < s.previousPhaseBeats;
+        s.previousPhaseBeats = phaseBeats;
+        plan.phaseBeats = phaseBeats;
+        const std::int64_t cycleIndex = s.cycleFloor(block.cycleDivisor.divide(b));
+
+        // A new cycle or changed settings build the map anew; a map built inside a cycle glides
+        // in.
+        if (cycleIndex != mapCycleIndex || s.settingsChanged)
         {
-            SamplePlan& plan = plans[static_cast<std::size_t>(i - chunkStart)];
-
-            // 11 and 13. The offset chain restarts inside the bounds, then follows the limits.
-            const double limited = plan.excursion.value;
-            if (!chainStarted)
+            lastHash = blockHash;
+            hashValid = true;
+            s.settingsChanged = false;
+            buildMap(cycleIndex, block.slowRatio, block.fastRatio);
+            s.targetCursor.mapChanged();
+            s.rateLimitsStale = true;
+        }
+        if (gliding)
+        {
+            smoothMotion(block.glideCoefficient);
+            if (glideDistance < 1e-12)
             {
-                chainStarted = true;
-                running = clampToBounds(limited, plan.bounds);
-                lastBounded = running;
-                lastTarget = plan.offsetUsed;
+                smoothMotion(1.0);
+                gliding = false;
             }
-            const CatchUpResult caught =
-                applyCatchUp(limited, lastBounded, plan.rates, plan.bounds);
-            bounded = caught.bounded;
-            lastBounded = bounded;
-
-            // 14-15.
-            limiterEngaged = !(bounded == caught.rateLimited && caught.rateLimited == limited);
-            ++countedThisCycle;
-            tallyHeldBack(rushHeld, dragHeld, plan.excursion, plan.offsetUsed, bounded);
-
-            // 16. The played rate.
-            const double u = 1.0 - (bounded - running);
-            rate = std::clamp(u, 0.0, highestRate);
-            rateClamped = rate != u;
-            targetRate = 1.0 - (plan.offsetUsed - lastTarget);
-            lastTarget = plan.offsetUsed;
-            running += 1.0 - rate;
-            if (!std::isfinite(running) || !std::isfinite(rate))
-            {
-                running = 0.0;
-                lastTarget = 0.0;
-                rate = 1.0;
-            }
-            running = std::clamp(running, -rushWindowBase, dragLimit);
-
-            // 17-18. Cycle statistics.
-            if (plan.wrapped)
-            {
-                maxOffsetLastCycle = largestOffset;
-                ++cyclesCounted;
-                largestOffset = 0.0;
-                const auto counted =
-                    static_cast<double>(std::max<std::int64_t>(1, countedThisCycle));
-                live.rushLimitedShare = rushHeld / counted;
-                live.dragLimitedShare = dragHeld / counted;
-                rushHeld = 0.0;
-                dragHeld = 0.0;
-                countedThisCycle = 0;
-            }
-            largestOffset = std::max(largestOffset, std::abs(running));
-
-            // 19-20. Read and dry positions. Once the rush room has settled, the step would
-            // leave it there.
-            if (rush != rushSamples)
-            {
-                rush += (rushSamples - rush) * glideCoefficient;
-                if (std::abs(rushSamples - rush) <= 0.001)
-                    rush = rushSamples;
-            }
-            readPosition = wd - rush - running - stretchDelaySamples;
-            // w - ringLength + 64 and w - 2, exact in double arithmetic as in integers.
-            const double oldestRead = wd - readableSpan;
-            const double newestRead = wd - 2.0;
-            readClamped = !(readPosition >= oldestRead && readPosition <= newestRead);
-            if (readClamped)
-                readPosition = readPosition > newestRead ? newestRead : oldestRead;
-            if (rush != roundedRushOf)
-            {
-                roundedRushOf = rush;
-                roundedRush = std::llround(rush);
-            }
-            plan.readPosition = readPosition;
-            plan.rate = rate;
-            plan.dryIndex = w - roundedRush - stretchDelay;
+            s.targetCursor.mapChanged();
+            s.rateLimitsStale = true;
         }
 
-        // The audio pass. Each sample is written into the ring before it is read back, as the
-        // newest sample may be among the taps.
-        std::int64_t audioIndex = chunkFirstIndex;
-        for (int i = chunkStart; i < chunkEnd; ++i, ++audioIndex)
+        // The cycle's mean rate, once per cycle: the displayed motion tempo is divided by it.
+        if (cycleIndex != normaliserCycleIndex)
         {
-            const SamplePlan& plan = plans[static_cast<std::size_t>(i - chunkStart)];
+            normaliserCycleIndex = cycleIndex;
+            double sum = 0.0;
+            for (int m = 0; m < 256; ++m)
+                sum += rateForMotion(
+                    normalisedMotionAt((m + 0.5) / 256.0, block.slowRatio, block.fastRatio),
+                    block.tempo);
+            const double mean = std::clamp(sum / 256.0, 0.25, 4.0);
+            normaliser = std::clamp(
+                mean * (1.0 + 0.5 * s.target / std::max(1.0, block.cycleSamples)), 0.25, 4.0);
+        }
 
-            // 1. Input into the ring.
-            const std::int64_t slot = audioIndex & ringMask;
-            float inputPeak = 0.0f;
+        // (The displayed motion and rate are worked out for the block's last sample only, in the
+        // live record: nothing else reads them.)
+        s.phase = block.cycleDivisor.divide(phaseBeats);
+        plan.samplesLeft = std::max(0.0, (block.cycleBeats - phaseBeats) * block.samplesPerBeat);
+
+        // The offset that the next sample should have.
+        double next = s.phase + block.phasePerSample;
+        if (next >= 1.0)
+            next -= 1.0;
+        s.target = -targetOffsetAt(next, s.targetCursor) * block.cycleSamples;
+        plan.offsetUsed = block.motionHeld ? 0.0 : s.target;
+
+        // The limits that do not depend on the head: the excursion scaled into its window, the
+        // bounds from which the head can still catch up by the cycle's end, and how fast the
+        // offset may change.
+        if (plan.wrapped || (block.chainRestarts && first + k == 0))
+            s.peak = 0.0;
+        plan.excursion =
+            limitExcursion(s.peak, plan.offsetUsed, block.rushWindow, block.dragWindow);
+        plan.bounds = catchUpBounds(block.limits, plan.samplesLeft);
+        // The rate limits change only with the map's deepest DRAG and the amount.
+        if (s.rateLimitsStale)
+        {
+            s.rateLimitsStale = false;
+            const double deepestDrag = std::max(0.0, -lowestMapValue * smoothedAmount);
+            if (deepestDrag != s.rateLimitsDrag)
+            {
+                s.rateLimitsDrag = deepestDrag;
+                s.rates = rateChangeLimits(block.limits, deepestDrag);
+            }
+        }
+        plan.rates = s.rates;
+        s.target = clampToBounds(s.target, plan.bounds);
+
+        // The beat clock stands still while holding.
+        if (!holding)
+            s.beat += block.beatsPerSample;
+    }
+    state = s;
+}
+
+void WarpEngine::headPass(const BlockSetup& block, HeadPassState& state, int count) noexcept
+{
+    HeadPassState s = state;
+    const auto stretchDelaySamples = static_cast<double>(block.stretchDelay);
+    for (int k = 0; k < count; ++k, ++s.writeIndex, s.writeIndexAsDouble += 1.0)
+    {
+        SamplePlan& plan = plans[static_cast<std::size_t>(k)];
+
+        // The offset chain restarts inside the bounds, then follows the rate-change limits and
+        // the bounds.
+        const double limited = plan.excursion.value;
+        if (!s.chainStarted)
+        {
+            s.chainStarted = true;
+            s.running = clampToBounds(limited, plan.bounds);
+            s.lastBounded = s.running;
+            s.lastTarget = plan.offsetUsed;
+        }
+        const CatchUpResult caught = applyCatchUp(limited, s.lastBounded, plan.rates, plan.bounds);
+        s.bounded = caught.bounded;
+        s.lastBounded = s.bounded;
+
+        // Whether any limit held the offset back, and by how much, for the cycle's shares.
+        s.limiterEngaged = !(s.bounded == caught.rateLimited && caught.rateLimited == limited);
+        ++s.countedThisCycle;
+        tallyHeldBack(s.rushHeld, s.dragHeld, plan.excursion, plan.offsetUsed, s.bounded);
+
+        // The played rate: one sample of input per sample, less the change of the offset.
+        const double u = 1.0 - (s.bounded - s.running);
+        s.rate = std::clamp(u, 0.0, block.highestRate);
+        s.rateClamped = s.rate != u;
+        s.targetRate = 1.0 - (plan.offsetUsed - s.lastTarget);
+        s.lastTarget = plan.offsetUsed;
+        s.running += 1.0 - s.rate;
+        if (!std::isfinite(s.running) || !std::isfinite(s.rate))
+        {
+            s.running = 0.0;
+            s.lastTarget = 0.0;
+            s.rate = 1.0;
+        }
+        s.running = std::clamp(s.running, -block.rushWindowBase, dragLimit);
+
+        // The cycle statistics: the largest offset and the held-back shares of each cycle.
+        if (plan.wrapped)
+        {
+            maxOffsetLastCycle = s.largestOffset;
+            ++cyclesCounted;
+            s.largestOffset = 0.0;
+            const auto counted = static_cast<double>(std::max<std::int64_t>(1, s.countedThisCycle));
+            live.rushLimitedShare = s.rushHeld / counted;
+            live.dragLimitedShare = s.dragHeld / counted;
+            s.rushHeld = 0.0;
+            s.dragHeld = 0.0;
+            s.countedThisCycle = 0;
+        }
+        s.largestOffset = std::max(s.largestOffset, std::abs(s.running));
+
+        // The read and dry positions, behind the write index by the smoothed rush room (and the
+        // grain renderer's delay). Once the rush room has settled, its step would leave it there.
+        if (s.rush != block.rushSamples)
+        {
+            s.rush += (block.rushSamples - s.rush) * block.glideCoefficient;
+            if (std::abs(block.rushSamples - s.rush) <= 0.001)
+                s.rush = block.rushSamples;
+        }
+        const double wd = s.writeIndexAsDouble;
+        s.readPosition = wd - s.rush - s.running - stretchDelaySamples;
+        // w - ringLength + 64 and w - 2, exact in double arithmetic as in integers.
+        const double oldestRead = wd - block.readableSpan;
+        const double newestRead = wd - 2.0;
+        s.readClamped = !(s.readPosition >= oldestRead && s.readPosition <= newestRead);
+        if (s.readClamped)
+            s.readPosition = s.readPosition > newestRead ? newestRead : oldestRead;
+        if (s.rush != s.roundedRushOf)
+        {
+            s.roundedRushOf = s.rush;
+            s.roundedRush = std::llround(s.rush);
+        }
+        plan.readPosition = s.readPosition;
+        plan.rate = s.rate;
+        plan.dryIndex = s.writeIndex - s.roundedRush - block.stretchDelay;
+    }
+    state = s;
+}
+
+void WarpEngine::audioPass(const BlockSetup& block, AudioPassState& state, float* const* channels,
+                           int first, int count) noexcept
+{
+    AudioPassState s = state;
+    const int n = block.channels;
+    float wetFrame[maxChannels] = {};
+    // Each sample is written into the ring before it is read back, as the newest sample may be
+    // among the taps.
+    for (int k = 0; k < count; ++k, ++s.writeIndex)
+    {
+        const SamplePlan& plan = plans[static_cast<std::size_t>(k)];
+        const int i = first + k;
+
+        // The input into the ring, and its peak for the cycle meter.
+        const std::int64_t slot = s.writeIndex & ringMask;
+        float inputPeak = 0.0f;
+        for (int c = 0; c < n; ++c)
+        {
+            const float x = channels[c][i];
+            ringChannels[static_cast<std::size_t>(c)][slot] = x;
+            // Written so that a NaN leaves the peak as it was.
+            if (std::abs(x) > inputPeak)
+                inputPeak = std::abs(x);
+        }
+
+        // The wet frame from the renderer that plays, mixed with the dry one.
+        const FrameMix mix{block.dryGain, block.wetGain, plan.dryIndex,
+                           block.readyFrom <= s.writeIndex};
+        if (block.stretchActive)
+        {
+            stretcher.process(ringChannels.data(), ringMask, s.writeIndex, plan.readPosition,
+                              plan.rate, plan.samplesLeft < stretcher.grainLength(), wetFrame, n);
             for (int c = 0; c < n; ++c)
-            {
-                const float x = channels[c][i];
-                ringChannels[static_cast<std::size_t>(c)][slot] = x;
-                // Written so that a NaN leaves the peak as it was.
-                if (std::abs(x) > inputPeak)
-                    inputPeak = std::abs(x);
-            }
+                channels[c][i] =
+                    mix.of(ringChannels[static_cast<std::size_t>(c)], ringMask, wetFrame[c]);
+        }
+        else
+        {
+            renderCubicFrame(ringChannels, ringMask, plan.readPosition, mix, channels, i, n);
+        }
 
-            // 21-22. Wet frame and the mix.
-            const FrameMix mix{dryGain, wetGain, plan.dryIndex, readyFrom <= audioIndex};
-            if (stretchActive)
+        // The cycle meter and the played beat phase stand still while holding.
+        if (!holding)
+        {
+            if (std::isfinite(inputPeak))
             {
-                stretcher.process(ringChannels.data(), ringMask, audioIndex, plan.readPosition,
-                                  plan.rate, plan.samplesLeft < stretcher.grainLength(), wetFrame,
-                                  n);
-                for (int c = 0; c < n; ++c)
-                    channels[c][i] =
-                        mix.of(ringChannels[static_cast<std::size_t>(c)], ringMask, wetFrame[c]);
-            }
-            else
-            {
-                renderCubicFrame(ringChannels, ringMask, plan.readPosition, mix, channels, i, n);
-            }
-            // 23. The meter and the played beat phase stand still while holding.
-            if (!holding)
-            {
-                if (std::isfinite(inputPeak))
+                // The beat position in the cycle, without the latency compensation of the phase.
+                double meterBeats = plan.phaseBeats + block.latencyPhaseBeats;
+                if (meterBeats >= block.cycleBeats)
+                    meterBeats -= block.cycleBeats;
+                const int bin = std::clamp(
+                    static_cast<int>(block.cycleDivisor.divide(meterBeats) * cycleMeterBinCount), 0,
+                    cycleMeterBinCount - 1);
+                if (bin != lastMeterBin)
                 {
-                    // The beat position in the cycle, without the latency compensation of the
-                    // phase.
-                    double meterBeats = plan.phaseBeats + latencyPhaseBeats;
-                    if (meterBeats >= blockCycleBeats)
-                        meterBeats -= blockCycleBeats;
-                    const int bin = std::clamp(
-                        static_cast<int>(cycleDivisor.divide(meterBeats) * cycleMeterBinCount), 0,
-                        cycleMeterBinCount - 1);
-                    if (bin != lastMeterBin)
-                    {
-                        liveMeter.peaks[bin] = 0.0f;
-                        lastMeterBin = bin;
-                    }
-                    liveMeter.peaks[bin] = std::max(liveMeter.peaks[bin], inputPeak);
-                    liveMeter.valid = true;
+                    liveMeter.peaks[bin] = 0.0f;
+                    lastMeterBin = bin;
                 }
-                playedPhase += plan.rate * beatsPerSample;
-                if (playedPhase >= 2.0 || playedPhase < 0.0)
-                    playedPhase -= 2.0 * std::floor(playedPhase / 2.0);
+                liveMeter.peaks[bin] = std::max(liveMeter.peaks[bin], inputPeak);
+                liveMeter.valid = true;
             }
+            s.playedPhase += plan.rate * block.beatsPerSample;
+            if (s.playedPhase >= 2.0 || s.playedPhase < 0.0)
+                s.playedPhase -= 2.0 * std::floor(s.playedPhase / 2.0);
         }
     }
-    const SamplePlan& lastPlan = plans[static_cast<std::size_t>((numSamples - 1) % planChunk)];
-    const double offsetUsed = lastPlan.offsetUsed;
-    const double catchUpUpper = lastPlan.bounds.upper;
-    const double samplesLeft = lastPlan.samplesLeft;
-    const bool wrapped = lastPlan.wrapped;
+    state = s;
+}
 
-    writeIndex = w;
-    sampleCounter += numSamples;
-    beatPosition = beat;
-    playedBeatPhase = playedPhase;
-    lastPhaseBeats = previousPhaseBeats;
-    started = chainStarted;
-    runningOffset = running;
-    lastBoundedOffset = lastBounded;
-    lastTargetOffset = lastTarget;
-    excursionPeak = peak;
-    targetOffset = target;
-    smoothedRush = rush;
-    maxOffsetThisCycle = largestOffset;
-    rushTally = rushHeld;
-    dragTally = dragHeld;
-    cycleSampleCount = countedThisCycle;
-
-    // 24. The live record of the block's last sample.
-    const double motion = normalisedMotionAt(phase, slowRatio, fastRatio);
-    const double displayRate = motionHeld ? 1.0 : rateForMotion(motion, tempo) / normaliser;
-    live.playedRate = rate;
-    live.targetRate = targetRate;
-    live.rateError = rate - targetRate;
+void WarpEngine::writeLiveRecord(const BlockSetup& block, const RenderState& state,
+                                 const SamplePlan& lastPlan) noexcept
+{
+    const HeadPassState& h = state.head;
+    const double phase = state.motion.phase;
+    const double motion = normalisedMotionAt(phase, block.slowRatio, block.fastRatio);
+    const double displayRate =
+        block.motionHeld ? 1.0 : rateForMotion(motion, block.tempo) / normaliser;
+    live.playedRate = h.rate;
+    live.targetRate = h.targetRate;
+    live.rateError = h.rate - h.targetRate;
     live.offsetSamples = runningOffset;
     live.offsetMs = runningOffset * 1000.0 / sampleRate;
-    live.boundedOffset = bounded;
-    live.targetOffset = offsetUsed;
-    live.catchUpUpper = catchUpUpper;
+    live.boundedOffset = h.bounded;
+    live.targetOffset = lastPlan.offsetUsed;
+    live.catchUpUpper = lastPlan.bounds.upper;
     live.cyclePhase = phase;
-    live.samplesLeft = samplesLeft;
-    live.cycleSamples = cycleSamples;
-    live.referenceBpm = tempo;
-    live.cycleWrapped = wrapped;
+    live.samplesLeft = lastPlan.samplesLeft;
+    live.cycleSamples = block.cycleSamples;
+    live.referenceBpm = block.tempo;
+    live.cycleWrapped = lastPlan.wrapped;
     live.cycleCounter = cyclesCounted;
     live.maxOffsetThisCycle = maxOffsetThisCycle;
     live.maxOffsetLastCycle = maxOffsetLastCycle;
-    live.offsetRange = std::max(rushWindow, dragWindow);
-    live.limiterEngaged = limiterEngaged;
-    live.rateClamped = rateClamped;
-    live.hostTempoUsed = hostTempoUsed;
+    live.offsetRange = std::max(block.rushWindow, block.dragWindow);
+    live.limiterEngaged = h.limiterEngaged;
+    live.rateClamped = h.rateClamped;
+    live.hostTempoUsed = block.hostTempoUsed;
     live.hostPlaying = transport.valid && transport.playing;
     live.holding = holding;
-    live.readPosition = readPosition;
-    live.readClamped = readClamped;
+    live.readPosition = h.readPosition;
+    live.readClamped = h.readClamped;
     live.rushRoomSamples = smoothedRush;
     live.reserved = 0.0;
     live.playedBeatPhase = playedBeatPhase;
     live.motion = motion;
-    live.motionBpm = tempo * displayRate;
-    live.tempoBpm = tempo;
+    live.motionBpm = block.tempo * displayRate;
+    live.tempoBpm = block.tempo;
     live.hostBpm = transport.valid && transport.bpm > 1.0 ? transport.bpm : 0.0;
-    live.slowLimitBpm = slowLimit;
-    live.fastLimitBpm = fastLimit;
+    live.slowLimitBpm = block.slowLimit;
+    live.fastLimitBpm = block.fastLimit;
     live.normaliser = normaliser;
     live.pitchFollow = stretcher.getPitchFollow();
-    live.stretchActive = stretchActive;
-    live.limitsValid = tempoLimitsValid(slowRatio, fastRatio);
+    live.stretchActive = block.stretchActive;
+    live.limitsValid = tempoLimitsValid(block.slowRatio, block.fastRatio);
     live.stepCount = blockStepCount;
     live.numerator = timeSignaturePart(transport.numerator);
     live.denominator = timeSignaturePart(transport.denominator);
@@ -673,18 +814,17 @@ void WarpEngine::process(float* const* channels, int numChannels, int numSamples
     // after a reset, even of one sample) already reports that map's needs.
     if (mapStatisticsStale)
         refreshMapStatistics();
+    const double cycleSamples = block.cycleSamples;
     live.slowestRate = 1.0 + lowestMapValue * smoothedAmount;
     live.fastestRate = 1.0 + highestMapValue * smoothedAmount;
     live.stepVariation = meanStepChange * smoothedAmount;
     live.peakAheadSamples = peakAhead * smoothedAmount * cycleSamples;
     live.peakBehindSamples = peakBehind * smoothedAmount * cycleSamples;
-    live.neededRushSamples = targetPeakAhead * targetAmount * cycleSamples;
-    live.shortestRunMs = stepBeats() * samplesPerBeat * 1000.0 / sampleRate;
+    live.neededRushSamples = targetPeakAhead * block.targetAmount * cycleSamples;
+    live.shortestRunMs = stepBeats() * block.samplesPerBeat * 1000.0 / sampleRate;
     live.slewFraction = slewFraction;
     live.shortestStepMs =
-        std::min(1.0 / std::max(2, grid),
+        std::min(1.0 / std::max(2, block.grid),
                  static_cast<double>(mapSegments.shortestRun) / std::max(1, mapStepCount)) *
         cycleSamples * 1000.0 / std::max(1.0, sampleRate);
-
-    publishSnapshots();
 }

@@ -172,6 +172,28 @@ private:
     static constexpr int planChunk = 64;
     std::array<SamplePlan, planChunk> plans;
 
+    // The render loop (RenderLoop.cpp): process sets the block up, loads the running values,
+    // runs the three passes over chunks of planChunk samples, stores the values back and writes
+    // the live record.
+    struct BlockSetup;
+    struct MotionPassState;
+    struct HeadPassState;
+    struct AudioPassState;
+    struct RenderState;
+    BlockSetup setUpBlock(int channels) noexcept;
+    RenderState loadRenderState(const BlockSetup& block) const noexcept;
+    void storeRenderState(const RenderState& state, int numSamples) noexcept;
+    // What the motion asks of each sample: the cycle phase, the map (built and glided here), the
+    // target offset and the limits that do not depend on the head.
+    void motionPass(const BlockSetup& block, MotionPassState& state, int first, int count) noexcept;
+    // Moves the head: the offset chain, the played rate, the read and dry positions.
+    void headPass(const BlockSetup& block, HeadPassState& state, int count) noexcept;
+    // Writes the input into the ring, reads the wet frame back and mixes; meters the input.
+    void audioPass(const BlockSetup& block, AudioPassState& state, float* const* channels,
+                   int first, int count) noexcept;
+    void writeLiveRecord(const BlockSetup& block, const RenderState& state,
+                         const SamplePlan& lastPlan) noexcept;
+
     // Display
     double normaliser = 1.0;
 
