@@ -128,6 +128,24 @@ static void BM_SimulateLongestCycle(benchmark::State& state)
 }
 BENCHMARK(BM_SimulateLongestCycle)->Unit(benchmark::kMillisecond);
 
+// A reset after one second of stereo at 48 kHz, as an offline preview does before every run: it
+// clears what that second wrote, not the whole 30-second ring.
+static void BM_WarpEngineResetAfterOneSecond(benchmark::State& state)
+{
+    constexpr int blockSize = 512;
+    auto engine = preparedEngine(balancedParams(1.0f));
+    StereoBlock block(blockSize);
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        for (int i = 0; i < static_cast<int>(sampleRate) / blockSize; ++i)
+            engine->process(block.next(), 2, blockSize);
+        state.ResumeTiming();
+        engine->reset();
+    }
+}
+BENCHMARK(BM_WarpEngineResetAfterOneSecond)->Unit(benchmark::kMicrosecond);
+
 // What one engine holds at 48 kHz stereo: the object itself and its rings.
 static void BM_WarpEngineMemory(benchmark::State& state)
 {

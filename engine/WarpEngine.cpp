@@ -65,6 +65,10 @@ WarpEngine::~WarpEngine() = default;
 
 void WarpEngine::prepare(double newSampleRate, int channels, int /*maxBlockSize*/)
 {
+    // Cleared in the layout it was written in: a new rate or channel count may keep the same
+    // allocation and lay the channels out over it anew.
+    clearWrittenRing();
+
     sampleRate = newSampleRate > 0.0 && std::isfinite(newSampleRate)
                      ? std::min(newSampleRate, highestSampleRate)
                      : fallbackSampleRate;
@@ -92,10 +96,22 @@ void WarpEngine::prepare(double newSampleRate, int channels, int /*maxBlockSize*
     reset();
 }
 
+void WarpEngine::clearWrittenRing() noexcept
+{
+    // Every write since the last clear went to the slots of write indices 0 .. writeIndex - 1 in
+    // every channel (the caller's channels and the silenced ones alike), so only those slots can
+    // hold anything but zero: a preview that plays a second does not pay for 30.
+    const auto written =
+        static_cast<std::size_t>(std::clamp<std::int64_t>(writeIndex, 0, ringLength));
+    for (int c = 0; c < channelCount; ++c)
+        if (float* channel = ringChannels[static_cast<std::size_t>(c)])
+            std::fill_n(channel, written, 0.0f);
+    writeIndex = 0;
+}
+
 void WarpEngine::reset() noexcept
 {
-    std::fill(ring.begin(), ring.end(), 0.0f);
-    writeIndex = 0;
+    clearWrittenRing();
     liveMeter = CycleMeterSnapshot{};
     lastMeterBin = -1;
 

@@ -45,7 +45,9 @@ public:
     void prepare(double sampleRate, int channels, int maxBlockSize = 0);
 
     // [not while rendering] Clears all running state; keeps the settings, the transport copy, the
-    // current map's step count and segments, and the simulation cache. Does not publish.
+    // current map's step count and segments, and the simulation cache. Does not publish. The
+    // ring reads zero everywhere afterwards; only the part written since the last clear is
+    // cleared, so a reset after a short run costs little.
     void reset() noexcept;
 
     // [any thread] The rush room plus, while the STRETCH renderer plays, its grain and search
@@ -136,6 +138,8 @@ private:
     void publishSnapshots() noexcept;
 
     void updateLatencyMirrors() noexcept;
+    // Zeroes the ring slots written since the last clear and starts writing at index 0 again.
+    void clearWrittenRing() noexcept;
     void recomputeMapDerived() noexcept;
     void glideStep(double coefficient) noexcept;
     void refreshMapStatistics() noexcept;
