@@ -40,6 +40,12 @@ public:
         return byReciprocal ? x * reciprocal : x / divisor;
     }
 
+    // divide in every lane of a vector of doubles.
+    template <typename T> T divideLanes(T x) const noexcept
+    {
+        return byReciprocal ? x * reciprocal : x / divisor;
+    }
+
 private:
     double divisor;
     double reciprocal = 0.0;

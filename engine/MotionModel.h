@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/ExactDivisor.h"
+#include "engine/Lanes.h"
 #include "engine/Numeric.h"
 
 #include <algorithm>
@@ -239,6 +240,51 @@ public:
             return finiteOrZero(base + 0.0);
         return finiteOrZero(
             base + motionmodel::correctionInStep(values, count, amount, slewFraction, pos, d, run));
+    }
+
+    // at() for n phases at once, for a caller that expects them all in the step of the last
+    // lookup and outside its transitions (a stretch of a few dozen samples, most of the time):
+    // writes what at() would give for each into out and returns true if they all are, and
+    // false otherwise (then out holds nothing useful). Changes nothing that at() remembers.
+    bool atInStep(const double* values, const double* sums, int count, double amount, double slew,
+                  const double* phases, double* out, int n) const noexcept
+    {
+        const double slewFraction = motionmodel::usableSlew(slew);
+        if (values == nullptr || sums == nullptr || count < 1 || count != stepCount ||
+            (slewFraction > 0.0 && slewFraction != runSlew))
+            return false;
+        const int d = step;
+        const double sum = sums[d];
+        const double value = values[d];
+        const bool entry = slewFraction > 0.0 && hasEntry;
+        const bool exit = slewFraction > 0.0 && hasExit;
+        // at()'s arithmetic on a lane group: T is a double or a lanes::Lane.
+        const auto lookUp = [&](auto zero, int k)
+        {
+            using T = decltype(zero);
+            using lanes::splat;
+            const T phase = lanes::load<T>(phases + k);
+            const T clamped = phase >= splat<T>(0.0) ? lanes::min(phase, splat<T>(1.0)) : zero;
+            const T pos = clamped * static_cast<double>(count);
+            const T g = pos - stepStart;
+            auto inside = lanes::both(pos >= splat<T>(stepStart), pos < splat<T>(stepEnd));
+            // Outside the transitions: neither entering nor leaving (g is finite).
+            if (entry)
+                inside = lanes::both(inside, splat<T>(halfWidth) <= g + entryGap);
+            if (exit)
+                inside = lanes::both(inside, g <= splat<T>(exitFrom));
+            const T f = lanes::clamp(pos - static_cast<double>(d), zero, splat<T>(1.0));
+            const T base = countDivisor.divideLanes((sum + f * value) * amount);
+            lanes::store(out + k, lanes::finiteOrZero(base + 0.0));
+            return lanes::all(inside);
+        };
+        bool inStep = true;
+        int k = 0;
+        for (; k + lanes::width <= n; k += lanes::width)
+            inStep = lookUp(lanes::Lane{}, k) && inStep;
+        for (; k < n; ++k)
+            inStep = lookUp(0.0, k) && inStep;
+        return inStep;
     }
 
     // The segments (or the values) were rebuilt: nothing remembered of them is used again.

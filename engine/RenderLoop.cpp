@@ -128,6 +128,10 @@ public:
         return r;
     }
 
+    // The start of the cycle that the last position fell in, in beats; infinite while none is
+    // known (a position then takes fmod).
+    double cycleStart() const noexcept { return start; }
+
 private:
     void learnStart(double b, double r) noexcept
     {
@@ -254,6 +258,15 @@ struct WarpEngine::BlockSetup
     double dryGain = 0.0;
 };
 
+namespace
+{
+// The excursion limit's result for sample k of a chunk, as the motion pass worked it out.
+template <typename Plans> ExcursionResult excursionOf(const Plans& plans, int k) noexcept
+{
+    return {plans.limited[k], plans.atPeak[k], plans.scaled[k], plans.excursionScale[k]};
+}
+} // namespace
+
 // The motion pass's running values: the beat clock, the cycle and the target offset.
 struct WarpEngine::MotionPassState
 {
@@ -364,7 +377,7 @@ void WarpEngine::process(float* const* channels, int numChannels, int numSamples
     }
 
     storeRenderState(state, numSamples);
-    writeLiveRecord(block, state, plans[static_cast<std::size_t>((numSamples - 1) % planChunk)]);
+    writeLiveRecord(block, state, (numSamples - 1) % planChunk);
     publishSnapshots();
 }
 
@@ -503,14 +516,131 @@ void WarpEngine::storeRenderState(const RenderState& state, int numSamples) noex
     sampleCounter += numSamples;
 }
 
+bool WarpEngine::motionPassSteady(const BlockSetup& block, MotionPassState& state, int first,
+                                  int count) noexcept
+{
+    if (smoothedAmount != block.targetAmount || gliding || state.settingsChanged ||
+        (block.chainRestarts && first == 0))
+        return false;
+    MotionPassState s = state;
+    if (s.rateLimitsStale)
+    {
+        s.rateLimitsStale = false;
+        const double deepestDrag = std::max(0.0, -lowestMapValue * smoothedAmount);
+        if (deepestDrag != s.rateLimitsDrag)
+        {
+            s.rateLimitsDrag = deepestDrag;
+            s.rates = rateChangeLimits(block.limits, deepestDrag);
+        }
+    }
+
+    // The beat clock, one sum after the other, and the first sample's place in the cycle the
+    // general way (it learns the cycle's start); every later one must lie in the same cycle,
+    // after the one before.
+    double beats[planChunk];
+    for (int k = 0; k < count; ++k)
+    {
+        beats[k] = s.beat - block.latencyBeats;
+        if (!holding)
+            s.beat += block.beatsPerSample;
+    }
+    const double firstPlace = s.cyclePosition(beats[0]);
+    const double start = s.cyclePosition.cycleStart();
+    const std::int64_t cycleIndex = floorToIndex(block.cycleDivisor.divide(beats[0]));
+    constexpr std::int64_t exactLimit = std::int64_t{1} << 52;
+    if (cycleIndex != mapCycleIndex || cycleIndex != normaliserCycleIndex ||
+        !(cycleIndex > -exactLimit && cycleIndex < exactLimit))
+        return false;
+    const auto cycleLow = static_cast<double>(cycleIndex);
+    const double cycleHigh = cycleLow + 1.0;
+
+    // What the motion asks of each sample that depends on no other sample: the place in the
+    // cycle, the samples left, the phase that the next sample's offset is looked up at, and the
+    // catch-up bounds. T is a double or a lanes::Lane.
+    double nextPhases[planChunk];
+    const auto places = [&](auto zero, int k)
+    {
+        using T = decltype(zero);
+        using lanes::splat;
+        const T b = lanes::load<T>(beats + k);
+        const T r = b - start;
+        const T q = block.cycleDivisor.divideLanes(b);
+        const auto inCycle =
+            lanes::both(lanes::both(b >= splat<T>(start), r < splat<T>(block.cycleBeats)),
+                        lanes::both(q >= splat<T>(cycleLow), q < splat<T>(cycleHigh)));
+        lanes::store(plans.phaseBeats + k, r);
+        const T samplesLeft = lanes::max(zero, (block.cycleBeats - r) * block.samplesPerBeat);
+        lanes::store(plans.samplesLeft + k, samplesLeft);
+        const T phase = block.cycleDivisor.divideLanes(r);
+        const T next = phase + block.phasePerSample;
+        lanes::store(nextPhases + k, next >= splat<T>(1.0) ? next - 1.0 : next);
+        return lanes::all(inCycle);
+    };
+    bool steady = true;
+    int k = 1;
+    for (; k + lanes::width <= count; k += lanes::width)
+        steady = places(lanes::Lane{}, k) && steady;
+    for (; k < count; ++k)
+        steady = places(0.0, k) && steady;
+    // The first sample's place the general way, its looked-up phase as every other's.
+    plans.phaseBeats[0] = firstPlace;
+    plans.samplesLeft[0] = std::max(0.0, (block.cycleBeats - firstPlace) * block.samplesPerBeat);
+    const double firstPhase = block.cycleDivisor.divide(firstPlace);
+    nextPhases[0] = firstPhase + block.phasePerSample >= 1.0
+                        ? firstPhase + block.phasePerSample - 1.0
+                        : firstPhase + block.phasePerSample;
+    // No sample goes back in the cycle (that would start a new one).
+    steady = steady && !(plans.phaseBeats[0] < s.previousPhaseBeats);
+    for (int j = 1; j < count; ++j)
+        steady = steady && !(plans.phaseBeats[j] < plans.phaseBeats[j - 1]);
+    if (!steady)
+        return false;
+
+    // The target offsets: the first lookup the general way (it learns the step), the others in
+    // that step.
+    double targets[planChunk];
+    targets[0] = targetOffsetAt(nextPhases[0], s.targetCursor);
+    if (!s.targetCursor.atInStep(map, mapSums, mapStepCount, smoothedAmount, slewFraction,
+                                 nextPhases + 1, targets + 1, count - 1))
+        return false;
+
+    // The limits that do not depend on the head; the excursion's deepest point runs on from one
+    // sample to the next.
+    for (int j = 0; j < count; ++j)
+    {
+        const double target = -targets[j] * block.cycleSamples;
+        const double offsetUsed = block.motionHeld ? 0.0 : target;
+        plans.offsetUsed[j] = offsetUsed;
+        const ExcursionResult excursion =
+            limitExcursion(s.peak, offsetUsed, block.rushWindow, block.dragWindow);
+        plans.limited[j] = excursion.value;
+        plans.excursionScale[j] = excursion.scale;
+        plans.atPeak[j] = excursion.atPeak;
+        plans.scaled[j] = excursion.scaled;
+        const OffsetBounds bounds = catchUpBounds(block.limits, plans.samplesLeft[j]);
+        plans.lowerBound[j] = bounds.lower;
+        plans.upperBound[j] = bounds.upper;
+        plans.rateUp[j] = s.rates.up;
+        plans.rateDown[j] = s.rates.down;
+        plans.wrapped[j] = false;
+        if (j == count - 1)
+            s.target = clampToBounds(target, bounds);
+    }
+    const double lastPhase = block.cycleDivisor.divide(plans.phaseBeats[count - 1]);
+    s.phase = lastPhase;
+    s.previousPhaseBeats = plans.phaseBeats[count - 1];
+    state = s;
+    return true;
+}
+
 void WarpEngine::motionPass(const BlockSetup& block, MotionPassState& state, int first,
                             int count) noexcept
 {
+    if (motionPassSteady(block, state, first, count))
+        return;
     MotionPassState s = state;
     for (int k = 0; k < count; ++k)
     {
-        SamplePlan& plan = plans[static_cast<std::size_t>(k)];
-
         // The amount glides toward its setting. Once it has reached it, the step would leave it
         // there.
         if (smoothedAmount != block.targetAmount)
@@ -524,9 +654,10 @@ void WarpEngine::motionPass(const BlockSetup& block, MotionPassState& state, int
         // Where in the cycle the listener is: the beat position less the latency.
         const double b = s.beat - block.latencyBeats;
         const double phaseBeats = s.cyclePosition(b);
-        plan.wrapped = phaseBeats < s.previousPhaseBeats;
+        const bool wrapped = phaseBeats < s.previousPhaseBeats;
+        plans.wrapped[k] = wrapped;
         s.previousPhaseBeats = phaseBeats;
-        plan.phaseBeats = phaseBeats;
+        plans.phaseBeats[k] = phaseBeats;
         const std::int64_t cycleIndex = s.cycleFloor(block.cycleDivisor.divide(b));
 
         // A new cycle or changed settings build the map anew; a map built inside a cycle glides
@@ -569,23 +700,32 @@ void WarpEngine::motionPass(const BlockSetup& block, MotionPassState& state, int
         // (The displayed motion and rate are worked out for the block's last sample only, in the
         // live record: nothing else reads them.)
         s.phase = block.cycleDivisor.divide(phaseBeats);
-        plan.samplesLeft = std::max(0.0, (block.cycleBeats - phaseBeats) * block.samplesPerBeat);
+        const double samplesLeft =
+            std::max(0.0, (block.cycleBeats - phaseBeats) * block.samplesPerBeat);
+        plans.samplesLeft[k] = samplesLeft;
 
         // The offset that the next sample should have.
         double next = s.phase + block.phasePerSample;
         if (next >= 1.0)
             next -= 1.0;
         s.target = -targetOffsetAt(next, s.targetCursor) * block.cycleSamples;
-        plan.offsetUsed = block.motionHeld ? 0.0 : s.target;
+        const double offsetUsed = block.motionHeld ? 0.0 : s.target;
+        plans.offsetUsed[k] = offsetUsed;
 
         // The limits that do not depend on the head: the excursion scaled into its window, the
         // bounds from which the head can still catch up by the cycle's end, and how fast the
         // offset may change.
-        if (plan.wrapped || (block.chainRestarts && first + k == 0))
+        if (wrapped || (block.chainRestarts && first + k == 0))
             s.peak = 0.0;
-        plan.excursion =
-            limitExcursion(s.peak, plan.offsetUsed, block.rushWindow, block.dragWindow);
-        plan.bounds = catchUpBounds(block.limits, plan.samplesLeft);
+        const ExcursionResult excursion =
+            limitExcursion(s.peak, offsetUsed, block.rushWindow, block.dragWindow);
+        plans.limited[k] = excursion.value;
+        plans.excursionScale[k] = excursion.scale;
+        plans.atPeak[k] = excursion.atPeak;
+        plans.scaled[k] = excursion.scaled;
+        const OffsetBounds bounds = catchUpBounds(block.limits, samplesLeft);
+        plans.lowerBound[k] = bounds.lower;
+        plans.upperBound[k] = bounds.upper;
         // The rate limits change only with the map's deepest DRAG and the amount.
         if (s.rateLimitsStale)
         {
@@ -597,8 +737,9 @@ void WarpEngine::motionPass(const BlockSetup& block, MotionPassState& state, int
                 s.rates = rateChangeLimits(block.limits, deepestDrag);
             }
         }
-        plan.rates = s.rates;
-        s.target = clampToBounds(s.target, plan.bounds);
+        plans.rateUp[k] = s.rates.up;
+        plans.rateDown[k] = s.rates.down;
+        s.target = clampToBounds(s.target, bounds);
 
         // The beat clock stands still while holding.
         if (!holding)
@@ -607,39 +748,104 @@ void WarpEngine::motionPass(const BlockSetup& block, MotionPassState& state, int
     state = s;
 }
 
+bool WarpEngine::headPassUnheld(const BlockSetup& block, HeadPassState& state, int count) noexcept
+{
+    if (!state.chainStarted || state.rush != block.rushSamples)
+        return false;
+    HeadPassState s = state;
+    if (s.rush != s.roundedRushOf)
+    {
+        s.roundedRushOf = s.rush;
+        s.roundedRush = std::llround(s.rush);
+    }
+    const double lowestRunning = -block.rushWindowBase;
+    const auto stretchDelaySamples = static_cast<double>(block.stretchDelay);
+    const std::int64_t dryDelay = s.roundedRush + block.stretchDelay;
+    // Whether anything would have held the offset back or acted on the chain: then the general
+    // pass takes the chunk. Gathered on the side, off the chain of dependent arithmetic that
+    // runs from one sample's offset to the next.
+    bool held = false;
+    for (int k = 0; k < count; ++k, ++s.writeIndex, s.writeIndexAsDouble += 1.0)
+    {
+        const double limited = plans.limited[k];
+        const double offsetUsed = plans.offsetUsed[k];
+        // applyCatchUp hands the offset back unchanged when it lies within the rate-change limits
+        // of the last one and inside the bounds; strictly above the lower one, as at equality
+        // the bound (perhaps another zero) is returned.
+        held |= !(limited >= s.lastBounded - plans.rateUp[k] &&
+                  limited <= s.lastBounded + plans.rateDown[k] &&
+                  !(plans.upperBound[k] < limited) && plans.lowerBound[k] < limited) ||
+                plans.wrapped[k];
+        s.lastBounded = limited;
+        tallyHeldBack(s.rushHeld, s.dragHeld, excursionOf(plans, k), offsetUsed, limited);
+
+        // The played rate and the offset, with the clamps that would leave them as they are.
+        const double u = 1.0 - (limited - s.running);
+        held |= u < 0.0 || block.highestRate < u;
+        s.targetRate = 1.0 - (offsetUsed - s.lastTarget);
+        s.lastTarget = offsetUsed;
+        s.running += 1.0 - u;
+        held |= !(s.running >= lowestRunning && s.running <= dragLimit); // NaN too
+        s.rate = u;
+        s.largestOffset = std::max(s.largestOffset, std::abs(s.running));
+
+        const double wd = s.writeIndexAsDouble;
+        s.readPosition = wd - s.rush - s.running - stretchDelaySamples;
+        const double oldestRead = wd - block.readableSpan;
+        const double newestRead = wd - 2.0;
+        s.readClamped = !(s.readPosition >= oldestRead && s.readPosition <= newestRead);
+        if (s.readClamped)
+            s.readPosition = s.readPosition > newestRead ? newestRead : oldestRead;
+        plans.readPosition[k] = s.readPosition;
+        plans.rate[k] = u;
+        plans.dryIndex[k] = s.writeIndex - dryDelay;
+    }
+    if (held)
+        return false;
+    s.bounded = s.lastBounded;
+    s.countedThisCycle += count;
+    s.limiterEngaged = false;
+    s.rateClamped = false;
+    state = s;
+    return true;
+}
+
 void WarpEngine::headPass(const BlockSetup& block, HeadPassState& state, int count) noexcept
 {
+    if (headPassUnheld(block, state, count))
+        return;
     HeadPassState s = state;
     const auto stretchDelaySamples = static_cast<double>(block.stretchDelay);
     for (int k = 0; k < count; ++k, ++s.writeIndex, s.writeIndexAsDouble += 1.0)
     {
-        SamplePlan& plan = plans[static_cast<std::size_t>(k)];
-
         // The offset chain restarts inside the bounds, then follows the rate-change limits and
         // the bounds.
-        const double limited = plan.excursion.value;
+        const double limited = plans.limited[k];
+        const double offsetUsed = plans.offsetUsed[k];
+        const OffsetBounds bounds{plans.lowerBound[k], plans.upperBound[k]};
         if (!s.chainStarted)
         {
             s.chainStarted = true;
-            s.running = clampToBounds(limited, plan.bounds);
+            s.running = clampToBounds(limited, bounds);
             s.lastBounded = s.running;
-            s.lastTarget = plan.offsetUsed;
+            s.lastTarget = offsetUsed;
         }
-        const CatchUpResult caught = applyCatchUp(limited, s.lastBounded, plan.rates, plan.bounds);
+        const CatchUpResult caught = applyCatchUp(
+            limited, s.lastBounded, RateLimits{plans.rateDown[k], plans.rateUp[k]}, bounds);
         s.bounded = caught.bounded;
         s.lastBounded = s.bounded;
 
         // Whether any limit held the offset back, and by how much, for the cycle's shares.
         s.limiterEngaged = !(s.bounded == caught.rateLimited && caught.rateLimited == limited);
         ++s.countedThisCycle;
-        tallyHeldBack(s.rushHeld, s.dragHeld, plan.excursion, plan.offsetUsed, s.bounded);
+        tallyHeldBack(s.rushHeld, s.dragHeld, excursionOf(plans, k), offsetUsed, s.bounded);
 
         // The played rate: one sample of input per sample, less the change of the offset.
         const double u = 1.0 - (s.bounded - s.running);
         s.rate = std::clamp(u, 0.0, block.highestRate);
         s.rateClamped = s.rate != u;
-        s.targetRate = 1.0 - (plan.offsetUsed - s.lastTarget);
-        s.lastTarget = plan.offsetUsed;
+        s.targetRate = 1.0 - (offsetUsed - s.lastTarget);
+        s.lastTarget = offsetUsed;
         s.running += 1.0 - s.rate;
         if (!std::isfinite(s.running) || !std::isfinite(s.rate))
         {
@@ -650,7 +856,7 @@ void WarpEngine::headPass(const BlockSetup& block, HeadPassState& state, int cou
         s.running = std::clamp(s.running, -block.rushWindowBase, dragLimit);
 
         // The cycle statistics: the largest offset and the held-back shares of each cycle.
-        if (plan.wrapped)
+        if (plans.wrapped[k])
         {
             maxOffsetLastCycle = s.largestOffset;
             ++cyclesCounted;
@@ -685,9 +891,9 @@ void WarpEngine::headPass(const BlockSetup& block, HeadPassState& state, int cou
             s.roundedRushOf = s.rush;
             s.roundedRush = std::llround(s.rush);
         }
-        plan.readPosition = s.readPosition;
-        plan.rate = s.rate;
-        plan.dryIndex = s.writeIndex - s.roundedRush - block.stretchDelay;
+        plans.readPosition[k] = s.readPosition;
+        plans.rate[k] = s.rate;
+        plans.dryIndex[k] = s.writeIndex - s.roundedRush - block.stretchDelay;
     }
     state = s;
 }
@@ -702,7 +908,6 @@ void WarpEngine::audioPass(const BlockSetup& block, AudioPassState& state, float
     // among the taps.
     for (int k = 0; k < count; ++k, ++s.writeIndex)
     {
-        const SamplePlan& plan = plans[static_cast<std::size_t>(k)];
         const int i = first + k;
 
         // The input into the ring, and its peak for the cycle meter.
@@ -718,19 +923,20 @@ void WarpEngine::audioPass(const BlockSetup& block, AudioPassState& state, float
         }
 
         // The wet frame from the renderer that plays, mixed with the dry one.
-        const FrameMix mix{block.dryGain, block.wetGain, plan.dryIndex,
+        const FrameMix mix{block.dryGain, block.wetGain, plans.dryIndex[k],
                            block.readyFrom <= s.writeIndex};
         if (block.stretchActive)
         {
-            stretcher.process(ringChannels.data(), ringMask, s.writeIndex, plan.readPosition,
-                              plan.rate, plan.samplesLeft < stretcher.grainLength(), wetFrame, n);
+            stretcher.process(ringChannels.data(), ringMask, s.writeIndex, plans.readPosition[k],
+                              plans.rate[k], plans.samplesLeft[k] < stretcher.grainLength(),
+                              wetFrame, n);
             for (int c = 0; c < n; ++c)
                 channels[c][i] =
                     mix.of(ringChannels[static_cast<std::size_t>(c)], ringMask, wetFrame[c]);
         }
         else
         {
-            renderCubicFrame(ringChannels, ringMask, plan.readPosition, mix, channels, i, n);
+            renderCubicFrame(ringChannels, ringMask, plans.readPosition[k], mix, channels, i, n);
         }
 
         // The cycle meter and the played beat phase stand still while holding.
@@ -739,7 +945,7 @@ void WarpEngine::audioPass(const BlockSetup& block, AudioPassState& state, float
             if (std::isfinite(inputPeak))
             {
                 // The beat position in the cycle, without the latency compensation of the phase.
-                double meterBeats = plan.phaseBeats + block.latencyPhaseBeats;
+                double meterBeats = plans.phaseBeats[k] + block.latencyPhaseBeats;
                 if (meterBeats >= block.cycleBeats)
                     meterBeats -= block.cycleBeats;
                 const int bin = std::clamp(
@@ -753,7 +959,7 @@ void WarpEngine::audioPass(const BlockSetup& block, AudioPassState& state, float
                 liveMeter.peaks[bin] = std::max(liveMeter.peaks[bin], inputPeak);
                 liveMeter.valid = true;
             }
-            s.playedPhase += plan.rate * block.beatsPerSample;
+            s.playedPhase += plans.rate[k] * block.beatsPerSample;
             if (s.playedPhase >= 2.0 || s.playedPhase < 0.0)
                 s.playedPhase -= 2.0 * std::floor(s.playedPhase / 2.0);
         }
@@ -762,7 +968,7 @@ void WarpEngine::audioPass(const BlockSetup& block, AudioPassState& state, float
 }
 
 void WarpEngine::writeLiveRecord(const BlockSetup& block, const RenderState& state,
-                                 const SamplePlan& lastPlan) noexcept
+                                 int lastSample) noexcept
 {
     const HeadPassState& h = state.head;
     const double phase = state.motion.phase;
@@ -775,13 +981,13 @@ void WarpEngine::writeLiveRecord(const BlockSetup& block, const RenderState& sta
     live.offsetSamples = runningOffset;
     live.offsetMs = runningOffset * 1000.0 / sampleRate;
     live.boundedOffset = h.bounded;
-    live.targetOffset = lastPlan.offsetUsed;
-    live.catchUpUpper = lastPlan.bounds.upper;
+    live.targetOffset = plans.offsetUsed[lastSample];
+    live.catchUpUpper = plans.upperBound[lastSample];
     live.cyclePhase = phase;
-    live.samplesLeft = lastPlan.samplesLeft;
+    live.samplesLeft = plans.samplesLeft[lastSample];
     live.cycleSamples = block.cycleSamples;
     live.referenceBpm = block.tempo;
-    live.cycleWrapped = lastPlan.wrapped;
+    live.cycleWrapped = plans.wrapped[lastSample];
     live.cycleCounter = cyclesCounted;
     live.maxOffsetThisCycle = maxOffsetThisCycle;
     live.maxOffsetLastCycle = maxOffsetLastCycle;

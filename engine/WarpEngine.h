@@ -154,27 +154,34 @@ private:
                          &mapSegments);
     }
 
-    // What the render loop's passes hand on for one sample: the motion pass's decisions for the
-    // head pass, the head pass's for the audio pass.
-    struct SamplePlan
-    {
-        double phaseBeats = 0.0; // latency-compensated position in the cycle
-        double samplesLeft = 0.0;
-        double offsetUsed = 0.0; // the target offset, or 0 while the motion is held
-        ExcursionResult excursion;
-        OffsetBounds bounds;
-        RateLimits rates;
-        bool wrapped = false; // the sample starts a new cycle
-
-        double readPosition = 0.0;
-        double rate = 1.0;
-        std::int64_t dryIndex = 0;
-    };
-
     // Samples per pass: enough for the passes to pay, few enough to stay in the first-level
-    // cache. The plans are kept here, not built anew for every block.
+    // cache.
     static constexpr int planChunk = 64;
-    std::array<SamplePlan, planChunk> plans;
+
+    // What the render loop's passes hand on, one entry per sample of a chunk: the motion pass's
+    // decisions for the head pass, the head pass's for the audio pass. Arrays rather than
+    // records, so that a pass reads and writes runs of neighbouring values. Kept here, not built
+    // anew for every block.
+    struct SamplePlans
+    {
+        double phaseBeats[planChunk];  // latency-compensated position in the cycle
+        double samplesLeft[planChunk]; // to the cycle's end
+        double offsetUsed[planChunk];  // the target offset, or 0 while the motion is held
+        double limited[planChunk];     // the offset after the excursion limit
+        double excursionScale[planChunk];
+        bool atPeak[planChunk];
+        bool scaled[planChunk];
+        double lowerBound[planChunk]; // the catch-up bounds
+        double upperBound[planChunk];
+        double rateUp[planChunk]; // the rate-change limits
+        double rateDown[planChunk];
+        bool wrapped[planChunk]; // the sample starts a new cycle
+
+        double readPosition[planChunk];
+        double rate[planChunk];
+        std::int64_t dryIndex[planChunk];
+    };
+    SamplePlans plans;
 
     // The render loop (RenderLoop.cpp): process sets the block up, loads the running values,
     // runs the three passes over chunks of planChunk samples, stores the values back and writes
@@ -190,13 +197,27 @@ private:
     // What the motion asks of each sample: the cycle phase, the map (built and glided here), the
     // target offset and the limits that do not depend on the head.
     void motionPass(const BlockSetup& block, MotionPassState& state, int first, int count) noexcept;
+    // The motion pass of a chunk in which the motion holds still: the amount has settled, the
+    // map neither builds nor glides, every sample lies in one cycle after the last and the
+    // target offsets in one step of the map, outside its transitions. Worked out on that
+    // assumption, which is checked on the way; kept only if it held, and then every value is the
+    // general pass's, bit for bit. False, with the state untouched, if not.
+    bool motionPassSteady(const BlockSetup& block, MotionPassState& state, int first,
+                          int count) noexcept;
     // Moves the head: the offset chain, the played rate, the read and dry positions.
     void headPass(const BlockSetup& block, HeadPassState& state, int count) noexcept;
+    // The head pass of a chunk in which nothing holds the offset back: the chain has started,
+    // the rush room has settled, no cycle starts, and every offset lies within its rate-change
+    // limits and catch-up bounds, so the bounded offset is the excursion-limited one and the
+    // played rate and the offset need no clamp. Worked out on that assumption, which is checked
+    // on the way; kept only if it held, and then every value is the general pass's, bit for bit
+    // (a limit that does not act returns its input). False, with the state untouched, if not.
+    bool headPassUnheld(const BlockSetup& block, HeadPassState& state, int count) noexcept;
     // Writes the input into the ring, reads the wet frame back and mixes; meters the input.
     void audioPass(const BlockSetup& block, AudioPassState& state, float* const* channels,
                    int first, int count) noexcept;
     void writeLiveRecord(const BlockSetup& block, const RenderState& state,
-                         const SamplePlan& lastPlan) noexcept;
+                         int lastSample) noexcept;
 
     // Display
     double normaliser = 1.0;
