@@ -64,6 +64,15 @@ public:
                  double readPosition, double rate, bool nearEnd, float* out,
                  int channelCount) noexcept;
 
+    // [audio thread] count engine samples, as count calls of process render them, each after its
+    // input frame is written into the ring: for sample k, input[c][k] goes into ring[c] at index
+    // firstIndex + k (for the first min(channelCount, channels) channels), then out[c][k] is
+    // rendered with newest index firstIndex + k, read position readPositions[k], rate rates[k],
+    // and nearEnd while samplesLeft[k] is below a grain.
+    void render(float* const* ring, std::int64_t mask, std::int64_t firstIndex,
+                const float* const* input, const double* readPositions, const double* rates,
+                const double* samplesLeft, float* const* out, int count, int channelCount) noexcept;
+
     // [audio thread] Places the idle head at the read position, aligned unless nearEnd (less
     // than a grain left in the cycle: the head must land on the read position itself). process()
     // passes the read position of the next sample, where the placed head first plays.
@@ -82,6 +91,16 @@ public:
     bool hasStarted() const noexcept { return started; }
 
 private:
+    // render for a run of samples inside one grain at pitch follow 0 (a grain rate of 1), with
+    // both heads where each moves on by exactly one sample per sample and all their reads lie in
+    // the ring's written part and older than every slot the run writes: the reads then need no
+    // clamp, and the run's input can be written first. Ends the grain if the run reaches its
+    // end. False, with nothing changed, if the heads are not so placed.
+    bool renderSteadyRun(float* const* ring, std::int64_t mask, std::int64_t firstIndex,
+                         const float* const* input, const double* readPositions,
+                         const double* rates, const double* samplesLeft, float* const* out,
+                         int count, int channelCount) noexcept;
+
     // The shift (in steps of grain rate) from the read position that best matches the playing
     // head's next grain; 0 when no shift keeps the compared window inside the written ring.
     int findAlignment(const float* ring, std::int64_t mask, std::int64_t newestIndex,
@@ -104,5 +123,10 @@ private:
     // channel 0): read once per switch instead of once per tried shift.
     std::vector<double> playingWindow;
     std::vector<double> candidateComb; // every tap the alignment search may read, once
-    std::vector<double> fadeTable;     // the new head's plain fade share at each grain position
+    std::vector<double> combSquares;   // their squares
+    std::vector<double> shiftEnergy;   // each tried shift's window energy and cross sum
+    std::vector<double> shiftCross;
+    bool wideShifts = false;        // the processor sums the shifts in AVX2 registers
+    std::vector<double> fadeTable;  // the new head's plain fade share at each grain position
+    std::vector<double> runScratch; // a run's gains and the taps of one channel's two heads
 };

@@ -2,8 +2,13 @@
 
 #include "engine/DoublePair.h"
 
+#include <cmath>
 #include <cstring>
 #include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // Lane-wise arithmetic for the engine's batch loops. Every function takes a double or, where the
 // compiler has them, a DoublePair, and does in each lane exactly what its scalar form does to one
@@ -57,6 +62,36 @@ template <typename T> inline T clamp(T v, T lo, T hi) noexcept
 {
     return v < lo ? lo : (hi < v ? hi : v);
 }
+
+// std::sqrt, correctly rounded in every lane.
+inline double sqrt(double x) noexcept
+{
+    return std::sqrt(x);
+}
+
+#ifdef QUILL_HAS_DOUBLE_PAIR
+inline DoublePair sqrt(DoublePair x) noexcept
+{
+#if defined(__SSE2__)
+    return _mm_sqrt_pd(x);
+#else
+    return DoublePair{std::sqrt(x[0]), std::sqrt(x[1])};
+#endif
+}
+#endif
+
+// A value rounded to float precision and widened again, as a float sample stored and read back.
+inline double roundedToFloat(double x) noexcept
+{
+    return static_cast<double>(static_cast<float>(x));
+}
+
+#ifdef QUILL_HAS_DOUBLE_PAIR
+inline DoublePair roundedToFloat(DoublePair x) noexcept
+{
+    return ::roundedToFloat(x);
+}
+#endif
 
 // std::isfinite, as a mask: x - x is 0 for every finite x, and NaN for an infinity or NaN.
 template <typename T> inline auto isFinite(T x) noexcept

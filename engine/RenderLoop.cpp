@@ -903,45 +903,70 @@ void WarpEngine::audioPass(const BlockSetup& block, AudioPassState& state, float
 {
     AudioPassState s = state;
     const int n = block.channels;
-    float wetFrame[maxChannels] = {};
-    // Each sample is written into the ring before it is read back, as the newest sample may be
-    // among the taps.
-    for (int k = 0; k < count; ++k, ++s.writeIndex)
-    {
-        const int i = first + k;
 
-        // The input into the ring, and its peak for the cycle meter.
-        const std::int64_t slot = s.writeIndex & ringMask;
+    // The input's peak at every sample, for the cycle meter, before the output takes its place.
+    float inputPeaks[planChunk];
+    for (int k = 0; k < count; ++k)
+    {
         float inputPeak = 0.0f;
         for (int c = 0; c < n; ++c)
         {
-            const float x = channels[c][i];
-            ringChannels[static_cast<std::size_t>(c)][slot] = x;
             // Written so that a NaN leaves the peak as it was.
-            if (std::abs(x) > inputPeak)
-                inputPeak = std::abs(x);
+            const float x = std::abs(channels[c][first + k]);
+            if (x > inputPeak)
+                inputPeak = x;
         }
+        inputPeaks[k] = inputPeak;
+    }
 
-        // The wet frame from the renderer that plays, mixed with the dry one.
-        const FrameMix mix{block.dryGain, block.wetGain, plans.dryIndex[k],
-                           block.readyFrom <= s.writeIndex};
-        if (block.stretchActive)
+    if (block.stretchActive)
+    {
+        // The grain renderer writes each input frame into the ring before it reads, as the
+        // newest sample may be among its taps, and hands the wet frames back; they are mixed
+        // with the dry ones afterwards. The dry samples lie further behind the newest than any
+        // chunk is long, far from the slots the chunk overwrites.
+        float wet[maxChannels][planChunk];
+        const float* inputs[maxChannels] = {};
+        float* wetChannels[maxChannels] = {};
+        for (int c = 0; c < n; ++c)
         {
-            stretcher.process(ringChannels.data(), ringMask, s.writeIndex, plans.readPosition[k],
-                              plans.rate[k], plans.samplesLeft[k] < stretcher.grainLength(),
-                              wetFrame, n);
+            inputs[c] = channels[c] + first;
+            wetChannels[c] = wet[c];
+        }
+        stretcher.render(ringChannels.data(), ringMask, s.writeIndex, inputs, plans.readPosition,
+                         plans.rate, plans.samplesLeft, wetChannels, count, n);
+        for (int k = 0; k < count; ++k)
+        {
+            const FrameMix mix{block.dryGain, block.wetGain, plans.dryIndex[k],
+                               block.readyFrom <= s.writeIndex + k};
             for (int c = 0; c < n; ++c)
-                channels[c][i] =
-                    mix.of(ringChannels[static_cast<std::size_t>(c)], ringMask, wetFrame[c]);
+                channels[c][first + k] =
+                    mix.of(ringChannels[static_cast<std::size_t>(c)], ringMask, wet[c][k]);
         }
-        else
+    }
+    else
+    {
+        // Each input frame is written into the ring before it is read back, as the newest
+        // sample may be among the taps.
+        for (int k = 0; k < count; ++k)
         {
-            renderCubicFrame(ringChannels, ringMask, plans.readPosition[k], mix, channels, i, n);
+            const std::int64_t index = s.writeIndex + k;
+            const std::int64_t slot = index & ringMask;
+            for (int c = 0; c < n; ++c)
+                ringChannels[static_cast<std::size_t>(c)][slot] = channels[c][first + k];
+            const FrameMix mix{block.dryGain, block.wetGain, plans.dryIndex[k],
+                               block.readyFrom <= index};
+            renderCubicFrame(ringChannels, ringMask, plans.readPosition[k], mix, channels,
+                             first + k, n);
         }
+    }
 
-        // The cycle meter and the played beat phase stand still while holding.
-        if (!holding)
+    // The cycle meter and the played beat phase stand still while holding.
+    if (!holding)
+    {
+        for (int k = 0; k < count; ++k)
         {
+            const float inputPeak = inputPeaks[k];
             if (std::isfinite(inputPeak))
             {
                 // The beat position in the cycle, without the latency compensation of the phase.
@@ -964,6 +989,7 @@ void WarpEngine::audioPass(const BlockSetup& block, AudioPassState& state, float
                 s.playedPhase -= 2.0 * std::floor(s.playedPhase / 2.0);
         }
     }
+    s.writeIndex += count;
     state = s;
 }
 

@@ -79,6 +79,19 @@ inline float readRingClamped(const float* ring, std::int64_t mask, double positi
 }
 
 #ifdef QUILL_HAS_DOUBLE_PAIR
+// readRing of two channels at one position, one in each lane, for taps that the caller knows to
+// lie in the written part of the ring (at or above index 0): no tap is clamped.
+inline DoublePair readRingPair(const float* left, const float* right, std::int64_t mask,
+                               double position) noexcept
+{
+    return cubicReadWith<DoublePair>(position,
+                                     [&](std::int64_t i)
+                                     {
+                                         const std::int64_t at = i & mask;
+                                         return DoublePair{left[at], right[at]};
+                                     });
+}
+
 // readRingClamped of two channels at one position, one in each lane, before the rounding to a
 // float (roundedToFloat): the grain renderer's stereo read.
 inline DoublePair readRingClampedPair(const float* left, const float* right, std::int64_t mask,
