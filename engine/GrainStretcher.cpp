@@ -181,6 +181,7 @@ void GrainStretcher::prepare(double newSampleRate, int newChannels)
     searchSamples = lengthFor(0.010, sampleRate, 32);
     const int windowCount = (grainSamples - 1) / alignmentStride + 1;
     playingWindow.assign(static_cast<std::size_t>(windowCount), 0.0);
+    placedWindow.assign(static_cast<std::size_t>(windowCount), 0.0);
     // The alignment reads the comb for shiftsAtOnce shifts at a time: the last group may reach
     // past the last shift's window by up to shiftsAtOnce - 1 entries, which it then ignores.
     const int shiftCount = 2 * searchSamples / alignmentStride + 1;
@@ -479,25 +480,65 @@ void GrainStretcher::switchGrain(const float* const* ring, std::int64_t mask,
         correlation = 1.0;
         return;
     }
-    // The alignment has just read the playing head's window at the very positions the
-    // correlation reads it (playingHead + k x grainRate for every stride-th k): those values are
-    // used again.
+    // The correlation reads the playing head's window at the very positions the alignment has
+    // just read it (playingHead + k x grainRate for every stride-th k): those values are used
+    // again.
+    const int windowCount = static_cast<int>(playingWindow.size());
+    if (!align)
+        readWindow(alignmentRing, mask, newestIndex, playingHead, 0, windowCount,
+                   playingWindow.data());
+    readWindow(alignmentRing, mask, newestIndex, heads[idle], 0, windowCount, placedWindow.data());
+    const auto windowAt = [](const std::vector<double>& window)
+    { return [&window](int k) { return window[static_cast<std::size_t>(k / alignmentStride)]; }; };
+    correlation = std::clamp(correlationOf(windowAt(playingWindow), windowAt(placedWindow),
+                                           grainSamples, alignmentStride),
+                             0.0, 1.0);
+}
+
+void GrainStretcher::readWindow(const float* ring, std::int64_t mask, std::int64_t newestIndex,
+                                double base, int offset, int count, double* out) const noexcept
+{
     const double g = grainRate;
-    const double placed = heads[idle];
-    const auto readPlaced = [&](int k)
-    { return readRingClamped(alignmentRing, mask, placed + k * g, newestIndex); };
-    const double r =
-        align
-            ? correlationOf(
-                  [&](int k)
-                  { return playingWindow[static_cast<std::size_t>(k / alignmentStride)]; },
-                  readPlaced, grainSamples, alignmentStride)
-            : correlationOf(
-                  [&](int k) {
-                      return readRingClamped(alignmentRing, mask, playingHead + k * g, newestIndex);
-                  },
-                  readPlaced, grainSamples, alignmentStride);
-    correlation = std::clamp(r, 0.0, 1.0);
+    const int lastOffset = offset + alignmentStride * (count - 1);
+#ifdef QUILL_HAS_DOUBLE_PAIR
+    // At a grain rate of 1 every position is base plus a whole number. Where each such sum is
+    // exact (advancesExactly), every read has base's fraction and its taps lie a stride after
+    // the last read's; where they all lie in the ring's written part, no tap is clamped.
+    const std::int64_t oldestTap = std::max<std::int64_t>(0, newestIndex - mask);
+    if (g == 1.0 && count > 0 && base + offset >= 1.0 &&
+        advancesExactly(base, std::max(0, lastOffset)))
+    {
+        const std::int64_t whole = floorIndex(base);
+        const double fraction = base - static_cast<double>(whole);
+        const std::int64_t firstTap = whole + offset - 1;
+        if (firstTap >= oldestTap && whole + lastOffset + 2 <= newestIndex)
+        {
+            const auto tap = [&](std::int64_t index)
+            { return static_cast<double>(ring[index & mask]); };
+            int m = 0;
+            for (; m + 2 <= count; m += 2)
+            {
+                const std::int64_t at = firstTap + alignmentStride * m;
+                const std::int64_t next = at + alignmentStride;
+                const DoublePair read = catmullRom<DoublePair>(
+                    DoublePair{tap(at), tap(next)}, DoublePair{tap(at + 1), tap(next + 1)},
+                    DoublePair{tap(at + 2), tap(next + 2)}, DoublePair{tap(at + 3), tap(next + 3)},
+                    DoublePair{fraction, fraction});
+                lanes::store(out + m, roundedToFloat(read));
+            }
+            for (; m < count; ++m)
+            {
+                const std::int64_t at = firstTap + alignmentStride * m;
+                out[m] = lanes::roundedToFloat(
+                    catmullRom(tap(at), tap(at + 1), tap(at + 2), tap(at + 3), fraction));
+            }
+            return;
+        }
+    }
+#endif
+    for (int m = 0; m < count; ++m)
+        out[m] =
+            readRingClamped(ring, mask, base + (offset + alignmentStride * m) * g, newestIndex);
 }
 
 int GrainStretcher::findAlignment(const float* ring, std::int64_t mask, std::int64_t newestIndex,
@@ -514,9 +555,7 @@ int GrainStretcher::findAlignment(const float* ring, std::int64_t mask, std::int
 
     double* const playing = playingWindow.data();
     const int windowCount = static_cast<int>(playingWindow.size());
-    for (int j = 0; j < windowCount; ++j)
-        playing[j] =
-            readRingClamped(ring, mask, playingHead + j * alignmentStride * g, newestIndex);
+    readWindow(ring, mask, newestIndex, playingHead, 0, windowCount, playing);
 
     // The shifts are the multiples of the stride within the search, so that shift 0 is always
     // tried: with a search that is not a multiple of the stride (441 at 44.1 kHz) a grid from
@@ -531,9 +570,7 @@ int GrainStretcher::findAlignment(const float* ring, std::int64_t mask, std::int
     double* const comb = candidateComb.data();
     // (The padding after the comb stays 0: only lanes that are ignored read it.)
     const int combCount = static_cast<int>(candidateComb.size()) - (shiftsAtOnce - 1);
-    for (int m = 0; m < combCount; ++m)
-        comb[m] = readRingClamped(
-            ring, mask, readPosition + (-widestShift + m * alignmentStride) * g, newestIndex);
+    readWindow(ring, mask, newestIndex, readPosition, -widestShift, combCount, comb);
 
     // The squares of the comb, once: each shift's energy adds the very products its window
     // would square.
@@ -551,6 +588,20 @@ int GrainStretcher::findAlignment(const float* ring, std::int64_t mask, std::int
 #endif
         sumShifts(playing, comb, squares, windowCount, shiftCount, energy, cross);
 
+    // Every shift's score, in lanes, then the choice in the order of the shifts.
+    double* const scores = energy;
+    const auto scoreAt = [&](auto zero, int at)
+    {
+        using T = decltype(zero);
+        lanes::store(scores + at,
+                     lanes::load<T>(cross + at) / lanes::sqrt(lanes::load<T>(energy + at) + 1e-12));
+    };
+    int scored = 0;
+    for (; scored + lanes::width <= shiftCount; scored += lanes::width)
+        scoreAt(lanes::Lane{}, scored);
+    for (; scored < shiftCount; ++scored)
+        scoreAt(0.0, scored);
+
     int bestShift = 0;
     double bestScore = -std::numeric_limits<double>::infinity();
     bool found = false;
@@ -561,7 +612,7 @@ int GrainStretcher::findAlignment(const float* ring, std::int64_t mask, std::int
         const double last = readPosition + (shift + lastOffset) * g;
         if (!(first >= lowest && last <= highest))
             continue;
-        const double score = cross[k] / std::sqrt(energy[k] + 1e-12);
+        const double score = scores[k];
         // Of equal scores the smallest shift wins. In silence every score is 0, and taking the
         // first (the most negative) shift would park the heads a whole search behind the read
         // position: the audio would come out that much later than the reported latency.

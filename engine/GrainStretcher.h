@@ -101,6 +101,11 @@ private:
                          const double* rates, const double* samplesLeft, float* const* out,
                          int count, int channelCount) noexcept;
 
+    // readRingClamped of ring at base + (offset + m x stride) x grain rate, for m < count, into
+    // out: the windows that the alignment and the correlation compare.
+    void readWindow(const float* ring, std::int64_t mask, std::int64_t newestIndex, double base,
+                    int offset, int count, double* out) const noexcept;
+
     // The shift (in steps of grain rate) from the read position that best matches the playing
     // head's next grain; 0 when no shift keeps the compared window inside the written ring.
     int findAlignment(const float* ring, std::int64_t mask, std::int64_t newestIndex,
@@ -122,6 +127,7 @@ private:
     // The playing head's next grain as the alignment compares it (every stride-th sample of
     // channel 0): read once per switch instead of once per tried shift.
     std::vector<double> playingWindow;
+    std::vector<double> placedWindow;  // the placed head's, for the correlation
     std::vector<double> candidateComb; // every tap the alignment search may read, once
     std::vector<double> combSquares;   // their squares
     std::vector<double> shiftEnergy;   // each tried shift's window energy and cross sum

@@ -105,6 +105,19 @@ template <typename T> inline T finiteOrZero(T x) noexcept
     return isFinite(x) ? x : splat<T>(0.0);
 }
 
+// Lane i of x (x itself for a double).
+inline double laneOf(double x, int) noexcept
+{
+    return x;
+}
+
+#ifdef QUILL_HAS_DOUBLE_PAIR
+inline double laneOf(DoublePair x, int i) noexcept
+{
+    return x[i];
+}
+#endif
+
 // Masks: what a comparison of two T gives (bool for a double). Joined lane by lane; all() says
 // whether every lane is set.
 template <typename T> using Mask = decltype(T{} < T{});

@@ -243,9 +243,9 @@ public:
     }
 
     // at() for n phases at once, for a caller that expects them all in the step of the last
-    // lookup and outside its transitions (a stretch of a few dozen samples, most of the time):
-    // writes what at() would give for each into out and returns true if they all are, and
-    // false otherwise (then out holds nothing useful). Changes nothing that at() remembers.
+    // lookup (a stretch of a few dozen samples, most of the time): writes what at() would give
+    // for each into out and returns true if they all are, and false otherwise (then out holds
+    // nothing useful). Changes nothing that at() remembers.
     bool atInStep(const double* values, const double* sums, int count, double amount, double slew,
                   const double* phases, double* out, int n) const noexcept
     {
@@ -267,15 +267,29 @@ public:
             const T clamped = phase >= splat<T>(0.0) ? lanes::min(phase, splat<T>(1.0)) : zero;
             const T pos = clamped * static_cast<double>(count);
             const T g = pos - stepStart;
-            auto inside = lanes::both(pos >= splat<T>(stepStart), pos < splat<T>(stepEnd));
-            // Outside the transitions: neither entering nor leaving (g is finite).
-            if (entry)
-                inside = lanes::both(inside, splat<T>(halfWidth) <= g + entryGap);
-            if (exit)
-                inside = lanes::both(inside, g <= splat<T>(exitFrom));
+            const auto inside = lanes::both(pos >= splat<T>(stepStart), pos < splat<T>(stepEnd));
             const T f = lanes::clamp(pos - static_cast<double>(d), zero, splat<T>(1.0));
             const T base = countDivisor.divideLanes((sum + f * value) * amount);
             lanes::store(out + k, lanes::finiteOrZero(base + 0.0));
+            // A phase inside a transition (entering or leaving; g is finite) adds at()'s
+            // correction, one lane at a time.
+            auto plain = pos == pos;
+            if (entry)
+                plain = lanes::both(plain, splat<T>(halfWidth) <= g + entryGap);
+            if (exit)
+                plain = lanes::both(plain, g <= splat<T>(exitFrom));
+            if (!lanes::all(plain))
+            {
+                for (int lane = 0; lane < static_cast<int>(sizeof(T) / sizeof(double)); ++lane)
+                {
+                    const double laneG = lanes::laneOf(g, lane);
+                    if ((entry && halfWidth > laneG + entryGap) || (exit && laneG > exitFrom))
+                        out[k + lane] = finiteOrZero(
+                            lanes::laneOf(base, lane) +
+                            motionmodel::correctionInStep(values, count, amount, slewFraction,
+                                                          lanes::laneOf(pos, lane), d, run));
+                }
+            }
             return lanes::all(inside);
         };
         bool inStep = true;

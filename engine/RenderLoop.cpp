@@ -558,37 +558,46 @@ bool WarpEngine::motionPassSteady(const BlockSetup& block, MotionPassState& stat
     // cycle, the samples left, the phase that the next sample's offset is looked up at, and the
     // catch-up bounds. T is a double or a lanes::Lane.
     double nextPhases[planChunk];
-    const auto places = [&](auto zero, int k)
+    const CatchUpLimits& limits = block.limits;
+    const auto places = [&](auto zero, int k, auto r)
     {
         using T = decltype(zero);
         using lanes::splat;
-        const T b = lanes::load<T>(beats + k);
-        const T r = b - start;
-        const T q = block.cycleDivisor.divideLanes(b);
-        const auto inCycle =
-            lanes::both(lanes::both(b >= splat<T>(start), r < splat<T>(block.cycleBeats)),
-                        lanes::both(q >= splat<T>(cycleLow), q < splat<T>(cycleHigh)));
         lanes::store(plans.phaseBeats + k, r);
         const T samplesLeft = lanes::max(zero, (block.cycleBeats - r) * block.samplesPerBeat);
         lanes::store(plans.samplesLeft + k, samplesLeft);
         const T phase = block.cycleDivisor.divideLanes(r);
         const T next = phase + block.phasePerSample;
         lanes::store(nextPhases + k, next >= splat<T>(1.0) ? next - 1.0 : next);
-        return lanes::all(inCycle);
+        // catchUpBounds.
+        const T m = lanes::isFinite(samplesLeft) ? lanes::max(zero, samplesLeft - 1.0) : zero;
+        lanes::store(plans.upperBound + k,
+                     lanes::finiteOrZero(lanes::min(splat<T>(limits.dragWindow),
+                                                    limits.recovery * m * limits.maxSpeedup)));
+        lanes::store(plans.lowerBound + k,
+                     lanes::finiteOrZero(-lanes::min(splat<T>(limits.rushWindow),
+                                                     limits.recovery * m * limits.maxSlowdown)));
+    };
+    const auto placesFromBeats = [&](auto zero, int k)
+    {
+        using T = decltype(zero);
+        using lanes::splat;
+        const T b = lanes::load<T>(beats + k);
+        const T r = b - start;
+        const T q = block.cycleDivisor.divideLanes(b);
+        places(zero, k, r);
+        return lanes::all(
+            lanes::both(lanes::both(b >= splat<T>(start), r < splat<T>(block.cycleBeats)),
+                        lanes::both(q >= splat<T>(cycleLow), q < splat<T>(cycleHigh))));
     };
     bool steady = true;
     int k = 1;
     for (; k + lanes::width <= count; k += lanes::width)
-        steady = places(lanes::Lane{}, k) && steady;
+        steady = placesFromBeats(lanes::Lane{}, k) && steady;
     for (; k < count; ++k)
-        steady = places(0.0, k) && steady;
-    // The first sample's place the general way, its looked-up phase as every other's.
-    plans.phaseBeats[0] = firstPlace;
-    plans.samplesLeft[0] = std::max(0.0, (block.cycleBeats - firstPlace) * block.samplesPerBeat);
-    const double firstPhase = block.cycleDivisor.divide(firstPlace);
-    nextPhases[0] = firstPhase + block.phasePerSample >= 1.0
-                        ? firstPhase + block.phasePerSample - 1.0
-                        : firstPhase + block.phasePerSample;
+        steady = placesFromBeats(0.0, k) && steady;
+    // The first sample's place the general way.
+    places(0.0, 0, firstPlace);
     // No sample goes back in the cycle (that would start a new one).
     steady = steady && !(plans.phaseBeats[0] < s.previousPhaseBeats);
     for (int j = 1; j < count; ++j)
@@ -604,12 +613,10 @@ bool WarpEngine::motionPassSteady(const BlockSetup& block, MotionPassState& stat
                                  nextPhases + 1, targets + 1, count - 1))
         return false;
 
-    // The limits that do not depend on the head; the excursion's deepest point runs on from one
-    // sample to the next.
+    // The excursion limit: its deepest point runs on from one sample to the next.
     for (int j = 0; j < count; ++j)
     {
-        const double target = -targets[j] * block.cycleSamples;
-        const double offsetUsed = block.motionHeld ? 0.0 : target;
+        const double offsetUsed = block.motionHeld ? 0.0 : -targets[j] * block.cycleSamples;
         plans.offsetUsed[j] = offsetUsed;
         const ExcursionResult excursion =
             limitExcursion(s.peak, offsetUsed, block.rushWindow, block.dragWindow);
@@ -617,15 +624,12 @@ bool WarpEngine::motionPassSteady(const BlockSetup& block, MotionPassState& stat
         plans.excursionScale[j] = excursion.scale;
         plans.atPeak[j] = excursion.atPeak;
         plans.scaled[j] = excursion.scaled;
-        const OffsetBounds bounds = catchUpBounds(block.limits, plans.samplesLeft[j]);
-        plans.lowerBound[j] = bounds.lower;
-        plans.upperBound[j] = bounds.upper;
-        plans.rateUp[j] = s.rates.up;
-        plans.rateDown[j] = s.rates.down;
-        plans.wrapped[j] = false;
-        if (j == count - 1)
-            s.target = clampToBounds(target, bounds);
     }
+    std::fill_n(plans.rateUp, count, s.rates.up);
+    std::fill_n(plans.rateDown, count, s.rates.down);
+    std::fill_n(plans.wrapped, count, false);
+    s.target = clampToBounds(-targets[count - 1] * block.cycleSamples,
+                             {plans.lowerBound[count - 1], plans.upperBound[count - 1]});
     const double lastPhase = block.cycleDivisor.divide(plans.phaseBeats[count - 1]);
     s.phase = lastPhase;
     s.previousPhaseBeats = plans.phaseBeats[count - 1];
@@ -904,19 +908,18 @@ void WarpEngine::audioPass(const BlockSetup& block, AudioPassState& state, float
     AudioPassState s = state;
     const int n = block.channels;
 
-    // The input's peak at every sample, for the cycle meter, before the output takes its place.
-    float inputPeaks[planChunk];
-    for (int k = 0; k < count; ++k)
+    // The input's peak at every sample, for the cycle meter, before the output takes its place:
+    // the channels in turn, as a peak taken sample by sample meets them.
+    float inputPeaks[planChunk] = {};
+    for (int c = 0; c < n; ++c)
     {
-        float inputPeak = 0.0f;
-        for (int c = 0; c < n; ++c)
+        const float* const input = channels[c] + first;
+        for (int k = 0; k < count; ++k)
         {
             // Written so that a NaN leaves the peak as it was.
-            const float x = std::abs(channels[c][first + k]);
-            if (x > inputPeak)
-                inputPeak = x;
+            const float x = std::abs(input[k]);
+            inputPeaks[k] = x > inputPeaks[k] ? x : inputPeaks[k];
         }
-        inputPeaks[k] = inputPeak;
     }
 
     if (block.stretchActive)
@@ -935,14 +938,7 @@ void WarpEngine::audioPass(const BlockSetup& block, AudioPassState& state, float
         }
         stretcher.render(ringChannels.data(), ringMask, s.writeIndex, inputs, plans.readPosition,
                          plans.rate, plans.samplesLeft, wetChannels, count, n);
-        for (int k = 0; k < count; ++k)
-        {
-            const FrameMix mix{block.dryGain, block.wetGain, plans.dryIndex[k],
-                               block.readyFrom <= s.writeIndex + k};
-            for (int c = 0; c < n; ++c)
-                channels[c][first + k] =
-                    mix.of(ringChannels[static_cast<std::size_t>(c)], ringMask, wet[c][k]);
-        }
+        mixWet(block, s.writeIndex, wetChannels, channels, first, count);
     }
     else
     {
@@ -991,6 +987,51 @@ void WarpEngine::audioPass(const BlockSetup& block, AudioPassState& state, float
     }
     s.writeIndex += count;
     state = s;
+}
+
+void WarpEngine::mixWet(const BlockSetup& block, std::int64_t firstIndex, float* const* wet,
+                        float* const* channels, int first, int count) noexcept
+{
+    const int n = block.channels;
+    // Once the ring holds the rush room (ready) and the dry samples lie at or after index 0,
+    // FrameMix::of is the plain mix; in lanes of neighbouring samples.
+    const bool ready = block.readyFrom <= firstIndex &&
+                       *std::min_element(plans.dryIndex, plans.dryIndex + count) >= 0;
+#ifdef QUILL_HAS_DOUBLE_PAIR
+    if (ready)
+    {
+        for (int c = 0; c < n; ++c)
+        {
+            const float* const dryRing = ringChannels[static_cast<std::size_t>(c)];
+            const float* const wetSamples = wet[c];
+            float* const output = channels[c] + first;
+            int k = 0;
+            for (; k + 2 <= count; k += 2)
+            {
+                const DoublePair dry{dryRing[plans.dryIndex[k] & ringMask],
+                                     dryRing[plans.dryIndex[k + 1] & ringMask]};
+                const DoublePair wetPair{wetSamples[k], wetSamples[k + 1]};
+                const DoublePair mixed = block.dryGain * dry + block.wetGain * wetPair;
+                output[k] = static_cast<float>(mixed[0]);
+                output[k + 1] = static_cast<float>(mixed[1]);
+            }
+            for (; k < count; ++k)
+            {
+                const FrameMix mix{block.dryGain, block.wetGain, plans.dryIndex[k], true};
+                output[k] = mix.of(dryRing, ringMask, wetSamples[k]);
+            }
+        }
+        return;
+    }
+#endif
+    for (int k = 0; k < count; ++k)
+    {
+        const FrameMix mix{block.dryGain, block.wetGain, plans.dryIndex[k],
+                           block.readyFrom <= firstIndex + k};
+        for (int c = 0; c < n; ++c)
+            channels[c][first + k] =
+                mix.of(ringChannels[static_cast<std::size_t>(c)], ringMask, wet[c][k]);
+    }
 }
 
 void WarpEngine::writeLiveRecord(const BlockSetup& block, const RenderState& state,

@@ -216,6 +216,9 @@ private:
     // Writes the input into the ring, reads the wet frame back and mixes; meters the input.
     void audioPass(const BlockSetup& block, AudioPassState& state, float* const* channels,
                    int first, int count) noexcept;
+    // The wet frames of the grain renderer mixed with the dry ones into the output.
+    void mixWet(const BlockSetup& block, std::int64_t firstIndex, float* const* wet,
+                float* const* channels, int first, int count) noexcept;
     void writeLiveRecord(const BlockSetup& block, const RenderState& state,
                          int lastSample) noexcept;
 
