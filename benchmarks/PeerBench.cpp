@@ -5,7 +5,8 @@
 // published warp table), and each engine case reports its speed over its reference's as a
 // counter: "vsCubicLoop" and "vsSoundTouch", above 1 when the engine is the faster.
 //
-// A reference that the filter left out is measured once when a ratio first needs it. SoundTouch
+// The ratio is measured after the case's own timing, with the engine and its reference rendering
+// in alternation on this thread, so that both meet the same load on a shared machine. SoundTouch
 // is linked only here, and only where the build found it; without it the STRETCH case runs and
 // says in its label that its ratio is left out.
 
@@ -20,7 +21,7 @@
 
 #include <array>
 #include <cstdint>
-#include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -180,129 +181,77 @@ private:
 };
 #endif
 
-// The shortest run whose CPU time a reference figure or a ratio is taken from.
-constexpr double minimumSeconds = 0.1;
-
-enum class Reference
+// The engine's speed over its reference's, both rendering the same block size: slices of 16
+// blocks of each in turn on this thread until each side has had `seconds` of CPU time, so that
+// both meet the same load on a shared machine. Each side's function renders one block and
+// returns the frames it put out.
+template <typename Ours, typename Theirs>
+double interleavedRatio(Ours&& ours, Theirs&& theirs, double seconds)
 {
-    cubicLoop,
-    soundTouch
-};
-
-// The best realtime factor each reference reached in this run, by block size.
-std::map<std::pair<Reference, int>, double>& bestReferenceRealtime()
-{
-    static std::map<std::pair<Reference, int>, double> best;
-    return best;
-}
-
-void recordReference(Reference reference, int blockSize, double realtime)
-{
-    double& best = bestReferenceRealtime()[{reference, blockSize}];
-    best = std::max(best, realtime);
-}
-
-// Renders blocks until `seconds` of this thread's CPU time have passed; returns the realtime
-// factor. renderBlock returns the frames one block put out.
-template <typename RenderBlock> double timedRealtime(double seconds, RenderBlock&& renderBlock)
-{
-    double frames = 0.0;
-    const double start = threadSeconds();
-    double now = start;
-    while (now - start < seconds)
+    double ourFrames = 0.0;
+    double theirFrames = 0.0;
+    double ourCpu = 0.0;
+    double theirCpu = 0.0;
+    while (ourCpu < seconds || theirCpu < seconds)
     {
-        for (int i = 0; i < 64; ++i)
-            frames += renderBlock();
-        now = threadSeconds();
+        const double start = threadSeconds();
+        for (int i = 0; i < 16; ++i)
+            ourFrames += ours();
+        const double between = threadSeconds();
+        for (int i = 0; i < 16; ++i)
+            theirFrames += theirs();
+        const double end = threadSeconds();
+        ourCpu += between - start;
+        theirCpu += end - between;
     }
-    return frames / sampleRate / (now - start);
-}
-
-// The reference's figure for this run: the best its own case reached, or, when that case did not
-// run, the best of three measurements of half a second each.
-double referenceRealtime(Reference reference, const MotionParams& p, int blockSize)
-{
-    auto& best = bestReferenceRealtime();
-    if (const auto found = best.find({reference, blockSize}); found != best.end())
-        return found->second;
-    const PlayedMotion motion = playedMotion(p);
-    for (int attempt = 0; attempt < 3; ++attempt)
-    {
-        if (reference == Reference::cubicLoop)
-        {
-            CubicLoop loop(motion);
-            StereoBlock block(blockSize);
-            recordReference(
-                reference, blockSize,
-                timedRealtime(0.5, [&] { return loop.render(block.next(), blockSize); }));
-        }
-#if QUILL_HAS_SOUNDTOUCH
-        else
-        {
-            SoundTouchTempo peer(motion, blockSize);
-            recordReference(reference, blockSize,
-                            timedRealtime(0.5, [&] { return peer.render(); }));
-        }
-#endif
-    }
-    return best[{reference, blockSize}];
+    return (ourFrames / ourCpu) / (theirFrames / theirCpu);
 }
 
 // Runs a reference case: `renderBlock` returns the frames of one block.
 template <typename RenderBlock>
-void runReference(benchmark::State& state, Reference reference, RenderBlock&& renderBlock)
+void runReference(benchmark::State& state, RenderBlock&& renderBlock)
 {
     double frames = 0.0;
-    const double start = threadSeconds();
     for (auto _ : state)
         frames += renderBlock();
-    const double cpu = threadSeconds() - start;
     state.counters["realtime"] =
         benchmark::Counter(frames / sampleRate, benchmark::Counter::kIsRate);
-    // Google Benchmark calls a case with ever more iterations until it runs long enough; only
-    // such a run counts, as a run of a few blocks is timed too coarsely.
-    if (cpu >= minimumSeconds)
-        recordReference(reference, static_cast<int>(state.range(0)), frames / sampleRate / cpu);
 }
 
-// Runs an engine case and reports its ratio to the reference.
-void runEngine(benchmark::State& state, float pitchFollow, Reference reference,
-               const char* ratioName)
+// Runs an engine case, then measures its ratio to the reference in alternation with it.
+// makeReference builds the reference for the motion the engine plays and the block size.
+template <typename MakeReference>
+void runEngine(benchmark::State& state, float pitchFollow, const char* ratioName,
+               MakeReference&& makeReference)
 {
     const MotionParams p = balancedParams(pitchFollow);
     const int blockSize = static_cast<int>(state.range(0));
     auto engine = preparedEngine(p);
     StereoBlock block(blockSize);
     warmUp(*engine, block, blockSize);
-    const double start = threadSeconds();
-    for (auto _ : state)
+    const auto renderOurs = [&]
     {
         engine->process(block.next(), 2, blockSize);
         benchmark::ClobberMemory();
-    }
-    const double cpu = threadSeconds() - start;
+        return blockSize;
+    };
+    for (auto _ : state)
+        renderOurs();
     reportRealtime(state, blockSize);
-#if !QUILL_HAS_SOUNDTOUCH
-    if (reference == Reference::soundTouch)
-    {
-        state.SetLabel("SoundTouch not built in: no ratio");
-        return;
-    }
-#endif
-    if (cpu < minimumSeconds)
-        return; // a probing run, whose counters are not reported
-    const double realtime = static_cast<double>(state.iterations()) * blockSize / sampleRate / cpu;
-    state.counters[ratioName] = realtime / referenceRealtime(reference, p, blockSize);
+
+    auto reference = makeReference(playedMotion(p), blockSize);
+    state.counters[ratioName] = interleavedRatio(
+        renderOurs, [&] { return reference(); }, 0.5);
 }
 } // namespace
 
-// The references come first, so that the engine cases below find their figures of this run.
+// The references first, then the engine cases with their ratios.
 static void BM_ReferenceCubicLoop(benchmark::State& state)
 {
     const int blockSize = static_cast<int>(state.range(0));
     CubicLoop loop(playedMotion(balancedParams(1.0f)));
     StereoBlock block(blockSize);
-    runReference(state, Reference::cubicLoop,
+    runReference(state,
                  [&]
                  {
                      const int frames = loop.render(block.next(), blockSize);
@@ -316,19 +265,48 @@ BENCHMARK(BM_ReferenceCubicLoop)->Arg(64)->Arg(512);
 static void BM_ReferenceSoundTouch(benchmark::State& state)
 {
     SoundTouchTempo peer(playedMotion(balancedParams(0.0f)), static_cast<int>(state.range(0)));
-    runReference(state, Reference::soundTouch, [&] { return peer.render(); });
+    runReference(state, [&] { return peer.render(); });
 }
 BENCHMARK(BM_ReferenceSoundTouch)->Arg(64)->Arg(512);
 #endif
 
 static void BM_WarpEngineVarispeed(benchmark::State& state)
 {
-    runEngine(state, 1.0f, Reference::cubicLoop, "vsCubicLoop");
+    runEngine(state, 1.0f, "vsCubicLoop",
+              [](const PlayedMotion& motion, int blockSize)
+              {
+                  return [loop = std::make_shared<CubicLoop>(motion),
+                          block = std::make_shared<StereoBlock>(blockSize), blockSize]
+                  {
+                      const int frames = loop->render(block->next(), blockSize);
+                      benchmark::ClobberMemory();
+                      return frames;
+                  };
+              });
 }
 BENCHMARK(BM_WarpEngineVarispeed)->Arg(64)->Arg(512);
 
 static void BM_WarpEngineStretch(benchmark::State& state)
 {
-    runEngine(state, 0.0f, Reference::soundTouch, "vsSoundTouch");
+#if QUILL_HAS_SOUNDTOUCH
+    runEngine(state, 0.0f, "vsSoundTouch",
+              [](const PlayedMotion& motion, int blockSize)
+              {
+                  return [peer = std::make_shared<SoundTouchTempo>(motion, blockSize)]
+                  { return peer->render(); };
+              });
+#else
+    const int blockSize = static_cast<int>(state.range(0));
+    auto engine = preparedEngine(balancedParams(0.0f));
+    StereoBlock block(blockSize);
+    warmUp(*engine, block, blockSize);
+    for (auto _ : state)
+    {
+        engine->process(block.next(), 2, blockSize);
+        benchmark::ClobberMemory();
+    }
+    reportRealtime(state, blockSize);
+    state.SetLabel("SoundTouch not built in: no ratio");
+#endif
 }
 BENCHMARK(BM_WarpEngineStretch)->Arg(64)->Arg(512);

@@ -41,7 +41,11 @@ public:
     }
 
     // divide in every lane of a vector of doubles.
-    template <typename T> T divideLanes(T x) const noexcept
+    template <typename T>
+#if defined(__GNUC__)
+    [[gnu::always_inline]]
+#endif
+    T divideLanes(T x) const noexcept
     {
         return byReciprocal ? x * reciprocal : x / divisor;
     }

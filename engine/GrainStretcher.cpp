@@ -73,7 +73,7 @@ double correlationOf(ReadA&& a, ReadB&& b, int length, int stride) noexcept
 // in the lanes of the vectors, so each shift's sums take exactly the additions of a scalar loop
 // over j; only the independent shifts run at once.
 #ifdef QUILL_HAS_DOUBLE_PAIR
-using ShiftLanes = double __attribute__((vector_size(32)));
+using ShiftLanes = double __attribute__((vector_size(32))); // four shifts
 
 template <std::size_t Quads>
 [[gnu::always_inline]] inline void sumShiftGroup(const double* playing, const double* comb,
@@ -110,11 +110,10 @@ void sumShifts(const double* playing, const double* comb, const double* squares,
                          cross + first);
 }
 
-#if defined(__x86_64__) || defined(__i386__)
-#define QUILL_HAS_WIDE_SHIFTS 1
-[[gnu::target("avx2")]] void sumShiftsWide(const double* playing, const double* comb,
-                                           const double* squares, int windowCount, int shiftCount,
-                                           double* energy, double* cross) noexcept
+#ifdef QUILL_HAS_WIDE_LANES
+QUILL_WIDE_LANES void sumShiftsWide(const double* playing, const double* comb,
+                                    const double* squares, int windowCount, int shiftCount,
+                                    double* energy, double* cross) noexcept
 {
     for (int first = 0; first < shiftCount; first += 16)
         sumShiftGroup<4>(playing, comb + first, squares + first, windowCount, energy + first,
@@ -190,8 +189,8 @@ void GrainStretcher::prepare(double newSampleRate, int newChannels)
     combSquares.assign(candidateComb.size(), 0.0);
     shiftEnergy.assign(static_cast<std::size_t>(shiftCount + shiftsAtOnce), 0.0);
     shiftCross.assign(shiftEnergy.size(), 0.0);
-#ifdef QUILL_HAS_WIDE_SHIFTS
-    wideShifts = __builtin_cpu_supports("avx2") != 0;
+#ifdef QUILL_HAS_WIDE_LANES
+    wide = lanes::wideLanesAvailable();
 #endif
     // The fade's sin^2 at every position of a grain, the very values equalPowerGains works out.
     fadeTable.resize(static_cast<std::size_t>(grainSamples));
@@ -337,6 +336,55 @@ void GrainStretcher::render(float* const* ring, std::int64_t mask, std::int64_t 
 
 namespace
 {
+// One head over a run: its taps as neighbouring samples from the first sample's first tap on,
+// the fraction between the taps that every read shares, and its gain at every sample.
+struct HeadRun
+{
+    const double* taps;
+    double fraction;
+    const double* gains;
+};
+
+// One channel of a run: the two heads' reads, each rounded to float as a sample, mixed by their
+// gains. T is a double or a vector of doubles, one sample per lane.
+template <typename T>
+[[gnu::always_inline]] inline void mixHeadsIn(const HeadRun& fresh, const HeadRun& old, float* out,
+                                              int first, int count) noexcept
+{
+    constexpr int width = lanes::widthOf<T>;
+    const auto read = [](const HeadRun& head, int k) noexcept QUILL_LANE_BODY
+    {
+        const double* const taps = head.taps + k;
+        return lanes::roundedToFloat(
+            catmullRom<T>(lanes::load<T>(taps), lanes::load<T>(taps + 1), lanes::load<T>(taps + 2),
+                          lanes::load<T>(taps + 3), lanes::splat<T>(head.fraction)));
+    };
+    for (int k = first; k + width <= count; k += width)
+    {
+        const T mixed = lanes::load<T>(fresh.gains + k) * read(fresh, k) +
+                        lanes::load<T>(old.gains + k) * read(old, k);
+        for (int lane = 0; lane < width; ++lane)
+            out[k + lane] = static_cast<float>(lanes::laneOf(mixed, lane));
+    }
+}
+
+void mixHeads(const HeadRun& fresh, const HeadRun& old, float* out, int count) noexcept
+{
+    const int lanesDone = count - count % lanes::width;
+    mixHeadsIn<lanes::Lane>(fresh, old, out, 0, count);
+    mixHeadsIn<double>(fresh, old, out, lanesDone, count);
+}
+
+#ifdef QUILL_HAS_WIDE_LANES
+QUILL_WIDE_LANES void mixHeadsWide(const HeadRun& fresh, const HeadRun& old, float* out,
+                                   int count) noexcept
+{
+    const int wideDone = count - count % lanes::widthOf<lanes::WideLane>;
+    mixHeadsIn<lanes::WideLane>(fresh, old, out, 0, count);
+    mixHeadsIn<double>(fresh, old, out, wideDone, count);
+}
+#endif
+
 // Whether x + k is exact for every whole k from 0 to count: x is positive, and x and x + count lie
 // in one binade (below 2^52), so that each sum keeps every bit of x's fraction.
 bool advancesExactly(double x, int count) noexcept
@@ -386,7 +434,7 @@ bool GrainStretcher::renderSteadyRun(float* const* ring, std::int64_t mask, std:
     double* const oldTaps = freshTaps + grainSamples + 3;
     const double b = correlation > 0.0 ? std::min(correlation, 1.0) : 0.0;
     const double* const shares = fadeTable.data() + position;
-    const auto gainsAt = [&](auto zero, int k)
+    const auto gainsAt = [&](auto zero, int k) QUILL_LANE_BODY
     {
         using T = decltype(zero);
         // gainsForShape, lane by lane.
@@ -414,30 +462,14 @@ bool GrainStretcher::renderSteadyRun(float* const* ring, std::int64_t mask, std:
             freshTaps[j] = channel[(freshTap - 1 + j) & mask];
             oldTaps[j] = channel[(oldTap - 1 + j) & mask];
         }
-        float* const output = out[c];
-        const auto mixAt = [&](auto zero, int k)
-        {
-            using T = decltype(zero);
-            const auto read = [&](const double* taps, double fraction)
-            {
-                return lanes::roundedToFloat(
-                    catmullRom<T>(lanes::load<T>(taps + k), lanes::load<T>(taps + k + 1),
-                                  lanes::load<T>(taps + k + 2), lanes::load<T>(taps + k + 3),
-                                  lanes::splat<T>(fraction)));
-            };
-            const T mixed = lanes::load<T>(newGains + k) * read(freshTaps, freshFraction) +
-                            lanes::load<T>(oldGains + k) * read(oldTaps, oldFraction);
-            if constexpr (std::is_same_v<T, double>)
-            {
-                output[k] = static_cast<float>(mixed);
-            }
-            else
-            {
-                for (int lane = 0; lane < lanes::width; ++lane)
-                    output[k + lane] = static_cast<float>(mixed[lane]);
-            }
-        };
-        forLanes(mixAt);
+        const HeadRun freshRun{freshTaps, freshFraction, newGains};
+        const HeadRun oldRun{oldTaps, oldFraction, oldGains};
+#ifdef QUILL_HAS_WIDE_LANES
+        if (wide)
+            mixHeadsWide(freshRun, oldRun, out[c], count);
+        else
+#endif
+            mixHeads(freshRun, oldRun, out[c], count);
     }
 
     grainRate = 1.0;
@@ -581,8 +613,8 @@ int GrainStretcher::findAlignment(const float* ring, std::int64_t mask, std::int
     const int shiftCount = 2 * widestShift / alignmentStride + 1;
     double* const energy = shiftEnergy.data();
     double* const cross = shiftCross.data();
-#ifdef QUILL_HAS_WIDE_SHIFTS
-    if (wideShifts)
+#ifdef QUILL_HAS_WIDE_LANES
+    if (wide)
         sumShiftsWide(playing, comb, squares, windowCount, shiftCount, energy, cross);
     else
 #endif
@@ -590,7 +622,7 @@ int GrainStretcher::findAlignment(const float* ring, std::int64_t mask, std::int
 
     // Every shift's score, in lanes, then the choice in the order of the shifts.
     double* const scores = energy;
-    const auto scoreAt = [&](auto zero, int at)
+    const auto scoreAt = [&](auto zero, int at) QUILL_LANE_BODY
     {
         using T = decltype(zero);
         lanes::store(scores + at,

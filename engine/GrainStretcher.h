@@ -132,7 +132,7 @@ private:
     std::vector<double> combSquares;   // their squares
     std::vector<double> shiftEnergy;   // each tried shift's window energy and cross sum
     std::vector<double> shiftCross;
-    bool wideShifts = false;        // the processor sums the shifts in AVX2 registers
+    bool wide = false;              // the processor runs the wide lanes (engine/Lanes.h)
     std::vector<double> fadeTable;  // the new head's plain fade share at each grain position
     std::vector<double> runScratch; // a run's gains and the taps of one channel's two heads
 };

@@ -16,6 +16,17 @@
 // for signed zeros. A loop body written once over T = Lane gives the scalar code's bits for two
 // samples at a time, and over T = double for one (the tail of an odd count, or a compiler
 // without vector extensions).
+// Every function here, and every lambda of a loop body over T, is inlined where it is used
+// (QUILL_LANES_INLINE, or QUILL_LANE_BODY on a lambda): a vector of four doubles passed to or
+// from a function compiled for another instruction set would travel by another convention.
+#if defined(__GNUC__)
+#define QUILL_LANES_INLINE [[gnu::always_inline]] inline
+#define QUILL_LANE_BODY __attribute__((always_inline))
+#else
+#define QUILL_LANES_INLINE inline
+#define QUILL_LANE_BODY
+#endif
+
 namespace lanes
 {
 #ifdef QUILL_HAS_DOUBLE_PAIR
@@ -26,7 +37,7 @@ using Lane = double;
 
 inline constexpr int width = static_cast<int>(sizeof(Lane) / sizeof(double));
 
-template <typename T> inline T splat(double x) noexcept
+template <typename T> QUILL_LANES_INLINE T splat(double x) noexcept
 {
     if constexpr (std::is_same_v<T, double>)
         return x;
@@ -34,43 +45,43 @@ template <typename T> inline T splat(double x) noexcept
         return T{} + x;
 }
 
-template <typename T> inline T load(const double* p) noexcept
+template <typename T> QUILL_LANES_INLINE T load(const double* p) noexcept
 {
     T x;
     std::memcpy(&x, p, sizeof x);
     return x;
 }
 
-template <typename T> inline void store(double* p, T x) noexcept
+template <typename T> QUILL_LANES_INLINE void store(double* p, T x) noexcept
 {
     std::memcpy(p, &x, sizeof x);
 }
 
 // std::min and std::max: the first argument unless the second is strictly smaller (larger).
-template <typename T> inline T min(T a, T b) noexcept
+template <typename T> QUILL_LANES_INLINE T min(T a, T b) noexcept
 {
     return b < a ? b : a;
 }
 
-template <typename T> inline T max(T a, T b) noexcept
+template <typename T> QUILL_LANES_INLINE T max(T a, T b) noexcept
 {
     return a < b ? b : a;
 }
 
 // std::clamp.
-template <typename T> inline T clamp(T v, T lo, T hi) noexcept
+template <typename T> QUILL_LANES_INLINE T clamp(T v, T lo, T hi) noexcept
 {
     return v < lo ? lo : (hi < v ? hi : v);
 }
 
 // std::sqrt, correctly rounded in every lane.
-inline double sqrt(double x) noexcept
+QUILL_LANES_INLINE double sqrt(double x) noexcept
 {
     return std::sqrt(x);
 }
 
 #ifdef QUILL_HAS_DOUBLE_PAIR
-inline DoublePair sqrt(DoublePair x) noexcept
+QUILL_LANES_INLINE DoublePair sqrt(DoublePair x) noexcept
 {
 #if defined(__SSE2__)
     return _mm_sqrt_pd(x);
@@ -81,48 +92,79 @@ inline DoublePair sqrt(DoublePair x) noexcept
 #endif
 
 // A value rounded to float precision and widened again, as a float sample stored and read back.
-inline double roundedToFloat(double x) noexcept
+QUILL_LANES_INLINE double roundedToFloat(double x) noexcept
 {
     return static_cast<double>(static_cast<float>(x));
 }
 
 #ifdef QUILL_HAS_DOUBLE_PAIR
-inline DoublePair roundedToFloat(DoublePair x) noexcept
+QUILL_LANES_INLINE DoublePair roundedToFloat(DoublePair x) noexcept
 {
     return ::roundedToFloat(x);
 }
 #endif
 
 // std::isfinite, as a mask: x - x is 0 for every finite x, and NaN for an infinity or NaN.
-template <typename T> inline auto isFinite(T x) noexcept
+template <typename T> QUILL_LANES_INLINE auto isFinite(T x) noexcept
 {
     return x - x == splat<T>(0.0);
 }
 
 // finiteOrZero.
-template <typename T> inline T finiteOrZero(T x) noexcept
+template <typename T> QUILL_LANES_INLINE T finiteOrZero(T x) noexcept
 {
     return isFinite(x) ? x : splat<T>(0.0);
 }
 
 // Lane i of x (x itself for a double).
-inline double laneOf(double x, int) noexcept
+QUILL_LANES_INLINE double laneOf(double x, int) noexcept
 {
     return x;
 }
 
 #ifdef QUILL_HAS_DOUBLE_PAIR
-inline double laneOf(DoublePair x, int i) noexcept
+QUILL_LANES_INLINE double laneOf(DoublePair x, int i) noexcept
 {
     return x[i];
 }
+#endif
+
+#if defined(QUILL_HAS_DOUBLE_PAIR) && (defined(__x86_64__) || defined(__i386__))
+// Four doubles, for loops that the processor may run in AVX2 registers: a function marked
+// QUILL_WIDE_LANES runs them so, and must only be called where wideLanesAvailable() said yes
+// (asked once, off the audio thread). Elsewhere the compiler splits them into pairs of SSE2
+// registers. Each lane still gets exactly the scalar operations (no fused multiply-add).
+#define QUILL_HAS_WIDE_LANES 1
+#define QUILL_WIDE_LANES [[gnu::target("avx2")]]
+// They only pass between inline functions of one file, so the calling convention that GCC warns
+// about for such vectors outside AVX2 code never applies (the engine builds with -Wno-psabi).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+using WideLane = double __attribute__((vector_size(32)));
+using WideFloats = float __attribute__((vector_size(16)));
+
+inline bool wideLanesAvailable() noexcept
+{
+    return __builtin_cpu_supports("avx2") != 0;
+}
+
+QUILL_LANES_INLINE WideLane roundedToFloat(WideLane x) noexcept
+{
+    return __builtin_convertvector(__builtin_convertvector(x, WideFloats), WideLane);
+}
+
+QUILL_LANES_INLINE double laneOf(WideLane x, int i) noexcept
+{
+    return x[i];
+}
+#pragma GCC diagnostic pop
 #endif
 
 // Masks: what a comparison of two T gives (bool for a double). Joined lane by lane; all() says
 // whether every lane is set.
 template <typename T> using Mask = decltype(T{} < T{});
 
-template <typename M> inline M both(M a, M b) noexcept
+template <typename M> QUILL_LANES_INLINE M both(M a, M b) noexcept
 {
     if constexpr (std::is_same_v<M, bool>)
         return a && b;
@@ -130,15 +172,28 @@ template <typename M> inline M both(M a, M b) noexcept
         return a & b;
 }
 
-inline bool all(bool mask) noexcept
+QUILL_LANES_INLINE bool all(bool mask) noexcept
 {
     return mask;
 }
 
 #ifdef QUILL_HAS_DOUBLE_PAIR
-inline bool all(Mask<DoublePair> mask) noexcept
+QUILL_LANES_INLINE bool all(Mask<DoublePair> mask) noexcept
 {
     return (mask[0] & mask[1]) != 0;
 }
 #endif
+
+#ifdef QUILL_HAS_WIDE_LANES
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+QUILL_LANES_INLINE bool all(Mask<WideLane> mask) noexcept
+{
+    return (mask[0] & mask[1] & mask[2] & mask[3]) != 0;
+}
+#pragma GCC diagnostic pop
+#endif
+
+// Lanes in a T.
+template <typename T> inline constexpr int widthOf = static_cast<int>(sizeof(T) / sizeof(double));
 } // namespace lanes

@@ -246,6 +246,8 @@ public:
     // lookup (a stretch of a few dozen samples, most of the time): writes what at() would give
     // for each into out and returns true if they all are, and false otherwise (then out holds
     // nothing useful). Changes nothing that at() remembers.
+    // Lane is the vector type its loop runs in (see engine/Lanes.h).
+    template <typename Lane = lanes::Lane>
     bool atInStep(const double* values, const double* sums, int count, double amount, double slew,
                   const double* phases, double* out, int n) const noexcept
     {
@@ -259,7 +261,7 @@ public:
         const bool entry = slewFraction > 0.0 && hasEntry;
         const bool exit = slewFraction > 0.0 && hasExit;
         // at()'s arithmetic on a lane group: T is a double or a lanes::Lane.
-        const auto lookUp = [&](auto zero, int k)
+        const auto lookUp = [&](auto zero, int k) QUILL_LANE_BODY
         {
             using T = decltype(zero);
             using lanes::splat;
@@ -294,8 +296,8 @@ public:
         };
         bool inStep = true;
         int k = 0;
-        for (; k + lanes::width <= n; k += lanes::width)
-            inStep = lookUp(lanes::Lane{}, k) && inStep;
+        for (; k + lanes::widthOf<Lane> <= n; k += lanes::widthOf<Lane>)
+            inStep = lookUp(Lane{}, k) && inStep;
         for (; k < n; ++k)
             inStep = lookUp(0.0, k) && inStep;
         return inStep;

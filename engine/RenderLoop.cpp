@@ -5,6 +5,7 @@
 #include "engine/DoublePair.h"
 #include "engine/EngineSettings.h"
 #include "engine/ExactDivisor.h"
+#include "engine/Lanes.h"
 #include "engine/Numeric.h"
 #include "engine/OffsetLimits.h"
 #include "engine/RingRead.h"
@@ -97,6 +98,75 @@ void renderCubicFrame(const std::array<float*, WarpEngine::maxChannels>& rings, 
         out[c][sample] = mix.of(ring, mask, wet);
     }
 }
+
+// One channel of VARISPEED frames over a chunk, as renderCubicFrame renders them once the ring
+// holds the rush room, every read's taps lie at index 0 or later and every dry sample too: the
+// read at taps[k] - 1 .. taps[k] + 2 with fractions[k], rounded to float, mixed with the dry
+// sample. T is a double or a vector of doubles, one sample per lane.
+struct CubicChunk
+{
+    const std::int64_t* taps;
+    const double* fractions;
+    const std::int64_t* dryIndex;
+    std::int64_t mask;
+    double dryGain;
+    double wetGain;
+};
+
+template <typename T>
+[[gnu::always_inline]] inline void renderCubicLanes(const CubicChunk& chunk, const float* ring,
+                                                    float* out, int first, int count) noexcept
+{
+    constexpr int width = lanes::widthOf<T>;
+    const std::int64_t mask = chunk.mask;
+    const auto gather = [&](int k, std::int64_t offset) noexcept QUILL_LANE_BODY
+    {
+        const auto at = [&](int lane)
+        { return static_cast<double>(ring[(chunk.taps[k + lane] + offset) & mask]); };
+        if constexpr (width == 1)
+            return at(0);
+        else if constexpr (width == 2)
+            return T{at(0), at(1)};
+        else
+            return T{at(0), at(1), at(2), at(3)};
+    };
+    const auto dryAt = [&](int k) noexcept QUILL_LANE_BODY
+    {
+        const auto at = [&](int lane)
+        { return static_cast<double>(ring[chunk.dryIndex[k + lane] & mask]); };
+        if constexpr (width == 1)
+            return at(0);
+        else if constexpr (width == 2)
+            return T{at(0), at(1)};
+        else
+            return T{at(0), at(1), at(2), at(3)};
+    };
+    for (int k = first; k + width <= count; k += width)
+    {
+        const T wet =
+            lanes::roundedToFloat(catmullRom<T>(gather(k, -1), gather(k, 0), gather(k, 1),
+                                                gather(k, 2), lanes::load<T>(chunk.fractions + k)));
+        const T mixed = chunk.dryGain * dryAt(k) + chunk.wetGain * wet;
+        for (int lane = 0; lane < width; ++lane)
+            out[k + lane] = static_cast<float>(lanes::laneOf(mixed, lane));
+    }
+}
+
+void renderCubicChunk(const CubicChunk& chunk, const float* ring, float* out, int count) noexcept
+{
+    renderCubicLanes<lanes::Lane>(chunk, ring, out, 0, count);
+    renderCubicLanes<double>(chunk, ring, out, count - count % lanes::width, count);
+}
+
+#ifdef QUILL_HAS_WIDE_LANES
+QUILL_WIDE_LANES void renderCubicChunkWide(const CubicChunk& chunk, const float* ring, float* out,
+                                           int count) noexcept
+{
+    constexpr int width = lanes::widthOf<lanes::WideLane>;
+    renderCubicLanes<lanes::WideLane>(chunk, ring, out, 0, count);
+    renderCubicLanes<double>(chunk, ring, out, count - count % width, count);
+}
+#endif
 
 // The position in the cycle of a beat position b: fmod(b, length), plus the length when that is
 // negative, and 0 when the sum rounds up to the length. The same value bit for bit, without a
@@ -519,6 +589,26 @@ void WarpEngine::storeRenderState(const RenderState& state, int numSamples) noex
 bool WarpEngine::motionPassSteady(const BlockSetup& block, MotionPassState& state, int first,
                                   int count) noexcept
 {
+#ifdef QUILL_HAS_WIDE_LANES
+    if (wideLanes)
+        return motionPassSteadyWide(block, state, first, count);
+#endif
+    return motionPassSteadyIn<lanes::Lane>(block, state, first, count);
+}
+
+#ifdef QUILL_HAS_WIDE_LANES
+QUILL_WIDE_LANES bool WarpEngine::motionPassSteadyWide(const BlockSetup& block,
+                                                       MotionPassState& state, int first,
+                                                       int count) noexcept
+{
+    return motionPassSteadyIn<lanes::WideLane>(block, state, first, count);
+}
+#endif
+
+template <typename Lane>
+bool WarpEngine::motionPassSteadyIn(const BlockSetup& block, MotionPassState& state, int first,
+                                    int count) noexcept
+{
     if (smoothedAmount != block.targetAmount || gliding || state.settingsChanged ||
         (block.chainRestarts && first == 0))
         return false;
@@ -556,10 +646,24 @@ bool WarpEngine::motionPassSteady(const BlockSetup& block, MotionPassState& stat
 
     // What the motion asks of each sample that depends on no other sample: the place in the
     // cycle, the samples left, the phase that the next sample's offset is looked up at, and the
-    // catch-up bounds. T is a double or a lanes::Lane.
+    // catch-up bounds. T is a double or a Lane.
     double nextPhases[planChunk];
     const CatchUpLimits& limits = block.limits;
-    const auto places = [&](auto zero, int k, auto r)
+    // catchUpBounds.
+    const auto bounds = [&](auto zero, int k) QUILL_LANE_BODY
+    {
+        using T = decltype(zero);
+        using lanes::splat;
+        const T samplesLeft = lanes::load<T>(plans.samplesLeft + k);
+        const T m = lanes::isFinite(samplesLeft) ? lanes::max(zero, samplesLeft - 1.0) : zero;
+        lanes::store(plans.upperBound + k,
+                     lanes::finiteOrZero(lanes::min(splat<T>(limits.dragWindow),
+                                                    limits.recovery * m * limits.maxSpeedup)));
+        lanes::store(plans.lowerBound + k,
+                     lanes::finiteOrZero(-lanes::min(splat<T>(limits.rushWindow),
+                                                     limits.recovery * m * limits.maxSlowdown)));
+    };
+    const auto places = [&](auto zero, int k, auto r) QUILL_LANE_BODY
     {
         using T = decltype(zero);
         using lanes::splat;
@@ -569,16 +673,9 @@ bool WarpEngine::motionPassSteady(const BlockSetup& block, MotionPassState& stat
         const T phase = block.cycleDivisor.divideLanes(r);
         const T next = phase + block.phasePerSample;
         lanes::store(nextPhases + k, next >= splat<T>(1.0) ? next - 1.0 : next);
-        // catchUpBounds.
-        const T m = lanes::isFinite(samplesLeft) ? lanes::max(zero, samplesLeft - 1.0) : zero;
-        lanes::store(plans.upperBound + k,
-                     lanes::finiteOrZero(lanes::min(splat<T>(limits.dragWindow),
-                                                    limits.recovery * m * limits.maxSpeedup)));
-        lanes::store(plans.lowerBound + k,
-                     lanes::finiteOrZero(-lanes::min(splat<T>(limits.rushWindow),
-                                                     limits.recovery * m * limits.maxSlowdown)));
+        bounds(zero, k);
     };
-    const auto placesFromBeats = [&](auto zero, int k)
+    const auto placesFromBeats = [&](auto zero, int k) QUILL_LANE_BODY
     {
         using T = decltype(zero);
         using lanes::splat;
@@ -592,8 +689,8 @@ bool WarpEngine::motionPassSteady(const BlockSetup& block, MotionPassState& stat
     };
     bool steady = true;
     int k = 1;
-    for (; k + lanes::width <= count; k += lanes::width)
-        steady = placesFromBeats(lanes::Lane{}, k) && steady;
+    for (; k + lanes::widthOf<Lane> <= count; k += lanes::widthOf<Lane>)
+        steady = placesFromBeats(Lane{}, k) && steady;
     for (; k < count; ++k)
         steady = placesFromBeats(0.0, k) && steady;
     // The first sample's place the general way.
@@ -609,21 +706,51 @@ bool WarpEngine::motionPassSteady(const BlockSetup& block, MotionPassState& stat
     // that step.
     double targets[planChunk];
     targets[0] = targetOffsetAt(nextPhases[0], s.targetCursor);
-    if (!s.targetCursor.atInStep(map, mapSums, mapStepCount, smoothedAmount, slewFraction,
-                                 nextPhases + 1, targets + 1, count - 1))
+    if (!s.targetCursor.template atInStep<Lane>(map, mapSums, mapStepCount, smoothedAmount,
+                                                slewFraction, nextPhases + 1, targets + 1,
+                                                count - 1))
         return false;
 
-    // The excursion limit: its deepest point runs on from one sample to the next.
+    // The excursion limit. Its deepest point so far never lies further out than the last one or
+    // any offset since; while that is within both windows, no excursion is scaled and only the
+    // deepest point needs following. Otherwise each sample is limited in turn.
+    double furthest = std::abs(s.peak);
+    bool finite = true;
     for (int j = 0; j < count; ++j)
     {
         const double offsetUsed = block.motionHeld ? 0.0 : -targets[j] * block.cycleSamples;
         plans.offsetUsed[j] = offsetUsed;
-        const ExcursionResult excursion =
-            limitExcursion(s.peak, offsetUsed, block.rushWindow, block.dragWindow);
-        plans.limited[j] = excursion.value;
-        plans.excursionScale[j] = excursion.scale;
-        plans.atPeak[j] = excursion.atPeak;
-        plans.scaled[j] = excursion.scaled;
+        furthest = std::max(furthest, std::abs(offsetUsed));
+        finite = finite && std::isfinite(offsetUsed);
+    }
+    const auto windowLimit = [](double window) { return window > 0.0 ? window : 0.0; };
+    plans.unscaled = finite && furthest <= std::min(windowLimit(block.rushWindow),
+                                                    windowLimit(block.dragWindow));
+    if (plans.unscaled)
+    {
+        for (int j = 0; j < count; ++j)
+        {
+            const double offset = plans.offsetUsed[j];
+            s.peak = offset <= -1.0  ? std::min(s.peak < 0.0 ? s.peak : 0.0, offset)
+                     : offset >= 1.0 ? std::max(s.peak > 0.0 ? s.peak : 0.0, offset)
+                                     : 0.0;
+        }
+        std::copy_n(plans.offsetUsed, count, plans.limited);
+        std::fill_n(plans.excursionScale, count, 1.0);
+        std::fill_n(plans.atPeak, count, false);
+        std::fill_n(plans.scaled, count, false);
+    }
+    else
+    {
+        for (int j = 0; j < count; ++j)
+        {
+            const ExcursionResult excursion =
+                limitExcursion(s.peak, plans.offsetUsed[j], block.rushWindow, block.dragWindow);
+            plans.limited[j] = excursion.value;
+            plans.excursionScale[j] = excursion.scale;
+            plans.atPeak[j] = excursion.atPeak;
+            plans.scaled[j] = excursion.scaled;
+        }
     }
     std::fill_n(plans.rateUp, count, s.rates.up);
     std::fill_n(plans.rateDown, count, s.rates.down);
@@ -642,6 +769,7 @@ void WarpEngine::motionPass(const BlockSetup& block, MotionPassState& state, int
 {
     if (motionPassSteady(block, state, first, count))
         return;
+    plans.unscaled = false;
     MotionPassState s = state;
     for (int k = 0; k < count; ++k)
     {
@@ -781,7 +909,9 @@ bool WarpEngine::headPassUnheld(const BlockSetup& block, HeadPassState& state, i
                   !(plans.upperBound[k] < limited) && plans.lowerBound[k] < limited) ||
                 plans.wrapped[k];
         s.lastBounded = limited;
-        tallyHeldBack(s.rushHeld, s.dragHeld, excursionOf(plans, k), offsetUsed, limited);
+        // (With no excursion scaled and the offset unbounded there is nothing to count.)
+        if (!plans.unscaled)
+            tallyHeldBack(s.rushHeld, s.dragHeld, excursionOf(plans, k), offsetUsed, limited);
 
         // The played rate and the offset, with the clamps that would leave them as they are.
         const double u = 1.0 - (limited - s.running);
@@ -940,7 +1070,7 @@ void WarpEngine::audioPass(const BlockSetup& block, AudioPassState& state, float
                          plans.rate, plans.samplesLeft, wetChannels, count, n);
         mixWet(block, s.writeIndex, wetChannels, channels, first, count);
     }
-    else
+    else if (!renderCubicSteady(block, s.writeIndex, channels, first, count))
     {
         // Each input frame is written into the ring before it is read back, as the newest
         // sample may be among the taps.
@@ -987,6 +1117,48 @@ void WarpEngine::audioPass(const BlockSetup& block, AudioPassState& state, float
     }
     s.writeIndex += count;
     state = s;
+}
+
+bool WarpEngine::renderCubicSteady(const BlockSetup& block, std::int64_t firstIndex,
+                                   float* const* channels, int first, int count) noexcept
+{
+    const int n = block.channels;
+    if (block.readyFrom > firstIndex)
+        return false;
+    // Every read's first tap at index 0 or later (so no silent taps) and newer than the slots the
+    // chunk's input takes, every dry sample at index 0 or later.
+    const std::int64_t lastIndex = firstIndex + count - 1;
+    const double lowest = *std::min_element(plans.readPosition, plans.readPosition + count);
+    if (!(floorIndex(lowest) >= 1 && floorIndex(lowest) - 1 >= lastIndex - ringMask) ||
+        *std::min_element(plans.dryIndex, plans.dryIndex + count) < 0)
+        return false;
+
+    for (int c = 0; c < n; ++c)
+    {
+        float* const ringChannel = ringChannels[static_cast<std::size_t>(c)];
+        const float* const input = channels[c] + first;
+        for (int k = 0; k < count; ++k)
+            ringChannel[(firstIndex + k) & ringMask] = input[k];
+    }
+    std::int64_t taps[planChunk];
+    double fractions[planChunk];
+    for (int k = 0; k < count; ++k)
+    {
+        taps[k] = floorIndex(plans.readPosition[k]);
+        fractions[k] = plans.readPosition[k] - static_cast<double>(taps[k]);
+    }
+    const CubicChunk chunk{taps, fractions, plans.dryIndex, ringMask, block.dryGain, block.wetGain};
+    for (int c = 0; c < n; ++c)
+    {
+        const float* const ringChannel = ringChannels[static_cast<std::size_t>(c)];
+#ifdef QUILL_HAS_WIDE_LANES
+        if (wideLanes)
+            renderCubicChunkWide(chunk, ringChannel, channels[c] + first, count);
+        else
+#endif
+            renderCubicChunk(chunk, ringChannel, channels[c] + first, count);
+    }
+    return true;
 }
 
 void WarpEngine::mixWet(const BlockSetup& block, std::int64_t firstIndex, float* const* wet,

@@ -13,7 +13,12 @@
 
 // The Catmull-Rom formula for any T with double arithmetic: double itself, or a vector of
 // doubles whose lanes then each get exactly the scalar operations.
-template <typename T> constexpr T catmullRom(T a, T b, T c, T d, T t) noexcept
+template <typename T>
+#if defined(__GNUC__)
+[[gnu::always_inline]]
+#endif
+constexpr T
+catmullRom(T a, T b, T c, T d, T t) noexcept
 {
     const T cubic = -0.5 * a + 1.5 * b - 1.5 * c + 0.5 * d;
     const T square = a - 2.5 * b + 2.0 * c - 0.5 * d;

@@ -1,6 +1,7 @@
 #include "engine/WarpEngine.h"
 
 #include "engine/EngineSettings.h"
+#include "engine/Lanes.h"
 #include "engine/OffsetLimits.h"
 #include "engine/RingRead.h"
 
@@ -92,6 +93,9 @@ void WarpEngine::prepare(double newSampleRate, int channels, int /*maxBlockSize*
             ring.data() + static_cast<std::size_t>(c) * static_cast<std::size_t>(ringLength);
 
     stretcher.prepare(sampleRate, channelCount);
+#ifdef QUILL_HAS_WIDE_LANES
+    wideLanes = lanes::wideLanesAvailable();
+#endif
     updateLatencyMirrors();
     reset();
 }

@@ -176,6 +176,7 @@ private:
         double rateUp[planChunk]; // the rate-change limits
         double rateDown[planChunk];
         bool wrapped[planChunk]; // the sample starts a new cycle
+        bool unscaled = false;   // no excursion of the chunk is scaled (limited is offsetUsed)
 
         double readPosition[planChunk];
         double rate[planChunk];
@@ -204,6 +205,13 @@ private:
     // general pass's, bit for bit. False, with the state untouched, if not.
     bool motionPassSteady(const BlockSetup& block, MotionPassState& state, int first,
                           int count) noexcept;
+    // Its body, in lanes of type Lane (engine/Lanes.h); the wide one runs in AVX2 registers.
+    template <typename Lane>
+    [[gnu::always_inline]] inline bool motionPassSteadyIn(const BlockSetup& block,
+                                                          MotionPassState& state, int first,
+                                                          int count) noexcept;
+    bool motionPassSteadyWide(const BlockSetup& block, MotionPassState& state, int first,
+                              int count) noexcept;
     // Moves the head: the offset chain, the played rate, the read and dry positions.
     void headPass(const BlockSetup& block, HeadPassState& state, int count) noexcept;
     // The head pass of a chunk in which nothing holds the offset back: the chain has started,
@@ -216,6 +224,12 @@ private:
     // Writes the input into the ring, reads the wet frame back and mixes; meters the input.
     void audioPass(const BlockSetup& block, AudioPassState& state, float* const* channels,
                    int first, int count) noexcept;
+    // The VARISPEED frames of a chunk in which the ring holds the rush room and every read and
+    // dry sample lies at index 0 or later and older than the slots the chunk's input takes: the
+    // input goes into the ring first, then each channel is read in lanes. False, with nothing
+    // written, otherwise.
+    bool renderCubicSteady(const BlockSetup& block, std::int64_t firstIndex, float* const* channels,
+                           int first, int count) noexcept;
     // The wet frames of the grain renderer mixed with the dry ones into the output.
     void mixWet(const BlockSetup& block, std::int64_t firstIndex, float* const* wet,
                 float* const* channels, int first, int count) noexcept;
@@ -288,6 +302,7 @@ private:
     bool rushStarted = false;
 
     GrainStretcher stretcher;
+    bool wideLanes = false; // the processor runs the wide lanes (engine/Lanes.h)
 
     // Read head.
     std::int64_t writeIndex = 0;
