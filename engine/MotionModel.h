@@ -246,10 +246,12 @@ public:
     // lookup (a stretch of a few dozen samples, most of the time): writes what at() would give
     // for each into out and returns true if they all are, and false otherwise (then out holds
     // nothing useful). Changes nothing that at() remembers.
-    // Lane is the vector type its loop runs in (see engine/Lanes.h).
+    // Lane is the vector type its loop runs in (see engine/Lanes.h); inlined, so that it runs in
+    // the caller's instruction set.
     template <typename Lane = lanes::Lane>
-    bool atInStep(const double* values, const double* sums, int count, double amount, double slew,
-                  const double* phases, double* out, int n) const noexcept
+    QUILL_LANES_INLINE bool atInStep(const double* values, const double* sums, int count,
+                                     double amount, double slew, const double* phases, double* out,
+                                     int n) const noexcept
     {
         const double slewFraction = motionmodel::usableSlew(slew);
         if (values == nullptr || sums == nullptr || count < 1 || count != stepCount ||
@@ -260,7 +262,9 @@ public:
         const double value = values[d];
         const bool entry = slewFraction > 0.0 && hasEntry;
         const bool exit = slewFraction > 0.0 && hasExit;
-        // at()'s arithmetic on a lane group: T is a double or a lanes::Lane.
+        // at()'s arithmetic on a lane group (T is a double or a Lane) for a phase outside the
+        // transitions. Says whether every phase lies in the step and whether any lies inside a
+        // transition (entering or leaving; g is finite): those are looked up one at a time.
         const auto lookUp = [&](auto zero, int k) QUILL_LANE_BODY
         {
             using T = decltype(zero);
@@ -273,33 +277,29 @@ public:
             const T f = lanes::clamp(pos - static_cast<double>(d), zero, splat<T>(1.0));
             const T base = countDivisor.divideLanes((sum + f * value) * amount);
             lanes::store(out + k, lanes::finiteOrZero(base + 0.0));
-            // A phase inside a transition (entering or leaving; g is finite) adds at()'s
-            // correction, one lane at a time.
             auto plain = pos == pos;
             if (entry)
                 plain = lanes::both(plain, splat<T>(halfWidth) <= g + entryGap);
             if (exit)
                 plain = lanes::both(plain, g <= splat<T>(exitFrom));
-            if (!lanes::all(plain))
-            {
-                for (int lane = 0; lane < static_cast<int>(sizeof(T) / sizeof(double)); ++lane)
-                {
-                    const double laneG = lanes::laneOf(g, lane);
-                    if ((entry && halfWidth > laneG + entryGap) || (exit && laneG > exitFrom))
-                        out[k + lane] = finiteOrZero(
-                            lanes::laneOf(base, lane) +
-                            motionmodel::correctionInStep(values, count, amount, slewFraction,
-                                                          lanes::laneOf(pos, lane), d, run));
-                }
-            }
-            return lanes::all(inside);
+            return (lanes::all(inside) ? inStepFound : 0) |
+                   (lanes::all(plain) ? 0 : transitionFound);
+        };
+        const auto lookUpGroup = [&](auto zero, int k, int width)
+        {
+            const int found = lookUp(zero, k);
+            if ((found & transitionFound) != 0)
+                for (int lane = k; lane < k + width; ++lane)
+                    out[lane] = inTransition(values, sums, count, amount, slewFraction,
+                                             phases[lane], out[lane]);
+            return (found & inStepFound) != 0;
         };
         bool inStep = true;
         int k = 0;
         for (; k + lanes::widthOf<Lane> <= n; k += lanes::widthOf<Lane>)
-            inStep = lookUp(Lane{}, k) && inStep;
+            inStep = lookUpGroup(Lane{}, k, lanes::widthOf<Lane>) && inStep;
         for (; k < n; ++k)
-            inStep = lookUp(0.0, k) && inStep;
+            inStep = lookUpGroup(0.0, k, 1) && inStep;
         return inStep;
     }
 
@@ -311,6 +311,25 @@ public:
     }
 
 private:
+    static constexpr int inStepFound = 1;
+    static constexpr int transitionFound = 2;
+
+    // For a phase in the known step: at()'s result where it lies inside a transition, else
+    // plain (what at() gives outside one).
+    double inTransition(const double* values, const double* sums, int count, double amount,
+                        double slewFraction, double phase, double plain) const noexcept
+    {
+        const double pos = motionmodel::clampPhase(phase) * count;
+        const double g = pos - stepStart;
+        if (!((hasEntry && halfWidth > g + entryGap) || (hasExit && g > exitFrom)))
+            return plain;
+        const int d = step;
+        const double f = std::clamp(pos - d, 0.0, 1.0);
+        const double base = countDivisor.divide((sums[d] + f * values[d]) * amount);
+        return finiteOrZero(
+            base + motionmodel::correctionInStep(values, count, amount, slewFraction, pos, d, run));
+    }
+
     void learnRun(int h, int count, double slewFraction, const StepSegments* segments) noexcept
     {
         run = motionmodel::runHolding(h, count, segments);
