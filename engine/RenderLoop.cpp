@@ -1090,27 +1090,51 @@ void WarpEngine::audioPass(const BlockSetup& block, AudioPassState& state, float
     // The cycle meter and the played beat phase stand still while holding.
     if (!holding)
     {
-        for (int k = 0; k < count; ++k)
+        // Each sample's place on the meter: the beat position in the cycle, without the latency
+        // compensation of the phase, in bins.
+        double places[planChunk];
+        const auto placeAt = [&](auto zero, int k) QUILL_LANE_BODY
         {
-            const float inputPeak = inputPeaks[k];
-            if (std::isfinite(inputPeak))
+            using T = decltype(zero);
+            const T beats = lanes::load<T>(plans.phaseBeats + k) + block.latencyPhaseBeats;
+            const T meterBeats =
+                beats >= lanes::splat<T>(block.cycleBeats) ? beats - block.cycleBeats : beats;
+            lanes::store(places + k,
+                         block.cycleDivisor.divideLanes(meterBeats) * cycleMeterBinCount);
+        };
+        int k = 0;
+        for (; k + lanes::width <= count; k += lanes::width)
+            placeAt(lanes::Lane{}, k);
+        for (; k < count; ++k)
+            placeAt(0.0, k);
+
+        // The peak of the bin in hand runs on in a register and is stored when the bin changes
+        // (a new bin starts from 0).
+        int bin = lastMeterBin;
+        float binPeak = bin >= 0 ? liveMeter.peaks[bin] : 0.0f;
+        for (int j = 0; j < count; ++j)
+        {
+            const float inputPeak = inputPeaks[j];
+            if (!std::isfinite(inputPeak))
+                continue;
+            const int at = std::clamp(static_cast<int>(places[j]), 0, cycleMeterBinCount - 1);
+            if (at != bin)
             {
-                // The beat position in the cycle, without the latency compensation of the phase.
-                double meterBeats = plans.phaseBeats[k] + block.latencyPhaseBeats;
-                if (meterBeats >= block.cycleBeats)
-                    meterBeats -= block.cycleBeats;
-                const int bin = std::clamp(
-                    static_cast<int>(block.cycleDivisor.divide(meterBeats) * cycleMeterBinCount), 0,
-                    cycleMeterBinCount - 1);
-                if (bin != lastMeterBin)
-                {
-                    liveMeter.peaks[bin] = 0.0f;
-                    lastMeterBin = bin;
-                }
-                liveMeter.peaks[bin] = std::max(liveMeter.peaks[bin], inputPeak);
-                liveMeter.valid = true;
+                if (bin >= 0)
+                    liveMeter.peaks[bin] = binPeak;
+                bin = at;
+                binPeak = 0.0f;
             }
-            s.playedPhase += plans.rate[k] * block.beatsPerSample;
+            binPeak = std::max(binPeak, inputPeak);
+            liveMeter.valid = true;
+        }
+        if (bin >= 0)
+            liveMeter.peaks[bin] = binPeak;
+        lastMeterBin = bin;
+
+        for (int j = 0; j < count; ++j)
+        {
+            s.playedPhase += plans.rate[j] * block.beatsPerSample;
             if (s.playedPhase >= 2.0 || s.playedPhase < 0.0)
                 s.playedPhase -= 2.0 * std::floor(s.playedPhase / 2.0);
         }
