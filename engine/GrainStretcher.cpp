@@ -189,15 +189,21 @@ void GrainStretcher::prepare(double newSampleRate, int newChannels)
     combSquares.assign(candidateComb.size(), 0.0);
     shiftEnergy.assign(static_cast<std::size_t>(shiftCount + shiftsAtOnce), 0.0);
     shiftCross.assign(shiftEnergy.size(), 0.0);
-#ifdef QUILL_HAS_WIDE_LANES
-    wide = lanes::wideLanesAvailable();
-#endif
+    useWideLanes(wideAllowed);
     // The fade's sin^2 at every position of a grain, the very values equalPowerGains works out.
     fadeTable.resize(static_cast<std::size_t>(grainSamples));
     runScratch.resize(4 * static_cast<std::size_t>(grainSamples) + 6);
     for (int p = 0; p < grainSamples; ++p)
         fadeTable[static_cast<std::size_t>(p)] = fadeShape(static_cast<double>(p) / grainSamples);
     reset();
+}
+
+void GrainStretcher::useWideLanes(bool use) noexcept
+{
+    wideAllowed = use;
+#ifdef QUILL_HAS_WIDE_LANES
+    wide = use && lanes::wideLanesAvailable();
+#endif
 }
 
 void GrainStretcher::reset() noexcept

@@ -48,6 +48,10 @@ public:
     // Puts the heads back to unplaced; pitch follow and active stay.
     void reset() noexcept;
 
+    // [not while rendering] Whether the wide lanes (engine/Lanes.h) run where the processor has
+    // them: on by default. Both widths give the same bits; tests compare them.
+    void useWideLanes(bool use) noexcept;
+
     // Clamped to 0..1 (NaN reads as 1: pitch follows, renderer idle). Active where
     // stretchPlaysAt says the renderer plays; a change of active re-arms the heads at the next
     // sample's read position.
@@ -132,7 +136,8 @@ private:
     std::vector<double> combSquares;   // their squares
     std::vector<double> shiftEnergy;   // each tried shift's window energy and cross sum
     std::vector<double> shiftCross;
-    bool wide = false;              // the processor runs the wide lanes (engine/Lanes.h)
+    bool wideAllowed = true;
+    bool wide = false;              // the processor runs the wide lanes, and they are allowed
     std::vector<double> fadeTable;  // the new head's plain fade share at each grain position
     std::vector<double> runScratch; // a run's gains and the taps of one channel's two heads
 };

@@ -93,9 +93,7 @@ void WarpEngine::prepare(double newSampleRate, int channels, int /*maxBlockSize*
             ring.data() + static_cast<std::size_t>(c) * static_cast<std::size_t>(ringLength);
 
     stretcher.prepare(sampleRate, channelCount);
-#ifdef QUILL_HAS_WIDE_LANES
-    wideLanes = lanes::wideLanesAvailable();
-#endif
+    useWideLanes(wideLanesAllowed);
     updateLatencyMirrors();
     reset();
 }
@@ -168,6 +166,15 @@ void WarpEngine::reset() noexcept
     holding = false;
     wasPlaying = false;
     live = AnalysisSnapshot{};
+}
+
+void WarpEngine::useWideLanes(bool use) noexcept
+{
+    wideLanesAllowed = use;
+#ifdef QUILL_HAS_WIDE_LANES
+    wideLanes = use && lanes::wideLanesAvailable();
+#endif
+    stretcher.useWideLanes(use);
 }
 
 void WarpEngine::updateLatencyMirrors() noexcept

@@ -50,6 +50,10 @@ public:
     // cleared, so a reset after a short run costs little.
     void reset() noexcept;
 
+    // [not while rendering] Whether the wide lanes (engine/Lanes.h) run where the processor has
+    // them: on by default. Both widths give the same bits; tests compare them.
+    void useWideLanes(bool use) noexcept;
+
     // [any thread] The rush room plus, while the STRETCH renderer plays, its grain and search
     // lengths; at least 8 samples. Reads the values the audio thread mirrored at its last block
     // start (or prepare), so it never races with a settings copy.
@@ -302,7 +306,8 @@ private:
     bool rushStarted = false;
 
     GrainStretcher stretcher;
-    bool wideLanes = false; // the processor runs the wide lanes (engine/Lanes.h)
+    bool wideLanesAllowed = true;
+    bool wideLanes = false; // the processor runs the wide lanes, and they are allowed
 
     // Read head.
     std::int64_t writeIndex = 0;

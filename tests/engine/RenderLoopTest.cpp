@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <vector>
 
 using namespace enginetest;
 
@@ -280,5 +282,64 @@ TEST(RenderLoop, RendersWithoutAllocating)
             hostPpq += beatsPerBlock;
         }
         EXPECT_EQ(allocations.count(), 0);
+    }
+}
+
+// The steady chunks run in AVX2 registers where the processor has them and in SSE2 registers
+// otherwise, lane by lane the same arithmetic: both must play the same bits, through a session
+// that changes renderer, bypasses, jumps the host position and reshapes the motion.
+TEST(RenderLoop, WideAndNarrowLanesPlayTheSameBits)
+{
+    MotionParams p = syncedParams(1.0f);
+    p.grid = 5;
+    p.slewMs = 8.0f;
+    p.drawing = blockDrawing({1.0f, -0.5f, 0.7f, -1.0f, 0.3f, -0.3f, 0.9f, -0.6f});
+    const auto wide = makeEngine(rate, 2, p);
+    const auto narrow = makeEngine(rate, 2, p);
+    narrow->useWideLanes(false);
+
+    const int sizes[] = {512, 97, 1024, 1, 700, 64};
+    std::vector<float> left(1024);
+    std::vector<float> right(1024);
+    std::vector<float> narrowLeft(1024);
+    std::vector<float> narrowRight(1024);
+    double ppq = 0.0;
+    int at = 0;
+    for (int i = 0; at < 8 * 48000; ++i)
+    {
+        const int n = sizes[static_cast<std::size_t>(i) % std::size(sizes)];
+        for (int k = 0; k < n; ++k)
+        {
+            const double x = at + k;
+            left[static_cast<std::size_t>(k)] =
+                static_cast<float>(0.4 * std::sin(0.0131 * x) + 0.2 * std::sin(0.171 * x));
+            right[static_cast<std::size_t>(k)] = static_cast<float>(0.4 * std::sin(0.0117 * x));
+        }
+        narrowLeft = left;
+        narrowRight = right;
+        p.pitchFollow = at < 2 * 48000 ? 1.0f : at < 5 * 48000 ? 0.0f : 0.5f;
+        p.bypass = at >= 3 * 48000 && at < 3 * 48000 + 10000;
+        if (at >= 6 * 48000)
+            p.drawing.cells[(i * 37) % drawingCellCount] = -0.8f;
+        if (at >= 4 * 48000 && at < 4 * 48000 + 600)
+            ppq += 0.5;
+        const TransportInfo transport{true, true, 120.0, ppq, 4, 4};
+        for (WarpEngine* engine : {wide.get(), narrow.get()})
+        {
+            engine->setBlockSettings(p);
+            engine->syncTransport(transport);
+        }
+        float* wideChannels[] = {left.data(), right.data()};
+        float* narrowChannels[] = {narrowLeft.data(), narrowRight.data()};
+        wide->process(wideChannels, 2, n);
+        narrow->process(narrowChannels, 2, n);
+        ASSERT_EQ(0, std::memcmp(left.data(), narrowLeft.data(), sizeof(float) * std::size_t(n)))
+            << "left differs in the block at sample " << at;
+        ASSERT_EQ(0, std::memcmp(right.data(), narrowRight.data(), sizeof(float) * std::size_t(n)))
+            << "right differs in the block at sample " << at;
+        ASSERT_EQ(readAnalysisSnapshot(*wide).readPosition,
+                  readAnalysisSnapshot(*narrow).readPosition);
+        ppq += n * 120.0 / (60.0 * rate);
+        at += n;
     }
 }
