@@ -374,6 +374,41 @@ template <typename T>
     }
 }
 
+// gainsForShape for the fade shares of a run and a correlation b already held to 0..1, into the
+// new and the old head's gains; T as for mixHeadsIn.
+template <typename T>
+[[gnu::always_inline]] inline void crossfadeGainsIn(const double* shares, double b,
+                                                    double* newGains, double* oldGains, int first,
+                                                    int count) noexcept
+{
+    constexpr int width = lanes::widthOf<T>;
+    for (int k = first; k + width <= count; k += width)
+    {
+        const T share = lanes::load<T>(shares + k);
+        const T rest = 1.0 - share;
+        const T norm = lanes::sqrt(share * share + rest * rest + 2.0 * b * share * rest);
+        lanes::store(newGains + k, share / norm);
+        lanes::store(oldGains + k, rest / norm);
+    }
+}
+
+void crossfadeGains(const double* shares, double b, double* newGains, double* oldGains,
+                    int count) noexcept
+{
+    crossfadeGainsIn<lanes::Lane>(shares, b, newGains, oldGains, 0, count);
+    crossfadeGainsIn<double>(shares, b, newGains, oldGains, count - count % lanes::width, count);
+}
+
+#ifdef QUILL_HAS_WIDE_LANES
+QUILL_WIDE_LANES void crossfadeGainsWide(const double* shares, double b, double* newGains,
+                                         double* oldGains, int count) noexcept
+{
+    constexpr int width = lanes::widthOf<lanes::WideLane>;
+    crossfadeGainsIn<lanes::WideLane>(shares, b, newGains, oldGains, 0, count);
+    crossfadeGainsIn<double>(shares, b, newGains, oldGains, count - count % width, count);
+}
+#endif
+
 void mixHeads(const HeadRun& fresh, const HeadRun& old, float* out, int count) noexcept
 {
     const int lanesDone = count - count % lanes::width;
@@ -440,25 +475,12 @@ bool GrainStretcher::renderSteadyRun(float* const* ring, std::int64_t mask, std:
     double* const oldTaps = freshTaps + grainSamples + 3;
     const double b = correlation > 0.0 ? std::min(correlation, 1.0) : 0.0;
     const double* const shares = fadeTable.data() + position;
-    const auto gainsAt = [&](auto zero, int k) QUILL_LANE_BODY
-    {
-        using T = decltype(zero);
-        // gainsForShape, lane by lane.
-        const T share = lanes::load<T>(shares + k);
-        const T rest = 1.0 - share;
-        const T norm = lanes::sqrt(share * share + rest * rest + 2.0 * b * share * rest);
-        lanes::store(newGains + k, share / norm);
-        lanes::store(oldGains + k, rest / norm);
-    };
-    const auto forLanes = [count](auto&& body)
-    {
-        int k = 0;
-        for (; k + lanes::width <= count; k += lanes::width)
-            body(lanes::Lane{}, k);
-        for (; k < count; ++k)
-            body(0.0, k);
-    };
-    forLanes(gainsAt);
+#ifdef QUILL_HAS_WIDE_LANES
+    if (wide)
+        crossfadeGainsWide(shares, b, newGains, oldGains, count);
+    else
+#endif
+        crossfadeGains(shares, b, newGains, oldGains, count);
 
     for (int c = 0; c < channelCount; ++c)
     {

@@ -157,6 +157,14 @@ QUILL_LANES_INLINE double laneOf(WideLane x, int i) noexcept
 {
     return x[i];
 }
+
+// Each half as a pair (the SSE2 square root, correctly rounded as std::sqrt).
+QUILL_LANES_INLINE WideLane sqrt(WideLane x) noexcept
+{
+    const DoublePair low = sqrt(DoublePair{x[0], x[1]});
+    const DoublePair high = sqrt(DoublePair{x[2], x[3]});
+    return WideLane{low[0], low[1], high[0], high[1]};
+}
 #pragma GCC diagnostic pop
 #endif
 
