@@ -728,12 +728,30 @@ bool WarpEngine::motionPassSteadyIn(const BlockSetup& block, MotionPassState& st
                                                     windowLimit(block.dragWindow));
     if (plans.unscaled)
     {
-        for (int j = 0; j < count; ++j)
+        // The deepest point as limitExcursion follows it: 0 after an offset within a sample of
+        // the beat, else the extreme of the run of offsets on the side of the last one (and of
+        // the last deepest point on that side, if the run fills the chunk). An extreme of the
+        // same finite values, whatever the order.
+        const double lastOffset = plans.offsetUsed[count - 1];
+        const bool ahead = lastOffset <= -1.0;
+        if (ahead || lastOffset >= 1.0)
         {
-            const double offset = plans.offsetUsed[j];
-            s.peak = offset <= -1.0  ? std::min(s.peak < 0.0 ? s.peak : 0.0, offset)
-                     : offset >= 1.0 ? std::max(s.peak > 0.0 ? s.peak : 0.0, offset)
-                                     : 0.0;
+            const auto onSide = [ahead](double offset)
+            { return ahead ? offset <= -1.0 : offset >= 1.0; };
+            const auto deeper = [ahead](double a, double b)
+            { return ahead ? std::min(a, b) : std::max(a, b); };
+            double deepest = lastOffset;
+            int j = count - 1;
+            for (; j > 0 && onSide(plans.offsetUsed[j - 1]); --j)
+                deepest = deeper(deepest, plans.offsetUsed[j - 1]);
+            if (j == 0)
+                deepest = deeper(
+                    ahead ? (s.peak < 0.0 ? s.peak : 0.0) : (s.peak > 0.0 ? s.peak : 0.0), deepest);
+            s.peak = deepest;
+        }
+        else
+        {
+            s.peak = 0.0;
         }
         std::copy_n(plans.offsetUsed, count, plans.limited);
         std::fill_n(plans.excursionScale, count, 1.0);
