@@ -426,6 +426,20 @@ QUILL_WIDE_LANES void mixHeadsWide(const HeadRun& fresh, const HeadRun& old, flo
 }
 #endif
 
+// count samples of a ring from absolute index first on, widened to doubles: at most two stretches
+// of neighbouring slots, either side of the ring's end.
+void copyTaps(const float* ring, std::int64_t mask, std::int64_t first, int count,
+              double* out) noexcept
+{
+    const std::int64_t slot = first & mask;
+    const int before = static_cast<int>(std::min<std::int64_t>(count, mask + 1 - slot));
+    const float* const from = ring + slot;
+    for (int j = 0; j < before; ++j)
+        out[j] = from[j];
+    for (int j = before; j < count; ++j)
+        out[j] = ring[j - before];
+}
+
 // Whether x + k is exact for every whole k from 0 to count: x is positive, and x and x + count lie
 // in one binade (below 2^52), so that each sum keeps every bit of x's fraction.
 bool advancesExactly(double x, int count) noexcept
@@ -485,11 +499,8 @@ bool GrainStretcher::renderSteadyRun(float* const* ring, std::int64_t mask, std:
     for (int c = 0; c < channelCount; ++c)
     {
         const float* const channel = ring[c];
-        for (int j = 0; j < count + 3; ++j)
-        {
-            freshTaps[j] = channel[(freshTap - 1 + j) & mask];
-            oldTaps[j] = channel[(oldTap - 1 + j) & mask];
-        }
+        copyTaps(channel, mask, freshTap - 1, count + 3, freshTaps);
+        copyTaps(channel, mask, oldTap - 1, count + 3, oldTaps);
         const HeadRun freshRun{freshTaps, freshFraction, newGains};
         const HeadRun oldRun{oldTaps, oldFraction, oldGains};
 #ifdef QUILL_HAS_WIDE_LANES
