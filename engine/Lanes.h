@@ -45,6 +45,17 @@ template <typename T> QUILL_LANES_INLINE T splat(double x) noexcept
         return T{} + x;
 }
 
+// A T whose lane i is at(i): samples gathered from places that are not neighbours.
+template <typename T, typename At> QUILL_LANES_INLINE T fromLanes(At&& at) noexcept
+{
+    if constexpr (sizeof(T) == sizeof(double))
+        return at(0);
+    else if constexpr (sizeof(T) == 2 * sizeof(double))
+        return T{at(0), at(1)};
+    else
+        return T{at(0), at(1), at(2), at(3)};
+}
+
 template <typename T> QUILL_LANES_INLINE T load(const double* p) noexcept
 {
     T x;

@@ -121,25 +121,14 @@ template <typename T>
     const std::int64_t mask = chunk.mask;
     const auto gather = [&](int k, std::int64_t offset) noexcept QUILL_LANE_BODY
     {
-        const auto at = [&](int lane)
-        { return static_cast<double>(ring[(chunk.taps[k + lane] + offset) & mask]); };
-        if constexpr (width == 1)
-            return at(0);
-        else if constexpr (width == 2)
-            return T{at(0), at(1)};
-        else
-            return T{at(0), at(1), at(2), at(3)};
+        return lanes::fromLanes<T>(
+            [&](int lane)
+            { return static_cast<double>(ring[(chunk.taps[k + lane] + offset) & mask]); });
     };
     const auto dryAt = [&](int k) noexcept QUILL_LANE_BODY
     {
-        const auto at = [&](int lane)
-        { return static_cast<double>(ring[chunk.dryIndex[k + lane] & mask]); };
-        if constexpr (width == 1)
-            return at(0);
-        else if constexpr (width == 2)
-            return T{at(0), at(1)};
-        else
-            return T{at(0), at(1), at(2), at(3)};
+        return lanes::fromLanes<T>(
+            [&](int lane) { return static_cast<double>(ring[chunk.dryIndex[k + lane] & mask]); });
     };
     for (int k = first; k + width <= count; k += width)
     {
@@ -586,6 +575,20 @@ void WarpEngine::storeRenderState(const RenderState& state, int numSamples) noex
     sampleCounter += numSamples;
 }
 
+void WarpEngine::refreshRateLimits(const BlockSetup& block, MotionPassState& state) const noexcept
+{
+    // The rate limits change only with the map's deepest DRAG and the amount.
+    if (!state.rateLimitsStale)
+        return;
+    state.rateLimitsStale = false;
+    const double deepestDrag = std::max(0.0, -lowestMapValue * smoothedAmount);
+    if (deepestDrag != state.rateLimitsDrag)
+    {
+        state.rateLimitsDrag = deepestDrag;
+        state.rates = rateChangeLimits(block.limits, deepestDrag);
+    }
+}
+
 bool WarpEngine::motionPassSteady(const BlockSetup& block, MotionPassState& state, int first,
                                   int count) noexcept
 {
@@ -613,16 +616,7 @@ bool WarpEngine::motionPassSteadyIn(const BlockSetup& block, MotionPassState& st
         (block.chainRestarts && first == 0))
         return false;
     MotionPassState s = state;
-    if (s.rateLimitsStale)
-    {
-        s.rateLimitsStale = false;
-        const double deepestDrag = std::max(0.0, -lowestMapValue * smoothedAmount);
-        if (deepestDrag != s.rateLimitsDrag)
-        {
-            s.rateLimitsDrag = deepestDrag;
-            s.rates = rateChangeLimits(block.limits, deepestDrag);
-        }
-    }
+    refreshRateLimits(block, s);
 
     // The beat clock, one sum after the other, and the first sample's place in the cycle the
     // general way (it learns the cycle's start); every later one must lie in the same cycle,
@@ -876,17 +870,7 @@ void WarpEngine::motionPass(const BlockSetup& block, MotionPassState& state, int
         const OffsetBounds bounds = catchUpBounds(block.limits, samplesLeft);
         plans.lowerBound[k] = bounds.lower;
         plans.upperBound[k] = bounds.upper;
-        // The rate limits change only with the map's deepest DRAG and the amount.
-        if (s.rateLimitsStale)
-        {
-            s.rateLimitsStale = false;
-            const double deepestDrag = std::max(0.0, -lowestMapValue * smoothedAmount);
-            if (deepestDrag != s.rateLimitsDrag)
-            {
-                s.rateLimitsDrag = deepestDrag;
-                s.rates = rateChangeLimits(block.limits, deepestDrag);
-            }
-        }
+        refreshRateLimits(block, s);
         plans.rateUp[k] = s.rates.up;
         plans.rateDown[k] = s.rates.down;
         s.target = clampToBounds(s.target, bounds);
@@ -908,7 +892,13 @@ bool WarpEngine::headPassUnheld(const BlockSetup& block, HeadPassState& state, i
         s.roundedRushOf = s.rush;
         s.roundedRush = std::llround(s.rush);
     }
+    // The loop's constants in locals: the plans it writes are doubles beside these members and
+    // the block's figures, which the compiler would otherwise read again after every store.
     const double lowestRunning = -block.rushWindowBase;
+    const double highestRunning = dragLimit;
+    const double highestRate = block.highestRate;
+    const double readableSpan = block.readableSpan;
+    const bool unscaled = plans.unscaled;
     const auto stretchDelaySamples = static_cast<double>(block.stretchDelay);
     const std::int64_t dryDelay = s.roundedRush + block.stretchDelay;
     // Whether anything would have held the offset back or acted on the chain: then the general
@@ -928,22 +918,22 @@ bool WarpEngine::headPassUnheld(const BlockSetup& block, HeadPassState& state, i
                 plans.wrapped[k];
         s.lastBounded = limited;
         // (With no excursion scaled and the offset unbounded there is nothing to count.)
-        if (!plans.unscaled)
+        if (!unscaled)
             tallyHeldBack(s.rushHeld, s.dragHeld, excursionOf(plans, k), offsetUsed, limited);
 
         // The played rate and the offset, with the clamps that would leave them as they are.
         const double u = 1.0 - (limited - s.running);
-        held |= u < 0.0 || block.highestRate < u;
+        held |= u < 0.0 || highestRate < u;
         s.targetRate = 1.0 - (offsetUsed - s.lastTarget);
         s.lastTarget = offsetUsed;
         s.running += 1.0 - u;
-        held |= !(s.running >= lowestRunning && s.running <= dragLimit); // NaN too
+        held |= !(s.running >= lowestRunning && s.running <= highestRunning); // NaN too
         s.rate = u;
         s.largestOffset = std::max(s.largestOffset, std::abs(s.running));
 
         const double wd = s.writeIndexAsDouble;
         s.readPosition = wd - s.rush - s.running - stretchDelaySamples;
-        const double oldestRead = wd - block.readableSpan;
+        const double oldestRead = wd - readableSpan;
         const double newestRead = wd - 2.0;
         s.readClamped = !(s.readPosition >= oldestRead && s.readPosition <= newestRead);
         if (s.readClamped)

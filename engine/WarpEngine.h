@@ -216,6 +216,8 @@ private:
                                                           int count) noexcept;
     bool motionPassSteadyWide(const BlockSetup& block, MotionPassState& state, int first,
                               int count) noexcept;
+    // Works the rate-change limits out again if the amount or the map moved since.
+    void refreshRateLimits(const BlockSetup& block, MotionPassState& state) const noexcept;
     // Moves the head: the offset chain, the played rate, the read and dry positions.
     void headPass(const BlockSetup& block, HeadPassState& state, int count) noexcept;
     // The head pass of a chunk in which nothing holds the offset back: the chain has started,
