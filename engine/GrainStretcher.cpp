@@ -358,17 +358,18 @@ template <typename T>
                                               int first, int count) noexcept
 {
     constexpr int width = lanes::widthOf<T>;
-    const auto read = [](const HeadRun& head, int k) noexcept QUILL_LANE_BODY
-    {
-        const double* const taps = head.taps + k;
-        return lanes::roundedToFloat(
-            catmullRom<T>(lanes::load<T>(taps), lanes::load<T>(taps + 1), lanes::load<T>(taps + 2),
-                          lanes::load<T>(taps + 3), lanes::splat<T>(head.fraction)));
-    };
     for (int k = first; k + width <= count; k += width)
     {
-        const T mixed = lanes::load<T>(fresh.gains + k) * read(fresh, k) +
-                        lanes::load<T>(old.gains + k) * read(old, k);
+        const double* const freshTaps = fresh.taps + k;
+        const double* const oldTaps = old.taps + k;
+        const T freshRead = lanes::roundedToFloat(catmullRom<T>(
+            lanes::load<T>(freshTaps), lanes::load<T>(freshTaps + 1), lanes::load<T>(freshTaps + 2),
+            lanes::load<T>(freshTaps + 3), lanes::splat<T>(fresh.fraction)));
+        const T oldRead = lanes::roundedToFloat(catmullRom<T>(
+            lanes::load<T>(oldTaps), lanes::load<T>(oldTaps + 1), lanes::load<T>(oldTaps + 2),
+            lanes::load<T>(oldTaps + 3), lanes::splat<T>(old.fraction)));
+        const T mixed =
+            lanes::load<T>(fresh.gains + k) * freshRead + lanes::load<T>(old.gains + k) * oldRead;
         for (int lane = 0; lane < width; ++lane)
             out[k + lane] = static_cast<float>(lanes::laneOf(mixed, lane));
     }
@@ -661,17 +662,17 @@ int GrainStretcher::findAlignment(const float* ring, std::int64_t mask, std::int
 
     // Every shift's score, in lanes, then the choice in the order of the shifts.
     double* const scores = energy;
-    const auto scoreAt = [&](auto zero, int at) QUILL_LANE_BODY
+    const auto scoreAt = [&](auto lane, int at)
     {
-        using T = decltype(zero);
+        using T = typename decltype(lane)::Type;
         lanes::store(scores + at,
                      lanes::load<T>(cross + at) / lanes::sqrt(lanes::load<T>(energy + at) + 1e-12));
     };
     int scored = 0;
     for (; scored + lanes::width <= shiftCount; scored += lanes::width)
-        scoreAt(lanes::Lane{}, scored);
+        scoreAt(lanes::Of<lanes::Lane>{}, scored);
     for (; scored < shiftCount; ++scored)
-        scoreAt(0.0, scored);
+        scoreAt(lanes::Of<double>{}, scored);
 
     int bestShift = 0;
     double bestScore = -std::numeric_limits<double>::infinity();

@@ -16,19 +16,24 @@
 // for signed zeros. A loop body written once over T = Lane gives the scalar code's bits for two
 // samples at a time, and over T = double for one (the tail of an odd count, or a compiler
 // without vector extensions).
-// Every function here, and every lambda of a loop body over T, is inlined where it is used
-// (QUILL_LANES_INLINE, or QUILL_LANE_BODY on a lambda): a vector of four doubles passed to or
-// from a function compiled for another instruction set would travel by another convention.
+// A vector of four doubles passed to or from a function compiled for another instruction set
+// travels by another convention. So lane vectors are passed by value only to and from the
+// functions here and the few like them elsewhere (catmullRom, ExactDivisor::divideLanes), all
+// always inlined (QUILL_LANES_INLINE; the compiler stops where one cannot be), and the lambdas of
+// a loop body take their lane type as a tag (lanes::Of<T>) and hand vectors on by reference only.
 #if defined(__GNUC__)
 #define QUILL_LANES_INLINE [[gnu::always_inline]] inline
-#define QUILL_LANE_BODY __attribute__((always_inline))
 #else
 #define QUILL_LANES_INLINE inline
-#define QUILL_LANE_BODY
 #endif
 
 namespace lanes
 {
+// The lane type T of a loop body, as a tag that carries no vector.
+template <typename T> struct Of
+{
+    using Type = T;
+};
 #ifdef QUILL_HAS_DOUBLE_PAIR
 using Lane = DoublePair;
 #else

@@ -265,10 +265,11 @@ public:
         // at()'s arithmetic on a lane group (T is a double or a Lane) for a phase outside the
         // transitions. Says whether every phase lies in the step and whether any lies inside a
         // transition (entering or leaving; g is finite): those are looked up one at a time.
-        const auto lookUp = [&](auto zero, int k) QUILL_LANE_BODY
+        const auto lookUp = [&](auto lane, int k)
         {
-            using T = decltype(zero);
+            using T = typename decltype(lane)::Type;
             using lanes::splat;
+            const T zero{};
             const T phase = lanes::load<T>(phases + k);
             const T clamped = phase >= splat<T>(0.0) ? lanes::min(phase, splat<T>(1.0)) : zero;
             const T pos = clamped * static_cast<double>(count);
@@ -285,21 +286,21 @@ public:
             return (lanes::all(inside) ? inStepFound : 0) |
                    (lanes::all(plain) ? 0 : transitionFound);
         };
-        const auto lookUpGroup = [&](auto zero, int k, int width)
+        const auto lookUpGroup = [&](auto lane, int k, int width)
         {
-            const int found = lookUp(zero, k);
+            const int found = lookUp(lane, k);
             if ((found & transitionFound) != 0)
-                for (int lane = k; lane < k + width; ++lane)
-                    out[lane] = inTransition(values, sums, count, amount, slewFraction,
-                                             phases[lane], out[lane]);
+                for (int at = k; at < k + width; ++at)
+                    out[at] = inTransition(values, sums, count, amount, slewFraction, phases[at],
+                                           out[at]);
             return (found & inStepFound) != 0;
         };
         bool inStep = true;
         int k = 0;
         for (; k + lanes::widthOf<Lane> <= n; k += lanes::widthOf<Lane>)
-            inStep = lookUpGroup(Lane{}, k, lanes::widthOf<Lane>) && inStep;
+            inStep = lookUpGroup(lanes::Of<Lane>{}, k, lanes::widthOf<Lane>) && inStep;
         for (; k < n; ++k)
-            inStep = lookUpGroup(0.0, k, 1) && inStep;
+            inStep = lookUpGroup(lanes::Of<double>{}, k, 1) && inStep;
         return inStep;
     }
 

@@ -119,23 +119,19 @@ template <typename T>
 {
     constexpr int width = lanes::widthOf<T>;
     const std::int64_t mask = chunk.mask;
-    const auto gather = [&](int k, std::int64_t offset) noexcept QUILL_LANE_BODY
-    {
-        return lanes::fromLanes<T>(
-            [&](int lane)
-            { return static_cast<double>(ring[(chunk.taps[k + lane] + offset) & mask]); });
-    };
-    const auto dryAt = [&](int k) noexcept QUILL_LANE_BODY
-    {
-        return lanes::fromLanes<T>(
-            [&](int lane) { return static_cast<double>(ring[chunk.dryIndex[k + lane] & mask]); });
-    };
     for (int k = first; k + width <= count; k += width)
     {
-        const T wet =
-            lanes::roundedToFloat(catmullRom<T>(gather(k, -1), gather(k, 0), gather(k, 1),
-                                                gather(k, 2), lanes::load<T>(chunk.fractions + k)));
-        const T mixed = chunk.dryGain * dryAt(k) + chunk.wetGain * wet;
+        const auto tap = [&](std::int64_t offset)
+        {
+            return [&, offset](int lane)
+            { return static_cast<double>(ring[(chunk.taps[k + lane] + offset) & mask]); };
+        };
+        const T wet = lanes::roundedToFloat(catmullRom<T>(
+            lanes::fromLanes<T>(tap(-1)), lanes::fromLanes<T>(tap(0)), lanes::fromLanes<T>(tap(1)),
+            lanes::fromLanes<T>(tap(2)), lanes::load<T>(chunk.fractions + k)));
+        const T dry = lanes::fromLanes<T>(
+            [&](int lane) { return static_cast<double>(ring[chunk.dryIndex[k + lane] & mask]); });
+        const T mixed = chunk.dryGain * dry + chunk.wetGain * wet;
         for (int lane = 0; lane < width; ++lane)
             out[k + lane] = static_cast<float>(lanes::laneOf(mixed, lane));
     }
@@ -644,10 +640,11 @@ bool WarpEngine::motionPassSteadyIn(const BlockSetup& block, MotionPassState& st
     double nextPhases[planChunk];
     const CatchUpLimits& limits = block.limits;
     // catchUpBounds.
-    const auto bounds = [&](auto zero, int k) QUILL_LANE_BODY
+    const auto bounds = [&](auto lane, int k)
     {
-        using T = decltype(zero);
+        using T = typename decltype(lane)::Type;
         using lanes::splat;
+        const T zero{};
         const T samplesLeft = lanes::load<T>(plans.samplesLeft + k);
         const T m = lanes::isFinite(samplesLeft) ? lanes::max(zero, samplesLeft - 1.0) : zero;
         lanes::store(plans.upperBound + k,
@@ -657,26 +654,29 @@ bool WarpEngine::motionPassSteadyIn(const BlockSetup& block, MotionPassState& st
                      lanes::finiteOrZero(-lanes::min(splat<T>(limits.rushWindow),
                                                      limits.recovery * m * limits.maxSlowdown)));
     };
-    const auto places = [&](auto zero, int k, auto r) QUILL_LANE_BODY
+    // (The place r of samples k.. is already in plans.phaseBeats.)
+    const auto places = [&](auto lane, int k)
     {
-        using T = decltype(zero);
+        using T = typename decltype(lane)::Type;
         using lanes::splat;
-        lanes::store(plans.phaseBeats + k, r);
+        const T zero{};
+        const T r = lanes::load<T>(plans.phaseBeats + k);
         const T samplesLeft = lanes::max(zero, (block.cycleBeats - r) * block.samplesPerBeat);
         lanes::store(plans.samplesLeft + k, samplesLeft);
         const T phase = block.cycleDivisor.divideLanes(r);
         const T next = phase + block.phasePerSample;
         lanes::store(nextPhases + k, next >= splat<T>(1.0) ? next - 1.0 : next);
-        bounds(zero, k);
+        bounds(lane, k);
     };
-    const auto placesFromBeats = [&](auto zero, int k) QUILL_LANE_BODY
+    const auto placesFromBeats = [&](auto lane, int k)
     {
-        using T = decltype(zero);
+        using T = typename decltype(lane)::Type;
         using lanes::splat;
         const T b = lanes::load<T>(beats + k);
         const T r = b - start;
         const T q = block.cycleDivisor.divideLanes(b);
-        places(zero, k, r);
+        lanes::store(plans.phaseBeats + k, r);
+        places(lane, k);
         return lanes::all(
             lanes::both(lanes::both(b >= splat<T>(start), r < splat<T>(block.cycleBeats)),
                         lanes::both(q >= splat<T>(cycleLow), q < splat<T>(cycleHigh))));
@@ -684,11 +684,12 @@ bool WarpEngine::motionPassSteadyIn(const BlockSetup& block, MotionPassState& st
     bool steady = true;
     int k = 1;
     for (; k + lanes::widthOf<Lane> <= count; k += lanes::widthOf<Lane>)
-        steady = placesFromBeats(Lane{}, k) && steady;
+        steady = placesFromBeats(lanes::Of<Lane>{}, k) && steady;
     for (; k < count; ++k)
-        steady = placesFromBeats(0.0, k) && steady;
+        steady = placesFromBeats(lanes::Of<double>{}, k) && steady;
     // The first sample's place the general way.
-    places(0.0, 0, firstPlace);
+    plans.phaseBeats[0] = firstPlace;
+    places(lanes::Of<double>{}, 0);
     // No sample goes back in the cycle (that would start a new one).
     steady = steady && !(plans.phaseBeats[0] < s.previousPhaseBeats);
     for (int j = 1; j < count; ++j)
@@ -1101,9 +1102,9 @@ void WarpEngine::audioPass(const BlockSetup& block, AudioPassState& state, float
         // Each sample's place on the meter: the beat position in the cycle, without the latency
         // compensation of the phase, in bins.
         double places[planChunk];
-        const auto placeAt = [&](auto zero, int k) QUILL_LANE_BODY
+        const auto placeAt = [&](auto lane, int k)
         {
-            using T = decltype(zero);
+            using T = typename decltype(lane)::Type;
             const T beats = lanes::load<T>(plans.phaseBeats + k) + block.latencyPhaseBeats;
             const T meterBeats =
                 beats >= lanes::splat<T>(block.cycleBeats) ? beats - block.cycleBeats : beats;
@@ -1112,9 +1113,9 @@ void WarpEngine::audioPass(const BlockSetup& block, AudioPassState& state, float
         };
         int k = 0;
         for (; k + lanes::width <= count; k += lanes::width)
-            placeAt(lanes::Lane{}, k);
+            placeAt(lanes::Of<lanes::Lane>{}, k);
         for (; k < count; ++k)
-            placeAt(0.0, k);
+            placeAt(lanes::Of<double>{}, k);
 
         // The peak of the bin in hand runs on in a register and is stored when the bin changes
         // (a new bin starts from 0).
