@@ -160,7 +160,7 @@ private:
 
     // Samples per pass: enough for the passes to pay, few enough to stay in the first-level
     // cache.
-    static constexpr int planChunk = 64;
+    static constexpr int planChunk = 128;
 
     // What the render loop's passes hand on, one entry per sample of a chunk: the motion pass's
     // decisions for the head pass, the head pass's for the audio pass. Arrays rather than
