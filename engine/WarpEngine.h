@@ -188,9 +188,10 @@ private:
     };
     SamplePlans plans;
 
-    // The render loop (RenderLoop.cpp): process sets the block up, loads the running values,
-    // runs the three passes over chunks of planChunk samples, stores the values back and writes
-    // the live record.
+    // The render loop (RenderLoop.cpp; the steady ways of its passes in SteadyPasses.cpp, their
+    // shared types in RenderPasses.h): process sets the block up, loads the running values, runs
+    // the three passes over chunks of planChunk samples, stores the values back and writes the
+    // live record.
     struct BlockSetup;
     struct MotionPassState;
     struct HeadPassState;
