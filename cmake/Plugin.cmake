@@ -55,3 +55,8 @@ set_source_files_properties(${quill_processor_sources} ${quill_editor_sources} P
 target_include_directories(QUILLSTREAM PUBLIC ${PROJECT_SOURCE_DIR})
 target_compile_features(QUILLSTREAM PUBLIC cxx_std_20)
 target_link_libraries(QUILLSTREAM PUBLIC quill_juce quill_engine quill_tables)
+
+include(${CMAKE_CURRENT_LIST_DIR}/Resources.cmake)
+
+# The source revision and configure time that the About and System Information windows show.
+include(${CMAKE_CURRENT_LIST_DIR}/BuildIdentity.cmake)

@@ -1,27 +1,18 @@
 #include "editor/Fonts.h"
 
+#include "editor/FontInstances.h"
+#include "editor/SceneImages.h"
+
 namespace quill
 {
 namespace fonts
 {
-namespace
-{
-struct BankHolder
-{
-    juce::SpinLock lock;
-    std::weak_ptr<Bank> bank;
-};
+Bank::Bank() : Bank(loadEmbeddedTypeface()) {}
 
-BankHolder& bankHolder()
+Bank::Bank(juce::Typeface::Ptr base)
+    : regularTypeface(variationInstance(base, "Regular")),
+      semiBoldTypeface(variationInstance(base, "SemiBold"))
 {
-    static BankHolder holder;
-    return holder;
-}
-} // namespace
-
-Bank::Bank()
-{
-    // The embedded typeface arrives with the resources; until then every font is the default.
     cache.reserve(32);
 }
 
@@ -36,15 +27,25 @@ juce::Font Bank::fontFor(bool semiBold, float height)
     return font;
 }
 
-std::shared_ptr<Bank> sharedBank()
+std::shared_ptr<Bank> BankHolder::obtainBank()
 {
-    auto& holder = bankHolder();
-    const juce::SpinLock::ScopedLockType lock(holder.lock);
-    if (auto live = holder.bank.lock())
+    const juce::SpinLock::ScopedLockType scoped(lock);
+    if (auto live = bank.lock())
         return live;
     auto made = std::make_shared<Bank>();
-    holder.bank = made;
+    bank = made;
     return made;
+}
+
+BankHolder& bankHolder()
+{
+    static BankHolder holder;
+    return holder;
+}
+
+std::shared_ptr<Bank> sharedBank()
+{
+    return bankHolder().obtainBank();
 }
 
 juce::Font regular(float height)
@@ -61,9 +62,63 @@ juce::Font makeFont(juce::Typeface::Ptr typeface, float height)
 {
     if (typeface == nullptr)
         return juce::Font(height);
+    // Digits are tabular in the typeface itself (InstanceTypeface), so no feature is set here.
     return juce::Font(typeface).withHeight(height);
 }
+
+juce::Typeface::Ptr variationInstance(juce::Typeface::Ptr typeface,
+                                      const juce::String& instanceName)
+{
+    if (auto* variable = dynamic_cast<InstanceTypeface*>(typeface.get()))
+        if (const int instance = variable->findInstance(instanceName); instance > 0)
+            if (auto made = variable->openInstance(instance))
+                return made;
+    return typeface;
+}
+
+juce::Typeface::Ptr loadEmbeddedTypeface()
+{
+    int size = 0;
+    if (const auto* data = findEmbeddedFile("Inter-Variable.ttf", size);
+        data != nullptr && size > 0)
+        return InstanceTypeface::open(data, static_cast<size_t>(size), 0);
+    return nullptr;
+}
+
+bool isEmbeddedFont(const juce::Font& font)
+{
+    return dynamic_cast<InstanceTypeface*>(font.getTypefacePtr().get()) != nullptr;
+}
 } // namespace fonts
+
+std::vector<float> measureGlyphWidths(const juce::String& text, const juce::Font& font)
+{
+    std::vector<float> widths;
+    widths.reserve(static_cast<size_t>(text.length()));
+    for (auto p = text.getCharPointer(); !p.isEmpty();)
+        widths.push_back(font.getStringWidthFloat(juce::String::charToString(p.getAndAdvance())));
+    return widths;
+}
+
+float trackedWidth(const std::vector<float>& glyphWidths, float tracking)
+{
+    if (glyphWidths.empty())
+        return 0.0f;
+    float total = tracking * static_cast<float>(glyphWidths.size() - 1);
+    for (const auto width : glyphWidths)
+        total += width;
+    return total;
+}
+
+float trackedTextStart(float totalWidth, juce::Rectangle<float> area,
+                       juce::Justification justification)
+{
+    if (justification.testFlags(juce::Justification::horizontallyCentred))
+        return area.getX() + area.getWidth() / 2.0f - totalWidth / 2.0f;
+    if (justification.testFlags(juce::Justification::right))
+        return area.getX() + area.getWidth() - totalWidth;
+    return area.getX();
+}
 
 void drawTrackedText(juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area,
                      TextStyle style, juce::Justification justification)
@@ -79,23 +134,10 @@ void drawTrackedText(juce::Graphics& g, const juce::String& text, juce::Rectangl
         return;
     g.setFont(font);
 
-    juce::Array<float> widths;
-    float total = 0.0f;
-    for (auto p = text.getCharPointer(); !p.isEmpty();)
-    {
-        const auto width = font.getStringWidthFloat(juce::String::charToString(p.getAndAdvance()));
-        widths.add(width);
-        total += width;
-    }
-    total += tracking * static_cast<float>(widths.size() - 1);
+    const auto widths = measureGlyphWidths(text, font);
+    float x = trackedTextStart(trackedWidth(widths, tracking), area, justification);
 
-    float x = area.getX();
-    if (justification.testFlags(juce::Justification::horizontallyCentred))
-        x = area.getX() + area.getWidth() / 2.0f - total / 2.0f;
-    else if (justification.testFlags(juce::Justification::right))
-        x = area.getRight() - total;
-
-    int index = 0;
+    size_t index = 0;
     for (auto p = text.getCharPointer(); !p.isEmpty(); ++index)
     {
         const auto width = widths[index];

@@ -2,6 +2,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -45,17 +46,34 @@ struct CachedFont
 // editors of the process through sharedBank; fonts are looked up on every repaint.
 struct Bank
 {
+    // The "Regular" and "SemiBold" instances of the embedded "Inter-Variable.ttf".
     Bank();
+    // The two instances of `base`; without a base every font is JUCE's default one.
+    explicit Bank(juce::Typeface::Ptr base);
 
     // [message thread] The font of that weight and height, made once and then found in the cache.
     juce::Font fontFor(bool semiBold, float height);
 
     juce::Typeface::Ptr regularTypeface;
     juce::Typeface::Ptr semiBoldTypeface;
-    std::vector<CachedFont> cache;
+    std::vector<CachedFont> cache; // in the order first asked for; never evicted
 };
 
-// The live bank, or a new one when nobody holds one. Any thread.
+// Keeps the process's bank while someone holds it, without keeping it alive itself.
+struct BankHolder
+{
+    // The live bank, or a new one when nobody holds one. Any thread: two threads asking at once
+    // get the same bank.
+    std::shared_ptr<Bank> obtainBank();
+
+    juce::SpinLock lock;
+    std::weak_ptr<Bank> bank;
+};
+
+// The process's holder, made on first use.
+BankHolder& bankHolder();
+
+// The live bank, or a new one when nobody holds one (bankHolder().obtainBank()). Any thread.
 std::shared_ptr<Bank> sharedBank();
 
 // The shared bank's regular or semibold font of that height.
@@ -63,8 +81,31 @@ juce::Font regular(float height);
 juce::Font semiBold(float height);
 
 // A font of the typeface at that height with tabular figures; the default font without one.
+// Never restyle a font made here (setBold, withStyle, boldened): JUCE then drops the typeface and
+// looks one up by its family name, which no system font has.
 juce::Font makeFont(juce::Typeface::Ptr typeface, float height);
+
+// The named instance of a variable typeface ("SemiBold" also finds "Semi Bold"); the typeface
+// itself when it has no instance of that name or the instance cannot be made; null for null.
+juce::Typeface::Ptr variationInstance(juce::Typeface::Ptr typeface,
+                                      const juce::String& instanceName);
+
+// The embedded "Inter-Variable.ttf" at its default instance; null when it is not embedded.
+juce::Typeface::Ptr loadEmbeddedTypeface();
+
+// Whether the font draws with a typeface of the embedded font: true for the bank's fonts, false
+// for JUCE's default font and for a bank font that was restyled and so lost its typeface.
+bool isEmbeddedFont(const juce::Font& font);
 } // namespace fonts
+
+// Tracked text, step by step: the width of each code point laid out alone in the font, the
+// run's width with the tracking between glyphs, and where the run starts in an area.
+std::vector<float> measureGlyphWidths(const juce::String& text, const juce::Font& font);
+float trackedWidth(const std::vector<float>& glyphWidths, float tracking);
+// The run's left edge: centred when the justification says so (tested first), else against the
+// right edge when it says right, else at the area's left. Vertical flags play no part.
+float trackedTextStart(float totalWidth, juce::Rectangle<float> area,
+                       juce::Justification justification);
 
 // Draws the text glyph by glyph with `tracking` extra pixels between glyphs, placed in the area
 // by the horizontal part of the justification (centred wins over right), in the current colour.

@@ -111,6 +111,11 @@ public:
     const double* getSimulatedEnvelope() const noexcept { return simulationEnvelope.get(); }
     std::int64_t getSimulationRuns() const noexcept { return simulationRuns; }
 
+    // [not while preparing] The latency, in samples, that getLatencySamples will report once a
+    // block with these settings has been processed at the prepared sample rate. An offline run
+    // asks it before its block (getLatencySamples still reads the block before).
+    std::int64_t getLatencySamplesFor(const MotionParams& block) const noexcept;
+
 private:
     friend AnalysisSnapshot readAnalysisSnapshot(const WarpEngine&) noexcept;
     friend bool readAnalysisSnapshot(const WarpEngine&, AnalysisSnapshot&) noexcept;
@@ -397,3 +402,12 @@ CycleSimulation getCycleSimulation(WarpEngine& engine) noexcept;
 // when the table cannot be read, is empty, or has more steps than perStepCapacity.
 int simulateCycleForRushRoom(const WarpEngine& engine, double rushRoomMs, StepSimulation* perStep,
                              int perStepCapacity, double* envelope, int envelopeBins) noexcept;
+// [any thread] The same for a table already read: pure, so a caller that keeps its own copy of
+// the table (the canvas's preview cache) simulates exactly what the query above would.
+int simulateTableForRushRoom(const WarpTableSnapshot& table, double rushRoomMs,
+                             StepSimulation* perStep, int perStepCapacity, double* envelope,
+                             int envelopeBins) noexcept;
+
+// [any thread] Whether two tables give the same simulation: the same step count, slew, cycle
+// length and limits, and the same rates to the last bit. The engine's cache compares by it.
+bool sameSimulationInput(const WarpTableSnapshot& a, const WarpTableSnapshot& b) noexcept;

@@ -1,6 +1,7 @@
 // The processor's side of the audio: prepare, the per-block hand-over to the engine, the display
 // block, and the 33 ms timer that re-reports the latency and lets the limits follow the tempo.
 
+#include "processor/MaxSpeedRatio.h"
 #include "processor/QuillstreamProcessor.h"
 #include "processor/TempoLimits.h"
 
@@ -15,17 +16,6 @@ namespace
 {
 // The display's scale when the sample rate is not known yet.
 constexpr double displaySampleRateFallback = 48000.0;
-
-// The highest playback rate the engine may play at a tempo: the rate excess of the 1000 BPM
-// ceiling over the tempo, divided by the catch-up's 0.9 share of the speed budget (taken as the
-// single-precision 0.9, 0.89999997...), never below 1.02. The "maxrecovery" parameter plays no
-// part in it.
-float maxSpeedRatioFor(double tempo) noexcept
-{
-    constexpr double budgetShare = static_cast<double>(0.9f);
-    return static_cast<float>(
-        std::max(1.02, 1.0 + (1000.0 / std::max(tempo, 1.0) - 1.0) / budgetShare));
-}
 
 int latencyAsInt(std::int64_t samples) noexcept
 {

@@ -4,6 +4,7 @@
 #include "engine/WarpEngine.h"
 #include "processor/DisplayTelemetry.h"
 #include "processor/UserPresets.h"
+#include "processor/XmlReading.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -38,11 +39,6 @@ extern const juce::Identifier editorDrawKey;
 extern const juce::Identifier editorSnapKey;
 extern const juce::Identifier editorPenKey;
 extern const juce::Identifier canvasWindowBoundsKey;
-
-// The element of an XML text that is one whole document: nullptr when the text does not parse, is
-// cut short (JUCE's parser accepts a text cut off inside the root's opening tag or after a child
-// and returns what it read) or nests deeper than any state of this plug-in.
-std::unique_ptr<juce::XmlElement> parseWholeXmlDocument(const juce::String& text);
 
 // A tempo limit as last set, and the tempo its value belongs to, so that it can be carried to
 // another tempo.
@@ -225,6 +221,12 @@ public:
     // std::bad_function_call.
     void performInLastUndoStep(const std::function<void()>& change);
 
+    // [message thread] Sets one of the editor's own keys on the state's root ("editorDraw",
+    // "editorPen", "canvasWindowBounds", ...), with no undo manager, under the lock that the
+    // host's save and restore take: a host may save the state on its own thread at any moment,
+    // and its copy of the tree must never meet a property being written.
+    void setEditorSetting(const juce::Identifier& key, const juce::var& value);
+
 private:
     static constexpr size_t maxUndoSteps = 64;
 
@@ -236,6 +238,13 @@ private:
 
     // A deep copy of the live state with every parameter's current value.
     juce::ValueTree captureState();
+    // The tree of a stored state (a host chunk or a preset file) as far as this plug-in reads and
+    // writes it: the first "PARAM" child of each parameter id with its id and value, the drawing
+    // with its points and mark, the preset identity, the reference copy (a value per parameter,
+    // the limits tempo, the drawing), "limitsTempo", "presetTempo" and the editor keys; in a tree
+    // of an older version also what migrateLegacyShape reads. Nothing else is copied, so no save
+    // and no undo step carries it. The root takes the state type. Any thread.
+    juce::ValueTree keptStateFromXml(const juce::XmlElement& stored) const;
     void restoreSnapshot(const juce::ValueTree& snapshot);
     // Undo and redo: the baseline goes onto `to`, and the newest state of `from` becomes the
     // baseline and the live state. Nothing when `from` is empty.

@@ -18,7 +18,7 @@ juce::File getShapeFile(const juce::String& name)
 bool shapeExists(const juce::String& name)
 {
     const auto cleaned = sanitisePresetName(name);
-    return cleaned.isNotEmpty() && isRegularFile(getShapeFile(cleaned));
+    return isSavableName(cleaned, shapeExtension) && isRegularFile(getShapeFile(cleaned));
 }
 
 juce::StringArray listShapes()
@@ -34,7 +34,7 @@ const juce::Identifier shapeType{"QuillShape"};
 SaveResult saveShapeFile(QuillstreamProcessor& processor, const juce::String& name)
 {
     juce::String cleaned;
-    if (const auto checked = checkSaveTarget(name, shapeFolder(), cleaned);
+    if (const auto checked = checkSaveTarget(name, shapeFolder(), cleaned, shapeExtension);
         checked != saveSucceeded)
         return checked;
 

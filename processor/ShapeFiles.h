@@ -19,7 +19,8 @@ juce::File shapeFolder();
 // The shape file of a listed or cleaned name; invalid as getUserPresetFile's.
 juce::File getShapeFile(const juce::String& name);
 
-// The cleaned name is usable and its shape file exists as a regular file.
+// The cleaned name is usable, can be saved (see userPresetExists) and its shape file exists as a
+// regular file.
 bool shapeExists(const juce::String& name);
 
 // The names of the shape files in the shape folder, sorted ignoring case.

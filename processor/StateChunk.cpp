@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 namespace
 {
@@ -20,76 +21,6 @@ const juce::Identifier legacyShapeKey{"shape"};
 constexpr juce::uint32 chunkMagic = 0x21324356; // "VC2!" read as a little-endian word
 constexpr int chunkHeaderBytes = 8;             // magic and length
 constexpr int legacySlotCount = 8;              // "paint", "paint1".."paint7"
-
-// The state nests three deep (root, preset reference, its drawing); anything far deeper is not a
-// state and would only walk JUCE's recursive parser down the stack.
-constexpr int maxXmlDepth = 32;
-
-bool startsWith(const char* p, const char* end, const char* prefix)
-{
-    for (; *prefix != 0; ++p, ++prefix)
-        if (p >= end || *p != *prefix)
-            return false;
-    return true;
-}
-
-// The end of the first occurrence of a marker at or after p, or end.
-const char* skipPast(const char* p, const char* end, const char* marker)
-{
-    const auto length = std::strlen(marker);
-    const auto* found = std::search(p, end, marker, marker + length);
-    return found == end ? end : found + length;
-}
-
-// How deep the elements of an XML text nest, counted from its tags alone. Quoted attribute values,
-// comments, CDATA sections, declarations and processing instructions do not count.
-int xmlNestingDepth(const char* p, const char* end)
-{
-    int depth = 0;
-    int deepest = 0;
-    while (p < end)
-    {
-        if (*p != '<')
-        {
-            ++p;
-            continue;
-        }
-        if (startsWith(p, end, "<!--"))
-        {
-            p = skipPast(p + 4, end, "-->");
-            continue;
-        }
-        if (startsWith(p, end, "<![CDATA["))
-        {
-            p = skipPast(p + 9, end, "]]>");
-            continue;
-        }
-        if (p + 1 < end && (p[1] == '?' || p[1] == '!' || p[1] == '/'))
-        {
-            depth -= p[1] == '/' ? 1 : 0;
-            p = skipPast(p + 1, end, ">");
-            continue;
-        }
-
-        char quote = 0;
-        bool isSelfClosing = false;
-        for (++p; p < end; ++p)
-        {
-            if (quote != 0)
-                quote = *p == quote ? 0 : quote;
-            else if (*p == '"' || *p == '\'')
-                quote = *p;
-            else if (*p == '>')
-            {
-                isSelfClosing = p[-1] == '/';
-                break;
-            }
-        }
-        if (!isSelfClosing)
-            deepest = std::max(deepest, ++depth);
-    }
-    return deepest;
-}
 
 // The XML element of a host chunk, or nullptr when the framing or the text is not sound.
 std::unique_ptr<juce::XmlElement> readChunkXml(const void* data, int sizeInBytes)
@@ -113,11 +44,13 @@ std::unique_ptr<juce::XmlElement> readChunkXml(const void* data, int sizeInBytes
 
     // The text ends at its first zero byte, where the chunk puts one. Stopping there also keeps
     // a size that overstates the data from being read on: JUCE's VST3 client passes such a size
-    // when the trailer it appends to the chunk comes back damaged.
+    // when the trailer it appends to the chunk comes back damaged. A text longer than any state
+    // (they are about 13 kB) is refused before it is copied, so the search stops past the limit.
+    const auto searched = std::min(textBytes, largestXmlTextBytes + 1);
     if (const auto* zero =
-            static_cast<const char*>(std::memchr(text, 0, static_cast<size_t>(textBytes))))
+            static_cast<const char*>(std::memchr(text, 0, static_cast<size_t>(searched))))
         textBytes = static_cast<int>(zero - text);
-    if (!juce::CharPointer_UTF8::isValidString(text, textBytes))
+    if (textBytes > largestXmlTextBytes || !juce::CharPointer_UTF8::isValidString(text, textBytes))
         return {};
 
     return parseWholeXmlDocument(juce::String::fromUTF8(text, textBytes));
@@ -133,6 +66,44 @@ juce::ValueTree withType(const juce::ValueTree& tree, const juce::Identifier& ty
     juce::ValueTree renamed(type);
     renamed.copyPropertiesAndChildrenFrom(tree, nullptr);
     return renamed;
+}
+
+// The attributes of `from` among `keys`, in their order, as juce::ValueTree::fromXml takes them
+// (texts); of a key given twice the first. Read in one pass, however many attributes there are.
+void copyAttributes(const juce::XmlElement& from, juce::ValueTree& to,
+                    const std::vector<juce::Identifier>& keys)
+{
+    juce::NamedValueSet attributes;
+    attributes.setFromXmlAttributes(from);
+    for (const auto& attribute : attributes)
+    {
+        // JUCE's reader decodes a "base64:" name into binary data, which none of ours holds.
+        if (std::find(keys.begin(), keys.end(), attribute.name) != keys.end() &&
+            !attribute.value.isBinaryData() && !to.hasProperty(attribute.name))
+            to.setProperty(attribute.name, attribute.value, nullptr);
+    }
+}
+
+bool isLegacySlotType(const juce::String& type)
+{
+    for (int n = 1; n < legacySlotCount; ++n)
+        if (type == QuillstreamProcessor::paintSlotIdentifier(n).toString())
+            return true;
+    return false;
+}
+
+// Keeps a drawing child ("paint" and, in an older tree, the legacy slots) in `to` when it is the
+// first of its type, with its points and its mark; any other child is left out.
+void keepDrawingChild(const juce::XmlElement& child, juce::ValueTree& to, bool isLegacy)
+{
+    const auto& type = child.getTagName();
+    if (!(type == paintKey.toString() || (isLegacy && isLegacySlotType(type))) ||
+        to.getChildWithName(type).isValid())
+        return;
+
+    juce::ValueTree drawing(type);
+    copyAttributes(child, drawing, {pointsKey, asDrawnKey});
+    to.appendChild(drawing, nullptr);
 }
 
 // The "points" of one slot's drawing survive as "paint"; the other slots go.
@@ -156,28 +127,6 @@ void collapseDrawingSlots(juce::ValueTree& tree, int slot)
         tree.removeChild(tree.getChildWithName(paintKey), nullptr);
 }
 } // namespace
-
-std::unique_ptr<juce::XmlElement> parseWholeXmlDocument(const juce::String& text)
-{
-    const auto* utf8 = text.toRawUTF8();
-    if (xmlNestingDepth(utf8, utf8 + text.getNumBytesAsUTF8()) > maxXmlDepth)
-        return {};
-
-    juce::XmlDocument document(text);
-    auto element = document.getDocumentElement();
-    if (element == nullptr || document.getLastParseError().isNotEmpty())
-        return {};
-
-    // JUCE returns what it read of a text cut inside the root's opening tag, or right after the
-    // end of one of its children, without an error. A whole document ends with the root's end.
-    auto ending = text.trimEnd();
-    if (!ending.endsWithChar('>'))
-        return {};
-    ending = ending.dropLastCharacters(1).trimEnd();
-    const bool isClosed = ending.endsWith("</" + element->getTagName()) ||
-                          (element->getNumChildElements() == 0 && ending.endsWithChar('/'));
-    return isClosed ? std::move(element) : nullptr;
-}
 
 juce::ValueTree QuillstreamProcessor::captureState()
 {
@@ -217,14 +166,13 @@ void QuillstreamProcessor::setStateInformation(const void* data, int sizeInBytes
     if (xml == nullptr)
         return;
 
-    const juce::ScopedLock lock(stateLock);
     if (!xml->getTagName().equalsIgnoreCase(apvts.state.getType().toString()))
         return;
 
-    auto tree = juce::ValueTree::fromXml(*xml);
-    if (!tree.isValid())
-        return;
+    auto tree = keptStateFromXml(*xml);
+    tree.removeProperty(presetTempoKey, nullptr); // a preset file's key, never the live state's
 
+    const juce::ScopedLock lock(stateLock);
     migrateLegacyShape(tree);
     applyState(tree);
     readDrawingFromState();
@@ -235,6 +183,73 @@ void QuillstreamProcessor::setStateInformation(const void* data, int sizeInBytes
     lastSnapshot = captureState();
     undoCommitPending.store(false, std::memory_order_relaxed);
     presetCheckPending.store(true, std::memory_order_relaxed);
+}
+
+juce::ValueTree QuillstreamProcessor::keptStateFromXml(const juce::XmlElement& stored) const
+{
+    juce::StringArray parameterIds;
+    std::vector<juce::Identifier> referenceKeys{limitsTempoKey};
+    for (const auto* parameter : getParameters())
+    {
+        if (const auto* withId =
+                dynamic_cast<const juce::AudioProcessorParameterWithID*>(parameter))
+        {
+            parameterIds.add(withId->getParameterID());
+            referenceKeys.emplace_back(withId->getParameterID());
+        }
+    }
+
+    // The drawing slots of an older version and their selector are kept only beside the selector
+    // child, which migrateLegacyShape reads and then removes with them.
+    bool isLegacy = false;
+    for (const auto* child : stored.getChildWithTagNameIterator(paramType.toString()))
+        isLegacy = isLegacy || child->getStringAttribute(idKey) == legacyShapeKey.toString();
+
+    juce::ValueTree tree(apvts.state.getType());
+    copyAttributes(stored, tree,
+                   {presetNameKey, presetBrowserKeyKey, limitsTempoKey, presetTempoKey,
+                    editorExpandedKey, editorDrawKey, editorSnapKey, editorPenKey,
+                    canvasWindowBoundsKey});
+
+    juce::StringArray keptIds;
+    for (const auto* child : stored.getChildIterator())
+    {
+        const auto& type = child->getTagName();
+        if (type == paramType.toString())
+        {
+            // The parameter tree reads the first child of each id; the others would only ride
+            // along in every save and undo step.
+            const auto id = child->getStringAttribute(idKey);
+            const bool isKnown =
+                parameterIds.contains(id) || (isLegacy && id == legacyShapeKey.toString());
+            if (!isKnown || keptIds.contains(id))
+                continue;
+            keptIds.add(id);
+
+            juce::ValueTree parameter(paramType);
+            copyAttributes(*child, parameter, {idKey, valueKey});
+            tree.appendChild(parameter, nullptr);
+        }
+        else if (type == presetReferenceKey.toString())
+        {
+            if (tree.getChildWithName(presetReferenceKey).isValid())
+                continue;
+
+            // One normalised value per parameter id, the limits tempo and the drawing.
+            juce::ValueTree reference(presetReferenceKey);
+            if (isLegacy)
+                referenceKeys.push_back(legacyShapeKey);
+            copyAttributes(*child, reference, referenceKeys);
+            for (const auto* drawing : child->getChildIterator())
+                keepDrawingChild(*drawing, reference, isLegacy);
+            tree.appendChild(reference, nullptr);
+        }
+        else
+        {
+            keepDrawingChild(*child, tree, isLegacy);
+        }
+    }
+    return tree;
 }
 
 void QuillstreamProcessor::applyState(const juce::ValueTree& newState)

@@ -3,6 +3,208 @@
 #include "processor/AppDataFolder.h"
 #include "processor/QuillstreamProcessor.h"
 
+#include <random>
+
+#if JUCE_WINDOWS
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#endif
+
+namespace
+{
+// The scratch file of a target: hidden, and with an extension of its own, so that no listing
+// shows it while it exists; the tag makes it unique.
+juce::String scratchFileName(const juce::String& targetFileName, juce::uint64 tag)
+{
+    return "." + targetFileName + "." +
+           juce::String::toHexString(static_cast<juce::int64>(tag)).paddedLeft('0', 16) +
+           ".partial";
+}
+
+juce::uint64 randomTag()
+{
+    // A device of its own for each call: juce::Random's shared generator is not thread-safe.
+    std::random_device device;
+    return (static_cast<juce::uint64>(device()) << 32) ^ device();
+}
+
+// A file written beside its target under a name that no other writer holds (it is created
+// exclusively), then renamed onto the target. Removed again unless that rename happened.
+class ScratchFile
+{
+public:
+    explicit ScratchFile(const juce::File& targetFile) : target(targetFile)
+    {
+        const auto folder = target.getParentDirectory().getFullPathName();
+        for (int attempt = 0; attempt < 16 && !isOpen(); ++attempt)
+        {
+            // Joined by hand, as fileInFolder joins names.
+            path = folder + juce::File::getSeparatorString() +
+                   scratchFileName(target.getFileName(), randomTag());
+            if (!create() && !nameWasTaken())
+                break;
+        }
+    }
+
+    ~ScratchFile()
+    {
+        close();
+        if (isCreated && !isRenamed)
+            remove();
+    }
+
+    ScratchFile(const ScratchFile&) = delete;
+    ScratchFile& operator=(const ScratchFile&) = delete;
+
+    bool isOpen() const;
+
+    // Every byte written (a full disk writes short, then fails), flushed to the disk and the
+    // file closed without an error.
+    bool writeWhole(const char* data, size_t size);
+
+    // Replaces the target in one step; never by a copy.
+    bool renameOntoTarget();
+
+private:
+    bool create();
+    bool nameWasTaken() const;
+    bool close();
+    void remove() const;
+
+    const juce::File target;
+    juce::String path;
+    bool isCreated = false;
+    bool isRenamed = false;
+#if JUCE_WINDOWS
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    DWORD lastError = 0;
+#else
+    int descriptor = -1;
+    int lastError = 0;
+#endif
+};
+
+#if JUCE_WINDOWS
+bool ScratchFile::isOpen() const
+{
+    return handle != INVALID_HANDLE_VALUE;
+}
+
+bool ScratchFile::create()
+{
+    handle = CreateFileW(path.toWideCharPointer(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+    lastError = isOpen() ? 0 : GetLastError();
+    isCreated = isOpen();
+    return isCreated;
+}
+
+bool ScratchFile::nameWasTaken() const
+{
+    return lastError == ERROR_FILE_EXISTS || lastError == ERROR_ALREADY_EXISTS;
+}
+
+bool ScratchFile::writeWhole(const char* data, size_t size)
+{
+    while (size > 0 && isOpen())
+    {
+        const auto part = static_cast<DWORD>(juce::jmin(size, static_cast<size_t>(1 << 20)));
+        DWORD written = 0;
+        if (!WriteFile(handle, data, part, &written, nullptr) || written == 0)
+            return false;
+        data += written;
+        size -= written;
+    }
+    return isOpen() && FlushFileBuffers(handle) && close();
+}
+
+bool ScratchFile::close()
+{
+    if (!isOpen())
+        return false;
+    const bool closed = CloseHandle(handle) != 0;
+    handle = INVALID_HANDLE_VALUE;
+    return closed;
+}
+
+bool ScratchFile::renameOntoTarget()
+{
+    isRenamed = !isOpen() && isCreated &&
+                MoveFileExW(path.toWideCharPointer(), target.getFullPathName().toWideCharPointer(),
+                            MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    return isRenamed;
+}
+
+void ScratchFile::remove() const
+{
+    DeleteFileW(path.toWideCharPointer());
+}
+#else
+bool ScratchFile::isOpen() const
+{
+    return descriptor >= 0;
+}
+
+bool ScratchFile::create()
+{
+    descriptor = ::open(path.toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    lastError = isOpen() ? 0 : errno;
+    isCreated = isOpen();
+    return isCreated;
+}
+
+bool ScratchFile::nameWasTaken() const
+{
+    return lastError == EEXIST;
+}
+
+bool ScratchFile::writeWhole(const char* data, size_t size)
+{
+    while (size > 0 && isOpen())
+    {
+        const auto written = ::write(descriptor, data, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        data += written;
+        size -= static_cast<size_t>(written);
+    }
+    return isOpen() && ::fsync(descriptor) == 0 && close();
+}
+
+bool ScratchFile::close()
+{
+    if (!isOpen())
+        return false;
+    // Not retried on EINTR: on Linux the descriptor is gone whatever close returns.
+    const bool closed = ::close(descriptor) == 0;
+    descriptor = -1;
+    return closed;
+}
+
+bool ScratchFile::renameOntoTarget()
+{
+    isRenamed = !isOpen() && isCreated &&
+                std::rename(path.toRawUTF8(), target.getFullPathName().toRawUTF8()) == 0;
+    return isRenamed;
+}
+
+void ScratchFile::remove() const
+{
+    ::unlink(path.toRawUTF8());
+}
+#endif
+} // namespace
+
 juce::File productFolder()
 {
     const auto base = userApplicationDataFolder();
@@ -85,6 +287,12 @@ juce::StringArray listFileStems(const juce::File& folder, const juce::String& ex
     return stems;
 }
 
+bool fileNameFits(const juce::String& fileName)
+{
+    return scratchFileName(fileName, 0).getNumBytesAsUTF8() <=
+           static_cast<size_t>(longestFileNameBytes);
+}
+
 bool ensureFolderExists(const juce::File& folder)
 {
     if (folder == juce::File())
@@ -103,10 +311,21 @@ std::unique_ptr<juce::XmlElement> readUserXmlFile(const juce::File& file)
     if (!input.openedOk())
         return nullptr;
 
-    // Read one byte past the limit: a file that grew after the size check is refused as well.
+    // Read from the open file to its end, never by its size: JUCE sizes an open file by its path,
+    // which names the new file when a save replaced it since it was opened, and a whole old file
+    // would be read cut to the new one's length. Up to one byte past the limit: a file that grew
+    // after the size check is refused as well.
     juce::MemoryBlock data;
-    input.readIntoMemoryBlock(data, static_cast<ssize_t>(largestUserFileBytes + 1));
-    if (static_cast<juce::int64>(data.getSize()) > largestUserFileBytes)
+    char buffer[16384];
+    while (static_cast<juce::int64>(data.getSize()) <= largestUserFileBytes)
+    {
+        const int count = input.read(buffer, static_cast<int>(sizeof(buffer)));
+        if (count <= 0)
+            break;
+        data.append(buffer, static_cast<size_t>(count));
+    }
+    if (input.getStatus().failed() ||
+        static_cast<juce::int64>(data.getSize()) > largestUserFileBytes)
         return nullptr;
 
     // Only a whole document: a file cut short is not read as the part that survived.
@@ -116,24 +335,16 @@ std::unique_ptr<juce::XmlElement> readUserXmlFile(const juce::File& file)
 
 bool writeUserXmlFile(const juce::XmlElement& document, const juce::File& target)
 {
-    if (target == juce::File())
+    if (target == juce::File() || !fileNameFits(target.getFileName()))
         return false;
 
-    // The scratch file's extension keeps it out of the listings while it exists; the
-    // TemporaryFile deletes it again whatever happens.
-    const juce::TemporaryFile scratch(target,
-                                      target.getSiblingFile("." + target.getFileName() + ".partial")
-                                          .getNonexistentSibling(false));
-    {
-        juce::FileOutputStream output(scratch.getFile());
-        if (!output.openedOk())
-            return false;
-        document.writeTo(output);
-        output.flush();
-        if (output.getStatus().failed())
-            return false;
-    }
+    // The whole text first, so that what reaches the disk can be counted against it: JUCE's
+    // writer ignores what its stream reports.
+    juce::MemoryOutputStream text;
+    document.writeTo(text);
 
-    // rename(): the target is replaced in one step or not at all.
-    return scratch.getFile().replaceFileIn(target);
+    ScratchFile scratch(target);
+    return scratch.isOpen() &&
+           scratch.writeWhole(static_cast<const char*>(text.getData()), text.getDataSize()) &&
+           scratch.renameOntoTarget();
 }

@@ -20,10 +20,15 @@ juce::String sanitisePresetName(const juce::String& name)
     return safeFileStem(safeFileStem(legal).substring(0, longestPresetName));
 }
 
+bool isSavableName(const juce::String& cleaned, const juce::String& extension)
+{
+    return cleaned.isNotEmpty() && fileNameFits(cleaned + extension);
+}
+
 bool userPresetExists(const juce::String& name)
 {
     const auto cleaned = sanitisePresetName(name);
-    return cleaned.isNotEmpty() && isRegularFile(getUserPresetFile(cleaned));
+    return isSavableName(cleaned, userPresetExtension) && isRegularFile(getUserPresetFile(cleaned));
 }
 
 juce::StringArray listUserPresets()
@@ -32,7 +37,7 @@ juce::StringArray listUserPresets()
 }
 
 SaveResult checkSaveTarget(const juce::String& name, const juce::File& folder,
-                           juce::String& cleaned)
+                           juce::String& cleaned, const juce::String& extension)
 {
     if (name.trim().length() > longestPresetName)
         return saveNameTooLong;
@@ -40,6 +45,10 @@ SaveResult checkSaveTarget(const juce::String& name, const juce::File& folder,
     cleaned = sanitisePresetName(name);
     if (cleaned.isEmpty())
         return saveNameUnusable;
+
+    // 64 characters of four bytes each make no file name (the disk takes 255 bytes).
+    if (!isSavableName(cleaned, extension))
+        return saveNameTooLong;
 
     // Also when a file stands where the folder should be: nothing can be saved into it.
     if (!ensureFolderExists(folder))
@@ -60,17 +69,17 @@ namespace
 // so a load keeps them. The drawing window's bounds do come from the file.
 const juce::Identifier editorKeysKeptOnLoad[] = {"editorExpanded", "editorSnap", "editorDraw",
                                                  "editorPen"};
+} // namespace
 
 juce::String userPresetBrowserKey(const juce::File& file)
 {
     return "user:" + file.getFullPathName().toLowerCase();
 }
-} // namespace
 
 SaveResult QuillstreamProcessor::saveUserPreset(const juce::String& name)
 {
     juce::String cleaned;
-    if (const auto checked = checkSaveTarget(name, presetFolder(), cleaned);
+    if (const auto checked = checkSaveTarget(name, presetFolder(), cleaned, userPresetExtension);
         checked != saveSucceeded)
         return checked;
 
@@ -105,9 +114,7 @@ bool QuillstreamProcessor::loadUserPreset(const juce::File& file)
         !document->getTagName().equalsIgnoreCase(apvts.state.getType().toString()))
         return false;
 
-    auto preset = juce::ValueTree::fromXml(*document);
-    if (!preset.isValid())
-        return false;
+    auto preset = keptStateFromXml(*document);
 
     {
         // A host that saves its project meanwhile on another thread waits for the whole preset.

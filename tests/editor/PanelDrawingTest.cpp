@@ -102,3 +102,27 @@ TEST(PanelDrawing, AlertPanelIsTranslucentRed)
     EXPECT_GT(inside.getRed(), inside.getGreen());
     ASSERT_TRUE(quill::testing::writeTestImage(image, "alert-panel.png"));
 }
+
+TEST(PanelDrawing, AModulePanelSetsItsTitleAndCaptionAboveItsDivider)
+{
+    auto image = blankImage(300, 120);
+    {
+        juce::Graphics g(image);
+        quill::drawModulePanel(g, {0, 0, 300, 120}, "MOTION", "Draw the motion of one cycle");
+    }
+    const auto brightestIn = [&image](juce::Rectangle<int> area)
+    {
+        float brightest = 0.0f;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                brightest = std::max(brightest, image.getPixelAt(x, y).getBrightness());
+        return brightest;
+    };
+    EXPECT_GT(brightestIn({14, 14, 120, 18}), 0.6f); // frost title
+    EXPECT_GT(brightestIn({14, 32, 200, 17}), 0.4f); // caption
+    EXPECT_LT(brightestIn({14, 60, 270, 40}), 0.2f); // an empty body below the divider
+    EXPECT_EQ(image.getPixelAt(14, 53).getARGB(), quill::palette::groove.getARGB());
+    EXPECT_EQ(image.getPixelAt(285, 53).getARGB(), quill::palette::groove.getARGB());
+    EXPECT_NE(image.getPixelAt(286, 53).getARGB(), quill::palette::groove.getARGB());
+    EXPECT_GT(image.getPixelAt(150, 54).getBrightness(), image.getPixelAt(150, 53).getBrightness());
+}

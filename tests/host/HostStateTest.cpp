@@ -134,6 +134,20 @@ TEST_F(HostState, RefusesADamagedStateWithoutChangingAnything)
          joined(chunkOf("<?xml version=\"1.0\"?> <OTHERPLUGIN amount=\"0\"/>"), juceTrailer)},
         {"the XML without its framing",
          juce::MemoryBlock(textOf(chunk).toRawUTF8(), textOf(chunk).getNumBytesAsUTF8())},
+        // Texts on which JUCE's own XML parser crashes the host or never returns.
+        {"an entity that refers to itself",
+         joined(chunkOf(R"(<?xml version="1.0"?><!DOCTYPE QUILLSTREAM [<!ENTITY a "&&a;">]>)"
+                        R"(<QUILLSTREAM presetName="&a;"/>)"),
+                juceTrailer)},
+        {"an entity whose expansion never ends",
+         joined(chunkOf(R"(<!DOCTYPE Q [<!ENTITY a "xxb;&">]><QUILLSTREAM presetName="&a;"/>)"),
+                juceTrailer)},
+        {"a processing instruction among the root's content",
+         joined(chunkOf("<QUILLSTREAM><?pi?>text</QUILLSTREAM>"), juceTrailer)},
+        {"an unquoted value before deep nesting",
+         joined(chunkOf("<QUILLSTREAM><a b=c\"" + juce::String::repeatedString("<x>", 100000) +
+                        "\"/></QUILLSTREAM>"),
+                juceTrailer)},
     };
 
     for (const auto& c : cases)

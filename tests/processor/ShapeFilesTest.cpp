@@ -133,6 +133,20 @@ TEST_F(ShapeFiles, SaveReportsEachFailureByItsCode)
     EXPECT_TRUE(shapeFolder().getChildFile("..Up.QuillShape").existsAsFile());
 }
 
+TEST_F(ShapeFiles, ANameTooLongForTheDiskIsRefusedAsTooLong)
+{
+    // Four bytes each; the extension adds 11 bytes and the scratch file 26 to the name's.
+    const auto named = [](int count)
+    { return juce::String::repeatedString(juce::String::fromUTF8("\xf0\x9f\x98\x80"), count); };
+    QuillstreamProcessor processor;
+
+    EXPECT_EQ(saveShapeFile(processor, named(55)), saveNameTooLong);
+    EXPECT_FALSE(shapeFolder().exists()) << "refused before anything is made";
+    EXPECT_EQ(saveShapeFile(processor, named(54)), saveSucceeded);
+    EXPECT_TRUE(shapeExists(named(54)));
+    EXPECT_TRUE(loadShapeFile(processor, getShapeFile(named(54))));
+}
+
 TEST_F(ShapeFiles, ReadPointsOfAnyCountAndTheAsDrawnMarkInItsLooseForms)
 {
     ASSERT_TRUE(shapeFolder().createDirectory());

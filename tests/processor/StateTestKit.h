@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <time.h>
+
 #include <array>
 #include <cmath>
 #include <optional>
@@ -138,5 +140,29 @@ inline std::array<float, drawingCellCount> cellsOf(const QuillstreamProcessor& p
 inline juce::RangedAudioParameter& parameter(QuillstreamProcessor& processor, const char* id)
 {
     return *processor.apvts.getParameter(id);
+}
+
+// The processor time, in seconds, that the calling thread spent in `work`: unlike the clock on
+// the wall it does not grow when a loaded machine runs other work meanwhile. For liveness bounds
+// (a read that loops or expands without end), never for speed.
+template <typename Work> double threadSecondsIn(Work&& work)
+{
+    const auto now = []
+    {
+        timespec t{};
+        ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1.0e-9;
+    };
+    const double start = now();
+    work();
+    return now() - start;
+}
+
+// The state as the text a save would write.
+inline size_t stateBytes(const juce::ValueTree& state)
+{
+    return state.createXml()
+        ->toString(juce::XmlElement::TextFormat().singleLine())
+        .getNumBytesAsUTF8();
 }
 } // namespace statekit

@@ -4,6 +4,10 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 using UserFiles = UserFolderTest;
 
 TEST_F(UserFiles, KeepsEveryNameInsideItsFolder)
@@ -165,4 +169,115 @@ TEST_F(UserFiles, CreatesMissingFoldersButNotThroughAFile)
     EXPECT_FALSE(ensureFolderExists(plainFile));
     EXPECT_FALSE(ensureFolderExists(plainFile.getChildFile("below")));
     EXPECT_FALSE(ensureFolderExists(juce::File()));
+}
+
+namespace
+{
+// A document of about `bytes` bytes once written, different for each seed.
+juce::XmlElement documentOf(int bytes, int seed)
+{
+    juce::XmlElement document("QUILLSTREAM");
+    document.setAttribute("seed", seed);
+    juce::String points;
+    while (points.length() < bytes)
+        points << "0." << juce::String(1000 + (seed * 7919 + points.length()) % 9000) << " ";
+    document.createNewChildElement("paint")->setAttribute("points", points);
+    return document;
+}
+
+juce::MemoryBlock bytesOf(const juce::File& file)
+{
+    juce::MemoryBlock data;
+    EXPECT_TRUE(file.loadFileAsData(data));
+    return data;
+}
+
+} // namespace
+
+TEST_F(UserFiles, AWriteThatTheDiskCutsShortFailsAndKeepsTheOldFileByteForByte)
+{
+    const auto target = base.getChildFile("Preset.ext");
+    ASSERT_TRUE(writeUserXmlFile(documentOf(12800, 1), target));
+    const auto old = bytesOf(target);
+    ASSERT_GT(old.getSize(), 12800u);
+
+    {
+        const FileSizeLimit fourKiB(4096);
+        ASSERT_TRUE(fourKiB.isSet);
+        EXPECT_FALSE(writeUserXmlFile(documentOf(12800, 2), target));
+        EXPECT_FALSE(writeUserXmlFile(documentOf(12800, 3), base.getChildFile("New.ext")));
+    }
+
+    EXPECT_EQ(bytesOf(target), old);
+    EXPECT_NE(readUserXmlFile(target), nullptr);
+    const auto left = base.findChildFiles(juce::File::findFilesAndDirectories, false, "*");
+    ASSERT_EQ(left.size(), 1) << "no scratch file and no partial new file";
+    EXPECT_EQ(left[0], target);
+
+    // Without the limit the same save goes through.
+    EXPECT_TRUE(writeUserXmlFile(documentOf(12800, 2), target));
+    EXPECT_NE(bytesOf(target), old);
+}
+
+TEST_F(UserFiles, SavesOfOneNameAtOnceAlwaysLeaveAWholeFile)
+{
+    const auto target = base.getChildFile("Shared.ext");
+    const juce::XmlElement documents[] = {documentOf(12800, 1), documentOf(3000, 2)};
+
+    constexpr int savesEach = 300;
+    std::atomic<int> failedSaves{0};
+    std::atomic<int> running{2};
+    std::vector<std::thread> writers;
+    for (int i = 0; i < 2; ++i)
+    {
+        writers.emplace_back(
+            [&, i]
+            {
+                for (int n = 0; n < savesEach; ++n)
+                    if (!writeUserXmlFile(documents[i], target))
+                        ++failedSaves;
+                --running;
+            });
+    }
+
+    // Whatever a reader finds meanwhile is one of the two documents, whole: the reader too must
+    // not mix the file it opened with the one that replaced it.
+    const auto isOneOfThem = [&documents](const std::unique_ptr<juce::XmlElement>& read)
+    {
+        return read != nullptr && (read->isEquivalentTo(&documents[0], false) ||
+                                   read->isEquivalentTo(&documents[1], false));
+    };
+    int reads = 0;
+    int badReads = 0;
+    while (running.load() > 0)
+    {
+        if (!target.existsAsFile())
+            continue;
+        ++reads;
+        badReads += isOneOfThem(readUserXmlFile(target)) ? 0 : 1;
+    }
+    for (auto& writer : writers)
+        writer.join();
+
+    EXPECT_EQ(failedSaves.load(), 0);
+    EXPECT_EQ(badReads, 0) << "of " << reads << " reads";
+    EXPECT_TRUE(isOneOfThem(readUserXmlFile(target)));
+    EXPECT_EQ(base.findChildFiles(juce::File::findFilesAndDirectories, false, "*").size(), 1)
+        << "no scratch file is left behind";
+}
+
+TEST_F(UserFiles, MeasuresANameInBytesWithTheScratchFilesAdditions)
+{
+    const auto fourBytes = juce::String::fromUTF8("\xf0\x9f\x98\x80");
+    // The scratch file adds 26 bytes: a leading dot, a dot, 16 digits and ".partial".
+    EXPECT_TRUE(fileNameFits(juce::String::repeatedString("n", 255 - 26)));
+    EXPECT_FALSE(fileNameFits(juce::String::repeatedString("n", 255 - 25)));
+    EXPECT_TRUE(fileNameFits(juce::String::repeatedString(fourBytes, 57)));
+    EXPECT_FALSE(fileNameFits(juce::String::repeatedString(fourBytes, 58)));
+
+    // A name that fits the disk but leaves no room for the scratch file is refused at once.
+    const auto tight = base.getChildFile(juce::String::repeatedString("n", 250));
+    juce::XmlElement document("QuillShape");
+    EXPECT_FALSE(writeUserXmlFile(document, tight));
+    EXPECT_FALSE(tight.exists());
 }

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -40,6 +42,37 @@ private:
 
     const char* name;
     std::optional<std::string> previous;
+};
+
+// Files that the process writes may grow to `bytes` and no further, as on a disk that is nearly
+// full: a write that crosses the limit writes short, the next fails. The signal that the limit
+// raises is ignored meanwhile, so the failure comes back as an error. Both are put back after.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &previous);
+        oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = previous;
+        limited.rlim_cur = bytes;
+        isSet = ::setrlimit(RLIMIT_FSIZE, &limited) == 0;
+    }
+
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &previous);
+        std::signal(SIGXFSZ, oldHandler);
+    }
+
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+    bool isSet = false;
+
+private:
+    rlimit previous{};
+    void (*oldHandler)(int) = nullptr;
 };
 
 class UserFolderTest : public testing::Test

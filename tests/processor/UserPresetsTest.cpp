@@ -1,6 +1,8 @@
 #include "processor/UserPresets.h"
 #include "processor/QuillstreamProcessor.h"
+#include "processor/UserFiles.h"
 #include "tests/processor/ProcessorTestKit.h"
+#include "tests/processor/StateTestKit.h"
 
 #include "tests/processor/UserFolderFixture.h"
 
@@ -93,6 +95,43 @@ TEST_F(UserPresets, SaveReportsEachFailureByItsCodeInOrder)
     EXPECT_FALSE(userPresetExists("Missing"));
 }
 
+TEST_F(UserPresets, ANameTooLongForTheDiskIsRefusedBeforeAnythingIsWrittenOrAsked)
+{
+    // Four bytes each: 64 pass the limit in characters, but the disk takes 255 bytes, and the
+    // scratch file that a save writes first adds 26 to the 18 of the extension.
+    const auto fourBytes = juce::String::fromUTF8("\xf0\x9f\x98\x80");
+    const auto named = [&fourBytes](int count)
+    { return juce::String::repeatedString(fourBytes, count); };
+
+    QuillstreamProcessor processor;
+    processor.loadFactoryPreset(1);
+    const Snapshot before(processor);
+    for (const int count : {53, 58, 64})
+    {
+        SCOPED_TRACE(count);
+        EXPECT_EQ(processor.saveUserPreset(named(count)), saveNameTooLong);
+        before.expectUnchanged(processor);
+    }
+    EXPECT_EQ(presetFolder().findChildFiles(juce::File::findFiles, false, "*").size(), 0);
+
+    // A file of such a name that came by other means can be loaded, but is not offered for
+    // replacing: its save would be refused.
+    ASSERT_TRUE(ensureFolderExists(presetFolder()));
+    const auto placed = presetFolder().getChildFile(named(58) + userPresetExtension);
+    {
+        juce::FileOutputStream out(placed); // JUCE's replaceWithText needs a longer scratch name
+        ASSERT_TRUE(out.openedOk());
+        out << "<QUILLSTREAM/>";
+    }
+    EXPECT_FALSE(userPresetExists(named(58)));
+    EXPECT_TRUE(processor.loadUserPreset(placed));
+
+    EXPECT_EQ(processor.saveUserPreset(named(52)), saveSucceeded);
+    EXPECT_TRUE(userPresetExists(named(52)));
+    ASSERT_TRUE(processor.loadUserPreset(getUserPresetFile(named(52))));
+    EXPECT_EQ(processor.getPresetName(), named(52));
+}
+
 TEST_F(UserPresets, SaveWithoutAnApplicationDataFolderReportsTheFolder)
 {
     const ScopedEnvironmentVariable noHome("HOME", std::string());
@@ -123,6 +162,32 @@ TEST_F(UserPresets, AFailedWriteKeepsTheCurrentPresetAndTheOldFile)
     EXPECT_TRUE(processor.isModified());
     EXPECT_EQ(presetFolder().findChildFiles(juce::File::findFiles, false, "*").size(), 0)
         << "no scratch file is left behind";
+}
+
+TEST_F(UserPresets, ASaveThatTheDiskCutsShortReportsItAndKeepsTheOldFile)
+{
+    QuillstreamProcessor processor;
+    statekit::customise(processor);
+    ASSERT_EQ(processor.saveUserPreset("Full"), saveSucceeded);
+    const auto file = getUserPresetFile("Full");
+    juce::MemoryBlock old;
+    ASSERT_TRUE(file.loadFileAsData(old));
+    ASSERT_GT(old.getSize(), 12000u);
+
+    processor.loadFactoryPreset(1);
+    const Snapshot before(processor);
+    {
+        const FileSizeLimit fourKiB(4096); // a disk with 4 KiB free
+        ASSERT_TRUE(fourKiB.isSet);
+        EXPECT_EQ(processor.saveUserPreset("Full"), saveWriteFailed);
+    }
+
+    before.expectUnchanged(processor);
+    EXPECT_EQ(processor.getPresetName(), "Tape Drift");
+    juce::MemoryBlock now;
+    ASSERT_TRUE(file.loadFileAsData(now));
+    EXPECT_EQ(now, old);
+    EXPECT_EQ(presetFolder().findChildFiles(juce::File::findFiles, false, "*").size(), 1);
 }
 
 TEST_F(UserPresets, SavedNamesStayInsideThePresetFolder)

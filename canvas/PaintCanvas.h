@@ -1,0 +1,486 @@
+#pragma once
+
+#include "canvas/CanvasButtons.h"
+#include "canvas/CanvasRecords.h"
+#include "canvas/ConserveMeter.h"
+#include "canvas/GridLink.h"
+#include "canvas/MorphBar.h"
+#include "canvas/PreviewSimulation.h"
+#include "engine/CycleSimulation.h"
+#include "engine/EngineSnapshots.h"
+#include "engine/MotionModel.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+class QuillstreamProcessor;
+
+// The component on which the user draws and edits the motion: a plot of the 768 cells of one
+// cycle (RUSH up, DRAG down) with a toolbar row along its top (draw mode, DRAW, three pens, EDIT,
+// the CONSERVE meter) and the MORPH bar beside the plot. The control deck and the large drawing
+// window each own one, on the same drawing; the draw mode and the pen live in the processor's
+// state tree, so the two agree.
+//
+// The class is written in several files, one per concern: PaintCanvas.cpp (construction, layout,
+// editor settings, view geometry, the timer), PaintCanvasAnalysis.cpp (the engine's analysis,
+// balance, rush room and explanations), PaintCanvasStrokes.cpp (pointer, strokes, pens, pulling),
+// PaintCanvasBlocks.cpp (block selection and block edits), PaintCanvasInput.cpp (keys and the
+// edit menu), PaintCanvasWheel.cpp (zoom, scroll and the wheel's depth scaling) and
+// PaintCanvasPainting.cpp (paint and the grid marks).
+//
+// Threads: message thread, except parameterValueChanged and parameterGestureChanged, which the
+// host may call on any thread; they touch only the atomic refitAfterGesture.
+class PaintCanvas : public juce::Component,
+                    public juce::SettableTooltipClient,
+                    public juce::Timer,
+                    public juce::AudioProcessorParameter::Listener
+{
+public:
+    explicit PaintCanvas(QuillstreamProcessor& processor);
+    // Commits a pending wheel scaling, then stops listening to the parameters.
+    ~PaintCanvas() override;
+
+    //==============================================================================================
+    // Component
+
+    void mouseMove(const juce::MouseEvent&) override;
+    void mouseExit(const juce::MouseEvent&) override;
+    void mouseDown(const juce::MouseEvent&) override;
+    void mouseDrag(const juce::MouseEvent&) override;
+    void mouseUp(const juce::MouseEvent&) override;
+    void mouseDoubleClick(const juce::MouseEvent&) override;
+    void mouseWheelMove(const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+    void mouseMagnify(const juce::MouseEvent&, float scaleFactor) override;
+    void paint(juce::Graphics&) override;
+    // True when the canvas used the key; a plain Esc with nothing to cancel or drop is not used,
+    // so that the owner may act on it.
+    bool keyPressed(const juce::KeyPress&) override;
+    void resized() override;
+
+    //==============================================================================================
+    // Editor settings in the state tree, shared by every canvas of the processor
+
+    int getDrawMode()
+        const; // a DrawMode; the legacy "editorSnap" decides when "editorDraw" is unusable
+    void setDrawMode(int mode); // stores it and shows it on the buttons; no repaint
+    int getPenShape() const;    // a PenShape; anything else reads as the pencil
+    void setPenShape(int pen);  // stores it, shows it, forgets the last pen stroke, repaints
+
+    //==============================================================================================
+    // Switches of the large drawing window, each switched on once
+
+    void useModeRow();       // three mode buttons in place of the cycling one
+    void showLowerStrip();   // the plot leaves 36 px free under it
+    void showGridControls(); // the canvas's own Grid combo and T toggle, linked to "hold"
+
+    //==============================================================================================
+    // Geometry and view
+
+    // The plot in canvas pixels: (48, 46, W - 76, H - 82), 36 px lower with the lower strip.
+    juce::Rectangle<float> plotBounds() const;
+    // Width of the toolbar group at the right end of the top row.
+    int toolbarWidth() const;
+    // compactMeterWidth or 256: what the toolbar row leaves the CONSERVE meter.
+    int conserveMeterWidth() const;
+    static constexpr int compactMeterWidth = 72;
+    // The lower strip under the plot, or empty without it.
+    juce::Rectangle<float> lowerStripBounds() const;
+
+    // Cycle position under canvas x through the zoomed view (not clamped), and back.
+    double positionFromX(float x) const;
+    float xFromPosition(double position) const;
+
+    int gridStepCount() const;  // steps per cycle of "cycle" and "hold", at most 256
+    int drawnStepCount() const; // steps of the drawing against the grid
+    int stepAtX(float x) const; // grid step under canvas x
+    int drawnStepAtX(float x) const;
+    static int stepOfCell(int cell, int steps) noexcept;
+
+    // Stores the hovered drawn step (-1 for none) and reports a change through
+    // onHoveredStepChanged.
+    void setHoveredStep(int step);
+
+    // The bar, beat and step lines of one cycle, sorted by position.
+    static std::vector<GridMark> gridMarks(int stepCount, double cycleLengthBars, int beatsPerBar);
+
+    //==============================================================================================
+    // Parameters and the engine's analysis
+
+    float effectiveAmount() const; // MORPH ("amount") limited to 0..1
+    bool isAutoOn() const;         // "rushauto" (AUTO) above 0.5
+
+    // The engine's analysis, with the slow and fast limits carried to its tempo (1..1000 BPM).
+    AnalysisSnapshot getAnalysisSnapshot() const;
+
+    // (imbalance in -1..1, positive when RUSH is over; anything drawn) of the drawing under the
+    // current Jump, tempo and limits: what the CONSERVE meter shows.
+    std::pair<double, bool> conserveBalance() const;
+    // The same for step values after Jump at a tempo and limits (BPM).
+    static std::pair<double, bool> balanceOfSteps(const double* steps, int count, double tempoBpm,
+                                                  double slowBpm, double fastBpm) noexcept;
+
+    //==============================================================================================
+    // Rush room and its automatic fit
+
+    // The rush room (ms, a multiple of 10) that the drawn motion needs, at most the parameter's
+    // end (3000).
+    int rushRoomNeededMs() const;
+    static int rushRoomMsForNeed(double needSamples, double sampleRate, int maxMs) noexcept;
+    // The rush room (whole ms) that the motion now playing needs when the set one falls short of
+    // it by more than 1 ms; else 0.
+    int rushRoomNeededIfShortMs() const;
+    // What a click on the rush-room readout sets ("rushheadroom", ms), 0 when nothing.
+    int rushRoomClickValue() const;
+    juce::Rectangle<float> rushRoomReadoutBounds() const;
+    // While AUTO is on, every edit and the end of every gesture but Rush room's ask the timer to
+    // fit the rush room to the drawing.
+    void requestRushRoomRefit();
+    void updateRushRoomFit();
+    // A fit is pending or about to be asked for: previews use the rush room it is going to set.
+    bool isFittingRushRoom() const;
+    int previewStepSimulation(StepSimulation* steps, int capacity);
+    std::vector<double> previewTrace();
+    float cycleFlashLevel() const; // 0..1
+
+    //==============================================================================================
+    // Editing
+
+    // Ends any stroke, selection or block drag and empties the drawing as one undo step.
+    void clearDrawing();
+    // Commits a wheel depth scaling that awaits its commit (one undo step).
+    void commitRunScale();
+    // The block still belongs to the drawing, mode and grid it was made on (or is being dragged).
+    bool isBlockValid() const;
+    // Opens the EDIT menu at the pointer (atMouse) or under the EDIT button.
+    void showEditMenu(bool atMouse, juce::Point<int> screenPosition);
+    // The RUSH or DRAG run of drawn steps under the pointer, or none.
+    DrawnRun runUnderPointer() const;
+    // 0 no run under the pointer, 2 the point under the pointer does not play, else 1.
+    int stepReachStatus() const;
+
+    //==============================================================================================
+    // Explanations and status texts
+
+    StepExplanation explainStep() const;
+    juce::String morphRangeHint() const;
+    // Where the MORPH hint goes, writing the text to show into `text` when given.
+    juce::Rectangle<float> morphHintBounds(juce::String* text,
+                                           const StepExplanation* explanation) const;
+    juce::String oneSidedHint() const;
+    juce::String limitStatus() const;
+    juce::String balanceSummary(bool autoChipHovered) const;
+    juce::String autoChipLabel() const; // "A" beside the compact meter, else "AUTO"
+    bool isBalanceCardShown() const;
+    juce::TextLayout layoutBalanceText(float width) const;
+    juce::Rectangle<float> balanceCardBounds() const;
+
+    //==============================================================================================
+    // Members, in the order the canvas's parts rely on
+
+    // Called with the drawn step under the pointer (-1 for none) each time it changes.
+    std::function<void(int)> onHoveredStepChanged;
+
+    //==============================================================================================
+    // Strokes, pens, magnets, pulling and blocks (PaintCanvasStrokes.cpp, PaintCanvasBlocks.cpp;
+    // the cell arithmetic in StrokeCells and BlockCells). The handlers write the processor's cells
+    // in place while the pointer moves, so the audio follows; the end of each stroke, block drag
+    // or block edit stores the drawing in the state, one undo step.
+
+    // The magnet levels of the current tempo and limits: the heights of the simple tempo ratios
+    // that snapped strokes stick to (STEPS and RAMPS), in ratio order.
+    MagnetLevels buildMagnetLevels() const;
+    // The height (-1..1) of canvas y for a stroke in `mode`: snapped in STEPS and RAMPS.
+    float valueAtY(float y, int mode) const;
+    // Abandons a running stroke: the drawing as it was before the press, cells and both flags;
+    // nothing is stored. Nothing without a stroke.
+    void cancelStroke();
+
+    // The block: the units of the draw mode between two x positions of the rectangle (narrower
+    // than 3 px, widened by 4 px each side); or the whole drawing (not while an edit runs).
+    void selectRange(juce::Rectangle<float> area);
+    void selectAll();
+    // No block, no selection rectangle, no block drag; repaints.
+    void clearSelection();
+    bool hasValidBlock() const; // a block exists and still belongs to the drawing
+    bool isAllSelected() const; // a valid block covers the whole cycle
+    bool hasTimeEdges() const;  // STEPS, or a block of more than one unit
+    // The block's box in canvas pixels (empty without a valid block), and its 20 x 20 move grip.
+    juce::Rectangle<float> blockBounds() const;
+    juce::Rectangle<float> moveGripBounds() const;
+    // The BlockHandle under a point: the grip first, then the time edges, the height edges and
+    // the inside; noHandle without a valid block.
+    int hitTestBlock(juce::Point<float> point) const;
+    // The drawing reduced to its drawn steps, one value per cell (768 floats into `out`).
+    void steppedCells(float* out) const;
+    // Block edits, each one undo step; false, changing nothing, without a valid block or while a
+    // stroke or block drag runs. A BlockTransform; pixels of plot height, upwards positive.
+    bool transformBlock(int kind);
+    bool deleteBlock();
+    bool nudgeBlock(float pixels);
+    // Abandons a running block drag: the drawing as before the press, the block where it was.
+    void cancelBlockDrag();
+
+    //==============================================================================================
+    // The edit menu, the keys, zoom and scroll, and the wheel's depth scaling of a run
+    // (PaintCanvasInput.cpp, PaintCanvasWheel.cpp). The menu and the keys reach the drawing only
+    // through the whole-drawing edits of the processor and the block edits above; a wheel scaling
+    // writes the cells in place and becomes one undo step when it comes to rest.
+
+    // The EDIT menu's result ids.
+    enum EditMenuItem : int
+    {
+        reverseDrawingItem = 1,
+        invertDrawingItem = 2,
+        doubleTimeDrawingItem = 3,
+        tripleTimeDrawingItem = 4,
+        nudgeLeftItem = 5,
+        nudgeRightItem = 6,
+        clearItem = 7,
+        undoItem = 8,
+        redoItem = 9,
+        deleteBlockItem = 10,
+        reverseBlockItem = 11,
+        invertBlockItem = 12,
+        doubleTimeBlockItem = 13,
+        tripleTimeBlockItem = 14,
+        selectAllItem = 15,
+        smoothBlockItem = 16,
+        smoothDrawingItem = 17,
+    };
+
+    // The EDIT menu as it opens now: the block's items first when there is a valid block, then
+    // Undo, Redo and Select all, then the whole drawing's items (a submenu with a block, else a
+    // section), which need something drawn.
+    juce::PopupMenu buildEditMenu() const;
+    // Performs an EditMenuItem on the drawing as it is now; 0 (dismissed) and other ids do nothing.
+    void applyEditMenuResult(int id);
+    // What a shown menu calls back with its result: applyEditMenuResult while this canvas exists.
+    std::function<void(int)> editMenuCallback();
+
+    // The zoomed view (visibleStart, visibleFraction, 1/32..1 of the cycle). Zooms by `factor`
+    // (above 1 zooms in), keeping the cycle position `position` where it is on the plot.
+    void zoomAround(double position, double factor);
+    // Moves the zoomed view by `delta` of the cycle, within the cycle.
+    void scrollView(double delta);
+    bool isPositionVisible(double position) const;
+
+    // A wheel scaling is active, the pointer is still over its run on its side of the zero line,
+    // and the drawing, tempo and limits are as the scaling left them.
+    bool isRunScaleCurrent() const;
+    // Scales the depth of the run under the pointer by wheel notches (positive moves it up): each
+    // notch moves the run's peak by 0.025 of full height, up to full height, and turning back
+    // stops at the drawn size.
+    void scaleRunDepth(float notches);
+    // Marks where a scaling met the edge of the field, for the explanation texts.
+    void showWheelHint(int side);
+
+private:
+    // A stroke, a block drag or a selection rectangle runs.
+    bool isPointerBusy() const noexcept;
+    // A scaling record for the run, measured on the drawing as it is; runPeak 0 for no run.
+    RunDepthScale prepareRunScale(const DrawnRun& run) const;
+    // The tick's commit of a scaling whose wheel has rested for 350 ms.
+    void commitRestingRunScale();
+    // Whether the processor's cells equal `cells`.
+    bool cellsEqual(const float* cells) const;
+
+private:
+    // Cells between the processor and a working array. A store is a write of every cell: held to
+    // -1..1 and marking the drawing as drawn. A restore puts back a whole drawing, both flags too.
+    void loadCells(float* cells) const;
+    void storeCells(const float* cells);
+    void restoreDrawing(const MotionDrawing& drawing);
+
+    // One line of the stroke into `cells`; false, writing nothing, on a plot under 4 px.
+    bool strokeSegment(float* cells, juce::Point<float> from, juce::Point<float> to,
+                       int mode) const;
+    void beginStroke(juce::Point<float> position, bool flipMode);
+    void drawPenLine(juce::Point<float> target); // from the press, over the cells at the press
+    void continueFreehandStroke(juce::Point<float> position);
+    void endPull(float* cells);
+    void endStroke(juce::Point<float> position);
+    void flattenStepAt(juce::Point<float> position);
+    void setRushRoomFromReadout();
+
+    void beginBlockDrag(int handle, juce::Point<float> position);
+    void dragBlock(juce::Point<float> position);
+    void dropBlock(juce::Point<float> position);
+    void selectionMask(bool* mask) const; // the cells of the block
+    bool canEditBlock() const;
+    void finishBlockEdit(const float* cells);
+    // The tick's drop of a block that no longer matches the drawing, mode or grid.
+    void dropStaleBlock();
+
+private:
+    void timerCallback() override;
+    void parameterValueChanged(int parameterIndex, float newValue) override;
+    void parameterGestureChanged(int parameterIndex, bool gestureIsStarting) override;
+
+    // The tick's pieces, in the order the tick runs them.
+    void followStoredDrawMode();
+    void followStoredPen();
+    void updateConserveMeter();
+
+    float parameterValue(const char* parameterId) const; // real value; 0 when missing
+    void updateHover(juce::Point<float> position);
+
+    // Set at the end of a change gesture of any listened parameter; taken by the timer.
+    std::atomic<bool> refitAfterGesture{false};
+    std::vector<juce::AudioProcessorParameter*> listenedParameters;
+    QuillstreamProcessor& processor;
+
+    quill::ModeButton cycleModeButton{"STEPS"};
+    std::array<quill::ModeButton, 3> modeButtons;
+    bool modeRowShown = false;
+    juce::TextButton drawButton{"DRAW"};
+    juce::TextButton editButton{"EDIT"};
+    juce::ComboBox gridCombo;
+    juce::ToggleButton tripletToggle{"T"};
+    std::unique_ptr<quill::GridLink> gridLink; // after the widgets it links: destroyed first
+    quill::ConserveMeter conserveMeter;
+    quill::MorphBar morphBar;
+    bool lowerStripShown = false;
+
+    // The cycle-start flash.
+    juce::int64 lastCycleIndex = -1;
+    juce::uint32 flashStartMs = 0;
+    bool flashArmed = false;
+    int flashHoldMs = 800;
+    int flashFadeMs = 600;
+    double cycleLengthMs = 1.0e9;
+
+    quill::ConserveMeter::Part hoveredMeterPart = quill::ConserveMeter::Part::none;
+    std::array<quill::PenShapeButton, 3> penButtons{
+        {{0, "Straight pen"}, {1, "Arc pen"}, {2, "S pen"}}};
+    PenStroke lastPenStroke;
+
+    // The stroke.
+    MotionDrawing strokeUndo; // the drawing before the press, flags included
+    float strokeStartCells[drawingCellCount] = {};
+    float clickRestoreCells[drawingCellCount] = {};
+    int strokeMode = stepsMode;
+    juce::Point<float> strokeStart;
+    juce::Point<float> lastStrokePoint;
+    bool clickRestoreArmed = false;
+    int clickRestoreStep = -1;
+    bool suppressDoubleClick = false;
+
+public:
+    // The automatic rush-room fit; the deck reads whether one is pending.
+    bool refitRequested = false;
+
+private:
+    int refitCandidateMs = -1;
+    int refitRepeatCount = 0;
+
+public:
+    bool strokeActive = false; // a pencil stroke is in progress
+
+private:
+    // The pointer.
+    bool hoverInPlot = false; // in the plot, or a stroke, block drag or selection runs
+    juce::Point<float> lastMouse;
+    int hoveredStep = -1; // drawn step under the pointer
+
+    // Pulling beyond the plot's edge.
+    bool pulling = false;
+    int pullSide = 0;
+    int pullSteps = 0;
+    float pullBaseCells[drawingCellCount] = {};
+    juce::uint8 pullTouched[drawingCellCount] = {};
+
+    // The block and the Ctrl-drag that makes it.
+    BlockSelection selection;
+    float selectionCells[drawingCellCount] = {};
+    bool selecting = false;
+    juce::Point<float> selectionAnchor;
+    juce::Point<float> selectionCurrent;
+
+    RunDepthScale runScale;
+    // The last wheel scaling that hit the edge of the field.
+    juce::uint32 wheelHintTime = 0; // CanvasClock ms; 0 none
+    double wheelHintPosition = -1.0;
+    int wheelHintSide = 0;
+
+public:
+    int blockDragKind = 0; // the block drag in progress (a block handle), 0 none
+
+private:
+    int hoveredHandle = 0;
+    MotionDrawing blockDragUndo;
+    float blockDragStartCells[drawingCellCount] = {};
+    juce::Point<float> blockDragOrigin;
+    int blockDragStartStep = -1;
+    int blockDragEndStep = -1;
+    int blockPullSide = 0;
+
+    // The zoomed view: the cycle position at the plot's left edge and the part of the cycle shown.
+    double visibleStart = 0.0;
+    double visibleFraction = 1.0;
+
+    //==============================================================================================
+    // Reach analysis, the cycle-start flash, the rush-room fit and the cycle simulation the
+    // canvas previews (PaintCanvasAnalysis.cpp)
+
+public:
+    // The RUSH and DRAG runs of the drawn steps, in order; runs do not wrap across the cycle's
+    // end.
+    std::vector<DrawnRun> drawnRuns() const;
+    static std::vector<DrawnRun> runsOfSteps(const double* values, int count);
+
+    // The cell height (-1..1 at the limits) at which a step plays at this tempo ratio, under the
+    // snapshot's tempo and limits; or under the current analysis.
+    static double rateToHeight(double rate, const AnalysisSnapshot& snapshot) noexcept;
+    double rateToHeight(double rate) const;
+    // The heights at which auto-balance plays each drawn step's over side divided by MORPH (0 on
+    // the other side), or empty while no auto-balance is at work on this drawing.
+    std::vector<float> playedStepHeights() const;
+    // 0 without a run or rates, 2 when the pointer lies on drawn height of the run that the
+    // simulated rates (rateCount across the cycle) do not reach by more than 2 px, else 1.
+    // values: the drawn steps, count of them.
+    int reachStatusAt(juce::Point<float> pointer, const DrawnRun& run, const double* values,
+                      int count, const double* rates, int rateCount) const;
+
+    // The tick's flash step: arms the flash at a cycle start that moved the audio while the
+    // drawing evens out.
+    void armCycleFlash();
+    struct FlashTiming
+    {
+        double cycleLengthMs = 1.0e9;
+        int holdMs = 800;
+        int fadeMs = 600;
+    };
+    static FlashTiming flashTimingFor(double cycleSamples, double sampleRate) noexcept;
+    static float flashLevelAt(juce::uint32 elapsedMs, double cycleLengthMs, int holdMs,
+                              int fadeMs) noexcept;
+
+    CyclePositions cyclePositions() const;
+    static CyclePositions cyclePositionsOf(const AnalysisSnapshot& snapshot) noexcept;
+
+    // What the fit is about to set (ms) while it fits a drawn motion's analysis, else -1: the
+    // deck's note. Before any audio the analysis is no drawn one and the fit waits.
+    int rushRoomFitTargetMs() const;
+
+    // The one cycle simulation of this canvas, refreshed at most once per tick (fitting: with the
+    // rush room the fit is going to set).
+    const quill::PreviewSimulation& previewSimulation() const;
+
+private:
+    int rushRoomNeededMs(const AnalysisSnapshot& snapshot) const;
+    void setRushRoomInLastUndoStep(int ms);
+    // The drawing's drawn steps into values (768 at most); returns how many.
+    int readDrawnSteps(double* values) const;
+
+    mutable quill::PreviewSimulation preview;
+
+    friend struct PaintCanvasTestAccess;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PaintCanvas)
+};

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+
+class QuillstreamProcessor;
+
+namespace quill
+{
+// An address as the About window shows it: what follows the first "://" without trailing slashes
+// ("https://www.example.com/" gives "www.example.com"); empty when there is no "://".
+juce::String urlForDisplay(const juce::String& address);
+
+// The menu behind the header's brand button: About, User Manual (only while a manual address is
+// set), Check for Updates and System Information. About and System Information open as alert
+// windows in the look-and-feel of the component the menu was opened at, one window at a time.
+//
+// Message thread only. Nothing blocks: show() and the windows return at once and finish in
+// callbacks, which do nothing once the menu, its target or the window is gone.
+class ProductMenu
+{
+public:
+    explicit ProductMenu(QuillstreamProcessor& processor);
+    // Dismisses an open menu and closes an open About or System Information window; their
+    // callbacks then do nothing.
+    ~ProductMenu();
+
+    // The menu's result ids.
+    enum Item
+    {
+        aboutItem = 1,
+        userManualItem = 2,
+        checkForUpdatesItem = 3,
+        systemInformationItem = 8,
+    };
+
+    // Opens the menu at the target's screen bounds and returns at once.
+    void show(juce::Component& target);
+
+    // The menu's items, with "User Manual" only for a non-empty manual address.
+    static juce::PopupMenu buildMenu(const juce::String& manualAddress);
+
+    // The About window's message: version, build, build time, the maker and its site.
+    static juce::String aboutMessage();
+
+    // How the menu reaches outside the plug-in: the default browser and the system clipboard.
+    // Tests replace them. Failures are not reported.
+    std::function<void(const juce::String& address)> openAddress;
+    std::function<void(const juce::String& text)> copyText;
+
+private:
+    friend struct ProductMenuTestAccess;
+
+    void handleMenuResult(int result, juce::Component& target);
+    void showAbout(juce::LookAndFeel& lookAndFeel);
+    void showSystemInformation(juce::LookAndFeel& lookAndFeel);
+    // Takes ownership of the window: it is deleted when dismissed.
+    void showWindow(juce::AlertWindow* window, std::function<void(int)> onResult);
+    // Brings the open window to the front; false when none is open.
+    bool raiseOpenWindow();
+    juce::String systemInformationText() const;
+
+    QuillstreamProcessor& processor;
+    juce::Component::SafePointer<juce::AlertWindow> openWindow;
+    // The pop-up menu's window while it shows. JUCE 7 keeps a menu open when its target dies, so
+    // the destructor dismisses it: no menu outlives the editor.
+    juce::Component::SafePointer<juce::Component> openMenu;
+    // Every pending callback holds a copy and does nothing once it reads false.
+    std::shared_ptr<bool> aliveFlag;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ProductMenu)
+};
+} // namespace quill

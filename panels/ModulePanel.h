@@ -1,0 +1,43 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+
+namespace quill
+{
+// One titled module of the control deck (MOTION, SOUND, OUTPUT): a shaded, etched plate with its
+// title and a one-line subtitle over a divider. The panel lays nothing out: its owner places the
+// panel's children in the panel's coordinates, under the 58 px that the title takes. The plate
+// itself takes no clicks; its children do. Message thread only.
+//
+// The plate is drawn once per size and scale into a picture of its own (about 0.8 MB for the
+// MOTION panel at scale 1) and then copied, so a repaint costs a copy rather than its gradients.
+class ModulePanel : public juce::Component
+{
+public:
+    ModulePanel(juce::String titleText, juce::String subtitleText);
+
+    // Draws the plate from a picture of it kept at the scale it was last painted at: the plate's
+    // gradients are the deck's dearest drawing, and it only changes with the panel's size.
+    void paint(juce::Graphics& g) override;
+    void resized() override;
+
+    // Two rectangles (in the coordinates of `bounds`) that together cover the part of a panel at
+    // `bounds` that its body paints fully opaque: everything but a 1 px rim and the rounded
+    // corners. Empty for a panel too small to have one.
+    static std::array<juce::Rectangle<int>, 2> opaqueCore(juce::Rectangle<int> bounds);
+
+    const juce::String title;
+    const juce::String subtitle;
+
+private:
+    void renderPlate(float scale);
+
+    juce::Image plate;       // the plate at plateScale pixels per unit; null until painted
+    float plateScale = 0.0f; // physical pixels per unit of the context the plate was made for
+
+public:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ModulePanel)
+};
+} // namespace quill

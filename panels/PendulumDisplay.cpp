@@ -1,0 +1,246 @@
+#include "panels/PendulumDisplay.h"
+
+#include "editor/Palette.h"
+#include "editor/SceneImages.h"
+#include "processor/DisplayTelemetry.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+namespace palette = quill::palette;
+
+constexpr int timerIntervalMs = 16;
+constexpr float margin = 2.0f;
+constexpr float pivotDrop = 14.0f; // the pivot's centre below the view area's top
+constexpr float artworkRodLength = 160.0f;
+constexpr float flashDecayPerTick = 0.8f;
+constexpr float fasterThanTempo = 1.0005f;
+
+// The display's own inks, beside the palette's.
+namespace PendulumColours
+{
+const juce::Colour caption{0xff4a4a55}; // swing arc and its end dots
+const juce::Colour ink{0xffe8e8ec};     // the drawn rod and pivot, without the artwork
+const juce::Colour red = quill::palette::pendulumRed; // the centre line
+} // namespace PendulumColours
+
+// The artwork's parts, in the hero's design units.
+const juce::Rectangle<float> pivotArea{539.0f, 87.0f, 22.0f, 22.0f};
+const juce::Rectangle<float> rodArea{505.0f, 89.0f, 90.0f, 214.0f};
+const juce::Rectangle<float> bobArea{503.0f, 211.0f, 94.0f, 94.0f};
+
+juce::Rectangle<float> circleAt(juce::Point<float> centre, float diameter)
+{
+    return juce::Rectangle<float>(diameter, diameter).withCentre(centre);
+}
+
+struct BobState
+{
+    juce::Point<float> centre;
+    juce::Colour colour;
+    float flash = 0.0f;
+    bool holding = false;
+};
+
+// The artwork's pivot, rod and bob at the rod's length, with a ring of light around the bob.
+void drawArtwork(juce::Graphics& g, const PendulumDisplay::Geometry& at, float theta,
+                 const BobState& bob, const juce::Image& pivot, const juce::Image& rod,
+                 const juce::Image& bobImage)
+{
+    const juce::Graphics::ScopedSaveState outer(g);
+    g.setImageResamplingQuality(juce::Graphics::highResamplingQuality);
+    const float s = at.rodLength / artworkRodLength;
+    const float glowUnit = 45.0f * 0.9f * s;
+    const float cx = at.centreX;
+    const float py = at.pivotY;
+    g.setOpacity(bob.holding ? 0.65f : 1.0f);
+    {
+        // The rod swings about the pivot; drawn slightly narrower than the artwork.
+        const juce::Graphics::ScopedSaveState swung(g);
+        g.addTransform(juce::AffineTransform::scale(0.9f, 1.0f, cx, py).rotated(-theta, cx, py));
+        g.drawImage(rod, {cx - 45.0f * s, py - 9.0f * s, 90.0f * s, 214.0f * s},
+                    juce::RectanglePlacement::stretchToFit);
+    }
+    g.drawImage(bobImage, circleAt(bob.centre, 94.0f * 0.9f * s),
+                juce::RectanglePlacement::stretchToFit);
+    g.drawImage(pivot, {cx - 11.0f * s, py - 11.0f * s, 22.0f * s, 22.0f * s},
+                juce::RectanglePlacement::stretchToFit);
+    g.setOpacity(1.0f);
+
+    const auto ring = circleAt(bob.centre, 2.0f * 0.55f * glowUnit);
+    const float haze = bob.holding ? 0.03f : std::min(1.0f, 0.09f + 0.1f * bob.flash);
+    g.setColour(bob.colour.withAlpha(haze));
+    g.drawEllipse(ring, 0.185f * glowUnit);
+    g.drawEllipse(ring, 0.105f * glowUnit);
+    g.setColour(bob.colour.withAlpha(bob.holding ? 0.3f : 0.9f));
+    g.drawEllipse(ring, 0.07f * glowUnit);
+    g.setColour(palette::textPrimary.withAlpha(
+        bob.holding ? 0.15f : std::min(1.0f, 0.6f + 0.4f * bob.flash)));
+    g.drawEllipse(ring, 0.026f * glowUnit);
+    g.fillEllipse(circleAt(bob.centre, 2.0f * 0.9f * s * (1.0f + 1.5f * bob.flash)));
+}
+
+// A plain pendulum for when the artwork is missing.
+void drawPlain(juce::Graphics& g, const PendulumDisplay::Geometry& at, const BobState& bob)
+{
+    const juce::Point<float> pivot{at.centreX, at.pivotY};
+    g.setColour(PendulumColours::ink.withAlpha(bob.holding ? 0.3f : 0.55f));
+    g.drawLine({pivot, bob.centre}, 1.6f);
+    g.setColour(PendulumColours::ink.withAlpha(0.8f));
+    g.fillEllipse(circleAt(pivot, 6.0f));
+    g.setColour(bob.colour.withAlpha(std::min(1.0f, 0.2f + 0.3f * bob.flash)));
+    g.fillEllipse(circleAt(bob.centre, 2.0f * (15.0f + 10.0f * bob.flash)));
+    g.setColour(bob.colour);
+    g.fillEllipse(circleAt(bob.centre, 14.0f));
+}
+} // namespace
+
+//==================================================================================================
+// Geometry and rules
+
+juce::Point<float> PendulumDisplay::Geometry::pointAt(float angle, float length) const noexcept
+{
+    return {centreX + std::sin(angle) * length, pivotY + std::cos(angle) * length};
+}
+
+PendulumDisplay::Geometry PendulumDisplay::geometryFor(int width, int height) noexcept
+{
+    const float w = static_cast<float>(std::max(width - 4, 0));
+    const float h = static_cast<float>(std::max(height - 4, 0));
+    Geometry geometry;
+    geometry.centreX = margin + w / 2.0f;
+    geometry.pivotY = margin + pivotDrop;
+    const float widest = w / (2.0f * (std::sin(swingAngle) + bobRatio));
+    const float tallest = (h - pivotDrop) / (1.0f + bobRatio);
+    geometry.rodLength = std::max(0.0f, std::min(widest, tallest));
+    return geometry;
+}
+
+float PendulumDisplay::swingAngleAt(double phase) noexcept
+{
+    return static_cast<float>(std::cos(juce::MathConstants<double>::pi * phase)) * swingAngle;
+}
+
+double PendulumDisplay::wrappedPhaseStep(double phase, double lastPhase) noexcept
+{
+    double step = phase - lastPhase;
+    if (step > 1.0)
+        step -= 2.0;
+    else if (step < -1.0)
+        step += 2.0;
+    return step;
+}
+
+bool PendulumDisplay::entersNewBeat(double phase, double lastPhase) noexcept
+{
+    return std::floor(phase) != std::floor(lastPhase);
+}
+
+juce::Colour PendulumDisplay::bobColour(bool holding, bool limited, float rate) noexcept
+{
+    if (holding)
+        return palette::textMuted;
+    if (limited)
+        return palette::amber;
+    return rate > fasterThanTempo ? palette::rush : palette::drag;
+}
+
+//==================================================================================================
+// The component
+
+PendulumDisplay::PendulumDisplay(const DisplayTelemetry& displayBlock)
+    : display(displayBlock), pivotImage(quill::loadSceneImage("pivot.png", pivotArea)),
+      rodImage(quill::loadSceneImage("rod.png", rodArea)),
+      bobImage(quill::loadSceneImage("bob.png", bobArea)),
+      lastPhase(displayBlock.playedBeatPhase.load(std::memory_order_relaxed))
+{
+    setInterceptsMouseClicks(false, false);
+    startTimer(timerIntervalMs);
+}
+
+PendulumDisplay::~PendulumDisplay()
+{
+    stopTimer();
+}
+
+juce::Point<float> PendulumDisplay::bobPosition(double phase) const noexcept
+{
+    const auto at = geometry();
+    return at.pointAt(swingAngleAt(phase), at.rodLength);
+}
+
+bool PendulumDisplay::hasImages() const noexcept
+{
+    return pivotImage.isValid() && rodImage.isValid() && bobImage.isValid();
+}
+
+void PendulumDisplay::resized()
+{
+    if (!hasUsableSize())
+        return;
+    bobPos = bobPosition(lastPhase);
+    bobValid = true;
+}
+
+void PendulumDisplay::timerCallback()
+{
+    const double phase = display.playedBeatPhase.load(std::memory_order_relaxed);
+    phaseStep = wrappedPhaseStep(phase, lastPhase);
+    if (entersNewBeat(phase, lastPhase))
+        beatFlash = 1.0f;
+    lastPhase = phase;
+    beatFlash *= flashDecayPerTick;
+
+    if (hasUsableSize())
+    {
+        bobPos = bobPosition(phase);
+        bobValid = true;
+    }
+    repaint();
+}
+
+void PendulumDisplay::paint(juce::Graphics& g)
+{
+    constexpr auto relaxed = std::memory_order_relaxed;
+    const auto at = geometry();
+    const float cx = at.centreX;
+    const float py = at.pivotY;
+    const float length = at.rodLength;
+
+    g.setColour(PendulumColours::red.withAlpha(0.35f));
+    g.drawLine(cx, py, cx, py + length + 20.0f, 1.0f);
+
+    juce::Path swing;
+    swing.addCentredArc(cx, py, length, length, 0.0f, juce::MathConstants<float>::pi - swingAngle,
+                        juce::MathConstants<float>::pi + swingAngle, true);
+    g.setColour(PendulumColours::caption.withAlpha(0.5f));
+    g.strokePath(swing, juce::PathStrokeType(1.0f));
+
+    BobState bob;
+    bob.holding = display.holding.load(relaxed);
+    const bool limited = display.limiterEngaged.load(relaxed) || display.rateClamped.load(relaxed);
+    bob.colour = bobColour(bob.holding, limited, display.playedRate.load(relaxed));
+    bob.flash = beatFlash;
+
+    // Fading ghosts one tick apart, behind the bob in its direction of travel.
+    for (int h = 1; h <= 9; ++h)
+    {
+        const double q = lastPhase - h * phaseStep * 0.9;
+        const float f = 1.0f - static_cast<float>(h) / 10.0f;
+        g.setColour(bob.colour.withAlpha(0.22f * f));
+        g.fillEllipse(circleAt(at.pointAt(swingAngleAt(q), length), 3.0f + 6.0f * f));
+    }
+
+    g.setColour(PendulumColours::caption.withAlpha(0.7f));
+    for (const float side : {-1.0f, 1.0f})
+        g.fillEllipse(circleAt(at.pointAt(side * swingAngle, length + 9.0f), 4.0f));
+
+    const float theta = swingAngleAt(lastPhase);
+    bob.centre = at.pointAt(theta, length);
+    if (hasImages())
+        drawArtwork(g, at, theta, bob, pivotImage, rodImage, bobImage);
+    else
+        drawPlain(g, at, bob);
+}

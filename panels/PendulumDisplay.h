@@ -1,0 +1,78 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+struct DisplayTelemetry;
+
+// The metronome pendulum in the middle of the hero: the artwork's own pivot, rod and bob, swinging
+// with the played beat phase (one full swing, right to left to right, every two beats, the bob at
+// an extreme on each beat). The bob's glow takes the RUSH colour while the audio plays faster than
+// tempo and the DRAG colour otherwise, amber while the engine holds a limit, muted while it holds
+// still; it flashes on every beat. Draws on a transparent background and lets clicks through.
+//
+// Message thread only: a 16 ms timer reads the display block and repaints. Sizes are in the hero's
+// design units; in the hero's 400 x 225 slot the artwork is drawn at its own scale.
+class PendulumDisplay : public juce::Component, private juce::Timer
+{
+public:
+    // Half the swing, in radians (38 degrees).
+    static constexpr float swingAngle = 0.6632251f;
+    // The bob's radius over the rod's length, as in the artwork (47 / 160).
+    static constexpr float bobRatio = 0.29375f;
+
+    // Where the pendulum hangs in a view area: the centre line, the pivot's height and the
+    // longest rod whose bob stays inside the area at full swing.
+    struct Geometry
+    {
+        float centreX = 0.0f;
+        float pivotY = 0.0f;
+        float rodLength = 0.0f;
+
+        juce::Point<float> pointAt(float angle, float length) const noexcept;
+    };
+
+    // The display keeps a reference: the block must outlive it.
+    explicit PendulumDisplay(const DisplayTelemetry& display);
+    ~PendulumDisplay() override;
+
+    void paint(juce::Graphics& g) override;
+    void resized() override;
+
+    // The bob's centre, in this component's coordinates, at a beat phase.
+    juce::Point<float> bobPosition(double phase) const noexcept;
+
+    // What the hero's backdrop follows: the beat flash (1 on a new beat, decaying by 0.8 a tick)
+    // and the bob's centre as of the last tick (valid once the display had a usable size).
+    float getBeatFlash() const noexcept { return beatFlash; }
+    juce::Point<float> getBobPos() const noexcept { return bobPos; }
+    bool isBobValid() const noexcept { return bobValid; }
+
+    // The geometry of the view area inside a component of that size (2 units of margin).
+    static Geometry geometryFor(int width, int height) noexcept;
+    // The rod's angle from straight down at a phase: +swingAngle (right) on even beats.
+    static float swingAngleAt(double phase) noexcept;
+    // The change of phase over a tick, wrapped into -1..1 (the phase runs 0..2 and wraps).
+    static double wrappedPhaseStep(double phase, double lastPhase) noexcept;
+    static bool entersNewBeat(double phase, double lastPhase) noexcept;
+    static juce::Colour bobColour(bool holding, bool limited, float rate) noexcept;
+
+private:
+    friend struct PendulumDisplayTestAccess;
+
+    void timerCallback() override;
+    Geometry geometry() const noexcept { return geometryFor(getWidth(), getHeight()); }
+    bool hasUsableSize() const noexcept { return getWidth() > 4 && getHeight() > 4; }
+    bool hasImages() const noexcept;
+
+    const DisplayTelemetry& display;
+    juce::Image pivotImage;
+    juce::Image rodImage;
+    juce::Image bobImage;
+    double lastPhase;
+    double phaseStep = 0.0;
+    float beatFlash = 0.0f;
+    juce::Point<float> bobPos;
+    bool bobValid = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PendulumDisplay)
+};

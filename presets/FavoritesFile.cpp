@@ -1,0 +1,109 @@
+#include "presets/FavoritesFile.h"
+
+#include "processor/UserFiles.h"
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+namespace quill
+{
+namespace
+{
+// The document when the file reads as favorites: a bounded, regular, whole XML file whose root
+// is the favorites root, ignoring case.
+std::unique_ptr<juce::XmlElement> readFavoritesDocument(const juce::File& favoritesFile)
+{
+    auto document = readUserXmlFile(favoritesFile);
+    if (document == nullptr || !document->getTagName().equalsIgnoreCase(favoritesRootTag))
+        return nullptr;
+    return document;
+}
+
+// The child that stands for `key`: it carries a "key" attribute equal to it, case included.
+bool listsKey(const juce::XmlElement& child, const juce::String& key)
+{
+    return child.hasAttribute(favoriteKeyAttribute) &&
+           child.getStringAttribute(favoriteKeyAttribute) == key;
+}
+
+std::filesystem::path pathOf(const juce::File& file)
+{
+    const char* utf8 = file.getFullPathName().toRawUTF8();
+    return std::filesystem::path(std::u8string(reinterpret_cast<const char8_t*>(utf8)));
+}
+
+// Moves whatever stands at the favorites file's name (an unreadable file, a folder, a pipe, a
+// link) to a free backup name beside it, so that a toggle never destroys what it cannot read.
+// A rename only: JUCE's move falls back to copying, and copying a pipe would block.
+bool moveAside(const juce::File& favoritesFile)
+{
+    const auto backup = favoritesFile
+                            .getSiblingFile(favoritesFile.getFileNameWithoutExtension() +
+                                            ".backup" + favoritesFile.getFileExtension())
+                            .getNonexistentSibling(false);
+    std::error_code error;
+    std::filesystem::rename(pathOf(favoritesFile), pathOf(backup), error);
+    return !error;
+}
+
+bool somethingStandsAt(const juce::File& file)
+{
+    return file.exists() || file.isSymbolicLink();
+}
+} // namespace
+
+juce::File favoritesFileLocation()
+{
+    // A child of the product folder like the preset and shape folders, and as invalid as they
+    // are without one.
+    return productSubfolder(favoritesFileName);
+}
+
+juce::StringArray readFavoriteKeys(const juce::File& favoritesFile)
+{
+    juce::StringArray keys;
+    if (const auto document = readFavoritesDocument(favoritesFile))
+        for (const auto* child : document->getChildIterator())
+            if (child->hasAttribute(favoriteKeyAttribute))
+                keys.add(child->getStringAttribute(favoriteKeyAttribute));
+    return keys;
+}
+
+void applyFavorites(std::vector<BrowserPreset>& entries, const juce::File& favoritesFile)
+{
+    const auto keys = readFavoriteKeys(favoritesFile);
+    for (auto& entry : entries)
+        entry.favorite = keys.contains(entry.key);
+}
+
+bool toggleFavoriteKey(const juce::File& favoritesFile, const juce::String& key)
+{
+    if (favoritesFile == juce::File())
+        return false;
+
+    auto document = readFavoritesDocument(favoritesFile);
+    if (document == nullptr)
+    {
+        if (somethingStandsAt(favoritesFile) && !moveAside(favoritesFile))
+            return false;
+        document = std::make_unique<juce::XmlElement>(favoritesRootTag);
+    }
+
+    juce::XmlElement* listed = nullptr;
+    for (auto* child : document->getChildIterator())
+        if (listsKey(*child, key))
+        {
+            listed = child;
+            break;
+        }
+    if (listed != nullptr)
+        document->removeChildElement(listed, true);
+    else
+        document->createNewChildElement(favoriteTag)->setAttribute(favoriteKeyAttribute, key);
+
+    if (!ensureFolderExists(favoritesFile.getParentDirectory()))
+        return false;
+    return writeUserXmlFile(*document, favoritesFile);
+}
+} // namespace quill

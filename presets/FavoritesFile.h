@@ -1,0 +1,45 @@
+#pragma once
+
+#include "presets/BrowserPreset.h"
+
+#include <juce_core/juce_core.h>
+
+#include <vector>
+
+// The favorites file: "PresetFavorites.xml" in the product folder, shared by every instance of
+// the plug-in, root "QUILLSTREAMFavorites" with one "preset" child per favorite whose "key" is
+// the entry's key, in the order they were starred. The browser's loadFavorites and
+// toggleFavorite are thin wrappers over these functions. Message thread.
+namespace quill
+{
+inline constexpr const char* favoritesFileName = "PresetFavorites.xml";
+inline constexpr const char* favoritesRootTag = "QUILLSTREAMFavorites";
+inline constexpr const char* favoriteTag = "preset";
+inline constexpr const char* favoriteKeyAttribute = "key";
+
+// What the browser's details line says when a toggle could not be saved.
+inline constexpr const char* favoritesSaveFailedText =
+    "Could not save favorites. Check the preset folder's write permissions.";
+
+// The favorites file in the product folder; invalid when there is no application-data folder,
+// so that nothing is ever read from or written to the root of the file system.
+juce::File favoritesFileLocation();
+
+// The keys the file lists, in file order, duplicates kept: the "key" of every child of a root
+// named "QUILLSTREAMFavorites" (ignoring case), whatever the child's tag; a child without one
+// lists nothing (it matches no entry). Empty when the file is missing, not a regular file, over 1
+// MiB, not one whole XML document or has another root.
+juce::StringArray readFavoriteKeys(const juce::File& favoritesFile);
+
+// Sets every entry's `favorite` from the file: true when some listed key equals the entry's key
+// exactly (case included).
+void applyFavorites(std::vector<BrowserPreset>& entries, const juce::File& favoritesFile);
+
+// Flips one key in the file: removes its first occurrence, or appends it as a new "preset"
+// child, and replaces the file whole. The file's other children, and its root as spelled, are
+// kept. A file standing at that name that does not read as favorites is moved aside to a free
+// "PresetFavorites.backup*.xml" name first, never overwritten. False when nothing could be saved
+// (no product folder, the folder cannot be made, the old file cannot be moved aside, or the
+// write failed); the favorites then stand as they were.
+bool toggleFavoriteKey(const juce::File& favoritesFile, const juce::String& key);
+} // namespace quill

@@ -1,0 +1,287 @@
+#include "processor/XmlReading.h"
+
+#include <cstring>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+namespace
+{
+// XML's white space. JUCE's parser skips more (any Unicode space), so a text that passes uses
+// only white space on which both agree.
+bool isSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// Names in ASCII only: JUCE's parser ends a name at the first character that is not a letter,
+// digit, '_', '-', ':' or '.', and a name followed by any other character is refused below, so
+// both end every name at the same place.
+bool isNameStart(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':';
+}
+
+bool isNameChar(char c)
+{
+    return isNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
+}
+
+int digitValue(char c, bool hex)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (hex && c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (hex && c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// One pass over the UTF-8 bytes of a text, in the grammar of the header: true when the text is
+// one whole document within the limits. Iterative, so that no text can walk it down the stack.
+class WholeDocumentCheck
+{
+public:
+    WholeDocumentCheck(const char* textBegin, const char* textEnd) : p(textBegin), end(textEnd) {}
+
+    bool passes()
+    {
+        if (!skipOutsideRoot() || !readStartTag())
+            return false;
+
+        while (!open.empty())
+        {
+            if (p == end)
+                return false; // cut short
+            if (*p == '&')
+            {
+                if (!readReference())
+                    return false;
+            }
+            else if (*p != '<')
+            {
+                ++p;
+            }
+            else if (startsWith("</"))
+            {
+                if (!readEndTag())
+                    return false;
+            }
+            else if (startsWith("<!--"))
+            {
+                if (!skipPast("-->", 4))
+                    return false;
+            }
+            else if (startsWith("<![CDATA["))
+            {
+                if (!skipPast("]]>", 9))
+                    return false;
+            }
+            else if (!readStartTag()) // also refuses declarations and processing instructions
+            {
+                return false;
+            }
+        }
+        return skipOutsideRoot() && p == end;
+    }
+
+private:
+    bool startsWith(const char* prefix) const
+    {
+        const auto length = std::strlen(prefix);
+        return static_cast<size_t>(end - p) >= length && std::memcmp(p, prefix, length) == 0;
+    }
+
+    // Moves past the first marker found after `skip` bytes; false when there is none.
+    bool skipPast(std::string_view marker, size_t skip)
+    {
+        const std::string_view rest(p + skip, static_cast<size_t>(end - p) - skip);
+        const auto found = rest.find(marker);
+        if (found == std::string_view::npos)
+            return false;
+        p += skip + found + marker.size();
+        return true;
+    }
+
+    // True when there was white space to skip.
+    bool skipSpace()
+    {
+        const auto* start = p;
+        while (p != end && isSpace(*p))
+            ++p;
+        return p != start;
+    }
+
+    // White space, comments and processing instructions (the XML declaration among them), as
+    // they may stand before and after the root. A document type or any other declaration is
+    // not skipped, so the root's start tag is then missing and the text is refused.
+    bool skipOutsideRoot()
+    {
+        for (;;)
+        {
+            skipSpace();
+            if (startsWith("<!--"))
+            {
+                if (!skipPast("-->", 4))
+                    return false;
+            }
+            else if (startsWith("<?"))
+            {
+                if (!skipPast("?>", 2))
+                    return false;
+            }
+            else
+            {
+                return true;
+            }
+        }
+    }
+
+    std::string_view readName()
+    {
+        const auto* start = p;
+        while (p != end && isNameChar(*p))
+            ++p;
+        return {start, static_cast<size_t>(p - start)};
+    }
+
+    bool noteName(std::string_view name)
+    {
+        names.insert(name);
+        return names.size() <= static_cast<size_t>(mostXmlNames);
+    }
+
+    // At '<' and a name: the tag with its attributes; an element that is not empty stays open.
+    bool readStartTag()
+    {
+        if (end - p < 2 || p[0] != '<' || !isNameStart(p[1]))
+            return false;
+        ++p;
+        const auto name = readName();
+        if (!noteName(name))
+            return false;
+
+        for (;;)
+        {
+            const bool spaced = skipSpace();
+            if (p == end)
+                return false;
+            if (*p == '>')
+            {
+                ++p;
+                open.push_back(name);
+                return open.size() <= static_cast<size_t>(deepestXmlNesting);
+            }
+            if (*p == '/')
+            {
+                if (end - p < 2 || p[1] != '>')
+                    return false;
+                p += 2;
+                return true;
+            }
+            if (!spaced || !isNameStart(*p) || !noteName(readName()))
+                return false;
+
+            skipSpace();
+            if (p == end || *p != '=')
+                return false;
+            ++p;
+            skipSpace();
+            if (p == end || (*p != '"' && *p != '\''))
+                return false;
+
+            const char quote = *p++;
+            for (;;)
+            {
+                if (p == end)
+                    return false;
+                if (*p == quote)
+                {
+                    ++p;
+                    break;
+                }
+                if (*p != '&')
+                    ++p;
+                else if (!readReference())
+                    return false;
+            }
+        }
+    }
+
+    // At "</": the end tag of the innermost open element.
+    bool readEndTag()
+    {
+        p += 2;
+        const auto name = readName();
+        skipSpace();
+        if (p == end || *p != '>' || open.empty() || open.back() != name)
+            return false;
+        ++p;
+        open.pop_back();
+        return true;
+    }
+
+    // At '&': one of the five predefined entities, or a character reference to a character that
+    // UTF-8 can hold. The digit counts are the most JUCE's parser reads without an error.
+    bool readReference()
+    {
+        ++p;
+        for (const char* entity : {"amp;", "lt;", "gt;", "quot;", "apos;"})
+        {
+            if (startsWith(entity))
+            {
+                p += std::strlen(entity);
+                return true;
+            }
+        }
+
+        if (p == end || *p != '#')
+            return false;
+        ++p;
+        const bool hex = p != end && (*p == 'x' || *p == 'X');
+        if (hex)
+            ++p;
+
+        const int mostDigits = hex ? 8 : 12;
+        juce::uint64 code = 0;
+        int digits = 0;
+        for (; p != end && *p != ';'; ++p)
+        {
+            const int value = digitValue(*p, hex);
+            if (value < 0 || ++digits > mostDigits)
+                return false;
+            code = code * (hex ? 16u : 10u) + static_cast<juce::uint64>(value);
+        }
+        if (p == end || digits == 0)
+            return false;
+        ++p;
+        return code != 0 && code <= 0x10ffff;
+    }
+
+    const char* p;
+    const char* const end;
+    std::vector<std::string_view> open; // names of the open elements, innermost last
+    std::unordered_set<std::string_view> names;
+};
+} // namespace
+
+std::unique_ptr<juce::XmlElement> parseWholeXmlDocument(const juce::String& text)
+{
+    const auto bytes = text.getNumBytesAsUTF8();
+    if (bytes > static_cast<size_t>(largestXmlTextBytes))
+        return {};
+
+    // JUCE's parser steps over a multi-byte character by its first byte alone, so a broken
+    // sequence could swallow a quote or a '<' that the check saw.
+    const auto* utf8 = text.toRawUTF8();
+    if (!juce::CharPointer_UTF8::isValidString(utf8, static_cast<int>(bytes)) ||
+        !WholeDocumentCheck(utf8, utf8 + bytes).passes())
+        return {};
+
+    juce::XmlDocument document(text);
+    auto element = document.getDocumentElement();
+    if (element == nullptr || document.getLastParseError().isNotEmpty())
+        return {};
+    return element;
+}

@@ -1,0 +1,202 @@
+// A picture for a person to look at: the editor's foundations as the components use them. Written
+// to test-images/specimen.png in the build folder.
+
+#include "editor/Fonts.h"
+#include "editor/Palette.h"
+#include "editor/PanelDrawing.h"
+#include "editor/SceneImages.h"
+#include "tests/support/gui/GuiTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+namespace palette = quill::palette;
+
+void drawFontSamples(juce::Graphics& g, juce::Rectangle<int> area)
+{
+    const float heights[] = {8.0f, 9.0f, 10.0f, 11.0f, 11.5f, 12.0f, 14.0f, 21.0f, 26.0f};
+    auto column = area.removeFromLeft(area.getWidth() / 2);
+    for (const bool semiBold : {false, true})
+    {
+        auto rows = semiBold ? area : column;
+        for (const auto height : heights)
+        {
+            auto row = rows.removeFromTop(juce::roundToInt(height * 1.45f) + 4);
+            g.setColour(palette::textMuted);
+            g.setFont(quill::fonts::regular(10.0f));
+            g.drawText(juce::String(height, 1), row.removeFromLeft(36),
+                       juce::Justification::centredLeft);
+            g.setColour(palette::textPrimary);
+            g.setFont(semiBold ? quill::fonts::semiBold(height) : quill::fonts::regular(height));
+            g.drawText(juce::String::fromUTF8(
+                           "DRAG slower \xe2\x80\x93 falls behind 120.00 BPM 0123456789"),
+                       row, juce::Justification::centredLeft, false);
+        }
+    }
+}
+
+void drawCaptions(juce::Graphics& g, juce::Rectangle<int> area)
+{
+    struct Caption
+    {
+        const char* text;
+        quill::TextStyle style;
+        juce::Colour colour;
+    };
+    const Caption captions[] = {
+        {"MORPH", {12.0f, 2.3f, false}, palette::textDim},
+        {"EFFECT AMOUNT", {8.0f, 2.0f, false}, palette::textMuted},
+        {"DRAW YOUR MOTION", {12.0f, 2.3f, false}, palette::frost},
+        {"HOST . TEMPO", {10.0f, 2.0f, false}, palette::textDim},
+        {"CONSERVE", {11.0f, 1.6f, true}, palette::balanced},
+        {"MOTION PORTRAIT", {9.0f, 2.0f, true}, palette::rowLabel},
+    };
+    const juce::Justification justifications[] = {juce::Justification::centredLeft,
+                                                  juce::Justification::centred,
+                                                  juce::Justification::centredRight};
+    for (const auto& caption : captions)
+    {
+        auto row = area.removeFromTop(22);
+        for (const auto justification : justifications)
+        {
+            const auto cell = row.removeFromLeft(area.getWidth() / 3).reduced(6, 2).toFloat();
+            g.setColour(palette::outline.withAlpha(0.5f));
+            g.drawRect(cell, 1.0f);
+            g.setColour(caption.colour);
+            quill::drawTrackedText(g, caption.text, cell, caption.style, justification);
+        }
+    }
+}
+
+void drawPanels(juce::Graphics& g, juce::Rectangle<int> area)
+{
+    quill::drawModulePanel(g, {area.getX(), area.getY(), 330, 180}, "MOTION",
+                           "Draw the motion of one cycle, then shape its steps");
+    quill::drawModulePanel(g, {area.getX() + 350, area.getY(), 260, 180}, "SOUND",
+                           "Renderer and pitch");
+    quill::drawModulePanel(g, {area.getX() + 630, area.getY(), 200, 24}, "OUTPUT", "too low");
+
+    const juce::Rectangle<float> alert(static_cast<float>(area.getX() + 630),
+                                       static_cast<float>(area.getY() + 40), 300.0f, 26.0f);
+    quill::drawAlertPanel(g, alert);
+    g.setColour(palette::alert);
+    g.setFont(quill::fonts::regular(11.5f));
+    g.drawText("Limit reached: the rush room is too small", alert.reduced(8.0f, 0.0f),
+               juce::Justification::centredLeft, true);
+
+    quill::drawEtchedDivider(g, {area.getX() + 630, area.getY() + 84, 300, 2}, false);
+    quill::drawEtchedDivider(g, {area.getX() + 940, area.getY(), 2, 180}, true);
+
+    const juce::Rectangle<float> button(static_cast<float>(area.getX() + 630),
+                                        static_cast<float>(area.getY() + 100), 120.0f, 28.0f);
+    g.setColour(palette::surface);
+    g.fillRoundedRectangle(button, 4.0f);
+    g.setColour(palette::outline);
+    g.drawRoundedRectangle(button.reduced(0.5f), 4.0f, 1.0f);
+    quill::fillBottomEdge(g, button.reduced(0.5f), 4.0f, palette::rimShadow.brighter(0.6f));
+    g.setColour(palette::textPrimary);
+    g.setFont(quill::fonts::semiBold(12.0f));
+    g.drawText("SAVE", button, juce::Justification::centred);
+}
+
+// The hero pictures put together as the hero panel and the pendulum draw them.
+void drawHero(juce::Graphics& g, juce::Point<float> origin)
+{
+    const auto plate = quill::sharedHeroPlate();
+    const juce::Graphics::ScopedSaveState saved(g);
+    g.addTransform(juce::AffineTransform::translation(origin));
+    g.setImageResamplingQuality(juce::Graphics::highResamplingQuality);
+    g.drawImage(plate->image, {0.0f, 0.0f, 1100.0f, 434.0f});
+
+    const auto pivot = quill::loadSceneImage("pivot.png", {539.0f, 87.0f, 22.0f, 22.0f});
+    const auto rod = quill::loadSceneImage("rod.png", {505.0f, 89.0f, 90.0f, 214.0f});
+    const auto bob = quill::loadSceneImage("bob.png", {503.0f, 211.0f, 94.0f, 94.0f});
+    constexpr float cx = 550.0f, py = 98.0f, theta = 0.3f;
+    {
+        const juce::Graphics::ScopedSaveState rotated(g);
+        g.addTransform(juce::AffineTransform::scale(0.9f, 1.0f, cx, py)
+                           .followedBy(juce::AffineTransform::rotation(-theta, cx, py)));
+        g.drawImage(rod, {cx - 45.0f, py - 9.0f, 90.0f, 214.0f});
+    }
+    const juce::Point<float> bobCentre(cx + std::sin(theta) * 160.0f,
+                                       py + std::cos(theta) * 160.0f);
+    constexpr float side = 94.0f * 0.9f;
+    g.drawImage(bob, juce::Rectangle<float>(side, side).withCentre(bobCentre));
+    g.drawImage(pivot, {cx - 11.0f, py - 11.0f, 22.0f, 22.0f});
+
+    int size = 0;
+    const auto* bytes = quill::findEmbeddedFile("knob-body.png", size);
+    const auto knob = juce::ImageFileFormat::loadFrom(bytes, static_cast<size_t>(size));
+    for (const float x : {101.0f, 999.0f})
+        g.drawImage(knob, juce::Rectangle<float>(108.0f, 108.0f).withCentre({x, 214.0f}));
+
+    // The texts that the hero's labels, readouts and field arc set over the pictures.
+    struct Label
+    {
+        const char* text;
+        juce::Rectangle<float> area;
+        juce::Colour colour;
+        bool semiBold;
+        float height;
+        juce::Justification justification;
+    };
+    const Label labels[] = {
+        {"DRAG", {16, 92, 170, 32}, palette::drag, true, 26, juce::Justification::centredLeft},
+        {"RUSH", {914, 92, 170, 32}, palette::rush, true, 26, juce::Justification::centredRight},
+        {"slower . falls behind",
+         {16, 124, 170, 18},
+         palette::textDim,
+         false,
+         12,
+         juce::Justification::centredLeft},
+        {"faster . runs ahead",
+         {914, 124, 170, 18},
+         palette::textDim,
+         false,
+         12,
+         juce::Justification::centredRight},
+        {"128.4", {420, 7, 260, 26}, palette::textPrimary, false, 21, juce::Justification::centred},
+        {"FASTER / PLAYBACK BPM",
+         {420, 32, 260, 16},
+         palette::textDim,
+         false,
+         10,
+         juce::Justification::centred},
+        {"HOST 120.0 BPM",
+         {470, 75, 160, 14},
+         palette::textDim,
+         false,
+         10,
+         juce::Justification::centred},
+    };
+    for (const auto& label : labels)
+    {
+        g.setColour(label.colour);
+        g.setFont(label.semiBold ? quill::fonts::semiBold(label.height)
+                                 : quill::fonts::regular(label.height));
+        g.drawText(label.text, label.area, label.justification);
+    }
+    quill::drawTrackedText(g, "MORPH", {474.0f, 300.0f, 152.0f, 16.0f}, {12.0f, 2.3f, false},
+                           juce::Justification::centred);
+    g.setColour(palette::textMuted);
+    quill::drawTrackedText(g, "EFFECT AMOUNT", {440.0f, 395.0f, 220.0f, 14.0f}, {8.0f, 2.0f, false},
+                           juce::Justification::centred);
+}
+} // namespace
+
+TEST(Specimen, ShowsFontsCaptionsPanelsAndPictures)
+{
+    juce::Image image(juce::Image::ARGB, 1160, 1180, true);
+    {
+        juce::Graphics g(image);
+        g.fillAll(palette::background);
+        drawFontSamples(g, {20, 20, 1120, 300});
+        drawCaptions(g, {20, 330, 1120, 140});
+        drawPanels(g, {20, 490, 1120, 180});
+        drawHero(g, {30.0f, 700.0f});
+    }
+    EXPECT_TRUE(quill::testing::writeTestImage(image, "specimen.png"));
+}

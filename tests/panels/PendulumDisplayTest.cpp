@@ -1,0 +1,225 @@
+// The pendulum: where the bob hangs at a beat phase, the beat flash and the phase step across the
+// wrap, the bob's colour, the artwork and its drawn stand-in, and clicks passing through.
+
+#include "panels/PendulumDisplay.h"
+
+#include "editor/Palette.h"
+#include "processor/DisplayTelemetry.h"
+#include "tests/panels/FakeHeroArtwork.h"
+#include "tests/panels/HeroPanelsTestKit.h"
+#include "tests/panels/PendulumDisplayTestAccess.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+using quill::testing::sameRgb;
+using quill::testing::strongestPixelNear;
+
+// The hero's slot for the pendulum.
+constexpr int slotWidth = 400;
+constexpr int slotHeight = 225;
+
+struct PendulumAt
+{
+    explicit PendulumAt(float phase)
+    {
+        display.playedBeatPhase.store(phase);
+        pendulum = std::make_unique<PendulumDisplay>(display);
+        pendulum->setBounds(0, 0, slotWidth, slotHeight);
+    }
+
+    void tickAt(float phase)
+    {
+        display.playedBeatPhase.store(phase);
+        PendulumDisplayTestAccess::tick(*pendulum);
+    }
+
+    juce::Image paint()
+    {
+        juce::Image image(juce::Image::ARGB, slotWidth, slotHeight, true,
+                          juce::SoftwareImageType());
+        juce::Graphics g(image);
+        pendulum->paint(g);
+        return image;
+    }
+
+    void useNoArtwork() { PendulumDisplayTestAccess::useImages(*pendulum, {}, {}, {}); }
+
+    void useArtwork()
+    {
+        const auto art = quill::testing::makePendulumArtwork();
+        PendulumDisplayTestAccess::useImages(*pendulum, art.pivot, art.rod, art.bob);
+    }
+
+    DisplayTelemetry display;
+    std::unique_ptr<PendulumDisplay> pendulum;
+};
+} // namespace
+
+TEST(PendulumDisplay, InTheHerosSlotTheRodIs160AndThePivotAt200By16)
+{
+    struct Case
+    {
+        int width, height;
+        float centreX, pivotY, rodLength;
+    };
+    for (const auto& c : {Case{400, 225, 200.0f, 16.0f, 160.0f},
+                          Case{100, 400, 50.0f, 16.0f, 52.7814f}, // held by the swing's width
+                          Case{800, 225, 400.0f, 16.0f, 160.0f},  // held by the height
+                          Case{4, 4, 2.0f, 16.0f, 0.0f}, Case{0, 0, 2.0f, 16.0f, 0.0f}})
+    {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        const auto g = PendulumDisplay::geometryFor(c.width, c.height);
+        EXPECT_FLOAT_EQ(g.centreX, c.centreX);
+        EXPECT_FLOAT_EQ(g.pivotY, c.pivotY);
+        EXPECT_NEAR(g.rodLength, c.rodLength, 1e-3f);
+    }
+}
+
+TEST(PendulumDisplay, TheBobIsAtAnExtremeOnEveryBeat)
+{
+    const float sideways = std::sin(PendulumDisplay::swingAngle) * 160.0f;
+    const float down = std::cos(PendulumDisplay::swingAngle) * 160.0f;
+    struct Case
+    {
+        double phase;
+        juce::Point<float> bob;
+    };
+    PendulumAt at(0.0f);
+    for (const auto& c : {Case{0.0, {200.0f + sideways, 16.0f + down}}, Case{0.5, {200.0f, 176.0f}},
+                          Case{1.0, {200.0f - sideways, 16.0f + down}}, Case{1.5, {200.0f, 176.0f}},
+                          Case{2.0, {200.0f + sideways, 16.0f + down}}})
+    {
+        SCOPED_TRACE(c.phase);
+        const auto bob = at.pendulum->bobPosition(c.phase);
+        EXPECT_NEAR(bob.x, c.bob.x, 1e-3f);
+        EXPECT_NEAR(bob.y, c.bob.y, 1e-3f);
+    }
+}
+
+TEST(PendulumDisplay, FlashesOnEnteringABeatAndDecaysByATickAtATime)
+{
+    PendulumAt at(0.9f);
+    struct Step
+    {
+        float phase, flash;
+    };
+    for (const auto& s :
+         {Step{0.95f, 0.0f}, Step{1.05f, 0.8f}, Step{1.05f, 0.64f}, Step{1.5f, 0.512f},
+          Step{1.95f, 0.4096f}, Step{0.05f, 0.8f}, Step{0.3f, 0.64f}})
+    {
+        SCOPED_TRACE(s.phase);
+        at.tickAt(s.phase);
+        EXPECT_NEAR(at.pendulum->getBeatFlash(), s.flash, 1e-6f);
+        EXPECT_TRUE(at.pendulum->isBobValid());
+        EXPECT_EQ(at.pendulum->getBobPos(), at.pendulum->bobPosition(s.phase));
+    }
+}
+
+TEST(PendulumDisplay, ThePhaseStepWrapsAcrossTheEndOfTheSwing)
+{
+    struct Case
+    {
+        double phase, last, step;
+    };
+    for (const auto& c : {Case{0.1, 1.9, 0.2}, Case{1.9, 0.1, -0.2}, Case{1.2, 1.0, 0.2},
+                          Case{0.5, 0.5, 0.0}, Case{1.0, 0.0, 1.0}})
+        EXPECT_NEAR(PendulumDisplay::wrappedPhaseStep(c.phase, c.last), c.step, 1e-12);
+
+    PendulumAt at(1.9f);
+    at.tickAt(0.1f);
+    EXPECT_NEAR(PendulumDisplayTestAccess::phaseStep(*at.pendulum), 0.2, 1e-6);
+}
+
+TEST(PendulumDisplay, TheBobTakesTheStateOrTheRatesColour)
+{
+    struct Case
+    {
+        bool holding, limited;
+        float rate;
+        juce::Colour colour;
+    };
+    for (const auto& c : {Case{true, true, 2.0f, quill::palette::textMuted},
+                          Case{false, true, 2.0f, quill::palette::amber},
+                          Case{false, false, 1.0006f, quill::palette::rush},
+                          Case{false, false, 1.0005f, quill::palette::drag},
+                          Case{false, false, 0.5f, quill::palette::drag}})
+        EXPECT_EQ(PendulumDisplay::bobColour(c.holding, c.limited, c.rate), c.colour);
+}
+
+TEST(PendulumDisplay, WithoutArtworkItDrawsAPlainPendulum)
+{
+    PendulumAt at(0.5f);
+    at.useNoArtwork();
+    at.display.playedRate.store(1.2f);
+    const auto image = at.paint();
+    // The bob straight below the pivot, opaque in the RUSH colour.
+    EXPECT_EQ(image.getPixelAt(200, 176), quill::palette::rush);
+    // The pivot, over the rod and the centre line.
+    EXPECT_TRUE(sameRgb(strongestPixelNear(image, {200.0f, 16.0f}), juce::Colour(0xffe8e8ec), 12));
+
+    at.display.limiterEngaged.store(true);
+    EXPECT_EQ(at.paint().getPixelAt(200, 176), quill::palette::amber);
+}
+
+TEST(PendulumDisplay, WithArtworkItDrawsTheRodBobAndPivotPictures)
+{
+    struct Case
+    {
+        bool holding;
+        juce::uint8 pictureAlpha;
+    };
+    for (const auto& c : {Case{false, 255}, Case{true, 166}})
+    {
+        SCOPED_TRACE(c.holding);
+        PendulumAt at(0.5f);
+        at.useArtwork();
+        at.display.holding.store(c.holding);
+        const auto image = at.paint();
+        // The rod's middle, beside the centre line; the bob's body, inside its ring of light.
+        const auto rod = image.getPixelAt(201, 100);
+        const auto bob = image.getPixelAt(210, 166);
+        EXPECT_NEAR(rod.getAlpha(), c.pictureAlpha, 2);
+        EXPECT_NEAR(bob.getAlpha(), c.pictureAlpha, 2);
+        EXPECT_GT(rod.getBrightness(), 0.3f);
+        // No plain bob: its opaque disc in the bob colour is not drawn.
+        EXPECT_FALSE(image.getPixelAt(200, 176) == quill::palette::drag);
+    }
+}
+
+TEST(PendulumDisplay, ClicksPassThroughToWhatLiesBehind)
+{
+    DisplayTelemetry display;
+    juce::Component parent, behind;
+    PendulumDisplay pendulum(display);
+    parent.setBounds(0, 0, 600, 400);
+    parent.setVisible(true);
+    behind.setBounds(parent.getLocalBounds());
+    pendulum.setBounds(100, 50, slotWidth, slotHeight);
+    parent.addAndMakeVisible(behind);
+    parent.addAndMakeVisible(pendulum);
+
+    EXPECT_EQ(parent.getComponentAt(300, 150), &behind);
+    bool self = true, children = true;
+    pendulum.getInterceptsMouseClicks(self, children);
+    EXPECT_FALSE(self);
+    EXPECT_FALSE(children);
+}
+
+TEST(PendulumDisplay, TheBobPositionWaitsForAUsableSize)
+{
+    DisplayTelemetry display;
+    display.playedBeatPhase.store(0.5f);
+    PendulumDisplay pendulum(display);
+    pendulum.setBounds(0, 0, 4, 100);
+    PendulumDisplayTestAccess::tick(pendulum);
+    EXPECT_FALSE(pendulum.isBobValid());
+
+    pendulum.setBounds(0, 0, slotWidth, slotHeight);
+    EXPECT_TRUE(pendulum.isBobValid());
+    EXPECT_EQ(pendulum.getBobPos().x, 200.0f);
+    EXPECT_NEAR(pendulum.getBobPos().y, 176.0f, 1e-4f);
+}

@@ -1,0 +1,251 @@
+#include "presets/FavoritesFile.h"
+
+#include "tests/processor/UserFolderFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace
+{
+class FavoritesFile : public UserFolderTest
+{
+protected:
+    juce::File favorites() const { return quill::favoritesFileLocation(); }
+
+    juce::String text() const { return favorites().loadFileAsString(); }
+
+    void writeFavorites(const juce::String& content) const
+    {
+        ASSERT_TRUE(productFolderIn().createDirectory());
+        ASSERT_TRUE(favorites().replaceWithText(content, false, false, nullptr));
+    }
+
+    // The other files of the product folder: where a toggle put what it could not read.
+    juce::Array<juce::File> backups() const
+    {
+        auto found = productFolderIn().findChildFiles(juce::File::findFilesAndDirectories |
+                                                          juce::File::ignoreHiddenFiles,
+                                                      false, "PresetFavorites.backup*");
+        found.sort();
+        return found;
+    }
+};
+
+std::vector<quill::BrowserPreset> entriesWithKeys(std::initializer_list<const char*> keys)
+{
+    std::vector<quill::BrowserPreset> entries;
+    for (const char* key : keys)
+    {
+        quill::BrowserPreset entry;
+        entry.key = key;
+        entry.favorite = true; // every flag is set anew from the file
+        entries.push_back(entry);
+    }
+    return entries;
+}
+
+std::vector<bool> favoriteFlags(const std::vector<quill::BrowserPreset>& entries)
+{
+    std::vector<bool> flags;
+    for (const auto& entry : entries)
+        flags.push_back(entry.favorite);
+    return flags;
+}
+
+const juce::String header = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n";
+} // namespace
+
+TEST_F(FavoritesFile, LivesInTheProductFolder)
+{
+    EXPECT_EQ(favorites(), productFolderIn().getChildFile("PresetFavorites.xml"));
+}
+
+TEST_F(FavoritesFile, IsCreatedWithTheFirstStarAndKeepsAnEmptyRootAfterTheLast)
+{
+    ASSERT_FALSE(productFolderIn().exists());
+
+    ASSERT_TRUE(quill::toggleFavoriteKey(favorites(), "factory:Init"));
+    EXPECT_EQ(text(), header + "<QUILLSTREAMFavorites>\r\n  <preset key=\"factory:Init\"/>\r\n"
+                               "</QUILLSTREAMFavorites>\r\n");
+
+    ASSERT_TRUE(quill::toggleFavoriteKey(favorites(), "factory:Tape Drift"));
+    ASSERT_TRUE(quill::toggleFavoriteKey(favorites(), "factory:Init"));
+    ASSERT_TRUE(quill::toggleFavoriteKey(favorites(), "factory:Init")); // starred again: last
+    EXPECT_EQ(quill::readFavoriteKeys(favorites()),
+              juce::StringArray({"factory:Tape Drift", "factory:Init"}));
+
+    ASSERT_TRUE(quill::toggleFavoriteKey(favorites(), "factory:Tape Drift"));
+    ASSERT_TRUE(quill::toggleFavoriteKey(favorites(), "factory:Init"));
+    EXPECT_EQ(text(), header + "<QUILLSTREAMFavorites/>\r\n");
+    EXPECT_TRUE(backups().isEmpty());
+}
+
+TEST_F(FavoritesFile, IsReadTolerantly)
+{
+    struct Case
+    {
+        const char* what;
+        juce::String content;
+        std::vector<bool> flags; // of factory:Init, factory:init, user:/a.quillstreampreset
+    };
+    const Case cases[] = {
+        {"a root in lower case",
+         "<quillstreamfavorites><preset key=\"factory:Init\"/></quillstreamfavorites>",
+         {true, false, false}},
+        {"a child of another tag",
+         "<QUILLSTREAMFavorites><star key=\"user:/a.quillstreampreset\"/></QUILLSTREAMFavorites>",
+         {false, false, true}},
+        {"keys compare case-sensitively",
+         "<QUILLSTREAMFavorites><preset key=\"factory:init\"/></QUILLSTREAMFavorites>",
+         {false, true, false}},
+        {"a key twice",
+         "<QUILLSTREAMFavorites><preset key=\"factory:Init\"/><preset "
+         "key=\"factory:Init\"/></QUILLSTREAMFavorites>",
+         {true, false, false}},
+        {"a child without a key",
+         "<QUILLSTREAMFavorites><preset/><preset KEY=\"factory:Init\"/></QUILLSTREAMFavorites>",
+         {false, false, false}},
+        {"another root",
+         "<Favorites><preset key=\"factory:Init\"/></Favorites>",
+         {false, false, false}},
+        {"a document cut short",
+         "<QUILLSTREAMFavorites><preset key=\"factory:Init\"/>",
+         {false, false, false}},
+        {"no XML", "factory:Init", {false, false, false}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        writeFavorites(c.content);
+        auto entries =
+            entriesWithKeys({"factory:Init", "factory:init", "user:/a.quillstreampreset"});
+        quill::applyFavorites(entries, favorites());
+        EXPECT_EQ(favoriteFlags(entries), c.flags);
+    }
+
+    favorites().deleteFile();
+    auto entries = entriesWithKeys({"factory:Init"});
+    quill::applyFavorites(entries, favorites());
+    EXPECT_EQ(favoriteFlags(entries), std::vector<bool>{false});
+}
+
+TEST_F(FavoritesFile, IsUpdatedInPlaceKeepingWhatElseItHolds)
+{
+    writeFavorites("<quillstreamfavorites><star key=\"factory:Init\"/><note text=\"mine\"/>"
+                   "<preset key=\"factory:Tape Drift\"/><preset key=\"factory:Tape Drift\"/>"
+                   "</quillstreamfavorites>");
+
+    // The child of another tag is the one that goes.
+    ASSERT_TRUE(quill::toggleFavoriteKey(favorites(), "factory:Init"));
+    EXPECT_EQ(text(), header + "<quillstreamfavorites>\r\n  <note text=\"mine\"/>\r\n"
+                               "  <preset key=\"factory:Tape Drift\"/>\r\n"
+                               "  <preset key=\"factory:Tape Drift\"/>\r\n"
+                               "</quillstreamfavorites>\r\n");
+
+    // A key listed twice: one toggle removes the first only, the second the other.
+    ASSERT_TRUE(quill::toggleFavoriteKey(favorites(), "factory:Tape Drift"));
+    EXPECT_EQ(quill::readFavoriteKeys(favorites()), juce::StringArray({"factory:Tape Drift"}));
+    ASSERT_TRUE(quill::toggleFavoriteKey(favorites(), "factory:Tape Drift"));
+    EXPECT_TRUE(quill::readFavoriteKeys(favorites()).isEmpty());
+    EXPECT_TRUE(text().contains("<note text=\"mine\"/>"));
+    EXPECT_TRUE(backups().isEmpty());
+}
+
+TEST_F(FavoritesFile, MovesWhatItCannotReadAsideBeforeAToggleReplacesIt)
+{
+    const juce::String star = header +
+                              "<QUILLSTREAMFavorites>\r\n  <preset key=\"factory:Init\"/>\r\n"
+                              "</QUILLSTREAMFavorites>\r\n";
+    const auto tooLarge = "<QUILLSTREAMFavorites><!--" +
+                          juce::String::repeatedString("x", 1048576) + "--></QUILLSTREAMFavorites>";
+    const juce::String oldText[] = {
+        "<Favorites><preset key=\"factory:Tape Drift\"/></Favorites>",
+        "<QUILLSTREAMFavorites><preset key=\"factory:Tape Drift\"/>",
+        "not XML at all",
+        tooLarge,
+    };
+    for (const auto& old : oldText)
+    {
+        SCOPED_TRACE(old.substring(0, 40));
+        writeFavorites(old);
+        ASSERT_TRUE(quill::toggleFavoriteKey(favorites(), "factory:Init"));
+        EXPECT_EQ(text(), star);
+        const auto moved = backups();
+        ASSERT_EQ(moved.size(), 1);
+        EXPECT_EQ(moved[0].loadFileAsString(), old);
+        moved[0].deleteFile();
+    }
+
+    // Not a regular file: a folder, a pipe (whose read would never end) and a dangling link.
+    // Each is moved aside whole and at once.
+    favorites().deleteFile();
+    ASSERT_TRUE(favorites().createDirectory());
+    ASSERT_TRUE(favorites().getChildFile("inside.txt").replaceWithText("kept"));
+    ASSERT_TRUE(quill::toggleFavoriteKey(favorites(), "factory:Init"));
+    EXPECT_EQ(text(), star);
+    ASSERT_EQ(backups().size(), 1);
+    EXPECT_EQ(backups()[0].getChildFile("inside.txt").loadFileAsString(), "kept");
+    backups()[0].deleteRecursively();
+
+    favorites().deleteFile();
+    ASSERT_EQ(::mkfifo(favorites().getFullPathName().toRawUTF8(), 0600), 0);
+    ASSERT_TRUE(quill::toggleFavoriteKey(favorites(), "factory:Init"));
+    EXPECT_EQ(text(), star);
+    ASSERT_EQ(backups().size(), 1);
+    struct stat info
+    {
+    };
+    ASSERT_EQ(::lstat(backups()[0].getFullPathName().toRawUTF8(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    backups()[0].deleteFile();
+
+    favorites().deleteFile();
+    ASSERT_TRUE(productFolderIn().getChildFile("nowhere").createSymbolicLink(favorites(), true));
+    ASSERT_TRUE(quill::toggleFavoriteKey(favorites(), "factory:Init"));
+    EXPECT_EQ(text(), star);
+    ASSERT_EQ(backups().size(), 1);
+    EXPECT_TRUE(backups()[0].isSymbolicLink());
+}
+
+TEST_F(FavoritesFile, TakesAFreeBackupNameBesideEarlierOnes)
+{
+    writeFavorites("first");
+    ASSERT_TRUE(quill::toggleFavoriteKey(favorites(), "factory:Init"));
+    writeFavorites("second");
+    ASSERT_TRUE(quill::toggleFavoriteKey(favorites(), "factory:Init"));
+
+    const auto moved = backups();
+    ASSERT_EQ(moved.size(), 2);
+    juce::StringArray contents;
+    for (const auto& file : moved)
+        contents.add(file.loadFileAsString());
+    contents.sort(false);
+    EXPECT_EQ(contents, juce::StringArray({"first", "second"}));
+}
+
+TEST_F(FavoritesFile, FailsWhenTheProductFolderCannotBeMade)
+{
+    // A file stands where the product folder should be (permissions stop nothing for root).
+    ASSERT_TRUE(productFolderIn().getParentDirectory().createDirectory());
+    ASSERT_TRUE(productFolderIn().replaceWithText("in the way"));
+
+    EXPECT_FALSE(quill::toggleFavoriteKey(favorites(), "factory:Init"));
+    EXPECT_EQ(productFolderIn().loadFileAsString(), "in the way");
+    EXPECT_TRUE(quill::readFavoriteKeys(favorites()).isEmpty());
+    EXPECT_EQ(juce::String(quill::favoritesSaveFailedText),
+              "Could not save favorites. Check the preset folder's write permissions.");
+}
+
+TEST_F(FavoritesFile, NeverLandsAtTheRootWithoutAnApplicationDataFolder)
+{
+    const ScopedEnvironmentVariable noHome("HOME", std::string());
+    const ScopedEnvironmentVariable noConfigHome("XDG_CONFIG_HOME", std::nullopt);
+    const juce::File atRoot("/PresetFavorites.xml");
+    const bool wasThere = atRoot.exists();
+
+    EXPECT_EQ(quill::favoritesFileLocation(), juce::File());
+    EXPECT_FALSE(quill::toggleFavoriteKey(quill::favoritesFileLocation(), "factory:Init"));
+    EXPECT_TRUE(quill::readFavoriteKeys(quill::favoritesFileLocation()).isEmpty());
+    EXPECT_EQ(atRoot.exists(), wasThere);
+}
