@@ -572,7 +572,6 @@ void GrainStretcher::readWindow(const float* ring, std::int64_t mask, std::int64
 {
     const double g = grainRate;
     const int lastOffset = offset + alignmentStride * (count - 1);
-#ifdef QUILL_HAS_DOUBLE_PAIR
     // At a grain rate of 1 every position is base plus a whole number. Where each such sum is
     // exact (advancesExactly), every read has base's fraction and its taps lie a stride after
     // the last read's; where they all lie in the ring's written part, no tap is clamped.
@@ -585,29 +584,30 @@ void GrainStretcher::readWindow(const float* ring, std::int64_t mask, std::int64
         const std::int64_t firstTap = whole + offset - 1;
         if (firstTap >= oldestTap && whole + lastOffset + 2 <= newestIndex)
         {
-            const auto tap = [&](std::int64_t index)
-            { return static_cast<double>(ring[index & mask]); };
+            // Reads m.. side by side, one per lane. T is a double or a Lane.
+            const auto readAt = [&](auto lane, int m)
+            {
+                using T = typename decltype(lane)::Type;
+                const auto tap = [&](std::int64_t t)
+                {
+                    return [&, t](int l) {
+                        return static_cast<double>(
+                            ring[(firstTap + alignmentStride * (m + l) + t) & mask]);
+                    };
+                };
+                lanes::store(out + m, lanes::roundedToFloat(catmullRom<T>(
+                                          lanes::fromLanes<T>(tap(0)), lanes::fromLanes<T>(tap(1)),
+                                          lanes::fromLanes<T>(tap(2)), lanes::fromLanes<T>(tap(3)),
+                                          lanes::splat<T>(fraction))));
+            };
             int m = 0;
-            for (; m + 2 <= count; m += 2)
-            {
-                const std::int64_t at = firstTap + alignmentStride * m;
-                const std::int64_t next = at + alignmentStride;
-                const DoublePair read = catmullRom<DoublePair>(
-                    DoublePair{tap(at), tap(next)}, DoublePair{tap(at + 1), tap(next + 1)},
-                    DoublePair{tap(at + 2), tap(next + 2)}, DoublePair{tap(at + 3), tap(next + 3)},
-                    DoublePair{fraction, fraction});
-                lanes::store(out + m, roundedToFloat(read));
-            }
+            for (; m + lanes::width <= count; m += lanes::width)
+                readAt(lanes::Of<lanes::Lane>{}, m);
             for (; m < count; ++m)
-            {
-                const std::int64_t at = firstTap + alignmentStride * m;
-                out[m] = lanes::roundedToFloat(
-                    catmullRom(tap(at), tap(at + 1), tap(at + 2), tap(at + 3), fraction));
-            }
+                readAt(lanes::Of<double>{}, m);
             return;
         }
     }
-#endif
     for (int m = 0; m < count; ++m)
         out[m] =
             readRingClamped(ring, mask, base + (offset + alignmentStride * m) * g, newestIndex);

@@ -385,7 +385,6 @@ void WarpEngine::mixWet(const BlockSetup& block, std::int64_t firstIndex, float*
     // FrameMix::of is the plain mix; in lanes of neighbouring samples.
     const bool ready = block.readyFrom <= firstIndex &&
                        *std::min_element(plans.dryIndex, plans.dryIndex + count) >= 0;
-#ifdef QUILL_HAS_DOUBLE_PAIR
     if (ready)
     {
         for (int c = 0; c < n; ++c)
@@ -393,25 +392,27 @@ void WarpEngine::mixWet(const BlockSetup& block, std::int64_t firstIndex, float*
             const float* const dryRing = ringChannels[static_cast<std::size_t>(c)];
             const float* const wetSamples = wet[c];
             float* const output = channels[c] + first;
+            // Samples k.. side by side, one per lane. T is a double or a Lane.
+            const auto mixAt = [&](auto lane, int k)
+            {
+                using T = typename decltype(lane)::Type;
+                const T dry = lanes::fromLanes<T>(
+                    [&](int l)
+                    { return static_cast<double>(dryRing[plans.dryIndex[k + l] & ringMask]); });
+                const T wetLanes = lanes::fromLanes<T>(
+                    [&](int l) { return static_cast<double>(wetSamples[k + l]); });
+                const T mixed = block.dryGain * dry + block.wetGain * wetLanes;
+                for (int l = 0; l < lanes::widthOf<T>; ++l)
+                    output[k + l] = static_cast<float>(lanes::laneOf(mixed, l));
+            };
             int k = 0;
-            for (; k + 2 <= count; k += 2)
-            {
-                const DoublePair dry{dryRing[plans.dryIndex[k] & ringMask],
-                                     dryRing[plans.dryIndex[k + 1] & ringMask]};
-                const DoublePair wetPair{wetSamples[k], wetSamples[k + 1]};
-                const DoublePair mixed = block.dryGain * dry + block.wetGain * wetPair;
-                output[k] = static_cast<float>(mixed[0]);
-                output[k + 1] = static_cast<float>(mixed[1]);
-            }
+            for (; k + lanes::width <= count; k += lanes::width)
+                mixAt(lanes::Of<lanes::Lane>{}, k);
             for (; k < count; ++k)
-            {
-                const FrameMix mix{block.dryGain, block.wetGain, plans.dryIndex[k], true};
-                output[k] = mix.of(dryRing, ringMask, wetSamples[k]);
-            }
+                mixAt(lanes::Of<double>{}, k);
         }
         return;
     }
-#endif
     for (int k = 0; k < count; ++k)
     {
         const FrameMix mix{block.dryGain, block.wetGain, plans.dryIndex[k],
