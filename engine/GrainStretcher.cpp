@@ -600,11 +600,7 @@ void GrainStretcher::readWindow(const float* ring, std::int64_t mask, std::int64
                                           lanes::fromLanes<T>(tap(2)), lanes::fromLanes<T>(tap(3)),
                                           lanes::splat<T>(fraction))));
             };
-            int m = 0;
-            for (; m + lanes::width <= count; m += lanes::width)
-                readAt(lanes::Of<lanes::Lane>{}, m);
-            for (; m < count; ++m)
-                readAt(lanes::Of<double>{}, m);
+            lanes::forEachGroup(0, count, readAt);
             return;
         }
     }
@@ -668,11 +664,7 @@ int GrainStretcher::findAlignment(const float* ring, std::int64_t mask, std::int
         lanes::store(scores + at,
                      lanes::load<T>(cross + at) / lanes::sqrt(lanes::load<T>(energy + at) + 1e-12));
     };
-    int scored = 0;
-    for (; scored + lanes::width <= shiftCount; scored += lanes::width)
-        scoreAt(lanes::Of<lanes::Lane>{}, scored);
-    for (; scored < shiftCount; ++scored)
-        scoreAt(lanes::Of<double>{}, scored);
+    lanes::forEachGroup(0, shiftCount, scoreAt);
 
     int bestShift = 0;
     double bestScore = -std::numeric_limits<double>::infinity();

@@ -220,4 +220,30 @@ QUILL_LANES_INLINE bool all(Mask<WideLane> mask) noexcept
 
 // Lanes in a T.
 template <typename T> inline constexpr int widthOf = static_cast<int>(sizeof(T) / sizeof(double));
+
+// A loop body over samples first .. count - 1: body(Of<T>{}, k) for the groups of samples k ..
+// k + widthOf<T> - 1, in groups of L's width, then one double at a time for the rest. Every group
+// runs; a body that answers a bool gives whether every group answered true.
+template <typename L = Lane, typename Body>
+QUILL_LANES_INLINE auto forEachGroup(int first, int count, Body&& body) noexcept
+{
+    constexpr int w = widthOf<L>;
+    int k = first;
+    if constexpr (std::is_void_v<decltype(body(Of<double>{}, 0))>)
+    {
+        for (; k + w <= count; k += w)
+            body(Of<L>{}, k);
+        for (; k < count; ++k)
+            body(Of<double>{}, k);
+    }
+    else
+    {
+        bool every = true;
+        for (; k + w <= count; k += w)
+            every = body(Of<L>{}, k) && every;
+        for (; k < count; ++k)
+            every = body(Of<double>{}, k) && every;
+        return every;
+    }
+}
 } // namespace lanes

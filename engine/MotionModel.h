@@ -286,8 +286,9 @@ public:
             return (lanes::all(inside) ? inStepFound : 0) |
                    (lanes::all(plain) ? 0 : transitionFound);
         };
-        const auto lookUpGroup = [&](auto lane, int k, int width)
+        const auto lookUpGroup = [&](auto lane, int k)
         {
+            const int width = lanes::widthOf<typename decltype(lane)::Type>;
             const int found = lookUp(lane, k);
             if ((found & transitionFound) != 0)
                 for (int at = k; at < k + width; ++at)
@@ -295,13 +296,7 @@ public:
                                            out[at]);
             return (found & inStepFound) != 0;
         };
-        bool inStep = true;
-        int k = 0;
-        for (; k + lanes::widthOf<Lane> <= n; k += lanes::widthOf<Lane>)
-            inStep = lookUpGroup(lanes::Of<Lane>{}, k, lanes::widthOf<Lane>) && inStep;
-        for (; k < n; ++k)
-            inStep = lookUpGroup(lanes::Of<double>{}, k, 1) && inStep;
-        return inStep;
+        return lanes::forEachGroup<Lane>(0, n, lookUpGroup);
     }
 
     // The segments (or the values) were rebuilt: nothing remembered of them is used again.

@@ -579,11 +579,7 @@ void WarpEngine::audioPass(const BlockSetup& block, AudioPassState& state, float
             lanes::store(places + k,
                          block.cycleDivisor.divideLanes(meterBeats) * cycleMeterBinCount);
         };
-        int k = 0;
-        for (; k + lanes::width <= count; k += lanes::width)
-            placeAt(lanes::Of<lanes::Lane>{}, k);
-        for (; k < count; ++k)
-            placeAt(lanes::Of<double>{}, k);
+        lanes::forEachGroup(0, count, placeAt);
 
         // The peak of the bin in hand runs on in a register and is stored when the bin changes
         // (a new bin starts from 0).

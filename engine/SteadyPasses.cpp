@@ -169,12 +169,7 @@ bool WarpEngine::motionPassSteadyIn(const BlockSetup& block, MotionPassState& st
             lanes::both(lanes::both(b >= splat<T>(start), r < splat<T>(block.cycleBeats)),
                         lanes::both(q >= splat<T>(cycleLow), q < splat<T>(cycleHigh))));
     };
-    bool steady = true;
-    int k = 1;
-    for (; k + lanes::widthOf<Lane> <= count; k += lanes::widthOf<Lane>)
-        steady = placesFromBeats(lanes::Of<Lane>{}, k) && steady;
-    for (; k < count; ++k)
-        steady = placesFromBeats(lanes::Of<double>{}, k) && steady;
+    bool steady = lanes::forEachGroup<Lane>(1, count, placesFromBeats);
     // The first sample's place the general way.
     plans.phaseBeats[0] = firstPlace;
     places(lanes::Of<double>{}, 0);
@@ -405,11 +400,7 @@ void WarpEngine::mixWet(const BlockSetup& block, std::int64_t firstIndex, float*
                 for (int l = 0; l < lanes::widthOf<T>; ++l)
                     output[k + l] = static_cast<float>(lanes::laneOf(mixed, l));
             };
-            int k = 0;
-            for (; k + lanes::width <= count; k += lanes::width)
-                mixAt(lanes::Of<lanes::Lane>{}, k);
-            for (; k < count; ++k)
-                mixAt(lanes::Of<double>{}, k);
+            lanes::forEachGroup(0, count, mixAt);
         }
         return;
     }
