@@ -99,8 +99,8 @@ TEST(AudioPath, ChoosesTheTempoOfEachBlockFromTheHostOrTheFreeTempo)
         EXPECT_DOUBLE_EQ(AudioPathTestAccess::currentTempo(p.processor), c.expected);
         // The engine plays at the same tempo as the processor chose.
         EXPECT_DOUBLE_EQ(readAnalysisSnapshot(p.processor.engine).referenceBpm, c.expected);
-        EXPECT_NEAR(p.processor.engine.blockSettings().maxSpeedRatio, expectedMaxSpeedRatio(c.expected),
-                    1e-4);
+        EXPECT_NEAR(p.processor.engine.blockSettings().maxSpeedRatio,
+                    expectedMaxSpeedRatio(c.expected), 1e-4);
     }
 }
 
