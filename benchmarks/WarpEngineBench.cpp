@@ -1,3 +1,4 @@
+#include "benchmarks/BenchKit.h"
 #include "engine/CycleSimulation.h"
 #include "engine/WarpEngine.h"
 
@@ -10,129 +11,7 @@
 #include <memory>
 #include <vector>
 
-// 48 kHz stereo, a 16-step balanced drawing at full MORPH, the free tempo (120 BPM). Every
-// benchmark reports "realtime" (seconds of audio per second of CPU) and "cpuPerAudioSecond".
-namespace
-{
-constexpr double sampleRate = 48000.0;
-
-MotionParams balancedParams(float pitchFollow)
-{
-    MotionParams p;
-    p.mode = 1;
-    p.amount = 1.0f;
-    p.hostSync = false;
-    p.pitchFollow = pitchFollow;
-    p.grid = 5; // "1/16 Bar": sixteen steps in the "1 Bar" cycle
-    p.slewMs = 10.0f;
-    p.drawing.gridPending = false;
-    p.drawing.notEmpty = true;
-    const float heights[16] = {1.0f,  -0.5f, 0.7f,  -1.0f, 0.3f, -0.3f, 0.9f,  -0.6f,
-                               -0.2f, 0.4f,  -0.8f, 0.6f,  0.1f, -0.4f, -0.7f, 0.5f};
-    for (int c = 0; c < drawingCellCount; ++c)
-        p.drawing.cells[c] = heights[c / 48];
-    return p;
-}
-
-// Blocks cut in turn from 10 s of a two-tone signal (so that the alignment has something to
-// match), made once: refilling a block is a copy that costs next to nothing against a render.
-struct StereoBlock
-{
-    static constexpr std::size_t sourceLength = std::size_t{1} << 19;
-
-    explicit StereoBlock(int size)
-        : left(static_cast<std::size_t>(size)), right(static_cast<std::size_t>(size)),
-          sourceLeft(sourceLength), sourceRight(sourceLength)
-    {
-        for (std::size_t i = 0; i < sourceLength; ++i)
-        {
-            const auto x = static_cast<double>(i);
-            sourceLeft[i] =
-                static_cast<float>(0.4 * std::sin(0.0131 * x) + 0.2 * std::sin(0.171 * x));
-            sourceRight[i] = static_cast<float>(0.4 * std::sin(0.0117 * x));
-        }
-    }
-
-    float** next()
-    {
-        if (position + left.size() > sourceLength)
-            position = 0;
-        std::copy_n(sourceLeft.begin() + static_cast<std::ptrdiff_t>(position), left.size(),
-                    left.begin());
-        std::copy_n(sourceRight.begin() + static_cast<std::ptrdiff_t>(position), right.size(),
-                    right.begin());
-        position += left.size();
-        channels[0] = left.data();
-        channels[1] = right.data();
-        return channels;
-    }
-
-    std::vector<float> left;
-    std::vector<float> right;
-    std::vector<float> sourceLeft;
-    std::vector<float> sourceRight;
-    std::size_t position = 0;
-    float* channels[2] = {nullptr, nullptr};
-};
-
-std::unique_ptr<WarpEngine> preparedEngine(const MotionParams& p)
-{
-    auto engine = std::make_unique<WarpEngine>();
-    engine->params = p;
-    engine->prepare(sampleRate, 2, 512);
-    return engine;
-}
-
-void reportRealtime(benchmark::State& state, int blockSize)
-{
-    const double audioSeconds = static_cast<double>(state.iterations()) * blockSize / sampleRate;
-    state.counters["realtime"] = benchmark::Counter(audioSeconds, benchmark::Counter::kIsRate);
-    state.counters["cpuPerAudioSecond"] =
-        benchmark::Counter(audioSeconds, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
-
-void renderBlocks(benchmark::State& state, const MotionParams& p)
-{
-    const int blockSize = static_cast<int>(state.range(0));
-    auto engine = preparedEngine(p);
-    StereoBlock block(blockSize);
-    // Past the first latency, so that the motion plays.
-    for (int i = 0; i < 2 * static_cast<int>(sampleRate) / blockSize; ++i)
-        engine->process(block.next(), 2, blockSize);
-    for (auto _ : state)
-    {
-        engine->process(block.next(), 2, blockSize);
-        benchmark::ClobberMemory();
-    }
-    reportRealtime(state, blockSize);
-}
-} // namespace
-
-static void BM_WarpEngineVarispeed(benchmark::State& state)
-{
-    renderBlocks(state, balancedParams(1.0f));
-}
-BENCHMARK(BM_WarpEngineVarispeed)->Arg(64)->Arg(512);
-
-static void BM_WarpEngineStretch(benchmark::State& state)
-{
-    renderBlocks(state, balancedParams(0.0f));
-}
-BENCHMARK(BM_WarpEngineStretch)->Arg(64)->Arg(512);
-
-// This thread's CPU time: a shared machine may preempt a block, and wall time would then count
-// the other process's work.
-double threadSeconds()
-{
-#if defined(__unix__)
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-#else
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-#endif
-}
+using namespace benchkit;
 
 // The worst single 64-sample block in STRETCH over two seconds of blocks: the block that holds a
 // grain switch with its alignment search. Reported in thread CPU time and in wall time.
@@ -179,7 +58,8 @@ static void BM_WarpEngineGliding768Steps(benchmark::State& state)
     for (auto _ : state)
     {
         const int cell = stroke++ % drawingCellCount;
-        engine->params.drawing.cells[cell] = -engine->params.drawing.cells[cell];
+        p.drawing.cells[cell] = -p.drawing.cells[cell];
+        engine->setBlockSettings(p);
         engine->process(block.next(), 2, blockSize);
     }
     state.counters["glidingAtEnd"] = engine->isGliding() ? 1.0 : 0.0;
@@ -187,6 +67,44 @@ static void BM_WarpEngineGliding768Steps(benchmark::State& state)
     reportRealtime(state, blockSize);
 }
 BENCHMARK(BM_WarpEngineGliding768Steps);
+
+// N engines rendering in turn in one thread, 512-frame blocks at 48 kHz, each with its own copy
+// of the input: how many instances of each renderer one core keeps in real time
+// ("instancesPerCore", N times the realtime factor of the group). Their rings (8 MiB each) do
+// not share the caches, as a session's instances would not.
+static void BM_WarpEngineInstancesPerCore(benchmark::State& state)
+{
+    constexpr int blockSize = 512;
+    const bool stretch = state.range(0) != 0;
+    const auto count = static_cast<std::size_t>(state.range(1));
+    std::vector<std::unique_ptr<WarpEngine>> engines;
+    std::vector<std::vector<float>> buffers(2 * count, std::vector<float>(blockSize));
+    StereoBlock block(blockSize);
+    for (std::size_t e = 0; e < count; ++e)
+    {
+        engines.push_back(preparedEngine(balancedParams(stretch ? 0.0f : 1.0f)));
+        warmUp(*engines.back(), block, blockSize);
+    }
+    for (auto _ : state)
+    {
+        float* const* source = block.next();
+        for (std::size_t e = 0; e < count; ++e)
+        {
+            float* channels[2] = {buffers[2 * e].data(), buffers[2 * e + 1].data()};
+            std::copy_n(source[0], blockSize, channels[0]);
+            std::copy_n(source[1], blockSize, channels[1]);
+            engines[e]->process(channels, 2, blockSize);
+        }
+        benchmark::ClobberMemory();
+    }
+    const double audioSeconds = static_cast<double>(state.iterations()) * blockSize / sampleRate;
+    state.counters["instancesPerCore"] =
+        benchmark::Counter(static_cast<double>(count) * audioSeconds, benchmark::Counter::kIsRate);
+    state.SetLabel(stretch ? "STRETCH" : "VARISPEED");
+}
+BENCHMARK(BM_WarpEngineInstancesPerCore)
+    ->ArgNames({"stretch", "engines"})
+    ->ArgsProduct({{0, 1}, {1, 16}});
 
 // One simulation of the longest cycle: 8 bars at 20 BPM (96 s), 768 steps with slew, both
 // outputs. Any cycle above 131072 samples costs the same: its time steps grow instead.
@@ -209,6 +127,24 @@ static void BM_SimulateLongestCycle(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SimulateLongestCycle)->Unit(benchmark::kMillisecond);
+
+// A reset after one second of stereo at 48 kHz, as an offline preview does before every run: it
+// clears what that second wrote, not the whole 30-second ring.
+static void BM_WarpEngineResetAfterOneSecond(benchmark::State& state)
+{
+    constexpr int blockSize = 512;
+    auto engine = preparedEngine(balancedParams(1.0f));
+    StereoBlock block(blockSize);
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        for (int i = 0; i < static_cast<int>(sampleRate) / blockSize; ++i)
+            engine->process(block.next(), 2, blockSize);
+        state.ResumeTiming();
+        engine->reset();
+    }
+}
+BENCHMARK(BM_WarpEngineResetAfterOneSecond)->Unit(benchmark::kMicrosecond);
 
 // What one engine holds at 48 kHz stereo: the object itself and its rings.
 static void BM_WarpEngineMemory(benchmark::State& state)

@@ -4,8 +4,9 @@
 // with one set of instructions, or two map steps moved at once. Each lane gets exactly the
 // operations of the scalar code, with the same rounding, so results are bit for bit those of
 // the scalar code that every user keeps beside it. GCC and Clang only (vector extensions); other
-// compilers take the scalar code.
-#if defined(__GNUC__)
+// compilers take the scalar code, and so does a build that defines QUILL_SCALAR_LANES (the tests
+// build the engine so as well, to hold the scalar code to the same bits).
+#if defined(__GNUC__) && !defined(QUILL_SCALAR_LANES)
 using DoublePair = double __attribute__((vector_size(16)));
 using FloatPair = float __attribute__((vector_size(8)));
 #define QUILL_HAS_DOUBLE_PAIR 1

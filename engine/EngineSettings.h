@@ -21,6 +21,14 @@ inline bool stretchPlaysAt(double pitchFollow) noexcept
     return settingOr(pitchFollow, 0.0, 1.0, 1.0) < 0.999999;
 }
 
+// The slow and fast limits, as ratios to the tempo, make a motion only while the slow one is below
+// the tempo and the fast one above it; otherwise the motion reads as none and the display says
+// the limits are not valid.
+inline bool tempoLimitsValid(double slowRatio, double fastRatio) noexcept
+{
+    return slowRatio < 0.999999 && fastRatio > 1.000001;
+}
+
 // The rush room in samples, before the 8-sample floor. Evaluated as (ms x 0.001) x rate so that
 // every caller gets the same rounding.
 inline double rushRoomSamplesFor(double rushRoomMs, double sampleRate) noexcept
@@ -45,19 +53,6 @@ inline std::int64_t latencySamplesFor(double rushRoomMs, double pitchFollow, dou
 inline int timeSignaturePart(int value) noexcept
 {
     return value < 1 || value > 1024 ? 4 : value;
-}
-
-// floor(x) as a cycle index, held inside the 64-bit range (NaN gives 0). The render loop asks
-// every sample, so the floor is taken without a library call: truncation toward zero is one too
-// high for a negative value with a fraction, and exact otherwise within the range.
-inline std::int64_t floorToIndex(double x) noexcept
-{
-    constexpr double limit = 4.0e18;
-    if (std::isnan(x))
-        return 0;
-    const double held = std::clamp(x, -limit, limit);
-    const auto truncated = static_cast<std::int64_t>(held);
-    return static_cast<double>(truncated) > held ? truncated - 1 : truncated;
 }
 
 // The host position as the engine reads it. A tempo or position that is not finite, or beyond

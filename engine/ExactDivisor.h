@@ -40,6 +40,16 @@ public:
         return byReciprocal ? x * reciprocal : x / divisor;
     }
 
+    // divide in every lane of a vector of doubles.
+    template <typename T>
+#if defined(__GNUC__)
+    [[gnu::always_inline]]
+#endif
+    T divideLanes(T x) const noexcept
+    {
+        return byReciprocal ? x * reciprocal : x / divisor;
+    }
+
 private:
     double divisor;
     double reciprocal = 0.0;

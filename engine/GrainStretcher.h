@@ -48,8 +48,13 @@ public:
     // Puts the heads back to unplaced; pitch follow and active stay.
     void reset() noexcept;
 
-    // Clamped to 0..1 (NaN reads as 1: pitch follows, renderer idle). Active below 0.999999;
-    // a change of active re-arms the heads at the next sample's read position.
+    // [not while rendering] Whether the wide lanes (engine/Lanes.h) run where the processor has
+    // them: on by default. Both widths give the same bits; tests compare them.
+    void useWideLanes(bool use) noexcept;
+
+    // Clamped to 0..1 (NaN reads as 1: pitch follows, renderer idle). Active where
+    // stretchPlaysAt says the renderer plays; a change of active re-arms the heads at the next
+    // sample's read position.
     void setPitchFollow(double newPitchFollow) noexcept;
 
     int getLatencySamples() const noexcept { return grainSamples + searchSamples; }
@@ -62,6 +67,15 @@ public:
     void process(const float* const* ring, std::int64_t mask, std::int64_t newestIndex,
                  double readPosition, double rate, bool nearEnd, float* out,
                  int channelCount) noexcept;
+
+    // [audio thread] count engine samples, as count calls of process render them, each after its
+    // input frame is written into the ring: for sample k, input[c][k] goes into ring[c] at index
+    // firstIndex + k (for the first min(channelCount, channels) channels), then out[c][k] is
+    // rendered with newest index firstIndex + k, read position readPositions[k], rate rates[k],
+    // and nearEnd while samplesLeft[k] is below a grain.
+    void render(float* const* ring, std::int64_t mask, std::int64_t firstIndex,
+                const float* const* input, const double* readPositions, const double* rates,
+                const double* samplesLeft, float* const* out, int count, int channelCount) noexcept;
 
     // [audio thread] Places the idle head at the read position, aligned unless nearEnd (less
     // than a grain left in the cycle: the head must land on the read position itself). process()
@@ -81,6 +95,21 @@ public:
     bool hasStarted() const noexcept { return started; }
 
 private:
+    // render for a run of samples inside one grain at pitch follow 0 (a grain rate of 1), with
+    // both heads where each moves on by exactly one sample per sample and all their reads lie in
+    // the ring's written part and older than every slot the run writes: the reads then need no
+    // clamp, and the run's input can be written first. Ends the grain if the run reaches its
+    // end. False, with nothing changed, if the heads are not so placed.
+    bool renderSteadyRun(float* const* ring, std::int64_t mask, std::int64_t firstIndex,
+                         const float* const* input, const double* readPositions,
+                         const double* rates, const double* samplesLeft, float* const* out,
+                         int count, int channelCount) noexcept;
+
+    // readRingClamped of ring at base + (offset + m x stride) x grain rate, for m < count, into
+    // out: the windows that the alignment and the correlation compare.
+    void readWindow(const float* ring, std::int64_t mask, std::int64_t newestIndex, double base,
+                    int offset, int count, double* out) const noexcept;
+
     // The shift (in steps of grain rate) from the read position that best matches the playing
     // head's next grain; 0 when no shift keeps the compared window inside the written ring.
     int findAlignment(const float* ring, std::int64_t mask, std::int64_t newestIndex,
@@ -102,6 +131,13 @@ private:
     // The playing head's next grain as the alignment compares it (every stride-th sample of
     // channel 0): read once per switch instead of once per tried shift.
     std::vector<double> playingWindow;
+    std::vector<double> placedWindow;  // the placed head's, for the correlation
     std::vector<double> candidateComb; // every tap the alignment search may read, once
-    std::vector<double> fadeTable;     // the new head's plain fade share at each grain position
+    std::vector<double> combSquares;   // their squares
+    std::vector<double> shiftEnergy;   // each tried shift's window energy and cross sum
+    std::vector<double> shiftCross;
+    bool wideAllowed = true;
+    bool wide = false;              // the processor runs the wide lanes, and they are allowed
+    std::vector<double> fadeTable;  // the new head's plain fade share at each grain position
+    std::vector<double> runScratch; // a run's gains and the taps of one channel's two heads
 };

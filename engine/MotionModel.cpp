@@ -4,9 +4,11 @@
 #include <cmath>
 
 using motionmodel::clampPhase;
-using motionmodel::finiteOrZero;
 using motionmodel::runHolding;
 using motionmodel::usableSlew;
+
+// Cells and stored points come from the canvas, files and presets: a non-finite one is noise, not
+// motion, and reads as 0 (finiteOrZero) before it reaches a sum.
 
 namespace
 {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "engine/ExactDivisor.h"
+#include "engine/Lanes.h"
+#include "engine/Numeric.h"
 
 #include <algorithm>
 #include <cmath>
@@ -104,13 +106,6 @@ inline double smoothstepIntegral(double t) noexcept
 // simulation, so they are defined here for both to inline; their helpers live in motionmodel.
 namespace motionmodel
 {
-// Cells and stored points come from the canvas, files and presets: a non-finite one is noise, not
-// motion, and must not reach the sums.
-inline double finiteOrZero(double x) noexcept
-{
-    return std::isfinite(x) ? x : 0.0;
-}
-
 // A NaN phase reads as the cycle start; infinities pin to the ends.
 inline double clampPhase(double phase) noexcept
 {
@@ -232,7 +227,7 @@ public:
         const double base = countDivisor.divide((sums[d] + f * values[d]) * amount);
         const double slewFraction = motionmodel::usableSlew(slew);
         if (slewFraction <= 0.0)
-            return motionmodel::finiteOrZero(base + 0.0);
+            return finiteOrZero(base + 0.0);
 
         // Whether a transition touches the phase, by correctionInStep's own comparisons with
         // the run's figures remembered.
@@ -242,9 +237,66 @@ public:
         const bool entering = hasEntry && halfWidth > g + entryGap;
         const bool leaving = hasExit && g > exitFrom;
         if (!entering && !leaving)
-            return motionmodel::finiteOrZero(base + 0.0);
-        return motionmodel::finiteOrZero(
+            return finiteOrZero(base + 0.0);
+        return finiteOrZero(
             base + motionmodel::correctionInStep(values, count, amount, slewFraction, pos, d, run));
+    }
+
+    // at() for n phases at once, for a caller that expects them all in the step of the last
+    // lookup (a stretch of a few dozen samples, most of the time): writes what at() would give
+    // for each into out and returns true if they all are, and false otherwise (then out holds
+    // nothing useful). Changes nothing that at() remembers.
+    // Lane is the vector type its loop runs in (see engine/Lanes.h); inlined, so that it runs in
+    // the caller's instruction set.
+    template <typename Lane = lanes::Lane>
+    QUILL_LANES_INLINE bool atInStep(const double* values, const double* sums, int count,
+                                     double amount, double slew, const double* phases, double* out,
+                                     int n) const noexcept
+    {
+        const double slewFraction = motionmodel::usableSlew(slew);
+        if (values == nullptr || sums == nullptr || count < 1 || count != stepCount ||
+            (slewFraction > 0.0 && slewFraction != runSlew))
+            return false;
+        const int d = step;
+        const double sum = sums[d];
+        const double value = values[d];
+        const bool entry = slewFraction > 0.0 && hasEntry;
+        const bool exit = slewFraction > 0.0 && hasExit;
+        // at()'s arithmetic on a lane group (T is a double or a Lane) for a phase outside the
+        // transitions. Says whether every phase lies in the step and whether any lies inside a
+        // transition (entering or leaving; g is finite): those are looked up one at a time.
+        const auto lookUp = [&](auto lane, int k)
+        {
+            using T = typename decltype(lane)::Type;
+            using lanes::splat;
+            const T zero{};
+            const T phase = lanes::load<T>(phases + k);
+            const T clamped = phase >= splat<T>(0.0) ? lanes::min(phase, splat<T>(1.0)) : zero;
+            const T pos = clamped * static_cast<double>(count);
+            const T g = pos - stepStart;
+            const auto inside = lanes::both(pos >= splat<T>(stepStart), pos < splat<T>(stepEnd));
+            const T f = lanes::clamp(pos - static_cast<double>(d), zero, splat<T>(1.0));
+            const T base = countDivisor.divideLanes((sum + f * value) * amount);
+            lanes::store(out + k, lanes::finiteOrZero(base + 0.0));
+            auto plain = pos == pos;
+            if (entry)
+                plain = lanes::both(plain, splat<T>(halfWidth) <= g + entryGap);
+            if (exit)
+                plain = lanes::both(plain, g <= splat<T>(exitFrom));
+            return (lanes::all(inside) ? inStepFound : 0) |
+                   (lanes::all(plain) ? 0 : transitionFound);
+        };
+        const auto lookUpGroup = [&](auto lane, int k)
+        {
+            const int width = lanes::widthOf<typename decltype(lane)::Type>;
+            const int found = lookUp(lane, k);
+            if ((found & transitionFound) != 0)
+                for (int at = k; at < k + width; ++at)
+                    out[at] = inTransition(values, sums, count, amount, slewFraction, phases[at],
+                                           out[at]);
+            return (found & inStepFound) != 0;
+        };
+        return lanes::forEachGroup<Lane>(0, n, lookUpGroup);
     }
 
     // The segments (or the values) were rebuilt: nothing remembered of them is used again.
@@ -255,6 +307,25 @@ public:
     }
 
 private:
+    static constexpr int inStepFound = 1;
+    static constexpr int transitionFound = 2;
+
+    // For a phase in the known step: at()'s result where it lies inside a transition, else
+    // plain (what at() gives outside one).
+    double inTransition(const double* values, const double* sums, int count, double amount,
+                        double slewFraction, double phase, double plain) const noexcept
+    {
+        const double pos = motionmodel::clampPhase(phase) * count;
+        const double g = pos - stepStart;
+        if (!((hasEntry && halfWidth > g + entryGap) || (hasExit && g > exitFrom)))
+            return plain;
+        const int d = step;
+        const double f = std::clamp(pos - d, 0.0, 1.0);
+        const double base = countDivisor.divide((sums[d] + f * values[d]) * amount);
+        return finiteOrZero(
+            base + motionmodel::correctionInStep(values, count, amount, slewFraction, pos, d, run));
+    }
+
     void learnRun(int h, int count, double slewFraction, const StepSegments* segments) noexcept
     {
         run = motionmodel::runHolding(h, count, segments);

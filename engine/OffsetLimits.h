@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/CatchUpLimits.h"
+#include "engine/Numeric.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +9,8 @@
 // How much of the offset that the motion asks for is granted. Offsets are in samples: positive is
 // behind the beat-locked read position (DRAG), negative ahead of it (RUSH). The render loop runs
 // these per sample and the offline cycle simulation per time step, so they are pure and cheap,
-// and defined here so that both callers inline them into their loops.
+// and defined here so that both callers inline them into their loops. The offset chain feeds the
+// read head every sample, so every output is held finite.
 
 struct ExcursionResult
 {
@@ -36,16 +38,6 @@ struct CatchUpResult
     double rateLimited = 0.0; // the offset after the rate-change limits
     double bounded = 0.0;     // that offset within the catch-up bounds: the next "last bounded"
 };
-
-namespace offsetlimits
-{
-// The offset chain feeds the read head every sample: a NaN or an infinity that got in would stay
-// in the last bounded offset for good, so every output is held finite.
-inline double finiteOrZero(double x) noexcept
-{
-    return std::isfinite(x) ? x : 0.0;
-}
-} // namespace offsetlimits
 
 // Samples the offset may run ahead of the beat for a rush room in ms. The room never goes below
 // the 8-sample latency floor, and those 8 samples are kept back from the window.
@@ -103,10 +95,10 @@ inline OffsetBounds catchUpBounds(const CatchUpLimits& limits, double samplesLef
 {
     const double m = std::isfinite(samplesLeft) ? std::max(0.0, samplesLeft - 1.0) : 0.0;
     OffsetBounds bounds;
-    bounds.upper = offsetlimits::finiteOrZero(
-        std::min(limits.dragWindow, limits.recovery * m * limits.maxSpeedup));
-    bounds.lower = offsetlimits::finiteOrZero(
-        -std::min(limits.rushWindow, limits.recovery * m * limits.maxSlowdown));
+    bounds.upper =
+        finiteOrZero(std::min(limits.dragWindow, limits.recovery * m * limits.maxSpeedup));
+    bounds.lower =
+        finiteOrZero(-std::min(limits.rushWindow, limits.recovery * m * limits.maxSlowdown));
     return bounds;
 }
 
@@ -117,9 +109,9 @@ inline RateLimits rateChangeLimits(const CatchUpLimits& limits, double deepestDr
     const double deepest = deepestDrag > 0.0 ? deepestDrag : 0.0;
     const double slowdownFloor = (1.0 - 1.0 / limits.highestRate) * limits.recovery;
     RateLimits rates;
-    rates.up = offsetlimits::finiteOrZero(limits.recovery * limits.maxSpeedup);
-    rates.down = offsetlimits::finiteOrZero(
-        std::min(std::max(deepest + 0.01, slowdownFloor), limits.maxSlowdown));
+    rates.up = finiteOrZero(limits.recovery * limits.maxSpeedup);
+    rates.down =
+        finiteOrZero(std::min(std::max(deepest + 0.01, slowdownFloor), limits.maxSlowdown));
     return rates;
 }
 
@@ -128,7 +120,7 @@ inline RateLimits rateChangeLimits(const CatchUpLimits& limits, double deepestDr
 inline CatchUpResult applyCatchUp(double limited, double lastBounded, const RateLimits& rates,
                                   const OffsetBounds& bounds) noexcept
 {
-    const double last = offsetlimits::finiteOrZero(lastBounded);
+    const double last = finiteOrZero(lastBounded);
     const double wanted = std::isfinite(limited) ? limited : last;
 
     double e = wanted;
@@ -140,5 +132,5 @@ inline CatchUpResult applyCatchUp(double limited, double lastBounded, const Rate
     // Written out rather than std::clamp, which must not see lower above upper: when the bounds
     // cross, the lower one wins.
     const double bounded = std::max(bounds.lower, std::min(e, bounds.upper));
-    return {offsetlimits::finiteOrZero(e), offsetlimits::finiteOrZero(bounded)};
+    return {finiteOrZero(e), finiteOrZero(bounded)};
 }

@@ -1,44 +1,23 @@
-// Transport sync and the per-sample render loop of WarpEngine.
+// Transport sync and the render loop of WarpEngine: the block's set-up, the three passes over
+// each chunk the general way (any chunk; the steady ways of SteadyPasses.cpp take the chunks where
+// nothing changes course), and the live record.
 
-#include "engine/WarpEngine.h"
+#include "engine/RenderPasses.h"
 
 #include "engine/DoublePair.h"
 #include "engine/EngineSettings.h"
-#include "engine/ExactDivisor.h"
-#include "engine/OffsetLimits.h"
-#include "engine/RingRead.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
 
+using renderloop::clampToBounds;
+using renderloop::excursionOf;
+using renderloop::FrameMix;
+
 namespace
 {
-double clampToBounds(double value, const OffsetBounds& bounds) noexcept
-{
-    // Lower first: the bounds never cross, but if they did the lower one would win, as in the
-    // catch-up itself.
-    return std::max(bounds.lower, std::min(value, bounds.upper));
-}
-
-// How one sample of the output is mixed: the dry sample at dryIndex and the wet one, each a float
-// widened to double, weighted by the gains. Before the ring holds the rush room (not ready) both
-// are silence, and the output is 0.
-struct FrameMix
-{
-    double dryGain;
-    double wetGain;
-    std::int64_t dryIndex;
-    bool ready;
-
-    float of(const float* ring, std::int64_t mask, double wet) const noexcept
-    {
-        const double dry = ready ? ringSample(ring, mask, dryIndex) : 0.0;
-        return static_cast<float>(dryGain * dry + wetGain * (ready ? wet : 0.0));
-    }
-};
-
 // The VARISPEED read of every channel at one position, mixed straight into the output: the taps
 // and the interpolation of readRing, with the tap index worked out once for all channels. The
 // caller keeps the position finite and inside the ring.
@@ -53,12 +32,8 @@ void renderCubicFrame(const std::array<float*, WarpEngine::maxChannels>& rings, 
             out[c][sample] = 0.0f;
         return;
     }
-    // floor(position) without a library call: truncation is one too high below 0 (the finite
-    // position is far inside the 64-bit range).
-    auto i = static_cast<std::int64_t>(position);
-    if (static_cast<double>(i) > position)
-        --i;
-    if (i < 1) // a tap before the first sample: silence there
+    const std::int64_t i = floorIndex(position); // the finite position is far inside the range
+    if (i < 1)                                   // a tap before the first sample: silence there
     {
         for (int c = 0; c < channels; ++c)
             out[c][sample] = mix.of(ringOf(c), mask, readRing(ringOf(c), mask, position));
@@ -101,77 +76,6 @@ void renderCubicFrame(const std::array<float*, WarpEngine::maxChannels>& rings, 
     }
 }
 
-// The position in the cycle of a beat position b: fmod(b, length), plus the length when that is
-// negative, and 0 when the sum rounds up to the length. The same value bit for bit, without a
-// library call per sample: fmod is exact, b - k x length for the whole k below b / length. Once
-// k x length (the cycle's start) is known as an exact double, b - start is exact too while b is
-// below twice the start (Sterbenz), which holds whenever the difference is below one length; so
-// while it is, it is fmod's value (and needs no correction). A new cycle, a negative b (the first
-// samples after a start, with the latency behind zero) or a start that no double holds exactly
-// take fmod.
-class CyclePosition
-{
-public:
-    explicit CyclePosition(double cycleLength) noexcept : length(cycleLength) {}
-
-    double operator()(double b) noexcept
-    {
-        if (b >= start)
-        {
-            const double r = b - start;
-            if (r < length)
-                return r;
-        }
-        double r = std::fmod(b, length);
-        learnStart(b, r);
-        if (r < 0.0)
-            r += length;
-        if (r >= length) // a tiny negative remainder rounded up
-            r = 0.0;
-        return r;
-    }
-
-private:
-    void learnStart(double b, double r) noexcept
-    {
-        start = std::numeric_limits<double>::infinity(); // no start known: fmod every time
-        if (!(b >= 0.0))
-            return;
-        // b - r is k x length in exact arithmetic; it is the start only if it came out exact.
-        const double candidate = b - r;
-        const double k = std::round(candidate / length);
-        if (std::fma(k, length, -candidate) == 0.0)
-            start = candidate;
-    }
-
-    double length;
-    double start = std::numeric_limits<double>::infinity();
-};
-
-// floorToIndex for a value that stays within one whole number for many calls (the cycle index
-// of the beat position): inside the last result's unit interval the result is the same, so the
-// conversions are skipped. Only intervals that doubles hold exactly are remembered.
-class IndexFloor
-{
-public:
-    std::int64_t operator()(double x) noexcept
-    {
-        if (x >= low && x < high)
-            return index;
-        index = floorToIndex(x);
-        constexpr std::int64_t exactLimit = std::int64_t{1} << 52;
-        const bool exact = index > -exactLimit && index < exactLimit;
-        low = exact ? static_cast<double>(index) : 0.0;
-        high = exact ? low + 1.0 : -1.0;
-        return index;
-    }
-
-private:
-    std::int64_t index = 0;
-    double low = 0.0;
-    double high = -1.0; // nothing remembered
-};
-
 // One-pole coefficient for a time constant in seconds.
 double onePole(double seconds, double sampleRate) noexcept
 {
@@ -183,7 +87,7 @@ void WarpEngine::syncTransport(const TransportInfo& transportInfo) noexcept
 {
     const TransportInfo info = sanitisedTransport(transportInfo);
     const bool resync = resyncRequested.exchange(false);
-    const bool synced = params.hostSync && info.valid;
+    const bool synced = settings.hostSync && info.valid;
 
     if (synced && (info.playing || resync))
     {
@@ -228,103 +132,8 @@ void WarpEngine::process(float* const* channels, int numChannels, int numSamples
     if (n < 1)
         return;
 
-    settings = params;
     updateLatencyMirrors();
-
-    // Block preamble: everything that stays fixed for the block.
-    const bool hostTempoUsed = settings.hostSync && transport.valid && transport.bpm > 1.0;
-    const double tempo =
-        hostTempoUsed ? transport.bpm : settingOr(settings.freeBpm, 20.0, 300.0, 120.0);
-    const double blockCycleBeats = cycleBeats();
-    const double beatsPerSample = tempo / (60.0 * sampleRate);
-    const double samplesPerBeat = 60.0 / tempo * sampleRate;
-    const double cycleSamples = blockCycleBeats * samplesPerBeat;
-    const double phasePerSample = beatsPerSample / blockCycleBeats;
-    const double highestRate = std::max(1.02, settingOr(settings.maxSpeedRatio, 0.0, 1.0e6, 4.0));
-
-    const double rushSamples = std::max(8.0, rushRoomSamplesFor(settings.rushRoomMs, sampleRate));
-    if (!rushStarted)
-    {
-        smoothedRush = rushSamples;
-        rushStarted = true;
-    }
-    const double rushWindowBase = std::max(0.0, rushSamples - 8.0);
-    const double windowFraction = settingOr(settings.windowFraction, 0.05, 1.0, 1.0);
-    const double rushWindow = rushWindowBase * windowFraction;
-    const double dragWindow = dragLimit * windowFraction;
-
-    const double targetAmount = settingOr(settings.amount, 0.0, 1.0, 0.0);
-    if (!amountStarted)
-    {
-        smoothedAmount = targetAmount;
-        amountStarted = true;
-    }
-    const double amountCoefficient = onePole(0.02, sampleRate);
-    const double glideCoefficient = onePole(0.05, sampleRate);
-
-    updateShapeCache();
-    const auto latency = latencySamplesFor(settings.rushRoomMs, settings.pitchFollow, sampleRate,
-                                           stretcher.getLatencySamples());
-    const double latencyBeats = static_cast<double>(latency) / samplesPerBeat;
-    const double latencyPhaseBeats = std::fmod(latencyBeats, blockCycleBeats);
-
-    const double slowLimit = settingOr(settings.slowLimitBpm, 1.0, 1000.0, 90.0);
-    const double fastLimit = settingOr(settings.fastLimitBpm, 1.0, 1000.0, 150.0);
-    const double slowRatio = slowLimit / std::max(1.0, tempo);
-    const double fastRatio = fastLimit / std::max(1.0, tempo);
-
-    blockLimits = {rushWindow,
-                   dragWindow,
-                   0.998,
-                   highestRate - 1.0,
-                   settingOr(settings.recovery, 0.5, 0.99, 0.9),
-                   highestRate};
-    tableCycleSamples = cycleSamples;
-    tableSampleRate = sampleRate;
-    tableWindowFraction = windowFraction;
-
-    const int grid = gridStepCount();
-    const double slewSamples = settingOr(settings.slewMs, 0.0, 250.0, 0.0) * 0.001 * sampleRate;
-    slewLimit = std::min(0.5 * slewSamples / std::max(1.0, cycleSamples), 0.5 / std::max(2, grid));
-    slewFraction = std::min(slewLimit, 0.5 * mapSegments.shortestRun / std::max(1, mapStepCount));
-
-    stretcher.setPitchFollow(settingOr(settings.pitchFollow, 0.0, 1.0, 1.0));
-    const bool stretchActive = stretcher.isActive();
-    // While the grain renderer plays, the read and dry positions trail by its grain and search
-    // as well: its heads and its alignment look up to that far past the read position, and the
-    // latency reports that delay, so the host lines the output up with the beat again.
-    const std::int64_t stretchDelay = stretchActive ? stretcher.getLatencySamples() : 0;
-
-    const bool bypass = settings.bypass;
-    const double wetGain = bypass ? 0.0 : settingOr(settings.mix, 0.0, 1.0, 1.0);
-    const double dryGain = 1.0 - wetGain;
-    const bool motionHeld = bypass || holding;
-
-    // What the live record shows of the block's last sample.
-    double rate = 1.0;
-    double targetRate = 1.0;
-    double bounded = lastBoundedOffset;
-    double phase = 0.0;
-    double readPosition = 0.0;
-    bool limiterEngaged = false;
-    bool rateClamped = false;
-    bool readClamped = false;
-
-    float wetFrame[maxChannels] = {};
-    CyclePosition cyclePosition(blockCycleBeats);
-    const ExactDivisor cycleDivisor(blockCycleBeats);
-    IntegralCursor targetCursor;
-    IndexFloor cycleFloor;
-    const std::int64_t readyFrom = static_cast<std::int64_t>(rushSamples) + 4;
-    // The dry delay in whole samples, rounded only when the smoothed rush room moves.
-    double roundedRushOf = std::numeric_limits<double>::quiet_NaN();
-    std::int64_t roundedRush = 0;
-    double rateLimitsDrag = -1.0;
-    RateLimits rl;
-    bool rateLimitsStale = true; // the amount or the map moved since rl was worked out
-    // A change of the settings that shape the map rebuilds it once, at the block's first sample.
-    bool settingsChanged = hashValid && blockHash != lastHash;
-    const CatchUpLimits limits = blockLimits;
+    const BlockSetup block = setUpBlock(n);
 
     // The engine's channels beyond the caller's hear silence: cleared for the whole block.
     for (int c = n; c < channelCount; ++c)
@@ -334,30 +143,7 @@ void WarpEngine::process(float* const* channels, int numChannels, int numSamples
             ringChannel[w & ringMask] = 0.0f;
     }
 
-    // The read head, the clocks and the cycle statistics run in locals for the block and are
-    // written back after it. The calls inside the loops (map builds, the grain renderer) cannot
-    // reach locals, so the compiler keeps them in registers instead of storing and reloading
-    // them around every call and every sample.
-    std::int64_t w = writeIndex;
-    // The write index as a double, counted alongside: exact, as the index stays far below 2^53.
-    double wd = static_cast<double>(w);
-    const auto stretchDelaySamples = static_cast<double>(stretchDelay);
-    const auto readableSpan = static_cast<double>(ringLength - 64);
-    double beat = beatPosition;
-    double playedPhase = playedBeatPhase;
-    double previousPhaseBeats = lastPhaseBeats;
-    const bool chainRestarts = !started; // only ever at the block's first sample
-    bool chainStarted = started;
-    double running = runningOffset;
-    double lastBounded = lastBoundedOffset;
-    double lastTarget = lastTargetOffset;
-    double peak = excursionPeak;
-    double target = targetOffset;
-    double rush = smoothedRush;
-    double largestOffset = maxOffsetThisCycle;
-    double rushHeld = rushTally;
-    double dragHeld = dragTally;
-    std::int64_t countedThisCycle = cycleSampleCount;
+    RenderState state = loadRenderState(block);
 
     // The samples go through three passes, a chunk at a time. The motion pass works out what
     // the motion asks of each sample (phase, map, target offset, excursion limit, catch-up
@@ -367,308 +153,514 @@ void WarpEngine::process(float* const* channels, int numChannels, int numSamples
     // same order as in one pass. Split, the long chains of dependent arithmetic no longer sit one
     // behind the other in every sample, so the processor overlaps them across samples, and each
     // pass keeps its own few values in registers.
-    for (int chunkStart = 0; chunkStart < numSamples; chunkStart += planChunk)
+    for (int first = 0; first < numSamples; first += planChunk)
     {
-        const int chunkEnd = std::min(numSamples, chunkStart + planChunk);
+        const int count = std::min(planChunk, numSamples - first);
+        motionPass(block, state.motion, first, count);
+        headPass(block, state.head, count);
+        audioPass(block, state.audio, channels, first, count);
+    }
 
-        // The motion pass.
-        for (int i = chunkStart; i < chunkEnd; ++i)
+    storeRenderState(state, numSamples);
+    writeLiveRecord(block, state, (numSamples - 1) % planChunk);
+    publishSnapshots();
+}
+
+WarpEngine::BlockSetup WarpEngine::setUpBlock(int channels) noexcept
+{
+    BlockSetup b;
+    b.channels = channels;
+
+    b.hostTempoUsed = settings.hostSync && transport.valid && transport.bpm > 1.0;
+    b.tempo = b.hostTempoUsed ? transport.bpm : settingOr(settings.freeBpm, 20.0, 300.0, 120.0);
+    b.cycleBeats = cycleBeats();
+    b.cycleDivisor = ExactDivisor(b.cycleBeats);
+    b.beatsPerSample = b.tempo / (60.0 * sampleRate);
+    b.samplesPerBeat = 60.0 / b.tempo * sampleRate;
+    b.cycleSamples = b.cycleBeats * b.samplesPerBeat;
+    b.phasePerSample = b.beatsPerSample / b.cycleBeats;
+    b.highestRate = std::max(1.02, settingOr(settings.maxSpeedRatio, 0.0, 1.0e6, 4.0));
+
+    b.rushSamples = std::max(8.0, rushRoomSamplesFor(settings.rushRoomMs, sampleRate));
+    if (!rushStarted)
+    {
+        smoothedRush = b.rushSamples;
+        rushStarted = true;
+    }
+    b.rushWindowBase = std::max(0.0, b.rushSamples - 8.0);
+    const double windowFraction = settingOr(settings.windowFraction, 0.05, 1.0, 1.0);
+    b.rushWindow = b.rushWindowBase * windowFraction;
+    b.dragWindow = dragLimit * windowFraction;
+
+    b.targetAmount = settingOr(settings.amount, 0.0, 1.0, 0.0);
+    if (!amountStarted)
+    {
+        smoothedAmount = b.targetAmount;
+        amountStarted = true;
+    }
+    b.amountCoefficient = onePole(0.02, sampleRate);
+    b.glideCoefficient = onePole(0.05, sampleRate);
+
+    updateShapeCache();
+    const auto latency = latencySamplesFor(settings.rushRoomMs, settings.pitchFollow, sampleRate,
+                                           stretcher.getLatencySamples());
+    b.latencyBeats = static_cast<double>(latency) / b.samplesPerBeat;
+    b.latencyPhaseBeats = std::fmod(b.latencyBeats, b.cycleBeats);
+
+    b.slowLimit = settingOr(settings.slowLimitBpm, 1.0, 1000.0, 90.0);
+    b.fastLimit = settingOr(settings.fastLimitBpm, 1.0, 1000.0, 150.0);
+    b.slowRatio = b.slowLimit / std::max(1.0, b.tempo);
+    b.fastRatio = b.fastLimit / std::max(1.0, b.tempo);
+
+    b.limits = {b.rushWindow,
+                b.dragWindow,
+                0.998,
+                b.highestRate - 1.0,
+                settingOr(settings.recovery, 0.5, 0.99, 0.9),
+                b.highestRate};
+    blockLimits = b.limits;
+    tableCycleSamples = b.cycleSamples;
+    tableSampleRate = sampleRate;
+    tableWindowFraction = windowFraction;
+
+    b.grid = gridStepCount();
+    const double slewSamples = settingOr(settings.slewMs, 0.0, 250.0, 0.0) * 0.001 * sampleRate;
+    slewLimit =
+        std::min(0.5 * slewSamples / std::max(1.0, b.cycleSamples), 0.5 / std::max(2, b.grid));
+    slewFraction = std::min(slewLimit, 0.5 * mapSegments.shortestRun / std::max(1, mapStepCount));
+
+    stretcher.setPitchFollow(settingOr(settings.pitchFollow, 0.0, 1.0, 1.0));
+    b.stretchActive = stretcher.isActive();
+    // While the grain renderer plays, the read and dry positions trail by its grain and search
+    // as well: its heads and its alignment look up to that far past the read position, and the
+    // latency reports that delay, so the host lines the output up with the beat again.
+    b.stretchDelay = b.stretchActive ? stretcher.getLatencySamples() : 0;
+    b.readableSpan = static_cast<double>(ringLength - 64);
+    b.readyFrom = static_cast<std::int64_t>(b.rushSamples) + 4;
+
+    const bool bypass = settings.bypass;
+    b.wetGain = bypass ? 0.0 : settingOr(settings.mix, 0.0, 1.0, 1.0);
+    b.dryGain = 1.0 - b.wetGain;
+    b.motionHeld = bypass || holding;
+    b.chainRestarts = !started; // only ever at the block's first sample
+    return b;
+}
+
+WarpEngine::RenderState WarpEngine::loadRenderState(const BlockSetup& block) const noexcept
+{
+    RenderState s;
+    MotionPassState& m = s.motion;
+    m.cyclePosition = renderloop::CyclePosition(block.cycleBeats);
+    m.beat = beatPosition;
+    m.previousPhaseBeats = lastPhaseBeats;
+    m.peak = excursionPeak;
+    m.target = targetOffset;
+    // A change of the settings that shape the map rebuilds it once, at the block's first sample.
+    m.settingsChanged = hashValid && blockHash != lastHash;
+
+    HeadPassState& h = s.head;
+    h.writeIndex = writeIndex;
+    h.writeIndexAsDouble = static_cast<double>(writeIndex);
+    h.chainStarted = started;
+    h.running = runningOffset;
+    h.lastBounded = lastBoundedOffset;
+    h.lastTarget = lastTargetOffset;
+    h.rush = smoothedRush;
+    h.largestOffset = maxOffsetThisCycle;
+    h.rushHeld = rushTally;
+    h.dragHeld = dragTally;
+    h.countedThisCycle = cycleSampleCount;
+    h.bounded = lastBoundedOffset;
+
+    s.audio.writeIndex = writeIndex;
+    s.audio.playedPhase = playedBeatPhase;
+    return s;
+}
+
+void WarpEngine::storeRenderState(const RenderState& state, int numSamples) noexcept
+{
+    const MotionPassState& m = state.motion;
+    beatPosition = m.beat;
+    lastPhaseBeats = m.previousPhaseBeats;
+    excursionPeak = m.peak;
+    targetOffset = m.target;
+
+    const HeadPassState& h = state.head;
+    writeIndex = h.writeIndex;
+    started = h.chainStarted;
+    runningOffset = h.running;
+    lastBoundedOffset = h.lastBounded;
+    lastTargetOffset = h.lastTarget;
+    smoothedRush = h.rush;
+    maxOffsetThisCycle = h.largestOffset;
+    rushTally = h.rushHeld;
+    dragTally = h.dragHeld;
+    cycleSampleCount = h.countedThisCycle;
+
+    playedBeatPhase = state.audio.playedPhase;
+    sampleCounter += numSamples;
+}
+
+void WarpEngine::refreshRateLimits(const BlockSetup& block, MotionPassState& state) const noexcept
+{
+    // The rate limits change only with the map's deepest DRAG and the amount.
+    if (!state.rateLimitsStale)
+        return;
+    state.rateLimitsStale = false;
+    const double deepestDrag = std::max(0.0, -lowestMapValue * smoothedAmount);
+    if (deepestDrag != state.rateLimitsDrag)
+    {
+        state.rateLimitsDrag = deepestDrag;
+        state.rates = rateChangeLimits(block.limits, deepestDrag);
+    }
+}
+
+void WarpEngine::motionPass(const BlockSetup& block, MotionPassState& state, int first,
+                            int count) noexcept
+{
+    if (motionPassSteady(block, state, first, count))
+        return;
+    plans.unscaled = false;
+    MotionPassState s = state;
+    for (int k = 0; k < count; ++k)
+    {
+        // The amount glides toward its setting. Once it has reached it, the step would leave it
+        // there.
+        if (smoothedAmount != block.targetAmount)
         {
-            SamplePlan& plan = plans[static_cast<std::size_t>(i - chunkStart)];
-
-            // 2. Amount. Once it has reached the target, the step below would leave it there.
-            if (smoothedAmount != targetAmount)
-            {
-                smoothedAmount += (targetAmount - smoothedAmount) * amountCoefficient;
-                if (std::abs(targetAmount - smoothedAmount) <= 1e-9)
-                    smoothedAmount = targetAmount;
-                rateLimitsStale = true;
-            }
-
-            // 3. Where in the cycle the listener is, latency-compensated.
-            const double b = beat - latencyBeats;
-            const double phaseBeats = cyclePosition(b);
-            plan.wrapped = phaseBeats < previousPhaseBeats;
-            previousPhaseBeats = phaseBeats;
-            plan.phaseBeats = phaseBeats;
-            const std::int64_t cycleIndex = cycleFloor(cycleDivisor.divide(b));
-
-            // 4. Map: rebuilt on a new cycle or changed settings, then the glide.
-            if (cycleIndex != mapCycleIndex || settingsChanged)
-            {
-                lastHash = blockHash;
-                hashValid = true;
-                settingsChanged = false;
-                buildMap(cycleIndex, slowRatio, fastRatio);
-                targetCursor.mapChanged();
-                rateLimitsStale = true;
-            }
-            if (gliding)
-            {
-                smoothMotion(glideCoefficient);
-                if (glideDistance < 1e-12)
-                {
-                    smoothMotion(1.0);
-                    gliding = false;
-                }
-                targetCursor.mapChanged();
-                rateLimitsStale = true;
-            }
-
-            // 5. The cycle's mean rate, for the displayed motion tempo.
-            if (cycleIndex != normaliserCycleIndex)
-            {
-                normaliserCycleIndex = cycleIndex;
-                double sum = 0.0;
-                for (int m = 0; m < 256; ++m)
-                    sum += rateForMotion(
-                        normalisedMotionAt((m + 0.5) / 256.0, slowRatio, fastRatio), tempo);
-                const double mean = std::clamp(sum / 256.0, 0.25, 4.0);
-                normaliser = std::clamp(mean * (1.0 + 0.5 * target / std::max(1.0, cycleSamples)),
-                                        0.25, 4.0);
-            }
-
-            // 6. (The displayed motion and rate are worked out for the block's last sample only,
-            // after the loop: nothing else reads them.)
-            phase = cycleDivisor.divide(phaseBeats);
-            plan.samplesLeft = std::max(0.0, (blockCycleBeats - phaseBeats) * samplesPerBeat);
-
-            // 7. The offset that the next sample should have.
-            double next = phase + phasePerSample;
-            if (next >= 1.0)
-                next -= 1.0;
-            target = -targetOffsetAt(next, targetCursor) * cycleSamples;
-            plan.offsetUsed = motionHeld ? 0.0 : target;
-
-            // 8-10 and 12. The limits that do not depend on the head.
-            if (plan.wrapped || (chainRestarts && i == 0))
-                peak = 0.0;
-            plan.excursion = limitExcursion(peak, plan.offsetUsed, rushWindow, dragWindow);
-            plan.bounds = catchUpBounds(limits, plan.samplesLeft);
-            // The rate limits change only with the map's deepest DRAG and the amount.
-            if (rateLimitsStale)
-            {
-                rateLimitsStale = false;
-                const double deepestDrag = std::max(0.0, -lowestMapValue * smoothedAmount);
-                if (deepestDrag != rateLimitsDrag)
-                {
-                    rateLimitsDrag = deepestDrag;
-                    rl = rateChangeLimits(limits, deepestDrag);
-                }
-            }
-            plan.rates = rl;
-            target = clampToBounds(target, plan.bounds);
-
-            // 23 (the beat clock): it stands still while holding.
-            if (!holding)
-                beat += beatsPerSample;
+            smoothedAmount += (block.targetAmount - smoothedAmount) * block.amountCoefficient;
+            if (std::abs(block.targetAmount - smoothedAmount) <= 1e-9)
+                smoothedAmount = block.targetAmount;
+            s.rateLimitsStale = true;
         }
 
-        // The head pass.
-        const std::int64_t chunkFirstIndex = w;
-        for (int i = chunkStart; i < chunkEnd; ++i, ++w, wd += 1.0)
+        // Where in the cycle the listener is: the beat position less the latency.
+        const double b = s.beat - block.latencyBeats;
+        const double phaseBeats = s.cyclePosition(b);
+        const bool wrapped = phaseBeats < s.previousPhaseBeats;
+        plans.wrapped[k] = wrapped;
+        s.previousPhaseBeats = phaseBeats;
+        plans.phaseBeats[k] = phaseBeats;
+        const std::int64_t cycleIndex = s.cycleFloor(block.cycleDivisor.divide(b));
+
+        // A new cycle or changed settings build the map anew; a map built inside a cycle glides
+        // in.
+        if (cycleIndex != mapCycleIndex || s.settingsChanged)
         {
-            SamplePlan& plan = plans[static_cast<std::size_t>(i - chunkStart)];
-
-            // 11 and 13. The offset chain restarts inside the bounds, then follows the limits.
-            const double limited = plan.excursion.value;
-            if (!chainStarted)
+            lastHash = blockHash;
+            hashValid = true;
+            s.settingsChanged = false;
+            buildMap(cycleIndex, block.slowRatio, block.fastRatio);
+            s.targetCursor.mapChanged();
+            s.rateLimitsStale = true;
+        }
+        if (gliding)
+        {
+            smoothMotion(block.glideCoefficient);
+            if (glideDistance < 1e-12)
             {
-                chainStarted = true;
-                running = clampToBounds(limited, plan.bounds);
-                lastBounded = running;
-                lastTarget = plan.offsetUsed;
+                smoothMotion(1.0);
+                gliding = false;
             }
-            const CatchUpResult caught =
-                applyCatchUp(limited, lastBounded, plan.rates, plan.bounds);
-            bounded = caught.bounded;
-            lastBounded = bounded;
-
-            // 14-15.
-            limiterEngaged = !(bounded == caught.rateLimited && caught.rateLimited == limited);
-            ++countedThisCycle;
-            tallyHeldBack(rushHeld, dragHeld, plan.excursion, plan.offsetUsed, bounded);
-
-            // 16. The played rate.
-            const double u = 1.0 - (bounded - running);
-            rate = std::clamp(u, 0.0, highestRate);
-            rateClamped = rate != u;
-            targetRate = 1.0 - (plan.offsetUsed - lastTarget);
-            lastTarget = plan.offsetUsed;
-            running += 1.0 - rate;
-            if (!std::isfinite(running) || !std::isfinite(rate))
-            {
-                running = 0.0;
-                lastTarget = 0.0;
-                rate = 1.0;
-            }
-            running = std::clamp(running, -rushWindowBase, dragLimit);
-
-            // 17-18. Cycle statistics.
-            if (plan.wrapped)
-            {
-                maxOffsetLastCycle = largestOffset;
-                ++cyclesCounted;
-                largestOffset = 0.0;
-                const auto counted =
-                    static_cast<double>(std::max<std::int64_t>(1, countedThisCycle));
-                live.rushLimitedShare = rushHeld / counted;
-                live.dragLimitedShare = dragHeld / counted;
-                rushHeld = 0.0;
-                dragHeld = 0.0;
-                countedThisCycle = 0;
-            }
-            largestOffset = std::max(largestOffset, std::abs(running));
-
-            // 19-20. Read and dry positions. Once the rush room has settled, the step would
-            // leave it there.
-            if (rush != rushSamples)
-            {
-                rush += (rushSamples - rush) * glideCoefficient;
-                if (std::abs(rushSamples - rush) <= 0.001)
-                    rush = rushSamples;
-            }
-            readPosition = wd - rush - running - stretchDelaySamples;
-            // w - ringLength + 64 and w - 2, exact in double arithmetic as in integers.
-            const double oldestRead = wd - readableSpan;
-            const double newestRead = wd - 2.0;
-            readClamped = !(readPosition >= oldestRead && readPosition <= newestRead);
-            if (readClamped)
-                readPosition = readPosition > newestRead ? newestRead : oldestRead;
-            if (rush != roundedRushOf)
-            {
-                roundedRushOf = rush;
-                roundedRush = std::llround(rush);
-            }
-            plan.readPosition = readPosition;
-            plan.rate = rate;
-            plan.dryIndex = w - roundedRush - stretchDelay;
+            s.targetCursor.mapChanged();
+            s.rateLimitsStale = true;
         }
 
-        // The audio pass. Each sample is written into the ring before it is read back, as the
-        // newest sample may be among the taps.
-        std::int64_t audioIndex = chunkFirstIndex;
-        for (int i = chunkStart; i < chunkEnd; ++i, ++audioIndex)
+        // The cycle's mean rate, once per cycle: the displayed motion tempo is divided by it.
+        if (cycleIndex != normaliserCycleIndex)
         {
-            const SamplePlan& plan = plans[static_cast<std::size_t>(i - chunkStart)];
+            normaliserCycleIndex = cycleIndex;
+            double sum = 0.0;
+            for (int m = 0; m < 256; ++m)
+                sum += rateForMotion(
+                    normalisedMotionAt((m + 0.5) / 256.0, block.slowRatio, block.fastRatio),
+                    block.tempo);
+            const double mean = std::clamp(sum / 256.0, 0.25, 4.0);
+            normaliser = std::clamp(
+                mean * (1.0 + 0.5 * s.target / std::max(1.0, block.cycleSamples)), 0.25, 4.0);
+        }
 
-            // 1. Input into the ring.
-            const std::int64_t slot = audioIndex & ringMask;
-            float inputPeak = 0.0f;
-            for (int c = 0; c < n; ++c)
-            {
-                const float x = channels[c][i];
-                ringChannels[static_cast<std::size_t>(c)][slot] = x;
-                // Written so that a NaN leaves the peak as it was.
-                if (std::abs(x) > inputPeak)
-                    inputPeak = std::abs(x);
-            }
+        // (The displayed motion and rate are worked out for the block's last sample only, in the
+        // live record: nothing else reads them.)
+        s.phase = block.cycleDivisor.divide(phaseBeats);
+        const double samplesLeft =
+            std::max(0.0, (block.cycleBeats - phaseBeats) * block.samplesPerBeat);
+        plans.samplesLeft[k] = samplesLeft;
 
-            // 21-22. Wet frame and the mix.
-            const FrameMix mix{dryGain, wetGain, plan.dryIndex, readyFrom <= audioIndex};
-            if (stretchActive)
-            {
-                stretcher.process(ringChannels.data(), ringMask, audioIndex, plan.readPosition,
-                                  plan.rate, plan.samplesLeft < stretcher.grainLength(), wetFrame,
-                                  n);
-                for (int c = 0; c < n; ++c)
-                    channels[c][i] =
-                        mix.of(ringChannels[static_cast<std::size_t>(c)], ringMask, wetFrame[c]);
-            }
-            else
-            {
-                renderCubicFrame(ringChannels, ringMask, plan.readPosition, mix, channels, i, n);
-            }
-            // 23. The meter and the played beat phase stand still while holding.
-            if (!holding)
-            {
-                if (std::isfinite(inputPeak))
-                {
-                    // The beat position in the cycle, without the latency compensation of the
-                    // phase.
-                    double meterBeats = plan.phaseBeats + latencyPhaseBeats;
-                    if (meterBeats >= blockCycleBeats)
-                        meterBeats -= blockCycleBeats;
-                    const int bin = std::clamp(
-                        static_cast<int>(cycleDivisor.divide(meterBeats) * cycleMeterBinCount), 0,
-                        cycleMeterBinCount - 1);
-                    if (bin != lastMeterBin)
-                    {
-                        liveMeter.peaks[bin] = 0.0f;
-                        lastMeterBin = bin;
-                    }
-                    liveMeter.peaks[bin] = std::max(liveMeter.peaks[bin], inputPeak);
-                    liveMeter.valid = true;
-                }
-                playedPhase += plan.rate * beatsPerSample;
-                if (playedPhase >= 2.0 || playedPhase < 0.0)
-                    playedPhase -= 2.0 * std::floor(playedPhase / 2.0);
-            }
+        // The offset that the next sample should have.
+        double next = s.phase + block.phasePerSample;
+        if (next >= 1.0)
+            next -= 1.0;
+        s.target = -targetOffsetAt(next, s.targetCursor) * block.cycleSamples;
+        const double offsetUsed = block.motionHeld ? 0.0 : s.target;
+        plans.offsetUsed[k] = offsetUsed;
+
+        // The limits that do not depend on the head: the excursion scaled into its window, the
+        // bounds from which the head can still catch up by the cycle's end, and how fast the
+        // offset may change.
+        if (wrapped || (block.chainRestarts && first + k == 0))
+            s.peak = 0.0;
+        const ExcursionResult excursion =
+            limitExcursion(s.peak, offsetUsed, block.rushWindow, block.dragWindow);
+        plans.limited[k] = excursion.value;
+        plans.excursionScale[k] = excursion.scale;
+        plans.atPeak[k] = excursion.atPeak;
+        plans.scaled[k] = excursion.scaled;
+        const OffsetBounds bounds = catchUpBounds(block.limits, samplesLeft);
+        plans.lowerBound[k] = bounds.lower;
+        plans.upperBound[k] = bounds.upper;
+        refreshRateLimits(block, s);
+        plans.rateUp[k] = s.rates.up;
+        plans.rateDown[k] = s.rates.down;
+        s.target = clampToBounds(s.target, bounds);
+
+        // The beat clock stands still while holding.
+        if (!holding)
+            s.beat += block.beatsPerSample;
+    }
+    state = s;
+}
+
+void WarpEngine::headPass(const BlockSetup& block, HeadPassState& state, int count) noexcept
+{
+    if (headPassUnheld(block, state, count))
+        return;
+    HeadPassState s = state;
+    const auto stretchDelaySamples = static_cast<double>(block.stretchDelay);
+    for (int k = 0; k < count; ++k, ++s.writeIndex, s.writeIndexAsDouble += 1.0)
+    {
+        // The offset chain restarts inside the bounds, then follows the rate-change limits and
+        // the bounds.
+        const double limited = plans.limited[k];
+        const double offsetUsed = plans.offsetUsed[k];
+        const OffsetBounds bounds{plans.lowerBound[k], plans.upperBound[k]};
+        if (!s.chainStarted)
+        {
+            s.chainStarted = true;
+            s.running = clampToBounds(limited, bounds);
+            s.lastBounded = s.running;
+            s.lastTarget = offsetUsed;
+        }
+        const CatchUpResult caught = applyCatchUp(
+            limited, s.lastBounded, RateLimits{plans.rateDown[k], plans.rateUp[k]}, bounds);
+        s.bounded = caught.bounded;
+        s.lastBounded = s.bounded;
+
+        // Whether any limit held the offset back, and by how much, for the cycle's shares.
+        s.limiterEngaged = !(s.bounded == caught.rateLimited && caught.rateLimited == limited);
+        ++s.countedThisCycle;
+        tallyHeldBack(s.rushHeld, s.dragHeld, excursionOf(plans, k), offsetUsed, s.bounded);
+
+        // The played rate: one sample of input per sample, less the change of the offset.
+        const double u = 1.0 - (s.bounded - s.running);
+        s.rate = std::clamp(u, 0.0, block.highestRate);
+        s.rateClamped = s.rate != u;
+        s.targetRate = 1.0 - (offsetUsed - s.lastTarget);
+        s.lastTarget = offsetUsed;
+        s.running += 1.0 - s.rate;
+        if (!std::isfinite(s.running) || !std::isfinite(s.rate))
+        {
+            s.running = 0.0;
+            s.lastTarget = 0.0;
+            s.rate = 1.0;
+        }
+        s.running = std::clamp(s.running, -block.rushWindowBase, dragLimit);
+
+        // The cycle statistics: the largest offset and the held-back shares of each cycle.
+        if (plans.wrapped[k])
+        {
+            maxOffsetLastCycle = s.largestOffset;
+            ++cyclesCounted;
+            s.largestOffset = 0.0;
+            const auto counted = static_cast<double>(std::max<std::int64_t>(1, s.countedThisCycle));
+            live.rushLimitedShare = s.rushHeld / counted;
+            live.dragLimitedShare = s.dragHeld / counted;
+            s.rushHeld = 0.0;
+            s.dragHeld = 0.0;
+            s.countedThisCycle = 0;
+        }
+        s.largestOffset = std::max(s.largestOffset, std::abs(s.running));
+
+        // The read and dry positions, behind the write index by the smoothed rush room (and the
+        // grain renderer's delay). Once the rush room has settled, its step would leave it there.
+        if (s.rush != block.rushSamples)
+        {
+            s.rush += (block.rushSamples - s.rush) * block.glideCoefficient;
+            if (std::abs(block.rushSamples - s.rush) <= 0.001)
+                s.rush = block.rushSamples;
+        }
+        const double wd = s.writeIndexAsDouble;
+        s.readPosition = wd - s.rush - s.running - stretchDelaySamples;
+        // w - ringLength + 64 and w - 2, exact in double arithmetic as in integers.
+        const double oldestRead = wd - block.readableSpan;
+        const double newestRead = wd - 2.0;
+        s.readClamped = !(s.readPosition >= oldestRead && s.readPosition <= newestRead);
+        if (s.readClamped)
+            s.readPosition = s.readPosition > newestRead ? newestRead : oldestRead;
+        if (s.rush != s.roundedRushOf)
+        {
+            s.roundedRushOf = s.rush;
+            s.roundedRush = std::llround(s.rush);
+        }
+        plans.readPosition[k] = s.readPosition;
+        plans.rate[k] = s.rate;
+        plans.dryIndex[k] = s.writeIndex - s.roundedRush - block.stretchDelay;
+    }
+    state = s;
+}
+
+void WarpEngine::audioPass(const BlockSetup& block, AudioPassState& state, float* const* channels,
+                           int first, int count) noexcept
+{
+    AudioPassState s = state;
+    const int n = block.channels;
+
+    // The input's peak at every sample, for the cycle meter, before the output takes its place:
+    // the channels in turn, as a peak taken sample by sample meets them.
+    float inputPeaks[planChunk] = {};
+    for (int c = 0; c < n; ++c)
+    {
+        const float* const input = channels[c] + first;
+        for (int k = 0; k < count; ++k)
+        {
+            // Written so that a NaN leaves the peak as it was.
+            const float x = std::abs(input[k]);
+            inputPeaks[k] = x > inputPeaks[k] ? x : inputPeaks[k];
         }
     }
-    const SamplePlan& lastPlan = plans[static_cast<std::size_t>((numSamples - 1) % planChunk)];
-    const double offsetUsed = lastPlan.offsetUsed;
-    const double catchUpUpper = lastPlan.bounds.upper;
-    const double samplesLeft = lastPlan.samplesLeft;
-    const bool wrapped = lastPlan.wrapped;
 
-    writeIndex = w;
-    sampleCounter += numSamples;
-    beatPosition = beat;
-    playedBeatPhase = playedPhase;
-    lastPhaseBeats = previousPhaseBeats;
-    started = chainStarted;
-    runningOffset = running;
-    lastBoundedOffset = lastBounded;
-    lastTargetOffset = lastTarget;
-    excursionPeak = peak;
-    targetOffset = target;
-    smoothedRush = rush;
-    maxOffsetThisCycle = largestOffset;
-    rushTally = rushHeld;
-    dragTally = dragHeld;
-    cycleSampleCount = countedThisCycle;
+    if (block.stretchActive)
+    {
+        // The grain renderer writes each input frame into the ring before it reads, as the
+        // newest sample may be among its taps, and hands the wet frames back; they are mixed
+        // with the dry ones afterwards. The dry samples lie further behind the newest than any
+        // chunk is long, far from the slots the chunk overwrites.
+        float wet[maxChannels][planChunk];
+        const float* inputs[maxChannels] = {};
+        float* wetChannels[maxChannels] = {};
+        for (int c = 0; c < n; ++c)
+        {
+            inputs[c] = channels[c] + first;
+            wetChannels[c] = wet[c];
+        }
+        stretcher.render(ringChannels.data(), ringMask, s.writeIndex, inputs, plans.readPosition,
+                         plans.rate, plans.samplesLeft, wetChannels, count, n);
+        mixWet(block, s.writeIndex, wetChannels, channels, first, count);
+    }
+    else if (!renderCubicSteady(block, s.writeIndex, channels, first, count))
+    {
+        // Each input frame is written into the ring before it is read back, as the newest
+        // sample may be among the taps.
+        for (int k = 0; k < count; ++k)
+        {
+            const std::int64_t index = s.writeIndex + k;
+            const std::int64_t slot = index & ringMask;
+            for (int c = 0; c < n; ++c)
+                ringChannels[static_cast<std::size_t>(c)][slot] = channels[c][first + k];
+            const FrameMix mix{block.dryGain, block.wetGain, plans.dryIndex[k],
+                               block.readyFrom <= index};
+            renderCubicFrame(ringChannels, ringMask, plans.readPosition[k], mix, channels,
+                             first + k, n);
+        }
+    }
 
-    // 24. The live record of the block's last sample.
-    const double motion = normalisedMotionAt(phase, slowRatio, fastRatio);
-    const double displayRate = motionHeld ? 1.0 : rateForMotion(motion, tempo) / normaliser;
-    live.playedRate = rate;
-    live.targetRate = targetRate;
-    live.rateError = rate - targetRate;
+    // The cycle meter and the played beat phase stand still while holding.
+    if (!holding)
+    {
+        // Each sample's place on the meter: the beat position in the cycle, without the latency
+        // compensation of the phase, in bins.
+        double places[planChunk];
+        const auto placeAt = [&](auto lane, int k)
+        {
+            using T = typename decltype(lane)::Type;
+            const T beats = lanes::load<T>(plans.phaseBeats + k) + block.latencyPhaseBeats;
+            const T meterBeats =
+                beats >= lanes::splat<T>(block.cycleBeats) ? beats - block.cycleBeats : beats;
+            lanes::store(places + k,
+                         block.cycleDivisor.divideLanes(meterBeats) * cycleMeterBinCount);
+        };
+        lanes::forEachGroup(0, count, placeAt);
+
+        // The peak of the bin in hand runs on in a register and is stored when the bin changes
+        // (a new bin starts from 0).
+        int bin = lastMeterBin;
+        float binPeak = bin >= 0 ? liveMeter.peaks[bin] : 0.0f;
+        for (int j = 0; j < count; ++j)
+        {
+            const float inputPeak = inputPeaks[j];
+            if (!std::isfinite(inputPeak))
+                continue;
+            const int at = std::clamp(static_cast<int>(places[j]), 0, cycleMeterBinCount - 1);
+            if (at != bin)
+            {
+                if (bin >= 0)
+                    liveMeter.peaks[bin] = binPeak;
+                bin = at;
+                binPeak = 0.0f;
+            }
+            binPeak = std::max(binPeak, inputPeak);
+            liveMeter.valid = true;
+        }
+        if (bin >= 0)
+            liveMeter.peaks[bin] = binPeak;
+        lastMeterBin = bin;
+
+        for (int j = 0; j < count; ++j)
+        {
+            s.playedPhase += plans.rate[j] * block.beatsPerSample;
+            if (s.playedPhase >= 2.0 || s.playedPhase < 0.0)
+                s.playedPhase -= 2.0 * std::floor(s.playedPhase / 2.0);
+        }
+    }
+    s.writeIndex += count;
+    state = s;
+}
+
+void WarpEngine::writeLiveRecord(const BlockSetup& block, const RenderState& state,
+                                 int lastSample) noexcept
+{
+    const HeadPassState& h = state.head;
+    const double phase = state.motion.phase;
+    const double motion = normalisedMotionAt(phase, block.slowRatio, block.fastRatio);
+    const double displayRate =
+        block.motionHeld ? 1.0 : rateForMotion(motion, block.tempo) / normaliser;
+    live.playedRate = h.rate;
+    live.targetRate = h.targetRate;
+    live.rateError = h.rate - h.targetRate;
     live.offsetSamples = runningOffset;
     live.offsetMs = runningOffset * 1000.0 / sampleRate;
-    live.boundedOffset = bounded;
-    live.targetOffset = offsetUsed;
-    live.catchUpUpper = catchUpUpper;
+    live.boundedOffset = h.bounded;
+    live.targetOffset = plans.offsetUsed[lastSample];
+    live.catchUpUpper = plans.upperBound[lastSample];
     live.cyclePhase = phase;
-    live.samplesLeft = samplesLeft;
-    live.cycleSamples = cycleSamples;
-    live.referenceBpm = tempo;
-    live.cycleWrapped = wrapped;
+    live.samplesLeft = plans.samplesLeft[lastSample];
+    live.cycleSamples = block.cycleSamples;
+    live.referenceBpm = block.tempo;
+    live.cycleWrapped = plans.wrapped[lastSample];
     live.cycleCounter = cyclesCounted;
     live.maxOffsetThisCycle = maxOffsetThisCycle;
     live.maxOffsetLastCycle = maxOffsetLastCycle;
-    live.offsetRange = std::max(rushWindow, dragWindow);
-    live.limiterEngaged = limiterEngaged;
-    live.rateClamped = rateClamped;
-    live.hostTempoUsed = hostTempoUsed;
+    live.offsetRange = std::max(block.rushWindow, block.dragWindow);
+    live.limiterEngaged = h.limiterEngaged;
+    live.rateClamped = h.rateClamped;
+    live.hostTempoUsed = block.hostTempoUsed;
     live.hostPlaying = transport.valid && transport.playing;
     live.holding = holding;
-    live.readPosition = readPosition;
-    live.readClamped = readClamped;
+    live.readPosition = h.readPosition;
+    live.readClamped = h.readClamped;
     live.rushRoomSamples = smoothedRush;
     live.reserved = 0.0;
     live.playedBeatPhase = playedBeatPhase;
     live.motion = motion;
-    live.motionBpm = tempo * displayRate;
-    live.tempoBpm = tempo;
+    live.motionBpm = block.tempo * displayRate;
+    live.tempoBpm = block.tempo;
     live.hostBpm = transport.valid && transport.bpm > 1.0 ? transport.bpm : 0.0;
-    live.slowLimitBpm = slowLimit;
-    live.fastLimitBpm = fastLimit;
+    live.slowLimitBpm = block.slowLimit;
+    live.fastLimitBpm = block.fastLimit;
     live.normaliser = normaliser;
     live.pitchFollow = stretcher.getPitchFollow();
-    live.stretchActive = stretchActive;
-    live.limitsValid = slowRatio < 0.999999 && fastRatio > 1.000001;
+    live.stretchActive = block.stretchActive;
+    live.limitsValid = tempoLimitsValid(block.slowRatio, block.fastRatio);
     live.stepCount = blockStepCount;
     live.numerator = timeSignaturePart(transport.numerator);
     live.denominator = timeSignaturePart(transport.denominator);
@@ -677,18 +669,17 @@ void WarpEngine::process(float* const* channels, int numChannels, int numSamples
     // after a reset, even of one sample) already reports that map's needs.
     if (mapStatisticsStale)
         refreshMapStatistics();
+    const double cycleSamples = block.cycleSamples;
     live.slowestRate = 1.0 + lowestMapValue * smoothedAmount;
     live.fastestRate = 1.0 + highestMapValue * smoothedAmount;
     live.stepVariation = meanStepChange * smoothedAmount;
     live.peakAheadSamples = peakAhead * smoothedAmount * cycleSamples;
     live.peakBehindSamples = peakBehind * smoothedAmount * cycleSamples;
-    live.neededRushSamples = targetPeakAhead * targetAmount * cycleSamples;
-    live.shortestRunMs = stepBeats() * samplesPerBeat * 1000.0 / sampleRate;
+    live.neededRushSamples = targetPeakAhead * block.targetAmount * cycleSamples;
+    live.shortestRunMs = stepBeats() * block.samplesPerBeat * 1000.0 / sampleRate;
     live.slewFraction = slewFraction;
     live.shortestStepMs =
-        std::min(1.0 / std::max(2, grid),
+        std::min(1.0 / std::max(2, block.grid),
                  static_cast<double>(mapSegments.shortestRun) / std::max(1, mapStepCount)) *
         cycleSamples * 1000.0 / std::max(1.0, sampleRate);
-
-    publishSnapshots();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/DoublePair.h"
+#include "engine/Numeric.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,7 +13,12 @@
 
 // The Catmull-Rom formula for any T with double arithmetic: double itself, or a vector of
 // doubles whose lanes then each get exactly the scalar operations.
-template <typename T> constexpr T catmullRom(T a, T b, T c, T d, T t) noexcept
+template <typename T>
+#if defined(__GNUC__)
+[[gnu::always_inline]]
+#endif
+constexpr T
+catmullRom(T a, T b, T c, T d, T t) noexcept
 {
     const T cubic = -0.5 * a + 1.5 * b - 1.5 * c + 0.5 * d;
     const T square = a - 2.5 * b + 2.0 * c - 0.5 * d;
@@ -42,11 +48,7 @@ template <typename T, typename Tap> inline T cubicReadWith(double position, Tap&
 {
     if (!(std::abs(position) < ringPositionLimit))
         return T{};
-    // floor(position) without a library call (the position is well inside the 64-bit range):
-    // truncation is one too high for a negative position with a fraction.
-    auto i = static_cast<std::int64_t>(position);
-    if (static_cast<double>(i) > position)
-        --i;
+    const std::int64_t i = floorIndex(position);
     const double t = position - static_cast<double>(i);
     return catmullRom<T>(tap(i - 1), tap(i), tap(i + 1), tap(i + 2), T{} + t);
 }
@@ -82,6 +84,19 @@ inline float readRingClamped(const float* ring, std::int64_t mask, double positi
 }
 
 #ifdef QUILL_HAS_DOUBLE_PAIR
+// readRing of two channels at one position, one in each lane, for taps that the caller knows to
+// lie in the written part of the ring (at or above index 0): no tap is clamped.
+inline DoublePair readRingPair(const float* left, const float* right, std::int64_t mask,
+                               double position) noexcept
+{
+    return cubicReadWith<DoublePair>(position,
+                                     [&](std::int64_t i)
+                                     {
+                                         const std::int64_t at = i & mask;
+                                         return DoublePair{left[at], right[at]};
+                                     });
+}
+
 // readRingClamped of two channels at one position, one in each lane, before the rounding to a
 // float (roundedToFloat): the grain renderer's stereo read.
 inline DoublePair readRingClampedPair(const float* left, const float* right, std::int64_t mask,

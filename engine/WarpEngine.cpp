@@ -1,6 +1,7 @@
 #include "engine/WarpEngine.h"
 
 #include "engine/EngineSettings.h"
+#include "engine/Lanes.h"
 #include "engine/OffsetLimits.h"
 #include "engine/RingRead.h"
 
@@ -65,7 +66,10 @@ WarpEngine::~WarpEngine() = default;
 
 void WarpEngine::prepare(double newSampleRate, int channels, int /*maxBlockSize*/)
 {
-    settings = params;
+    // Cleared in the layout it was written in: a new rate or channel count may keep the same
+    // allocation and lay the channels out over it anew.
+    clearWrittenRing();
+
     sampleRate = newSampleRate > 0.0 && std::isfinite(newSampleRate)
                      ? std::min(newSampleRate, highestSampleRate)
                      : fallbackSampleRate;
@@ -89,14 +93,27 @@ void WarpEngine::prepare(double newSampleRate, int channels, int /*maxBlockSize*
             ring.data() + static_cast<std::size_t>(c) * static_cast<std::size_t>(ringLength);
 
     stretcher.prepare(sampleRate, channelCount);
+    useWideLanes(wideLanesAllowed);
     updateLatencyMirrors();
     reset();
 }
 
+void WarpEngine::clearWrittenRing() noexcept
+{
+    // Every write since the last clear went to the slots of write indices 0 .. writeIndex - 1 in
+    // every channel (the caller's channels and the silenced ones alike), so only those slots can
+    // hold anything but zero: a preview that plays a second does not pay for 30.
+    const auto written =
+        static_cast<std::size_t>(std::clamp<std::int64_t>(writeIndex, 0, ringLength));
+    for (int c = 0; c < channelCount; ++c)
+        if (float* channel = ringChannels[static_cast<std::size_t>(c)])
+            std::fill_n(channel, written, 0.0f);
+    writeIndex = 0;
+}
+
 void WarpEngine::reset() noexcept
 {
-    std::fill(ring.begin(), ring.end(), 0.0f);
-    writeIndex = 0;
+    clearWrittenRing();
     liveMeter = CycleMeterSnapshot{};
     lastMeterBin = -1;
 
@@ -151,6 +168,15 @@ void WarpEngine::reset() noexcept
     live = AnalysisSnapshot{};
 }
 
+void WarpEngine::useWideLanes(bool use) noexcept
+{
+    wideLanesAllowed = use;
+#ifdef QUILL_HAS_WIDE_LANES
+    wideLanes = use && lanes::wideLanesAvailable();
+#endif
+    stretcher.useWideLanes(use);
+}
+
 void WarpEngine::updateLatencyMirrors() noexcept
 {
     // Relaxed: each value stands on its own, and a query that sees a mix of an old and a new
@@ -201,13 +227,6 @@ float WarpEngine::readSample(int channel, std::int64_t index) const noexcept
     if (channel < 0 || channel >= channelCount || ringLength == 0)
         return 0.0f;
     return ringSample(ringChannels[static_cast<std::size_t>(channel)], ringMask, index);
-}
-
-float WarpEngine::readCubic(int channel, double position) const noexcept
-{
-    if (channel < 0 || channel >= channelCount || ringLength == 0)
-        return 0.0f;
-    return readRing(ringChannels[static_cast<std::size_t>(channel)], ringMask, position);
 }
 
 void WarpEngine::publishSnapshots() noexcept
@@ -268,12 +287,12 @@ int readCycleMeter(const WarpEngine& engine, float* peaksOut) noexcept
 
 int copyWarpSteps(const WarpEngine& engine, double* rateOut, double* offsetOut, int count) noexcept
 {
-    return copyWarpSteps(engine.warpTableSlot(), rateOut, offsetOut, count);
+    return copyWarpSteps(engine.tableSlot, rateOut, offsetOut, count);
 }
 
 bool readWarpTable(const WarpEngine& engine, WarpTableSnapshot& out) noexcept
 {
-    return readWarpTable(engine.warpTableSlot(), out);
+    return readWarpTable(engine.tableSlot, out);
 }
 
 CycleSimulation getCycleSimulation(WarpEngine& engine) noexcept

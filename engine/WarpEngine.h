@@ -19,8 +19,8 @@
 // signal. The map is balanced per cycle, so the head lands back on the beat at each cycle's end;
 // how far it may run ahead (the rush room, paid for as latency) or fall behind is bounded.
 //
-// Threads: prepare and reset run while no block renders. syncTransport, process and the motion-map
-// operations run on the audio thread. getLatencySamples, requestResync and the readers below run on
+// Threads: prepare and reset run while no block renders. setBlockSettings, syncTransport and
+// process run on the audio thread. getLatencySamples, requestResync and the readers below run on
 // any thread. The cycle-simulation queries run on the message thread only.
 //
 // Offsets are in samples: positive is behind the beat-locked read position (DRAG), negative ahead
@@ -38,15 +38,21 @@ public:
     WarpEngine(const WarpEngine&) = delete;
     WarpEngine& operator=(const WarpEngine&) = delete;
 
-    // [not while rendering] Installs `params` as the settings, sizes the ring (30 s) and the
-    // STRETCH renderer, then resets. A sample rate that is not a positive finite number reads as
-    // 44100 Hz; channels are held to 1..maxChannels. maxBlockSize is not needed: every block size
-    // renders the same way.
+    // [not while rendering] Sizes the ring (30 s) and the STRETCH renderer for the settings set
+    // last (setBlockSettings), then resets. A sample rate that is not a positive finite number
+    // reads as 44100 Hz; channels are held to 1..maxChannels. maxBlockSize is not needed: every
+    // block size renders the same way.
     void prepare(double sampleRate, int channels, int maxBlockSize = 0);
 
     // [not while rendering] Clears all running state; keeps the settings, the transport copy, the
-    // current map's step count and segments, and the simulation cache. Does not publish.
+    // current map's step count and segments, and the simulation cache. Does not publish. The
+    // ring reads zero everywhere afterwards; only the part written since the last clear is
+    // cleared, so a reset after a short run costs little.
     void reset() noexcept;
+
+    // [not while rendering] Whether the wide lanes (engine/Lanes.h) run where the processor has
+    // them: on by default. Both widths give the same bits; tests compare them.
+    void useWideLanes(bool use) noexcept;
 
     // [any thread] The rush room plus, while the STRETCH renderer plays, its grain and search
     // lengths; at least 8 samples. Reads the values the audio thread mirrored at its last block
@@ -55,49 +61,38 @@ public:
 
     // [any thread] The next block snaps the beat clock to the host position.
     void requestResync() noexcept;
+    // [any thread] A resync was requested and no block has taken it yet.
+    bool resyncPending() const noexcept { return resyncRequested.load(); }
+
+    // [audio thread, once per block, before syncTransport and process; or before prepare] The
+    // block's settings, copied whole. They stay in use until the next call; the latency follows
+    // them at the next block start.
+    void setBlockSettings(const MotionParams& block) noexcept { settings = block; }
+    // The settings in use (those set last).
+    const MotionParams& blockSettings() const noexcept { return settings; }
 
     // [audio thread, once per block, before process] Aligns the beat clock with the host. Reads
-    // `params.hostSync`, the block's setting.
+    // the block's hostSync setting.
     void syncTransport(const TransportInfo& transportInfo) noexcept;
 
     // [audio thread] Renders in place over min(numChannels, prepared channels) channels, then
-    // publishes the three records. Copies `params` into the engine's own settings first. Does
-    // nothing before prepare or without a channel or sample.
+    // publishes the three records. Does nothing before prepare or without a channel or sample.
     void process(float* const* channels, int numChannels, int numSamples) noexcept;
 
-    // Beat arithmetic of the settings and transport copies in use.
-    double beatsPerBar() const noexcept;
-    double cycleBeats() const noexcept;
-    double stepBeats() const noexcept;
-
-    // Motion map. Each takes its inputs from the engine's settings copy and map.
+    // The motion map as the settings in use shape it: the hash of what shapes it (not the
+    // amount), the map's rate deviation and the target offset (in cycles, from the cycle start)
+    // at a phase of the cycle, and the played tempo ratio for a normalised motion.
     std::uint64_t motionHash() const noexcept;
-    int gridStepCount() const noexcept;
-    int stepCount() const noexcept;
-    void buildDrawnMotion(std::int64_t cycleIndex, int steps, double slowRatio, double fastRatio,
-                          const MotionDrawing& drawing, double jump) noexcept;
-    void buildProceduralMotion(std::int64_t cycleIndex, int steps, double slowRatio,
-                               double fastRatio, double depth, double shape, double bias) noexcept;
-    void clearMotion(std::int64_t cycleIndex, int steps) noexcept;
-    void smoothMotion(double coefficient) noexcept;
     double motionAt(double phase) const noexcept;
-    double scaledMotionAt(double phase) const noexcept;
     double targetOffsetAt(double phase) const noexcept
     {
         IntegralCursor cursor;
         return targetOffsetAt(phase, cursor);
     }
-    double normalisedMotionAt(double phase, double slowRatio, double fastRatio) const noexcept;
     double rateForMotion(double normalised, double tempo) const noexcept;
 
-    // Ring reads: 4-point cubic (VARISPEED) and one sample, 0 for a negative index.
-    float readCubic(int channel, double position) const noexcept;
+    // One sample of the ring at an absolute index, 0 for a negative index.
     float readSample(int channel, std::int64_t index) const noexcept;
-
-    // [audio thread] End of every block: analysis, cycle meter, warp table, in that order.
-    void publishSnapshots() noexcept;
-
-    const WarpTableSlot& warpTableSlot() const noexcept { return tableSlot; }
 
     // State for tests, benchmarks and the canvas.
     double getSampleRate() const noexcept { return sampleRate; }
@@ -116,13 +111,6 @@ public:
     const double* getSimulatedEnvelope() const noexcept { return simulationEnvelope.get(); }
     std::int64_t getSimulationRuns() const noexcept { return simulationRuns; }
 
-    // The block's settings: the caller copies a whole block in before process.
-    MotionParams params;
-
-    // Set by requestResync (the RE-SYNC button) on any thread; the audio thread exchanges it with
-    // false at its next block.
-    std::atomic<bool> resyncRequested{false};
-
     // [not while preparing] The latency, in samples, that getLatencySamples will report once a
     // block with these settings has been processed at the prepared sample rate. An offline run
     // asks it before its block (getLatencySamples still reads the block before).
@@ -132,11 +120,35 @@ private:
     friend AnalysisSnapshot readAnalysisSnapshot(const WarpEngine&) noexcept;
     friend bool readAnalysisSnapshot(const WarpEngine&, AnalysisSnapshot&) noexcept;
     friend int readCycleMeter(const WarpEngine&, float*) noexcept;
+    friend int copyWarpSteps(const WarpEngine&, double*, double*, int) noexcept;
+    friend bool readWarpTable(const WarpEngine&, WarpTableSnapshot&) noexcept;
     friend CycleSimulation getCycleSimulation(WarpEngine&) noexcept;
 
     static constexpr std::int64_t noCycle = INT64_MIN;
 
+    // Beat arithmetic of the settings and transport copies in use.
+    double beatsPerBar() const noexcept;
+    double cycleBeats() const noexcept;
+    double stepBeats() const noexcept;
+
+    // Motion map. Each takes its inputs from the settings in use and the map.
+    int gridStepCount() const noexcept;
+    int stepCount() const noexcept;
+    void buildDrawnMotion(std::int64_t cycleIndex, int steps, double slowRatio, double fastRatio,
+                          const MotionDrawing& drawing, double jump) noexcept;
+    void buildProceduralMotion(std::int64_t cycleIndex, int steps, double slowRatio,
+                               double fastRatio, double depth, double shape, double bias) noexcept;
+    void clearMotion(std::int64_t cycleIndex, int steps) noexcept;
+    void smoothMotion(double coefficient) noexcept;
+    double scaledMotionAt(double phase) const noexcept;
+    double normalisedMotionAt(double phase, double slowRatio, double fastRatio) const noexcept;
+
+    // [audio thread] End of every block: analysis, cycle meter, warp table, in that order.
+    void publishSnapshots() noexcept;
+
     void updateLatencyMirrors() noexcept;
+    // Zeroes the ring slots written since the last clear and starts writing at index 0 again.
+    void clearWrittenRing() noexcept;
     void recomputeMapDerived() noexcept;
     void glideStep(double coefficient) noexcept;
     void refreshMapStatistics() noexcept;
@@ -151,27 +163,90 @@ private:
                          &mapSegments);
     }
 
-    // What the render loop's passes hand on for one sample: the motion pass's decisions for the
-    // head pass, the head pass's for the audio pass.
-    struct SamplePlan
-    {
-        double phaseBeats = 0.0; // latency-compensated position in the cycle
-        double samplesLeft = 0.0;
-        double offsetUsed = 0.0; // the target offset, or 0 while the motion is held
-        ExcursionResult excursion;
-        OffsetBounds bounds;
-        RateLimits rates;
-        bool wrapped = false; // the sample starts a new cycle
-
-        double readPosition = 0.0;
-        double rate = 1.0;
-        std::int64_t dryIndex = 0;
-    };
-
     // Samples per pass: enough for the passes to pay, few enough to stay in the first-level
-    // cache. The plans are kept here, not built anew for every block.
-    static constexpr int planChunk = 64;
-    std::array<SamplePlan, planChunk> plans;
+    // cache.
+    static constexpr int planChunk = 128;
+
+    // What the render loop's passes hand on, one entry per sample of a chunk: the motion pass's
+    // decisions for the head pass, the head pass's for the audio pass. Arrays rather than
+    // records, so that a pass reads and writes runs of neighbouring values. Kept here, not built
+    // anew for every block.
+    struct SamplePlans
+    {
+        double phaseBeats[planChunk];  // latency-compensated position in the cycle
+        double samplesLeft[planChunk]; // to the cycle's end
+        double offsetUsed[planChunk];  // the target offset, or 0 while the motion is held
+        double limited[planChunk];     // the offset after the excursion limit
+        double excursionScale[planChunk];
+        bool atPeak[planChunk];
+        bool scaled[planChunk];
+        double lowerBound[planChunk]; // the catch-up bounds
+        double upperBound[planChunk];
+        double rateUp[planChunk]; // the rate-change limits
+        double rateDown[planChunk];
+        bool wrapped[planChunk]; // the sample starts a new cycle
+        bool unscaled = false;   // no excursion of the chunk is scaled (limited is offsetUsed)
+
+        double readPosition[planChunk];
+        double rate[planChunk];
+        std::int64_t dryIndex[planChunk];
+    };
+    SamplePlans plans;
+
+    // The render loop (RenderLoop.cpp; the steady ways of its passes in SteadyPasses.cpp, their
+    // shared types in RenderPasses.h): process sets the block up, loads the running values, runs
+    // the three passes over chunks of planChunk samples, stores the values back and writes the
+    // live record.
+    struct BlockSetup;
+    struct MotionPassState;
+    struct HeadPassState;
+    struct AudioPassState;
+    struct RenderState;
+    BlockSetup setUpBlock(int channels) noexcept;
+    RenderState loadRenderState(const BlockSetup& block) const noexcept;
+    void storeRenderState(const RenderState& state, int numSamples) noexcept;
+    // What the motion asks of each sample: the cycle phase, the map (built and glided here), the
+    // target offset and the limits that do not depend on the head.
+    void motionPass(const BlockSetup& block, MotionPassState& state, int first, int count) noexcept;
+    // The motion pass of a chunk in which the motion holds still: the amount has settled, the
+    // map neither builds nor glides, every sample lies in one cycle after the last and the
+    // target offsets in one step of the map, outside its transitions. Worked out on that
+    // assumption, which is checked on the way; kept only if it held, and then every value is the
+    // general pass's, bit for bit. False, with the state untouched, if not.
+    bool motionPassSteady(const BlockSetup& block, MotionPassState& state, int first,
+                          int count) noexcept;
+    // Its body, in lanes of type Lane (engine/Lanes.h); the wide one runs in AVX2 registers.
+    template <typename Lane>
+    [[gnu::always_inline]] inline bool motionPassSteadyIn(const BlockSetup& block,
+                                                          MotionPassState& state, int first,
+                                                          int count) noexcept;
+    bool motionPassSteadyWide(const BlockSetup& block, MotionPassState& state, int first,
+                              int count) noexcept;
+    // Works the rate-change limits out again if the amount or the map moved since.
+    void refreshRateLimits(const BlockSetup& block, MotionPassState& state) const noexcept;
+    // Moves the head: the offset chain, the played rate, the read and dry positions.
+    void headPass(const BlockSetup& block, HeadPassState& state, int count) noexcept;
+    // The head pass of a chunk in which nothing holds the offset back: the chain has started,
+    // the rush room has settled, no cycle starts, and every offset lies within its rate-change
+    // limits and catch-up bounds, so the bounded offset is the excursion-limited one and the
+    // played rate and the offset need no clamp. Worked out on that assumption, which is checked
+    // on the way; kept only if it held, and then every value is the general pass's, bit for bit
+    // (a limit that does not act returns its input). False, with the state untouched, if not.
+    bool headPassUnheld(const BlockSetup& block, HeadPassState& state, int count) noexcept;
+    // Writes the input into the ring, reads the wet frame back and mixes; meters the input.
+    void audioPass(const BlockSetup& block, AudioPassState& state, float* const* channels,
+                   int first, int count) noexcept;
+    // The VARISPEED frames of a chunk in which the ring holds the rush room and every read and
+    // dry sample lies at index 0 or later and older than the slots the chunk's input takes: the
+    // input goes into the ring first, then each channel is read in lanes. False, with nothing
+    // written, otherwise.
+    bool renderCubicSteady(const BlockSetup& block, std::int64_t firstIndex, float* const* channels,
+                           int first, int count) noexcept;
+    // The wet frames of the grain renderer mixed with the dry ones into the output.
+    void mixWet(const BlockSetup& block, std::int64_t firstIndex, float* const* wet,
+                float* const* channels, int first, int count) noexcept;
+    void writeLiveRecord(const BlockSetup& block, const RenderState& state,
+                         int lastSample) noexcept;
 
     // Display
     double normaliser = 1.0;
@@ -222,7 +297,7 @@ private:
     double slewFraction = 0.0;
     double slewLimit = 0.0;
 
-    MotionParams settings;
+    MotionParams settings; // the block's settings, from setBlockSettings
     TransportInfo transport;
 
     double sampleRate = 44100.0;
@@ -239,6 +314,8 @@ private:
     bool rushStarted = false;
 
     GrainStretcher stretcher;
+    bool wideLanesAllowed = true;
+    bool wideLanes = false; // the processor runs the wide lanes, and they are allowed
 
     // Read head.
     std::int64_t writeIndex = 0;
@@ -295,6 +372,10 @@ private:
     AnalysisSlot analysisSlot;
     CycleMeterSlot meterSlot;
     WarpTableSlot tableSlot;
+
+    // Set by requestResync (the RE-SYNC button) on any thread; the audio thread exchanges it with
+    // false at its next block.
+    std::atomic<bool> resyncRequested{false};
 };
 
 // [any thread] Readers of the engine's published records. Each copies without locks and retries

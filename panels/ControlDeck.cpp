@@ -191,7 +191,7 @@ ControlDeck::ControlDeck(QuillstreamProcessor& p)
     setHelp(hostSyncButton, hostSyncHelp);
 
     // The audio thread takes the request at its next block; two presses before then are one.
-    resyncButton.onClick = [this] { processor.engine.resyncRequested.exchange(true); };
+    resyncButton.onClick = [this] { processor.engine.requestResync(); };
     outputPanel.addAndMakeVisible(resyncButton);
     setHelp(resyncButton, resyncHelp);
 

@@ -187,27 +187,6 @@ void PresetBar::stepPreset(int delta)
     selector.setSelectedId(ids[static_cast<size_t>(target)], juce::sendNotificationAsync);
 }
 
-void PresetBar::openBrowser()
-{
-    // A second ask while the library shows closes it. The library itself is not offered yet, so
-    // every ask ends here: the selector, which marked itself open before it asked, is told it is
-    // closed again and can be asked once more.
-    closeBrowser();
-}
-
-void PresetBar::closeBrowser()
-{
-    selector.hidePopup();
-    if (auto* library = browser.getComponent())
-    {
-        library->setVisible(false);
-        library->exitModalState(0);
-        if (auto* parent = library->getParentComponent())
-            parent->removeChildComponent(library);
-        browser = nullptr; // the toolkit deletes it when its modal state has ended
-    }
-}
-
 void PresetBar::resized()
 {
     // SAVE at the right, an 8 px gap, and the label, arrows and selector centred in the rest.

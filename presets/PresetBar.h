@@ -11,6 +11,7 @@ class QuillstreamProcessor;
 namespace quill
 {
 class PresetBrowser;
+struct BrowserPreset;
 
 // Looks like a combo box but never drops down its list: asking it to open (a click, or Return
 // while it has the focus) runs onBrowse instead. Its items stay the model that the preset bar
@@ -37,8 +38,7 @@ private:
 // Its items are the 110 factory presets under "FACTORY" (ids 1..110) and the user's presets under
 // "USER" (ids 1000 + j, in the order of userPresetNames); choosing one, an arrow key or "<" / ">"
 // loads it through the processor. SAVE asks for a name and saves the sound as a user preset,
-// asking before it replaces one. Opening the selector will open the preset library; until that
-// exists it only clears the selector's open mark.
+// asking before it replaces one. Opening the selector opens the preset library over the editor.
 //
 // The user presets are listed from the disk at construction and after a save; presets added or
 // removed in between are seen at the next fill. Message thread only; no dialog blocks.
@@ -86,10 +86,15 @@ private:
     void completeSave(const juce::String& name);
     void showSaveResult(int code, const juce::String& name);
 
-    // The preset library's door. The library is not offered yet: opening clears the selector's
-    // open mark so that it can be asked again.
+    // The preset library (PresetBarLibrary.cpp). openBrowser lists the user presets afresh,
+    // builds every entry with its portrait, and lays the library over the editor content as a
+    // modal component, its search field focused; asked while the library shows, it closes it.
+    // closeBrowser dismisses it (the toolkit deletes it once its modal state has ended).
+    // loadBrowserPreset is the library's onLoadPreset: it loads the entry, shows it in the
+    // selector and tells onPresetLoaded; false, touching nothing, when a user file won't load.
     void openBrowser();
     void closeBrowser();
+    bool loadBrowserPreset(const BrowserPreset& entry);
 
     QuillstreamProcessor& processor;
     MessageBoxes messageBoxes;

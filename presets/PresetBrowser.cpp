@@ -15,11 +15,6 @@ namespace
 {
 constexpr const char* familyProperty = "family"; // a bank button's family, read by the layout
 
-const char* const latencyExplanation =
-    "Preset latency, including Rush room and stretch processing. None: under 1 ms; Low: 1-150 "
-    "ms; Mid: over 150-300 ms; High: over 300-750 ms; Very High: over 750 ms. Values use a 48 kHz "
-    "reference; sample rounding can vary slightly in your host.";
-
 // A control's component name doubles as its accessible title.
 void name(juce::Component& component, const juce::String& text)
 {

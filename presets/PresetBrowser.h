@@ -164,6 +164,11 @@ private:
     void jump(int keyCode);
     // The counts and toggle states of the left column.
     void updateCounts();
+    // True when the entry passes the filters of the left column, the boxes and the search words
+    // (lower case), for the group it belongs to.
+    bool passesFilters(size_t entryIndex, const juce::StringArray& lowerTokens) const;
+    // Under sort ids 2..4 (Name A-Z, Intensity, Latency): entry a before entry b.
+    bool resultLess(int a, int b) const;
     // The right column's portrait, name and details of the selected entry.
     void paintMotionPortrait(juce::Graphics& g);
 
@@ -175,6 +180,9 @@ private:
 
     std::vector<BrowserPreset> presets;
     std::vector<ResultRow> results;
+    // Each entry's searched text in lower case, made once: the entries never change while the
+    // browser lives, and a keystroke then costs only the substring searches.
+    std::vector<juce::String> searchTexts;
     juce::File favoritesFile;
     juce::String currentKey; // replaced after each successful load
     juce::String statusText; // the last load or favorites message; empty shows the help line

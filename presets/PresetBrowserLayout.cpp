@@ -107,4 +107,51 @@ ResultRowColumns rowLayout(int width)
     c.name = {24, 0, std::max(0, left - 17), resultRowHeight};
     return c;
 }
+
+PortraitPanelLayout layoutPortraitPanel(juce::Rectangle<int> rightPanel, int loadTop, bool hasTags)
+{
+    PortraitPanelLayout l;
+    juce::Rectangle<int> area{rightPanel.getX() + 20, rightPanel.getY() + 14,
+                              std::max(0, rightPanel.getWidth() - 40),
+                              std::max(0, rightPanel.getHeight() - 28)};
+    const auto take = [&area](int height)
+    { return area.removeFromTop(std::min(height, area.getHeight())); };
+
+    const auto header = take(20);
+    l.header = header.withWidth(std::max(0, header.getWidth() - 80));
+    take(8);
+
+    l.box = take(std::clamp((rightPanel.getHeight() - 200) / 2, 90, 154));
+    const auto box = l.box.toFloat();
+    l.plot = {box.getX() + 14.0f, box.getY() + 27.0f, std::max(0.0f, box.getWidth() - 28.0f),
+              std::max(0.0f, box.getHeight() - 54.0f)};
+    l.labels = {l.box.getX() + 14, l.box.getY() + 5, std::max(0, l.box.getWidth() - 28),
+                std::max(0, l.box.getHeight() - 10)};
+    l.message = {area.getX(), l.box.getBottom() + 20, area.getWidth(),
+                 std::max(0, area.getHeight() - 20)};
+
+    take(12);
+    l.name = take(40);
+    l.collection = take(18);
+    take(4);
+    const auto info = take(21);
+    l.intensity = info.withWidth(std::min(120, info.getWidth()));
+    l.latency = info.withTrimmedLeft(l.intensity.getWidth());
+    take(8);
+
+    const int limit = loadTop - 12;
+    const int top = std::min(area.getY(), limit);
+    l.description = {area.getX(), top, area.getWidth(), std::max(0, limit - area.getY())};
+    if (hasTags && l.description.getHeight() >= 68)
+    {
+        l.tags = l.description.withTrimmedTop(l.description.getHeight() - 28);
+        l.description.removeFromBottom(36);
+    }
+    return l;
+}
+
+int descriptionLineLimit(int descriptionHeight) noexcept
+{
+    return std::clamp(descriptionHeight / 15, 2, 5);
+}
 } // namespace quill

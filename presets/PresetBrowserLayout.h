@@ -69,4 +69,29 @@ struct ResultRowColumns
 // latency (88), cycle (66), the mini portrait (a sixth of the width, 62..96, inset 9 and 10), and
 // the name gets what is left. Narrow rows shrink the columns from the left, never below 0.
 ResultRowColumns rowLayout(int width);
+
+// The right column's portrait panel, top to bottom inside the column reduced by 20 at the sides
+// and 14 at the top and bottom. Each piece takes at most what is left, so small heights shrink
+// pieces to nothing rather than spilling out of the column.
+struct PortraitPanelLayout
+{
+    juce::Rectangle<int> header;  // "MOTION PORTRAIT", left of the FAVORITE button
+    juce::Rectangle<int> box;     // the portrait's box, 90..154 high
+    juce::Rectangle<float> plot;  // the portrait inside the box
+    juce::Rectangle<int> labels;  // where FAST (top) and SLOW (bottom) go
+    juce::Rectangle<int> message; // the invitation shown without a selection
+    juce::Rectangle<int> name;    // up to 2 lines
+    juce::Rectangle<int> collection;
+    juce::Rectangle<int> intensity; // left part of the info row
+    juce::Rectangle<int> latency;   // the rest of the info row
+    juce::Rectangle<int> description;
+    juce::Rectangle<int> tags; // empty when the entry has none or the text area is too low
+};
+
+// The panel for the column `rightPanel`, the LOAD PRESET button's top `loadTop` (the text ends 12
+// above it) and whether the entry has tags.
+PortraitPanelLayout layoutPortraitPanel(juce::Rectangle<int> rightPanel, int loadTop, bool hasTags);
+
+// How many lines the description may take in its area: a line per 15 px, 2..5.
+int descriptionLineLimit(int descriptionHeight) noexcept;
 } // namespace quill

@@ -1,28 +1,34 @@
-// The preset browser's right column: the selected entry's motion portrait in its box, with the
-// entry's name under it. FAVORITE above it and the LOAD PRESET row below are child buttons.
+// The preset browser's right column: the selected entry's motion portrait on its grid, its name,
+// its collection with the bank's strip, intensity, cycle and latency, its description and tags.
+// FAVORITE above it and the LOAD PRESET row below are child buttons and paint themselves.
 
 #include "presets/PresetBrowser.h"
 
 #include "editor/Fonts.h"
 #include "editor/Palette.h"
+#include "presets/BankTable.h"
+#include "presets/BrowserTexts.h"
+#include "presets/PresetBrowserLayout.h"
 
 namespace quill
 {
 void PresetBrowser::paintMotionPortrait(juce::Graphics& g)
 {
-    // Pieces are taken from the top of the column and shrink to what is left.
-    auto area = rightPanel.reduced(20, 14);
-    const auto take = [&area](int height)
-    { return area.removeFromTop(std::min(height, area.getHeight())); };
+    const auto* entry = selectedPreset();
+    const auto l = layoutPortraitPanel(rightPanel, loadButton.getY(),
+                                       entry != nullptr && entry->tags.isNotEmpty());
+    const auto left = juce::Justification::centredLeft;
 
-    const auto header = take(20);
     g.setColour(palette::textDim);
-    drawTrackedText(g, "MOTION PORTRAIT",
-                    header.withWidth(std::max(0, header.getWidth() - 80)).toFloat(),
-                    TextStyle{8.0f, 2.0f}, juce::Justification::centredLeft);
-    take(8);
+    if (!l.header.isEmpty())
+        drawTrackedText(g, "MOTION PORTRAIT", l.header.toFloat(), TextStyle{8.0f, 2.0f}, left);
 
-    const auto box = take(std::clamp((rightPanel.getHeight() - 200) / 2, 90, 154)).toFloat();
+    // A piece squeezed to nothing shows nothing: JUCE would still draw its text, outside.
+    if (l.box.isEmpty())
+        return;
+
+    // The box, and a grid of eighths whose quarter lines are the stronger ones.
+    const auto box = l.box.toFloat();
     g.setGradientFill(juce::ColourGradient(palette::field, box.getTopLeft(),
                                            palette::backgroundDeep, box.getBottomRight(), false));
     g.fillRoundedRectangle(box, 4.0f);
@@ -30,22 +36,94 @@ void PresetBrowser::paintMotionPortrait(juce::Graphics& g)
     g.drawRoundedRectangle(box.getX() + 0.5f, box.getY() + 0.5f,
                            std::max(0.0f, box.getWidth() - 1.0f),
                            std::max(0.0f, box.getHeight() - 1.0f), 4.0f, 1.0f);
+    const auto& plot = l.plot;
+    if (plot.getHeight() > 0.0f)
+    {
+        for (int i = 1; i <= 7; ++i)
+        {
+            const auto x = static_cast<float>(
+                juce::roundToInt(plot.getX() + static_cast<float>(i) * plot.getWidth() / 8.0f));
+            g.setColour(palette::outline.withAlpha(static_cast<juce::uint8>(i % 2 ? 0x40 : 0x99)));
+            g.fillRect(x, plot.getY(), 1.0f, plot.getHeight());
+        }
+    }
 
-    const auto* entry = selectedPreset();
+    g.setColour(palette::textMuted);
+    g.setFont(fonts::regular(9.0f));
+    const int labelHeight = std::min(14, l.labels.getHeight());
+    if (labelHeight > 0 && l.labels.getWidth() > 0)
+    {
+        g.drawText("FAST", l.labels.withHeight(labelHeight), left, true);
+        g.drawText("SLOW", l.labels.withTrimmedTop(l.labels.getHeight() - labelHeight), left, true);
+    }
+
     if (entry == nullptr)
     {
         g.setColour(palette::textDim);
         g.setFont(fonts::regular(12.0f));
-        g.drawFittedText("Select a preset to explore its motion.",
-                         area.withTrimmedTop(std::min(20, area.getHeight())),
-                         juce::Justification::centredTop, 2);
+        if (!l.message.isEmpty())
+            g.drawFittedText("Select a preset to explore its motion.", l.message,
+                             juce::Justification::centredTop, 2);
         return;
     }
 
-    paintPortrait(g, box.reduced(14.0f, 27.0f), entry->preview, 1.8f);
-    take(12);
+    const auto& preview = entry->preview;
+    paintPortrait(g, plot, preview, 1.8f);
+
+    if (l.name.isEmpty())
+        return; // everything below it is empty too
+
     g.setColour(palette::textPrimary);
     g.setFont(fonts::semiBold(17.0f));
-    g.drawFittedText(entry->name, take(40), juce::Justification::topLeft, 2);
+    g.drawFittedText(entry->name, l.name, juce::Justification::topLeft, 2);
+
+    // The collection: the bank's strip and name, or the user's own presets.
+    const bool factory = entry->factoryIndex >= 0;
+    auto collection = l.collection;
+    if (factory && !collection.isEmpty())
+    {
+        const auto strip = packStrips.find(entry->pack);
+        if (strip != packStrips.end() && !strip->second.empty())
+        {
+            const auto stripArea = collection.removeFromLeft(std::min(22, collection.getWidth()));
+            const juce::Rectangle<float> stripBox{
+                static_cast<float>(stripArea.getX()) +
+                    static_cast<float>(stripArea.getWidth() - 22) * 0.5f,
+                static_cast<float>(stripArea.getY()) +
+                    static_cast<float>(stripArea.getHeight() - 16) * 0.5f,
+                22.0f, 16.0f};
+            paintPortraitStrip(strip->second, g, stripBox, bankByName(entry->pack).colour, false);
+            collection.removeFromLeft(std::min(8, collection.getWidth()));
+        }
+    }
+    g.setColour(palette::textDim);
+    g.setFont(fonts::regular(11.0f));
+    if (!collection.isEmpty())
+        g.drawText(factory ? entry->pack : juce::String("MY PRESETS"), collection, left, true);
+    if (l.intensity.isEmpty())
+        return;
+
+    g.setColour(preview.valid ? intensityColour(preview.intensity) : palette::textDim);
+    g.setFont(fonts::semiBold(10.0f));
+    g.drawText(preview.valid ? intensityNameOf(preview) + "  /  " + preview.cycleLabel
+                             : juce::String("PREVIEW UNAVAILABLE"),
+               l.intensity, left, true);
+    g.setColour(palette::textDim);
+    g.setFont(fonts::regular(10.0f));
+    g.drawText("Latency " + latencyText(preview), l.latency, juce::Justification::centredRight,
+               true);
+
+    g.setFont(fonts::regular(12.0f));
+    if (l.description.getHeight() > 20)
+        g.drawFittedText(entry->description, l.description, juce::Justification::topLeft,
+                         descriptionLineLimit(l.description.getHeight()), 1.0f);
+
+    if (!l.tags.isEmpty())
+    {
+        g.setColour(palette::hot.withAlpha(static_cast<juce::uint8>(0xcc)));
+        g.setFont(fonts::regular(10.0f));
+        g.drawFittedText(entry->tags.replace(" ", "  /  "), l.tags, juce::Justification::bottomLeft,
+                         2, 1.0f);
+    }
 }
 } // namespace quill

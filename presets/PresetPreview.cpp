@@ -104,7 +104,7 @@ PresetPreview computePresetPreview(MotionParams params, double tempo)
     // Reset first: the single sample then starts a new cycle at once, takes the MORPH amount
     // without smoothing and builds that cycle's map without a glide.
     engine->reset();
-    engine->params = params;
+    engine->setBlockSettings(params);
     const std::int64_t latencySamples = engine->getLatencySamplesFor(params);
 
     TransportInfo transport;

@@ -56,7 +56,7 @@ void QuillstreamProcessor::prepareToPlay(double sampleRate, int maximumExpectedS
     settings.rushRoomMs =
         finiteOr(rushRoomValue->load(std::memory_order_relaxed), rawDefaults.rushRoom);
     settings.slewMs = finiteOr(slewValue->load(std::memory_order_relaxed), rawDefaults.slew);
-    engine.params = settings;
+    engine.setBlockSettings(settings);
     engine.prepare(sampleRate, getTotalNumOutputChannels(), maximumExpectedSamplesPerBlock);
 
     reportLatency(latencyAsInt(engine.getLatencySamples()));
@@ -154,9 +154,9 @@ void QuillstreamProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::
 
     updateLimitsAtTempo(tempo);
 
-    // One copy of the whole block into the engine; nothing else reads engine.params across
-    // threads (the latency comes from the engine's own atomic mirrors).
-    engine.params = makeBlockSettings(tempo);
+    // One copy of the whole block into the engine; nothing else reads the engine's settings
+    // across threads (the latency comes from the engine's own atomic mirrors).
+    engine.setBlockSettings(makeBlockSettings(tempo));
     engine.syncTransport(transport);
     engine.process(buffer.getArrayOfWritePointers(), buffer.getNumChannels(),
                    buffer.getNumSamples());

@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
     build-essential cmake pkg-config
     libgtest-dev libgmock-dev libbenchmark-dev
+    libsoundtouch-dev
     juce-modules-source
     libasound2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxext-dev
     libxrandr-dev libxinerama-dev libxcursor-dev libxcomposite-dev

@@ -6,22 +6,18 @@
 
 #include "processor/ShapeFiles.h"
 
-#include <benchmark/benchmark.h>
+#include "benchmarks/gui/TemporaryUserFolder.h"
 
-#include <cstdlib>
-#include <unistd.h>
+#include <benchmark/benchmark.h>
 
 namespace
 {
-// A temporary application-data folder (XDG_CONFIG_HOME) holding `count` saved shapes and as many
-// files of other kinds; removed, and the variable put back, at the end.
+// A temporary application-data folder holding `count` saved shapes and as many files of other
+// kinds.
 struct SavedShapesFolder
 {
     explicit SavedShapesFolder(int count)
     {
-        if (const char* old = std::getenv("XDG_CONFIG_HOME"))
-            previous = old;
-        ::setenv("XDG_CONFIG_HOME", base.getFullPathName().toRawUTF8(), 1);
         const auto shapes = shapeFolder();
         shapes.createDirectory();
         for (int k = 0; k < count; ++k)
@@ -33,19 +29,7 @@ struct SavedShapesFolder
         }
     }
 
-    ~SavedShapesFolder()
-    {
-        base.deleteRecursively();
-        if (previous.isNotEmpty())
-            ::setenv("XDG_CONFIG_HOME", previous.toRawUTF8(), 1);
-        else
-            ::unsetenv("XDG_CONFIG_HOME");
-    }
-
-    const juce::File base{
-        juce::File::getSpecialLocation(juce::File::tempDirectory)
-            .getNonexistentChildFile("quill-shape-bench-" + juce::String(::getpid()), "", false)};
-    juce::String previous;
+    const quill::bench::TemporaryUserFolder folder;
 };
 
 void shapeMenuWithSavedShapes(benchmark::State& state)

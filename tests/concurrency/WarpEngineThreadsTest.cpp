@@ -47,7 +47,7 @@ TEST(WarpEngineThreads, LatencyAndRecordsAreReadWhileBlocksRender)
                     p.drawing.cells[c] = c < 384 ? 0.5f : -0.5f;
                 p.rushRoomMs = rushRooms[block % 4];
                 p.pitchFollow = (block / 4) % 2 == 0 ? 1.0f : 0.0f;
-                engine->params = p;
+                engine->setBlockSettings(p);
                 engine->syncTransport({});
                 engine->process(channels, 2, 256);
             }

@@ -160,7 +160,8 @@ TEST(CycleSimulation, EngineCacheSimulatesAnUnchangedTableOnce)
     getCycleSimulation(*engine);
     EXPECT_EQ(engine->getSimulationRuns(), 1);
 
-    engine->params.rushRoomMs = 400.0f; // new limits: a new run
+    // New limits: a new run.
+    changeSettings(*engine, [](MotionParams& s) { s.rushRoomMs = 400.0f; });
     renderSilence(*engine, 512);
     const CycleSimulation roomy = getCycleSimulation(*engine);
     EXPECT_EQ(engine->getSimulationRuns(), 2);

@@ -46,9 +46,17 @@ inline std::unique_ptr<WarpEngine> makeEngine(double sampleRate, int channels,
                                               const MotionParams& params = MotionParams{})
 {
     auto engine = std::make_unique<WarpEngine>();
-    engine->params = params;
+    engine->setBlockSettings(params);
     engine->prepare(sampleRate, channels);
     return engine;
+}
+
+// Changes the settings in use as `change` edits a copy of them.
+template <typename Change> void changeSettings(WarpEngine& engine, Change&& change)
+{
+    MotionParams p = engine.blockSettings();
+    change(p);
+    engine.setBlockSettings(p);
 }
 
 // Renders a mono buffer in place in blocks of blockSize samples.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -417,6 +418,117 @@ TEST(EqualPowerGains, KeepsAmplitudeForCorrelatedAndPowerForUncorrelatedHeads)
     EXPECT_NEAR(equalPowerGains(2.0, 0.5).newHead, 1.0, 1e-12);
     EXPECT_EQ(equalPowerGains(0.5, notANumber).newHead, equalPowerGains(0.5, 0.0).newHead);
     EXPECT_EQ(equalPowerGains(0.5, -1.0).newHead, equalPowerGains(0.5, 0.0).newHead);
+}
+
+// render takes a chunk at once (steady runs of neighbouring taps, wide lanes where the processor
+// has them); process takes a sample. Both must play the same bits over grain ends, near-end
+// switches, a read position that wanders with the rate or lags by nearly the whole ring, and
+// writes that wrap around the ring, in one to three channels, at a pitch follow of 0 (where the
+// steady runs play) and 0.5.
+TEST(GrainStretcher, RenderPlaysWhatProcessPlaysSampleBySample)
+{
+    struct Case
+    {
+        double pitchFollow;
+        int channels;
+        double lag; // samples from the newest write back to the read position
+        bool wide;
+    };
+    constexpr std::int64_t mask = (std::int64_t{1} << 15) - 1;
+    constexpr int total = 40000;
+    for (const Case c :
+         {Case{0.0, 2, 2000.0, true}, Case{0.0, 2, 2000.0, false}, Case{0.0, 1, 1500.0, true},
+          Case{0.0, 3, 2500.0, true}, Case{0.5, 2, 2000.0, true},
+          Case{0.0, 2, static_cast<double>(mask) - 700.0, true}})
+    {
+        SCOPED_TRACE(testing::Message() << "pitchFollow=" << c.pitchFollow << " channels="
+                                        << c.channels << " lag=" << c.lag << " wide=" << c.wide);
+        const auto n = static_cast<std::size_t>(c.channels);
+        GrainStretcher bySample;
+        GrainStretcher byChunk;
+        for (GrainStretcher* s : {&bySample, &byChunk})
+        {
+            s->prepare(48000.0, c.channels);
+            s->setPitchFollow(c.pitchFollow);
+        }
+        byChunk.useWideLanes(c.wide);
+
+        std::vector<std::vector<float>> input(n, std::vector<float>(total));
+        std::vector<double> readPositions(total);
+        std::vector<double> rates(total);
+        std::vector<double> samplesLeft(total);
+        double read = -c.lag;
+        for (int t = 0; t < total; ++t)
+        {
+            const auto at = static_cast<std::size_t>(t);
+            for (std::size_t ch = 0; ch < n; ++ch)
+                input[ch][at] =
+                    static_cast<float>(0.5 * std::sin(0.013 * (1.0 + static_cast<double>(ch)) * t) +
+                                       0.1 * std::sin(0.31 * t));
+            rates[at] = 1.0 + 0.25 * std::sin(2.0 * pi * t / 9000.0);
+            read += rates[at];
+            readPositions[at] = std::min(read, t - 2.0);
+            samplesLeft[at] = 12000.0 - (t % 12000);
+        }
+
+        std::vector<std::vector<float>> ringA(n, std::vector<float>(mask + 1));
+        std::vector<std::vector<float>> ringB(ringA);
+        std::vector<float*> ringsA;
+        std::vector<float*> ringsB;
+        for (std::size_t ch = 0; ch < n; ++ch)
+        {
+            ringsA.push_back(ringA[ch].data());
+            ringsB.push_back(ringB[ch].data());
+        }
+        std::vector<std::vector<float>> outA(n, std::vector<float>(total));
+        std::vector<std::vector<float>> outB(n, std::vector<float>(total));
+
+        std::vector<float> frame(n);
+        for (int t = 0; t < total; ++t)
+        {
+            const auto at = static_cast<std::size_t>(t);
+            for (std::size_t ch = 0; ch < n; ++ch)
+                ringA[ch][static_cast<std::size_t>(t & mask)] = input[ch][at];
+            bySample.process(ringsA.data(), mask, t, readPositions[at], rates[at],
+                             samplesLeft[at] < bySample.grainLength(), frame.data(), c.channels);
+            for (std::size_t ch = 0; ch < n; ++ch)
+                outA[ch][at] = frame[ch];
+        }
+        const int chunks[] = {64, 17, 1, 64, 64, 33, 64, 2};
+        for (int t = 0, i = 0; t < total; ++i)
+        {
+            const int count =
+                std::min(chunks[static_cast<std::size_t>(i) % std::size(chunks)], total - t);
+            const auto at = static_cast<std::size_t>(t);
+            std::vector<const float*> inputs;
+            std::vector<float*> outputs;
+            for (std::size_t ch = 0; ch < n; ++ch)
+            {
+                inputs.push_back(input[ch].data() + at);
+                outputs.push_back(outB[ch].data() + at);
+            }
+            byChunk.render(ringsB.data(), mask, t, inputs.data(), readPositions.data() + at,
+                           rates.data() + at, samplesLeft.data() + at, outputs.data(), count,
+                           c.channels);
+            t += count;
+        }
+
+        const auto sameBits = [](float a, float b)
+        { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); };
+        for (std::size_t ch = 0; ch < n; ++ch)
+        {
+            const auto differs =
+                std::mismatch(outA[ch].begin(), outA[ch].end(), outB[ch].begin(), sameBits);
+            EXPECT_EQ(differs.first, outA[ch].end())
+                << "channel " << ch << " first differs at sample "
+                << (differs.first - outA[ch].begin());
+        }
+        EXPECT_EQ(ringA, ringB);
+        EXPECT_EQ(bySample.getHead(0), byChunk.getHead(0));
+        EXPECT_EQ(bySample.getHead(1), byChunk.getHead(1));
+        EXPECT_EQ(bySample.getGrainPosition(), byChunk.getGrainPosition());
+        EXPECT_EQ(bySample.getCorrelation(), byChunk.getCorrelation());
+    }
 }
 
 TEST(GrainStretcher, RenderingNeverAllocates)

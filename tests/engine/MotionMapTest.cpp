@@ -93,7 +93,7 @@ TEST(MotionMap, StrokeInsideACycleGlidesOverFiftyMilliseconds)
     ASSERT_EQ(before.steps, 4);
 
     const MotionDrawing stroke = blockDrawing({-1, 1, -1, 1});
-    engine->params.drawing = stroke;
+    changeSettings(*engine, [&](MotionParams& q) { q.drawing = stroke; });
     renderSilence(*engine, 2400, 2400); // 50 ms
     EXPECT_TRUE(engine->isGliding());
 
@@ -131,7 +131,7 @@ TEST(MotionMap, NewCycleAndNewStepCountSwitchAtOnce)
 
     MotionParams q = p;
     q.drawing = blockDrawing({0.5f, -0.5f, -1, 1});
-    engine->params = q;
+    engine->setBlockSettings(q);
     renderSilence(*engine, 50, 50);
     EXPECT_TRUE(engine->isGliding());
     renderSilence(*engine, 60, 60); // across the cycle start
@@ -147,7 +147,7 @@ TEST(MotionMap, NewCycleAndNewStepCountSwitchAtOnce)
         EXPECT_EQ(switched.rate[i], expected.rate[i]) << "step " << i;
 
     // A grid that changes the step count inside the cycle: no glide either.
-    engine->params.grid = 5; // "1/16 Bar": eight steps
+    changeSettings(*engine, [](MotionParams& s) { s.grid = 5; }); // "1/16 Bar": eight steps
     renderSilence(*engine, 1);
     EXPECT_FALSE(engine->isGliding());
     EXPECT_EQ(warpTable(*engine).steps, 8);
@@ -161,7 +161,7 @@ TEST(MotionMap, AmountScalesTheMapWithoutRebuildingIt)
     enterFirstCycle(*engine);
     const std::uint64_t hash = engine->motionHash();
 
-    engine->params.amount = 0.25f;
+    changeSettings(*engine, [](MotionParams& q) { q.amount = 0.25f; });
     renderSilence(*engine, 24000, 480); // 25 time constants of the 20 ms smoothing
     EXPECT_EQ(engine->motionHash(), hash);
     EXPECT_FALSE(engine->isGliding());
@@ -169,14 +169,18 @@ TEST(MotionMap, AmountScalesTheMapWithoutRebuildingIt)
     EXPECT_NEAR(table.rate[0], 0.25 * 0.25, 1e-9);
 
     // A zero of either sign is the same zero; any other cell or a shape setting changes it.
-    engine->params.drawing.cells[700] = -0.0f;
+    changeSettings(*engine, [](MotionParams& q) { q.drawing.cells[700] = -0.0f; });
     renderSilence(*engine, 1);
     EXPECT_EQ(engine->motionHash(), hash);
-    engine->params.drawing.cells[700] = -0.001f;
+    changeSettings(*engine, [](MotionParams& q) { q.drawing.cells[700] = -0.001f; });
     renderSilence(*engine, 1);
     EXPECT_NE(engine->motionHash(), hash);
-    engine->params.drawing.cells[700] = 0.0f;
-    engine->params.jump = 0.6f;
+    changeSettings(*engine,
+                   [](MotionParams& q)
+                   {
+                       q.drawing.cells[700] = 0.0f;
+                       q.jump = 0.6f;
+                   });
     renderSilence(*engine, 1);
     EXPECT_NE(engine->motionHash(), hash);
 }
@@ -225,7 +229,8 @@ TEST(MotionMap, ProceduralStepCountChangeGlidesWithinTheNewCount)
     enterFirstCycle(*engine);
     ASSERT_EQ(engine->getMapStepCount(), 4);
 
-    engine->params.grid = 4; // thirty-two steps: the new steps start at 0 and glide in
+    // Thirty-two steps: the new steps start at 0 and glide in.
+    changeSettings(*engine, [](MotionParams& q) { q.grid = 4; });
     renderSilence(*engine, 1);
     EXPECT_TRUE(engine->isGliding());
     EXPECT_EQ(engine->getMapStepCount(), 32);

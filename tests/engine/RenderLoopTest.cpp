@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <vector>
 
 using namespace enginetest;
 
@@ -94,7 +96,7 @@ TEST(RenderLoop, HostDriftIsHalvedPerBlockAndAJumpSnaps)
     engine->requestResync();
     EXPECT_NEAR(playBlock(0.5), 0.1, 1e-9);
     EXPECT_NEAR(playBlock(0.5), 0.0, 1e-9);
-    EXPECT_FALSE(engine->resyncRequested.load());
+    EXPECT_FALSE(engine->resyncPending());
 }
 
 TEST(RenderLoop, HoldsTheBeatWhileTheHostIsStopped)
@@ -151,7 +153,7 @@ TEST(RenderLoop, BadHostTransportFallsBackToTheFreeTempo)
     {
         SCOPED_TRACE(c.name);
         const auto engine = makeEngine(rate, 1, syncedParams(1.0f));
-        engine->params.freeBpm = 100.0f;
+        changeSettings(*engine, [](MotionParams& q) { q.freeBpm = 100.0f; });
         std::vector<float> sine(block);
         for (int i = 0; i < 40; ++i)
         {
@@ -216,7 +218,7 @@ TEST(RenderLoop, BypassPlaysTheDrySignalAndBringsTheHeadBackToTheBeat)
         renderSilence(*engine, 60000); // early in the second cycle: ahead of the beat
         ASSERT_GT(std::abs(readAnalysisSnapshot(*engine).offsetSamples), 100.0);
 
-        engine->params.bypass = true;
+        changeSettings(*engine, [](MotionParams& q) { q.bypass = true; });
         std::vector<float> ramp(48000);
         for (std::size_t i = 0; i < ramp.size(); ++i)
             ramp[i] = static_cast<float>(i % 1000) / 1000.0f;
@@ -269,8 +271,9 @@ TEST(RenderLoop, RendersWithoutAllocating)
         double hostPpq = 0.0;
         for (int i = 0; i < 200; ++i)
         {
-            engine->params.drawing.cells[i % 768] = (i % 3 == 0) ? 0.5f : -0.5f; // glides
-            engine->params.mode = i < 150 ? 1 : 0;                               // procedural too
+            p.drawing.cells[i % 768] = (i % 3 == 0) ? 0.5f : -0.5f; // glides
+            p.mode = i < 150 ? 1 : 0;                               // procedural too
+            engine->setBlockSettings(p);
             engine->syncTransport(
                 {true, i % 50 != 0, 120.0, hostPpq + (i % 40 == 0 ? 1.0 : 0.0), 4, 4});
             if (i == 100)
@@ -279,5 +282,64 @@ TEST(RenderLoop, RendersWithoutAllocating)
             hostPpq += beatsPerBlock;
         }
         EXPECT_EQ(allocations.count(), 0);
+    }
+}
+
+// The steady chunks run in AVX2 registers where the processor has them and in SSE2 registers
+// otherwise, lane by lane the same arithmetic: both must play the same bits, through a session
+// that changes renderer, bypasses, jumps the host position and reshapes the motion.
+TEST(RenderLoop, WideAndNarrowLanesPlayTheSameBits)
+{
+    MotionParams p = syncedParams(1.0f);
+    p.grid = 5;
+    p.slewMs = 8.0f;
+    p.drawing = blockDrawing({1.0f, -0.5f, 0.7f, -1.0f, 0.3f, -0.3f, 0.9f, -0.6f});
+    const auto wide = makeEngine(rate, 2, p);
+    const auto narrow = makeEngine(rate, 2, p);
+    narrow->useWideLanes(false);
+
+    const int sizes[] = {512, 97, 1024, 1, 700, 64};
+    std::vector<float> left(1024);
+    std::vector<float> right(1024);
+    std::vector<float> narrowLeft(1024);
+    std::vector<float> narrowRight(1024);
+    double ppq = 0.0;
+    int at = 0;
+    for (int i = 0; at < 8 * 48000; ++i)
+    {
+        const int n = sizes[static_cast<std::size_t>(i) % std::size(sizes)];
+        for (int k = 0; k < n; ++k)
+        {
+            const double x = at + k;
+            left[static_cast<std::size_t>(k)] =
+                static_cast<float>(0.4 * std::sin(0.0131 * x) + 0.2 * std::sin(0.171 * x));
+            right[static_cast<std::size_t>(k)] = static_cast<float>(0.4 * std::sin(0.0117 * x));
+        }
+        narrowLeft = left;
+        narrowRight = right;
+        p.pitchFollow = at < 2 * 48000 ? 1.0f : at < 5 * 48000 ? 0.0f : 0.5f;
+        p.bypass = at >= 3 * 48000 && at < 3 * 48000 + 10000;
+        if (at >= 6 * 48000)
+            p.drawing.cells[(i * 37) % drawingCellCount] = -0.8f;
+        if (at >= 4 * 48000 && at < 4 * 48000 + 600)
+            ppq += 0.5;
+        const TransportInfo transport{true, true, 120.0, ppq, 4, 4};
+        for (WarpEngine* engine : {wide.get(), narrow.get()})
+        {
+            engine->setBlockSettings(p);
+            engine->syncTransport(transport);
+        }
+        float* wideChannels[] = {left.data(), right.data()};
+        float* narrowChannels[] = {narrowLeft.data(), narrowRight.data()};
+        wide->process(wideChannels, 2, n);
+        narrow->process(narrowChannels, 2, n);
+        ASSERT_EQ(0, std::memcmp(left.data(), narrowLeft.data(), sizeof(float) * std::size_t(n)))
+            << "left differs in the block at sample " << at;
+        ASSERT_EQ(0, std::memcmp(right.data(), narrowRight.data(), sizeof(float) * std::size_t(n)))
+            << "right differs in the block at sample " << at;
+        ASSERT_EQ(readAnalysisSnapshot(*wide).readPosition,
+                  readAnalysisSnapshot(*narrow).readPosition);
+        ppq += n * 120.0 / (60.0 * rate);
+        at += n;
     }
 }

@@ -17,8 +17,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 using namespace enginetest;
@@ -39,6 +41,20 @@ struct BlockFigures
     double readPosition = 0.0;
     double offsetSamples = 0.0;
     double targetOffset = 0.0;
+};
+
+// FNV-1a over the bits of every value folded in: one flipped bit of one sample changes it.
+struct BitHash
+{
+    std::uint64_t value = 14695981039346656037ull;
+
+    template <typename T> void add(T x)
+    {
+        unsigned char bytes[sizeof x];
+        std::memcpy(bytes, &x, sizeof x);
+        for (const unsigned char b : bytes)
+            value = (value ^ b) * 1099511628211ull;
+    }
 };
 
 // Which of the paths the session is meant to reach it did reach.
@@ -130,10 +146,14 @@ TransportInfo hostTransport(int at, double& ppq)
     return t;
 }
 
-std::vector<BlockFigures> renderSession(float pitchFollow, SessionCoverage& coverage)
+// Renders the session; `bits`, if given, takes every output sample and the head's figures of
+// every block.
+std::vector<BlockFigures> renderSession(float pitchFollow, SessionCoverage& coverage,
+                                        BitHash* bits = nullptr, bool wideLanes = true)
 {
     const MotionParams start = sessionStart(pitchFollow);
     const auto engine = makeEngine(sampleRate, 2, start);
+    engine->useWideLanes(wideLanes);
     MotionParams p = start;
 
     std::vector<float> left(4096);
@@ -154,7 +174,7 @@ std::vector<BlockFigures> renderSession(float pitchFollow, SessionCoverage& cove
         }
         applySessionChanges(p, at, block);
         const TransportInfo transport = hostTransport(at, ppq);
-        engine->params = p;
+        engine->setBlockSettings(p);
         engine->syncTransport(transport);
         float* channels[2] = {left.data(), right.data()};
         engine->process(channels, 2, n);
@@ -169,6 +189,18 @@ std::vector<BlockFigures> renderSession(float pitchFollow, SessionCoverage& cove
             f.rampLeft += left[static_cast<std::size_t>(i)] * (i + 1.0) / n;
         }
         const AnalysisSnapshot a = readAnalysisSnapshot(*engine);
+        if (bits != nullptr)
+        {
+            for (int i = 0; i < n; ++i)
+            {
+                bits->add(left[static_cast<std::size_t>(i)]);
+                bits->add(right[static_cast<std::size_t>(i)]);
+            }
+            bits->add(a.readPosition);
+            bits->add(a.offsetSamples);
+            bits->add(a.targetOffset);
+            bits->add(a.playedRate);
+        }
         f.readPosition = a.readPosition;
         f.offsetSamples = a.offsetSamples;
         f.targetOffset = a.targetOffset;
@@ -183,6 +215,40 @@ std::vector<BlockFigures> renderSession(float pitchFollow, SessionCoverage& cove
         at += n;
     }
     return figures;
+}
+
+// Six seconds of a settled drawn motion at the free tempo in blocks of 512: the chunks that the
+// fast ways take, far more of them than in the session above.
+void renderSettled(float pitchFollow, BitHash& bits, bool wideLanes)
+{
+    MotionParams p =
+        drawnParams(blockDrawing({1.0f, -0.5f, 0.7f, -1.0f, 0.3f, -0.3f, 0.9f, -0.6f, -0.2f, 0.4f,
+                                  -0.8f, 0.6f, 0.1f, -0.4f, -0.7f, 0.5f}));
+    p.grid = 5;
+    p.slewMs = 10.0f;
+    p.pitchFollow = pitchFollow;
+    const auto engine = makeEngine(sampleRate, 2, p);
+    engine->useWideLanes(wideLanes);
+    std::vector<float> left(512);
+    std::vector<float> right(512);
+    for (int at = 0; at < 6 * 48000; at += 512)
+    {
+        for (int i = 0; i < 512; ++i)
+        {
+            const double x = at + i;
+            left[static_cast<std::size_t>(i)] =
+                static_cast<float>(0.4 * std::sin(0.0131 * x) + 0.2 * std::sin(0.171 * x));
+            right[static_cast<std::size_t>(i)] = static_cast<float>(0.4 * std::sin(0.0117 * x));
+        }
+        float* channels[2] = {left.data(), right.data()};
+        engine->process(channels, 2, 512);
+        for (int i = 0; i < 512; ++i)
+        {
+            bits.add(left[static_cast<std::size_t>(i)]);
+            bits.add(right[static_cast<std::size_t>(i)]);
+        }
+        bits.add(readAnalysisSnapshot(*engine).readPosition);
+    }
 }
 
 void writeReference(const char* path, const std::vector<BlockFigures>& varispeed,
@@ -249,5 +315,29 @@ TEST(RenderRegression, BothRenderersPlayTheRecordedSession)
     {
         SCOPED_TRACE("STRETCH");
         expectMatches(stretch, referenceStretch);
+    }
+}
+
+// The same session, every output sample and the head's figures of every block to the last bit,
+// against what the engine rendered before its passes were split and run in lanes (recorded from
+// that engine's render of this very session): the speed work may not change one bit of the music.
+// Both lane widths where the processor has the wide ones, and the scalar build of the engine (the
+// same test, built without vector lanes) gives the same bits too.
+TEST(RenderRegression, BothRenderersGiveTheRecordedBitsInEveryLaneWidth)
+{
+    constexpr std::uint64_t recordedVarispeed = 0xe9f80ed42a5e7380ull;
+    constexpr std::uint64_t recordedStretch = 0x5c53949e27df0683ull;
+    for (const bool wide : {true, false})
+    {
+        SCOPED_TRACE(wide ? "wide lanes" : "narrow lanes");
+        SessionCoverage coverage;
+        BitHash varispeed;
+        BitHash stretch;
+        renderSession(1.0f, coverage, &varispeed, wide);
+        renderSession(0.0f, coverage, &stretch, wide);
+        renderSettled(1.0f, varispeed, wide);
+        renderSettled(0.0f, stretch, wide);
+        EXPECT_EQ(varispeed.value, recordedVarispeed);
+        EXPECT_EQ(stretch.value, recordedStretch);
     }
 }

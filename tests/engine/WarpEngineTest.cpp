@@ -35,7 +35,7 @@ TEST(WarpEngine, PublishesDefaultsBeforeAnyAudio)
     EXPECT_EQ(readCycleMeter(*engine, peaks), 0);
     EXPECT_EQ(copyWarpSteps(*engine, nullptr, nullptr, 768), 0);
     EXPECT_EQ(engine->getLatencySamples(), 5292);
-    EXPECT_FALSE(engine->resyncRequested.load());
+    EXPECT_FALSE(engine->resyncPending());
 }
 
 TEST(WarpEngine, PrepareSizesTheRingForThirtySeconds)
@@ -115,8 +115,12 @@ TEST(WarpEngine, LatencyIsTheRushRoomPlusTheStretchRenderer)
 TEST(WarpEngine, LatencyFollowsTheSettingsAtBlockStart)
 {
     const auto engine = makeEngine(44100, 1);
-    engine->params.pitchFollow = 0.0f;
-    engine->params.rushRoomMs = 10.0f;
+    changeSettings(*engine,
+                   [](MotionParams& p)
+                   {
+                       p.pitchFollow = 0.0f;
+                       p.rushRoomMs = 10.0f;
+                   });
     // Not yet: the latency is that of the settings in use, and those change at a block start.
     EXPECT_EQ(engine->getLatencySamples(), 5292);
     renderSilence(*engine, 1);
@@ -126,7 +130,7 @@ TEST(WarpEngine, LatencyFollowsTheSettingsAtBlockStart)
 TEST(WarpEngine, BlockBeforePrepareDoesNothing)
 {
     WarpEngine engine;
-    engine.params.amount = 1.0f;
+    changeSettings(engine, [](MotionParams& p) { p.amount = 1.0f; });
     std::vector<float> samples(256, 0.5f);
     float* channel = samples.data();
     engine.process(&channel, 1, 256);
@@ -150,7 +154,7 @@ TEST(WarpEngine, ResetClearsTheRunningStateAndKeepsTheSettings)
 
     engine->reset();
 
-    EXPECT_FALSE(engine->resyncRequested.load());
+    EXPECT_FALSE(engine->resyncPending());
     EXPECT_EQ(engine->getMapStepCount(), steps);
     EXPECT_EQ(engine->readSample(0, 100), 0.0f);
     EXPECT_EQ(engine->readSample(0, 44100 * 2), 0.0f);
@@ -167,6 +171,55 @@ TEST(WarpEngine, ResetClearsTheRunningStateAndKeepsTheSettings)
     EXPECT_EQ(readAnalysisSnapshot(*engine).cycleCounter, 1); // counted afresh from the reset
 }
 
+// A reset clears only the part of the ring written since the last clear, and a new prepare may
+// lay other channels over the same allocation: either way every sample must read zero after it.
+TEST(WarpEngine, EveryRingSampleReadsZeroAfterResetOrPrepare)
+{
+    // At 8 kHz the ring holds 2^18 samples per channel; at 4 kHz with four channels the same
+    // allocation holds 2^17 per channel.
+    constexpr std::int64_t ring8k = 262144;
+    struct Case
+    {
+        const char* name;
+        std::int64_t samples; // rendered at 8 kHz in stereo before the clear
+        double preparedRate;  // 0: reset instead of prepare
+        int preparedChannels;
+    };
+    for (const Case c : {Case{"short run, reset", 1000, 0, 0},
+                         Case{"run longer than the ring, reset", ring8k + 3000, 0, 0},
+                         Case{"short run, prepared again", 1000, 8000, 2},
+                         Case{"run longer than the ring, other layout", ring8k + 3000, 4000, 4},
+                         Case{"run longer than the ring, longer ring", ring8k + 3000, 16000, 1}})
+    {
+        SCOPED_TRACE(c.name);
+        const auto engine = makeEngine(8000, 2, drawnParams(blockDrawing({1, -1})));
+        std::vector<float> left(500, 0.5f);
+        std::vector<float> right(500, -0.25f);
+        for (std::int64_t done = 0; done < c.samples; done += 500)
+        {
+            std::fill(left.begin(), left.end(), 0.5f);
+            std::fill(right.begin(), right.end(), -0.25f);
+            float* channels[] = {left.data(), right.data()};
+            engine->process(channels, 2,
+                            static_cast<int>(std::min<std::int64_t>(500, c.samples - done)));
+        }
+        ASSERT_NE(engine->readSample(1, (c.samples - 1) % ring8k), 0.0f);
+
+        if (c.preparedRate > 0.0)
+            engine->prepare(c.preparedRate, c.preparedChannels);
+        else
+            engine->reset();
+
+        for (int channel = 0; channel < engine->getChannelCount(); ++channel)
+        {
+            std::int64_t nonZero = 0;
+            for (std::int64_t i = 0; i < engine->getRingLength(); ++i)
+                nonZero += engine->readSample(channel, i) != 0.0f ? 1 : 0;
+            EXPECT_EQ(nonZero, 0) << "channel " << channel;
+        }
+    }
+}
+
 TEST(WarpEngine, CycleMeterReadsNothingAfterResetUntilASampleIsMetered)
 {
     auto engine = makeEngine(48000, 2);
@@ -175,7 +228,7 @@ TEST(WarpEngine, CycleMeterReadsNothingAfterResetUntilASampleIsMetered)
     EXPECT_EQ(readCycleMeter(*engine, peaks), cycleMeterBinCount);
 
     engine->reset();
-    engine->params.hostSync = true;
+    changeSettings(*engine, [](MotionParams& p) { p.hostSync = true; });
     engine->syncTransport({true, false, 120.0, 0.0, 4, 4}); // stopped: nothing is metered
     renderSilence(*engine, 64);
     EXPECT_EQ(readCycleMeter(*engine, peaks), 0);

@@ -284,17 +284,17 @@ TEST_F(DeckFixture, ClearFlattensTheDrawingAsOneUndoStepAndAsksForARefit)
 TEST_F(DeckFixture, TwoResyncsBeforeABlockAreOneRequestTakenByTheNextBlock)
 {
     playing.play();
-    auto& request = processor().engine.resyncRequested;
-    ASSERT_FALSE(request.load());
+    auto& engine = processor().engine;
+    ASSERT_FALSE(engine.resyncPending());
 
     click(Access::resyncButton(deck));
     click(Access::resyncButton(deck));
-    EXPECT_TRUE(request.load());
+    EXPECT_TRUE(engine.resyncPending());
 
     playing.play();
-    EXPECT_FALSE(request.load());
+    EXPECT_FALSE(engine.resyncPending());
     playing.play();
-    EXPECT_FALSE(request.load());
+    EXPECT_FALSE(engine.resyncPending());
 }
 
 TEST_F(DeckFixture, PopOutCallsItsCallbackOncePerClickAndNothingWithoutOne)

@@ -202,7 +202,7 @@ TEST(LibraryButtons, BankButtonsDrawTheirStripEvenWhenItIsEmpty)
     }
 }
 
-TEST(LibraryButtons, DrawTheFocusRingOnlyWithTheKeyboardFocus)
+TEST(LibraryButtonsOnScreen, DrawTheFocusRingOnlyWithTheKeyboardFocus)
 {
     if (!hasDisplay())
         GTEST_SKIP() << "no display to hold the keyboard focus";

@@ -327,7 +327,7 @@ TEST_F(PresetBarTest, TellsTheHeaderWhenItLoadedAPreset)
     EXPECT_EQ(processor.getPresetName(), factoryName(7));
 }
 
-TEST_F(PresetBarTest, OpeningTheSelectorShowsNoListAndCanBeAskedAgain)
+TEST_F(PresetBarTest, OpeningTheSelectorOutsideAnEditorShowsNothingAndCanBeAskedAgain)
 {
     makeBar();
     for (int attempt = 0; attempt < 2; ++attempt)

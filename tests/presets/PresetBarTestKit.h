@@ -3,10 +3,16 @@
 // What the preset bar's tests share: its private parts, message boxes that are recorded instead
 // of shown, and a bar on a real processor over a temporary user folder.
 
+#include "editor/HeaderBar.h"
 #include "editor/MessageBoxes.h"
+#include "editor/QuillLookAndFeel.h"
+#include "editor/QuillstreamEditor.h"
 #include "presets/BrowserPreset.h"
 #include "presets/PresetBar.h"
+#include "presets/PresetBrowser.h"
 #include "processor/QuillstreamProcessor.h"
+#include "tests/editor/HeaderBarTestAccess.h"
+#include "tests/editor/QuillstreamEditorTestAccess.h"
 #include "tests/processor/UserFolderFixture.h"
 #include "tests/support/gui/GuiTestSupport.h"
 #include "tests/support/gui/MessageBoxRecorder.h"
@@ -35,6 +41,9 @@ struct PresetBarTestAccess
     }
 
     static void fillPresetMenu(PresetBar& b) { b.fillPresetMenu(); }
+    static void openBrowser(PresetBar& b) { b.openBrowser(); }
+    static void closeBrowser(PresetBar& b) { b.closeBrowser(); }
+    static PresetBrowser* browser(PresetBar& b) { return b.browser.getComponent(); }
     static void stepPreset(PresetBar& b, int delta) { b.stepPreset(delta); }
     static void completeSave(PresetBar& b, const juce::String& name) { b.completeSave(name); }
     static void finishSaveDialog(PresetBar& b, int result, const juce::String& name)
@@ -85,5 +94,31 @@ protected:
     QuillstreamProcessor processor;
     RecordedBoxes boxes;
     std::unique_ptr<PresetBar> bar;
+};
+
+// The plug-in's editor with the parts that the preset library meets: its content component,
+// which the library covers, and the header with the preset row.
+struct LibraryEditor : QuillstreamEditor
+{
+    explicit LibraryEditor(QuillstreamProcessor& p)
+        : QuillstreamEditor(p), content(QuillstreamEditorTestAccess::content(*this)),
+          header(QuillstreamEditorTestAccess::header(*this))
+    {
+    }
+
+    PresetBar& bar() { return HeaderBarTestAccess::presetBar(header); }
+
+    // The browsers among the content's children.
+    std::vector<PresetBrowser*> browsers()
+    {
+        std::vector<PresetBrowser*> found;
+        for (auto* child : content.getChildren())
+            if (auto* browser = dynamic_cast<PresetBrowser*>(child))
+                found.push_back(browser);
+        return found;
+    }
+
+    juce::Component& content;
+    HeaderBar& header;
 };
 } // namespace quill::testing

@@ -41,7 +41,7 @@ juce::KeyPress press(int code, int modifiers = 0)
 }
 } // namespace
 
-TEST(PresetBrowserKeys, ActTheSameFromEachPlaceThatHasTheFocus)
+TEST(PresetBrowserKeysOnScreen, ActTheSameFromEachPlaceThatHasTheFocus)
 {
     if (!hasDisplay())
         GTEST_SKIP() << "no display to deliver keys";
@@ -102,7 +102,7 @@ TEST(PresetBrowserKeys, ActTheSameFromEachPlaceThatHasTheFocus)
         for (const Door door : {field, list, browser})
         {
             SCOPED_TRACE(juce::String(c.name) + " from the " + doorNames[door]);
-            searchField.setText("abcd", false);
+            searchField.setText("late", false);
             searchField.setCaretPosition(2);
             resultList.selectRow(5);
             loads.clear();
@@ -122,7 +122,7 @@ TEST(PresetBrowserKeys, ActTheSameFromEachPlaceThatHasTheFocus)
             {
                 EXPECT_EQ(searchField.getCaretPosition(), caret);
             }
-            EXPECT_EQ(searchField.getText(), "abcd");
+            EXPECT_EQ(searchField.getText(), "late");
             EXPECT_EQ(loads, c.loads);
             EXPECT_EQ(closes, c.closes);
             EXPECT_TRUE(!c.focusInField || searchField.hasKeyboardFocus(false));

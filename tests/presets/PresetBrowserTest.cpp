@@ -542,7 +542,7 @@ TEST(PresetBrowser, ClearingTheSearchRebuildsOnceAndNotAgainLater)
     }
 }
 
-TEST(PresetBrowser, ClearingTheSearchLeavesTheFocusInTheField)
+TEST(PresetBrowserOnScreen, ClearingTheSearchLeavesTheFocusInTheField)
 {
     if (!hasDisplay())
         GTEST_SKIP() << "no display to hold the keyboard focus";

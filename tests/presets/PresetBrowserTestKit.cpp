@@ -74,8 +74,13 @@ const BrowserPreset& BrowserFixture::entryAt(int row)
 
 int BrowserFixture::rowOf(const juce::String& key)
 {
-    const auto& results = BrowserAccess::results(*browser);
-    const auto& presets = BrowserAccess::presets(*browser);
+    return rowOfKey(*browser, key);
+}
+
+int rowOfKey(PresetBrowser& b, const juce::String& key)
+{
+    const auto& results = BrowserAccess::results(b);
+    const auto& presets = BrowserAccess::presets(b);
     for (size_t row = 0; row < results.size(); ++row)
         if (results[row].presetIndex >= 0 &&
             presets[static_cast<size_t>(results[row].presetIndex)].key == key)

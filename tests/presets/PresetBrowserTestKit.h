@@ -69,6 +69,8 @@ struct PresetBrowserTestAccess
     static juce::Rectangle<int> rightPanel(const Browser& b) { return b.rightPanel; }
     static juce::Rectangle<int> columnHeadArea(const Browser& b) { return b.columnHeadArea; }
     static int selectedRow(const Browser& b) { return b.selectedRow(); }
+    static const juce::File& favoritesFile(const Browser& b) { return b.favoritesFile; }
+    static void paintMotionPortrait(Browser& b, juce::Graphics& g) { b.paintMotionPortrait(g); }
 };
 } // namespace quill
 
@@ -119,6 +121,9 @@ struct BrowserFixture
     QuillLookAndFeel lookAndFeel;
     std::unique_ptr<PresetBrowser> browser;
 };
+
+// The first result row that shows the entry of that key; -1 when none does.
+int rowOfKey(PresetBrowser& browser, const juce::String& key);
 
 // Clicks a button as JUCE does (its click arrives as a message).
 void click(juce::Button& button);

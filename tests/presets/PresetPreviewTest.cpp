@@ -171,7 +171,7 @@ TEST(PresetPreview, TakesTheLatencyOfTheBlockItRenders)
         block.pitchFollow = c.pitchFollow;
         EXPECT_EQ(engine.getLatencySamplesFor(block), c.samples);
 
-        engine.params = block;
+        engine.setBlockSettings(block);
         float sample = 0.0f;
         float* channels[] = {&sample};
         engine.process(channels, 1, 1);

@@ -99,8 +99,8 @@ TEST(AudioPath, ChoosesTheTempoOfEachBlockFromTheHostOrTheFreeTempo)
         EXPECT_DOUBLE_EQ(AudioPathTestAccess::currentTempo(p.processor), c.expected);
         // The engine plays at the same tempo as the processor chose.
         EXPECT_DOUBLE_EQ(readAnalysisSnapshot(p.processor.engine).referenceBpm, c.expected);
-        EXPECT_NEAR(p.processor.engine.params.maxSpeedRatio, expectedMaxSpeedRatio(c.expected),
-                    1e-4);
+        EXPECT_NEAR(p.processor.engine.blockSettings().maxSpeedRatio,
+                    expectedMaxSpeedRatio(c.expected), 1e-4);
     }
 }
 
@@ -140,7 +140,7 @@ TEST(AudioPath, GivesTheEngineAHighestRateThatFallsWithTheTempo)
         setPlain(p.processor, "freebpm", c.freeBpm);
         p.playHead.bpm = c.hostBpm;
         p.play();
-        EXPECT_NEAR(p.processor.engine.params.maxSpeedRatio, c.expected, 0.005);
+        EXPECT_NEAR(p.processor.engine.blockSettings().maxSpeedRatio, c.expected, 0.005);
     }
 }
 
@@ -162,7 +162,7 @@ TEST(AudioPath, FillsTheEngineSettingsFromTheParametersAndTheDrawing)
     draw(processor, [](std::size_t i) { return static_cast<float>(i) / 768.0f - 0.5f; });
     p.play();
 
-    const MotionParams& s = processor.engine.params;
+    const MotionParams& s = processor.engine.blockSettings();
     EXPECT_FLOAT_EQ(s.amount, 0.25f);
     EXPECT_FLOAT_EQ(s.mix, 0.75f);
     EXPECT_FLOAT_EQ(s.jump, 0.6f);
@@ -205,7 +205,7 @@ TEST(AudioPath, LocksThePitchWheneverTheStretchRendererIsChosen)
         setPlain(p.processor, "renderer", c.renderer);
         setPlain(p.processor, "pitchfollow", c.pitchFollow);
         p.play();
-        EXPECT_FLOAT_EQ(p.processor.engine.params.pitchFollow, c.expected);
+        EXPECT_FLOAT_EQ(p.processor.engine.blockSettings().pitchFollow, c.expected);
     }
 }
 
@@ -216,7 +216,7 @@ TEST(AudioPath, ReadsAParameterThatIsNotANumberAsItsDefault)
     auto& processor = p.processor;
     setPlain(processor, "hostsync", 0.0f);
     p.play();
-    const MotionParams defaults = processor.engine.params;
+    const MotionParams defaults = processor.engine.blockSettings();
 
     for (const float bad :
          {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
@@ -231,7 +231,7 @@ TEST(AudioPath, ReadsAParameterThatIsNotANumberAsItsDefault)
             value->store(bad);
         p.play();
 
-        const MotionParams& s = processor.engine.params;
+        const MotionParams& s = processor.engine.blockSettings();
         EXPECT_FLOAT_EQ(s.amount, 1.0f);
         EXPECT_FLOAT_EQ(s.mix, 1.0f);
         EXPECT_EQ(s.cycle, 5);
@@ -253,8 +253,8 @@ TEST(AudioPath, ReadsAParameterThatIsNotANumberAsItsDefault)
     processor.cycleValue->store(1.0e30f);
     processor.holdValue->store(-1.0e30f);
     p.play();
-    EXPECT_EQ(processor.engine.params.cycle, 8);
-    EXPECT_EQ(processor.engine.params.grid, 0);
+    EXPECT_EQ(processor.engine.blockSettings().cycle, 8);
+    EXPECT_EQ(processor.engine.blockSettings().grid, 0);
 }
 
 TEST(AudioPath, CarriesTheLimitsToTheTempoOfTheBlock)
@@ -263,8 +263,8 @@ TEST(AudioPath, CarriesTheLimitsToTheTempoOfTheBlock)
     p.processor.setTempoLimits(90.0f, 150.0f, 120.0);
     p.playHead.bpm = 60.0;
     p.play();
-    EXPECT_FLOAT_EQ(p.processor.engine.params.slowLimitBpm, 45.0f);
-    EXPECT_FLOAT_EQ(p.processor.engine.params.fastLimitBpm, 75.0f);
+    EXPECT_FLOAT_EQ(p.processor.engine.blockSettings().slowLimitBpm, 45.0f);
+    EXPECT_FLOAT_EQ(p.processor.engine.blockSettings().fastLimitBpm, 75.0f);
 }
 
 TEST(AudioPath, KeepsThePreviousLimitsWhileTheGroupIsBeingWritten)
@@ -273,17 +273,17 @@ TEST(AudioPath, KeepsThePreviousLimitsWhileTheGroupIsBeingWritten)
     auto& processor = p.processor;
     setPlain(processor, "leftbpm", 90.0f);
     p.play();
-    ASSERT_FLOAT_EQ(processor.engine.params.slowLimitBpm, 90.0f);
+    ASSERT_FLOAT_EQ(processor.engine.blockSettings().slowLimitBpm, 90.0f);
 
     auto& sequence = AudioPathTestAccess::limitsSequence(processor);
     sequence.fetch_add(1); // a writer is half-way through
     setPlain(processor, "leftbpm", 80.0f);
     p.play();
-    EXPECT_FLOAT_EQ(processor.engine.params.slowLimitBpm, 90.0f);
+    EXPECT_FLOAT_EQ(processor.engine.blockSettings().slowLimitBpm, 90.0f);
 
     sequence.fetch_add(1);
     p.play();
-    EXPECT_FLOAT_EQ(processor.engine.params.slowLimitBpm, 80.0f);
+    EXPECT_FLOAT_EQ(processor.engine.blockSettings().slowLimitBpm, 80.0f);
 }
 
 TEST(AudioPath, ReportsTheLatencyAtPrepareAndTheTimerCorrectsIt)

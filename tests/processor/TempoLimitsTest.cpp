@@ -107,7 +107,7 @@ TEST(TempoLimits, FollowTheTempoAndComeBackExactly)
 
     // The next block plays with them.
     p.play();
-    EXPECT_FLOAT_EQ(processor.engine.params.slowLimitBpm, 97.5f);
+    EXPECT_FLOAT_EQ(processor.engine.blockSettings().slowLimitBpm, 97.5f);
 
     // Many moves later, back at 120 BPM: the values the user gave, not a drifted copy.
     for (const double bpm : {131.0, 97.0, 133.3, 60.0, 120.0})
