@@ -93,19 +93,19 @@ void QuillstreamProcessor::loadFactoryPreset(int presetId)
         const double tempo = effectiveTempo(hostSyncValue->load() > 0.5f, freeBpmValue->load());
         const auto preset = applyFactoryPresetRow(row, tempo);
 
-        setParameterValue("renderer", row.stretch ? 1.0f : 0.0f);
-        setParameterValue("pitchfollow", preset.pitchFollow);
-        setParameterValue("amount", row.amount);
-        setParameterValue("jump", factoryJump);
-        setParameterValue("slew", row.slewMs);
-        setParameterValue("cycle", static_cast<float>(row.cycle));
-        setParameterValue("hold", static_cast<float>(row.grid));
+        setParameterValue(paramIds::renderer, row.stretch ? 1.0f : 0.0f);
+        setParameterValue(paramIds::pitchFollow, preset.pitchFollow);
+        setParameterValue(paramIds::amount, row.amount);
+        setParameterValue(paramIds::jump, factoryJump);
+        setParameterValue(paramIds::slew, row.slewMs);
+        setParameterValue(paramIds::cycle, static_cast<float>(row.cycle));
+        setParameterValue(paramIds::grid, static_cast<float>(row.grid));
 
         setTempoLimits(preset.slowLimitBpm, preset.fastLimitBpm, tempo);
         trackLimits(tempo);
 
-        setParameterValue("rushheadroom", row.rushRoomMs);
-        setParameterValue("maxrecovery", row.maxCatchUp);
+        setParameterValue(paramIds::rushRoom, row.rushRoomMs);
+        setParameterValue(paramIds::maxRecovery, row.maxCatchUp);
 
         replaceDrawing(preset.drawing);
         writeDrawingToState();
@@ -220,7 +220,7 @@ bool QuillstreamProcessor::matchesPresetReference() const
 
         const auto stored = static_cast<float>(static_cast<double>(reference.getProperty(id)));
         const float live = ranged->getValue();
-        if (rescale && (id == "leftbpm" || id == "rightbpm"))
+        if (rescale && (id == paramIds::slowLimit || id == paramIds::fastLimit))
         {
             const float expected =
                 rescaleTempoLimit(plainValue(*ranged, stored), referenceTempo, liveTempo);

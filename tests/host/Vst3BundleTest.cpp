@@ -139,15 +139,15 @@ TEST_F(Vst3Bundle, ShowsTheSixteenParametersWithTheirDefaults)
 
 TEST_F(Vst3Bundle, FindsParametersByIdNameOrIndexAndReadsTypedText)
 {
-    EXPECT_EQ(plugin->findParameter("amount"), instance().getParameters()[0]);
+    EXPECT_EQ(plugin->findParameter(paramIds::amount), instance().getParameters()[0]);
     EXPECT_EQ(plugin->findParameter("rush room"), instance().getParameters()[6]);
     EXPECT_EQ(plugin->findParameter("15"), instance().getParameters()[15]);
     EXPECT_EQ(plugin->findParameter("nothing"), nullptr);
 
-    EXPECT_EQ(plugin->setParameterFromText("mix", "25 %"), "");
-    EXPECT_EQ(plugin->findParameter("mix")->getCurrentValueAsText(), "25.0 %");
-    EXPECT_EQ(plugin->setParameterFromText("cycle", "1/16"), "");
-    EXPECT_EQ(plugin->findParameter("cycle")->getCurrentValueAsText(), "1/16");
+    EXPECT_EQ(plugin->setParameterFromText(paramIds::mix, "25 %"), "");
+    EXPECT_EQ(plugin->findParameter(paramIds::mix)->getCurrentValueAsText(), "25.0 %");
+    EXPECT_EQ(plugin->setParameterFromText(paramIds::cycle, "1/16"), "");
+    EXPECT_EQ(plugin->findParameter(paramIds::cycle)->getCurrentValueAsText(), "1/16");
     EXPECT_NE(plugin->setParameterFromText("nothing", "1"), "");
 }
 
@@ -190,7 +190,7 @@ TEST_F(Vst3Bundle, ReportsTheProcessorsLatencyToTheHost)
 // and the plug-in's timer tells the host through the VST3 interface.
 TEST_F(Vst3Bundle, TellsTheHostOfTheStretchLatencyAfterTheFirstBlock)
 {
-    ASSERT_EQ(plugin->setParameterFromText("renderer", "STRETCH (pitch locked)"), "");
+    ASSERT_EQ(plugin->setParameterFromText(paramIds::renderer, "STRETCH (pitch locked)"), "");
     instance().prepareToPlay(sampleRate, blockSize);
     EXPECT_EQ(plugin->getLatencySamples(), varispeedLatency);
 
@@ -200,7 +200,7 @@ TEST_F(Vst3Bundle, TellsTheHostOfTheStretchLatencyAfterTheFirstBlock)
     instance().processBlock(block, midi);
     EXPECT_EQ(latencyOnceItReaches(*plugin, stretchLatency), stretchLatency);
 
-    ASSERT_EQ(plugin->setParameterFromText("renderer", "VARISPEED (pitch follows)"), "");
+    ASSERT_EQ(plugin->setParameterFromText(paramIds::renderer, "VARISPEED (pitch follows)"), "");
     block.clear();
     instance().processBlock(block, midi);
     EXPECT_EQ(latencyOnceItReaches(*plugin, varispeedLatency), varispeedLatency);
@@ -220,8 +220,8 @@ TEST_F(Vst3Bundle, DelaysClicksByExactlyTheStatedLatencyAtMorphZero)
                          Case{"STRETCH (pitch locked)", stretchLatency}})
     {
         SCOPED_TRACE(c.renderer);
-        ASSERT_EQ(plugin->setParameterFromText("amount", "0"), "");
-        ASSERT_EQ(plugin->setParameterFromText("renderer", c.renderer), "");
+        ASSERT_EQ(plugin->setParameterFromText(paramIds::amount, "0"), "");
+        ASSERT_EQ(plugin->setParameterFromText(paramIds::renderer, c.renderer), "");
         RenderSettings settings;
         settings.sampleRate = sampleRate;
         settings.blockSize = blockSize;

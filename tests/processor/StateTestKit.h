@@ -137,7 +137,7 @@ inline void customise(QuillstreamProcessor& processor)
     state.setProperty("canvasWindowBounds", "40 60 900 500", nullptr);
 
     juce::ValueTree reference(presetReferenceKey);
-    reference.setProperty("amount", 0.25, nullptr);
+    reference.setProperty(paramIds::amount, 0.25, nullptr);
     reference.setProperty(limitsTempoKey, 120.0, nullptr);
     reference.appendChild(state.getChildWithName(paintKey).createCopy(), nullptr);
     state.appendChild(reference, nullptr);
