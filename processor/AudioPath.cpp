@@ -224,8 +224,10 @@ void QuillstreamProcessor::updateDisplayBlock(const AnalysisSnapshot& s, double 
 void QuillstreamProcessor::reportLatency(int samples)
 {
     reportedLatency.store(samples, std::memory_order_relaxed);
-    // setLatencySamples tells the host (a latency change through updateHostDisplay, which the
-    // VST3 client turns into a component restart on the message thread) only of a new value.
+    // setLatencySamples tells the host only of a new value: a latency change through
+    // updateHostDisplay, which JUCE's VST3 client turns into a component restart on its message
+    // thread. That is the host's own thread once the host has attached its run loop; until then
+    // JUCE's Linux client runs its messages, and so this timer, on a thread of its own.
     if (samples != getLatencySamples())
         setLatencySamples(samples);
 }
