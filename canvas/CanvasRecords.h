@@ -63,6 +63,10 @@ struct StepExplanation
     float anchorY = 0.0f; // y of the step's drawn level
     bool playsAsDrawn = false;
     juce::String edgeNote;
+    // The card carries the headline and the reasons' sentences: some reason applies, or the
+    // point under the pointer is not reached.
+    bool explained = false;
+    juce::String headline; // set while explained
 };
 
 // The selected block: a range of grid steps (STEPS), grid points (RAMPS) or cells (FREE).
@@ -152,4 +156,14 @@ enum BlockTransform : int
     doubleBlockTime = 2,
     tripleBlockTime = 3,
     smoothBlock = 4,
+};
+
+// Where the tempo and the heard audio stand in the cycle, from the engine's analysis; all zero
+// while the cycle's length is unknown.
+struct CyclePositions
+{
+    bool valid = false;
+    double tempoPhase = 0.0; // 0..1
+    double audioPhase = 0.0; // 0..1, the tempo phase less the offset
+    double offsetMs = 0.0;   // positive behind the beat, negative ahead
 };

@@ -424,7 +424,11 @@ void PaintCanvas::timerCallback()
     followStoredDrawMode();
     followStoredPen();
     dropStaleBlock();
+    commitRestingRunScale();
+    armCycleFlash();
     updateConserveMeter();
+    updateRushRoomFit();
+    preview.expire(); // the paint that follows may simulate again
     repaint();
 }
 

@@ -5,6 +5,7 @@
 #include "canvas/ConserveMeter.h"
 #include "canvas/GridLink.h"
 #include "canvas/MorphBar.h"
+#include "canvas/PreviewSimulation.h"
 #include "engine/CycleSimulation.h"
 #include "engine/EngineSnapshots.h"
 #include "engine/MotionModel.h"
@@ -30,8 +31,9 @@ class QuillstreamProcessor;
 // The class is written in several files, one per concern: PaintCanvas.cpp (construction, layout,
 // editor settings, view geometry, the timer), PaintCanvasAnalysis.cpp (the engine's analysis,
 // balance, rush room and explanations), PaintCanvasStrokes.cpp (pointer, strokes, pens, pulling),
-// PaintCanvasBlocks.cpp (block selection and block edits), PaintCanvasInput.cpp (keys, menu,
-// wheel) and PaintCanvasPainting.cpp (paint and the grid marks).
+// PaintCanvasBlocks.cpp (block selection and block edits), PaintCanvasInput.cpp (keys and the
+// edit menu), PaintCanvasWheel.cpp (zoom, scroll and the wheel's depth scaling) and
+// PaintCanvasPainting.cpp (paint and the grid marks).
 //
 // Threads: message thread, except parameterValueChanged and parameterGestureChanged, which the
 // host may call on any thread; they touch only the atomic refitAfterGesture.
@@ -225,6 +227,70 @@ public:
     // Abandons a running block drag: the drawing as before the press, the block where it was.
     void cancelBlockDrag();
 
+    //==============================================================================================
+    // The edit menu, the keys, zoom and scroll, and the wheel's depth scaling of a run
+    // (PaintCanvasInput.cpp, PaintCanvasWheel.cpp). The menu and the keys reach the drawing only
+    // through the whole-drawing edits of the processor and the block edits above; a wheel scaling
+    // writes the cells in place and becomes one undo step when it comes to rest.
+
+    // The EDIT menu's result ids.
+    enum EditMenuItem : int
+    {
+        reverseDrawingItem = 1,
+        invertDrawingItem = 2,
+        doubleTimeDrawingItem = 3,
+        tripleTimeDrawingItem = 4,
+        nudgeLeftItem = 5,
+        nudgeRightItem = 6,
+        clearItem = 7,
+        undoItem = 8,
+        redoItem = 9,
+        deleteBlockItem = 10,
+        reverseBlockItem = 11,
+        invertBlockItem = 12,
+        doubleTimeBlockItem = 13,
+        tripleTimeBlockItem = 14,
+        selectAllItem = 15,
+        smoothBlockItem = 16,
+        smoothDrawingItem = 17,
+    };
+
+    // The EDIT menu as it opens now: the block's items first when there is a valid block, then
+    // Undo, Redo and Select all, then the whole drawing's items (a submenu with a block, else a
+    // section), which need something drawn.
+    juce::PopupMenu buildEditMenu() const;
+    // Performs an EditMenuItem on the drawing as it is now; 0 (dismissed) and other ids do nothing.
+    void applyEditMenuResult(int id);
+    // What a shown menu calls back with its result: applyEditMenuResult while this canvas exists.
+    std::function<void(int)> editMenuCallback();
+
+    // The zoomed view (visibleStart, visibleFraction, 1/32..1 of the cycle). Zooms by `factor`
+    // (above 1 zooms in), keeping the cycle position `position` where it is on the plot.
+    void zoomAround(double position, double factor);
+    // Moves the zoomed view by `delta` of the cycle, within the cycle.
+    void scrollView(double delta);
+    bool isPositionVisible(double position) const;
+
+    // A wheel scaling is active, the pointer is still over its run on its side of the zero line,
+    // and the drawing, tempo and limits are as the scaling left them.
+    bool isRunScaleCurrent() const;
+    // Scales the depth of the run under the pointer by wheel notches (positive moves it up): each
+    // notch moves the run's peak by 0.025 of full height, up to full height, and turning back
+    // stops at the drawn size.
+    void scaleRunDepth(float notches);
+    // Marks where a scaling met the edge of the field, for the explanation texts.
+    void showWheelHint(int side);
+
+private:
+    // A stroke, a block drag or a selection rectangle runs.
+    bool isPointerBusy() const noexcept;
+    // A scaling record for the run, measured on the drawing as it is; runPeak 0 for no run.
+    RunDepthScale prepareRunScale(const DrawnRun& run) const;
+    // The tick's commit of a scaling whose wheel has rested for 350 ms.
+    void commitRestingRunScale();
+    // Whether the processor's cells equal `cells`.
+    bool cellsEqual(const float* cells) const;
+
 private:
     // Cells between the processor and a working array. A store is a write of every cell: held to
     // -1..1 and marking the drawing as drawn. A restore puts back a whole drawing, both flags too.
@@ -358,6 +424,61 @@ private:
     // The zoomed view: the cycle position at the plot's left edge and the part of the cycle shown.
     double visibleStart = 0.0;
     double visibleFraction = 1.0;
+
+    //==============================================================================================
+    // Reach analysis, the cycle-start flash, the rush-room fit and the cycle simulation the
+    // canvas previews (PaintCanvasAnalysis.cpp)
+
+public:
+    // The RUSH and DRAG runs of the drawn steps, in order; runs do not wrap across the cycle's
+    // end.
+    std::vector<DrawnRun> drawnRuns() const;
+    static std::vector<DrawnRun> runsOfSteps(const double* values, int count);
+
+    // The cell height (-1..1 at the limits) at which a step plays at this tempo ratio, under the
+    // snapshot's tempo and limits; or under the current analysis.
+    static double rateToHeight(double rate, const AnalysisSnapshot& snapshot) noexcept;
+    double rateToHeight(double rate) const;
+    // The heights at which auto-balance plays each drawn step's over side divided by MORPH (0 on
+    // the other side), or empty while no auto-balance is at work on this drawing.
+    std::vector<float> playedStepHeights() const;
+    // 0 without a run or rates, 2 when the pointer lies on drawn height of the run that the
+    // simulated rates (rateCount across the cycle) do not reach by more than 2 px, else 1.
+    // values: the drawn steps, count of them.
+    int reachStatusAt(juce::Point<float> pointer, const DrawnRun& run, const double* values,
+                      int count, const double* rates, int rateCount) const;
+
+    // The tick's flash step: arms the flash at a cycle start that moved the audio while the
+    // drawing evens out.
+    void armCycleFlash();
+    struct FlashTiming
+    {
+        double cycleLengthMs = 1.0e9;
+        int holdMs = 800;
+        int fadeMs = 600;
+    };
+    static FlashTiming flashTimingFor(double cycleSamples, double sampleRate) noexcept;
+    static float flashLevelAt(juce::uint32 elapsedMs, double cycleLengthMs, int holdMs,
+                              int fadeMs) noexcept;
+
+    CyclePositions cyclePositions() const;
+    static CyclePositions cyclePositionsOf(const AnalysisSnapshot& snapshot) noexcept;
+
+    // What the fit is about to set (ms) while it fits a drawn motion's analysis, else -1: the
+    // deck's note. Before any audio the analysis is no drawn one and the fit waits.
+    int rushRoomFitTargetMs() const;
+
+    // The one cycle simulation of this canvas, refreshed at most once per tick (fitting: with the
+    // rush room the fit is going to set).
+    const quill::PreviewSimulation& previewSimulation() const;
+
+private:
+    int rushRoomNeededMs(const AnalysisSnapshot& snapshot) const;
+    void setRushRoomInLastUndoStep(int ms);
+    // The drawing's drawn steps into values (768 at most); returns how many.
+    int readDrawnSteps(double* values) const;
+
+    mutable quill::PreviewSimulation preview;
 
     friend struct PaintCanvasTestAccess;
 

@@ -1,10 +1,14 @@
 // PaintCanvas: what the canvas works out from the engine's analysis and the drawing: the balance
-// of RUSH and DRAG, the rush room the drawing needs and its automatic fit, the previews of the
-// cycle simulation, the cycle-start flash, and the explanation and status texts.
+// of RUSH and DRAG, the runs of the drawing and how far they are reached in play, the rush room
+// the drawing needs and its automatic fit, the previews of the cycle simulation, the cycle-start
+// flash, and the explanation and status texts.
 
 #include "canvas/PaintCanvas.h"
 
+#include "canvas/BalanceTexts.h"
 #include "canvas/CanvasClock.h"
+#include "canvas/StepExplanations.h"
+#include "editor/Fonts.h"
 #include "processor/ParameterIds.h"
 #include "processor/QuillstreamProcessor.h"
 
@@ -20,6 +24,8 @@ constexpr double highestBpm = 1000.0;
 constexpr int rushRoomFallbackMaxMs = 3000;
 constexpr double evenBelow = 0.01;
 constexpr double oneSidedFrom = 0.999999999;
+constexpr double drawnAbove = 1.0e-6;
+constexpr int fitRepeatsNeeded = 3; // the need reads the same on four ticks in a row
 
 double usableSampleRate(double rate)
 {
@@ -35,6 +41,17 @@ AnalysisSnapshot PaintCanvas::getAnalysisSnapshot() const
     snapshot.fastLimitBpm = juce::jlimit(lowestBpm, highestBpm, static_cast<double>(fast));
     return snapshot;
 }
+
+int PaintCanvas::readDrawnSteps(double* values) const
+{
+    const auto drawing = processor.getDrawing();
+    const int steps = countDrawnSteps(drawing, gridStepCount());
+    downsampleCells(drawing, steps, values);
+    return steps;
+}
+
+//==================================================================================================
+// Balance
 
 std::pair<double, bool> PaintCanvas::balanceOfSteps(const double* steps, int count, double tempoBpm,
                                                     double slowBpm, double fastBpm) noexcept
@@ -57,15 +74,141 @@ std::pair<double, bool> PaintCanvas::balanceOfSteps(const double* steps, int cou
 
 std::pair<double, bool> PaintCanvas::conserveBalance() const
 {
-    const auto drawing = processor.getDrawing();
-    const int steps = countDrawnSteps(drawing, gridStepCount());
     double values[drawingCellCount];
-    downsampleCells(drawing, steps, values);
+    const int steps = readDrawnSteps(values);
     applyJump(values, steps, parameterValue(paramIds::jump));
 
     const auto snapshot = getAnalysisSnapshot();
     return balanceOfSteps(values, steps, snapshot.tempoBpm, snapshot.slowLimitBpm,
                           snapshot.fastLimitBpm);
+}
+
+//==================================================================================================
+// Runs and reach
+
+std::vector<DrawnRun> PaintCanvas::runsOfSteps(const double* values, int count)
+{
+    std::vector<DrawnRun> runs;
+    for (int i = 0; i < count; ++i)
+    {
+        const int side = values[i] > drawnAbove ? 1 : (values[i] < -drawnAbove ? -1 : 0);
+        if (side == 0)
+            continue;
+        if (!runs.empty() && runs.back().side == side && runs.back().lastStep == i - 1)
+            runs.back().lastStep = i;
+        else
+            runs.push_back({i, i, side});
+    }
+    return runs;
+}
+
+std::vector<DrawnRun> PaintCanvas::drawnRuns() const
+{
+    double values[drawingCellCount];
+    const int steps = readDrawnSteps(values);
+    return runsOfSteps(values, steps);
+}
+
+DrawnRun PaintCanvas::runUnderPointer() const
+{
+    if (!hoverInPlot || strokeActive || blockDragKind != 0 || selecting)
+        return {};
+    const auto plot = plotBounds();
+    if (!plot.contains(lastMouse))
+        return {};
+    if (hoveredHandle != 0 && hasValidBlock())
+        return {}; // the block's handle has the pointer
+
+    double values[drawingCellCount];
+    const int n = readDrawnSteps(values);
+    if (n <= 0)
+        return {};
+    const int step =
+        std::clamp(static_cast<int>(std::floor(positionFromX(lastMouse.x) * n)), 0, n - 1);
+    const int side = lastMouse.y < plot.getCentreY() ? 1 : -1;
+    for (const auto& run : runsOfSteps(values, n))
+        if (run.side == side && run.firstStep <= step && step <= run.lastStep)
+            return run;
+    return {};
+}
+
+double PaintCanvas::rateToHeight(double rate, const AnalysisSnapshot& snapshot) noexcept
+{
+    const double tempo = std::max(snapshot.tempoBpm, 1.0);
+    const double span =
+        rate >= 1.0 ? snapshot.fastLimitBpm / tempo - 1.0 : 1.0 - snapshot.slowLimitBpm / tempo;
+    return (rate - 1.0) / std::max(span, 0.001);
+}
+
+double PaintCanvas::rateToHeight(double rate) const
+{
+    return rateToHeight(rate, getAnalysisSnapshot());
+}
+
+std::vector<float> PaintCanvas::playedStepHeights() const
+{
+    const auto [imbalance, anythingDrawn] = conserveBalance();
+    const double magnitude = std::abs(imbalance);
+    if (!anythingDrawn || !(magnitude >= evenBelow) || magnitude >= oneSidedFrom)
+        return {};
+    const auto snapshot = getAnalysisSnapshot();
+    const int n = drawnStepCount();
+    const float amount = effectiveAmount();
+    if (!snapshot.drawnBalance || snapshot.stepCount != n || amount < 0.01f)
+        return {};
+    double rates[drawingCellCount];
+    if (processor.copyWarpSteps(rates, nullptr, drawingCellCount) != n)
+        return {};
+
+    const double sign = imbalance > 0.0 ? 1.0 : -1.0;
+    std::vector<float> heights(static_cast<size_t>(n), 0.0f);
+    for (int i = 0; i < n; ++i)
+    {
+        const double h = rateToHeight(1.0 + rates[i], snapshot) / amount;
+        if (h * sign > 0.0)
+            heights[static_cast<size_t>(i)] = static_cast<float>(h);
+    }
+    return heights;
+}
+
+int PaintCanvas::reachStatusAt(juce::Point<float> pointer, const DrawnRun& run,
+                               const double* values, int count, const double* rates,
+                               int rateCount) const
+{
+    if (run.side == 0 || run.firstStep < 0 || run.firstStep >= count || values == nullptr ||
+        rates == nullptr || rateCount <= 0)
+        return 0;
+    const auto plot = plotBounds();
+    const double half = plot.getHeight() / 2.0;
+    if (!(half > 0.0))
+        return 0;
+
+    const double q = std::clamp(positionFromX(pointer.x), 0.0, 1.0);
+    const int k = std::clamp(static_cast<int>(std::floor(q * count)), run.firstStep,
+                             std::min(run.lastStep, count - 1));
+    const double rate =
+        rates[std::clamp(static_cast<int>(std::floor(q * rateCount)), 0, rateCount - 1)];
+    const double played = std::max(rateToHeight(rate) * run.side, 0.0);
+    const double drawn = run.side * values[k];
+    const double pointerHeight =
+        (plot.getCentreY() - pointer.y) * static_cast<double>(run.side) / half;
+    // More than 2 px of the drawing does not play, and the pointer is on that part.
+    return drawn - played > 2.0 / half && played < pointerHeight ? 2 : 1;
+}
+
+int PaintCanvas::stepReachStatus() const
+{
+    const auto run = runUnderPointer();
+    if (run.side == 0)
+        return 0;
+    const auto snapshot = getAnalysisSnapshot();
+    double values[drawingCellCount];
+    const int n = readDrawnSteps(values);
+    if (!snapshot.drawnBalance || snapshot.stepCount != n)
+        return 0;
+    const auto& simulation = previewSimulation();
+    return reachStatusAt(lastMouse, run, values, n, simulation.trace(),
+                         simulation.trace() != nullptr ? maxEnvelopeBins : 0);
 }
 
 //==================================================================================================
@@ -80,13 +223,17 @@ int PaintCanvas::rushRoomMsForNeed(double needSamples, double sampleRate, int ma
     return static_cast<int>(std::min(rounded, static_cast<double>(std::max(maxMs, 0))));
 }
 
-int PaintCanvas::rushRoomNeededMs() const
+int PaintCanvas::rushRoomNeededMs(const AnalysisSnapshot& snapshot) const
 {
     const auto* rushRoom = processor.apvts.getParameter(paramIds::rushRoom);
     const int maxMs = rushRoom != nullptr ? static_cast<int>(rushRoom->getNormalisableRange().end)
                                           : rushRoomFallbackMaxMs;
-    return rushRoomMsForNeed(getAnalysisSnapshot().neededRushSamples, processor.getSampleRate(),
-                             maxMs);
+    return rushRoomMsForNeed(snapshot.neededRushSamples, processor.getSampleRate(), maxMs);
+}
+
+int PaintCanvas::rushRoomNeededMs() const
+{
+    return rushRoomNeededMs(getAnalysisSnapshot());
 }
 
 int PaintCanvas::rushRoomNeededIfShortMs() const
@@ -137,7 +284,54 @@ void PaintCanvas::requestRushRoomRefit()
 
 void PaintCanvas::updateRushRoomFit()
 {
-    // The fit itself is not built yet: a request stays pending.
+    if (refitAfterGesture.exchange(false))
+        requestRushRoomRefit();
+
+    // A stroke or block drag freezes the count until it ends (its end asks again). So does an
+    // analysis of no drawn motion: before any audio its need reads 0, which must not become the
+    // rush room.
+    if (!refitRequested || strokeActive || blockDragKind != 0)
+        return;
+    const auto snapshot = getAnalysisSnapshot();
+    if (!snapshot.drawnBalance)
+        return;
+    if (!isAutoOn())
+    {
+        refitRequested = false;
+        return;
+    }
+
+    const int need = rushRoomNeededMs(snapshot);
+    if (need != refitCandidateMs)
+    {
+        refitCandidateMs = need;
+        refitRepeatCount = 0;
+        return;
+    }
+    if (++refitRepeatCount < fitRepeatsNeeded)
+        return;
+
+    refitRequested = false;
+    if (juce::roundToInt(parameterValue(paramIds::rushRoom)) != need)
+        setRushRoomInLastUndoStep(need);
+}
+
+void PaintCanvas::setRushRoomInLastUndoStep(int ms)
+{
+    auto* rushRoom = processor.apvts.getParameter(paramIds::rushRoom);
+    if (rushRoom == nullptr)
+        return;
+    // The first commit closes what is pending as a step of its own; the change then joins the
+    // newest step, so one undo takes back the edit together with the rush room fitted to it.
+    processor.performInLastUndoStep(
+        [rushRoom, ms]
+        {
+            const auto& range = rushRoom->getNormalisableRange();
+            rushRoom->beginChangeGesture();
+            rushRoom->setValueNotifyingHost(
+                range.convertTo0to1(range.snapToLegalValue(static_cast<float>(ms))));
+            rushRoom->endChangeGesture();
+        });
 }
 
 bool PaintCanvas::isFittingRushRoom() const
@@ -146,34 +340,122 @@ bool PaintCanvas::isFittingRushRoom() const
            (strokeActive || blockDragKind != 0 || refitRequested || runScale.pendingCommit);
 }
 
-int PaintCanvas::previewStepSimulation(StepSimulation*, int)
+int PaintCanvas::rushRoomFitTargetMs() const
 {
-    return 0; // no simulation to show yet
+    if (!isFittingRushRoom())
+        return -1;
+    const auto snapshot = getAnalysisSnapshot();
+    return snapshot.drawnBalance ? rushRoomNeededMs(snapshot) : -1;
+}
+
+//==================================================================================================
+// The cycle simulation the canvas previews
+
+const quill::PreviewSimulation& PaintCanvas::previewSimulation() const
+{
+    if (!preview.isFresh())
+        preview.refresh(processor.engine, isFittingRushRoom()
+                                              ? static_cast<double>(rushRoomNeededMs())
+                                              : quill::PreviewSimulation::engineRushRoom);
+    return preview;
+}
+
+int PaintCanvas::previewStepSimulation(StepSimulation* steps, int capacity)
+{
+    const auto& simulation = previewSimulation();
+    const int count = std::min(simulation.stepCount(), std::max(capacity, 0));
+    if (steps != nullptr && count > 0)
+        std::copy_n(simulation.stepRecords(), count, steps);
+    return steps != nullptr ? count : 0;
 }
 
 std::vector<double> PaintCanvas::previewTrace()
 {
-    return {};
+    const auto* trace = previewSimulation().trace();
+    if (trace == nullptr)
+        return {};
+    return {trace, trace + maxEnvelopeBins};
+}
+
+//==================================================================================================
+// The cycle-start flash and the positions in the cycle
+
+PaintCanvas::FlashTiming PaintCanvas::flashTimingFor(double cycleSamples,
+                                                     double sampleRate) noexcept
+{
+    FlashTiming timing;
+    timing.cycleLengthMs =
+        cycleSamples > 0.0 ? cycleSamples * 1000.0 / usableSampleRate(sampleRate) : 1.0e9;
+    // 60 % of the cycle, at most 1.4 s, held for 8/14 of it.
+    const double total = std::min(0.6 * timing.cycleLengthMs, 1400.0);
+    timing.holdMs = juce::roundToInt(total * 800.0 / 1400.0);
+    timing.fadeMs = std::max(1, juce::roundToInt(total) - timing.holdMs);
+    return timing;
+}
+
+float PaintCanvas::flashLevelAt(juce::uint32 elapsedMs, double cycleLengthMs, int holdMs,
+                                int fadeMs) noexcept
+{
+    if (cycleLengthMs < 250.0) // a short cycle gets a dim pulse over three of them
+        return elapsedMs < static_cast<juce::uint32>(juce::roundToInt(3.0 * cycleLengthMs + 100.0))
+                   ? 0.45f
+                   : 0.0f;
+
+    const auto hold = static_cast<juce::uint32>(std::max(holdMs, 0));
+    const auto fade = static_cast<juce::uint32>(std::max(fadeMs, 1));
+    if (elapsedMs <= hold)
+        return 1.0f;
+    if (elapsedMs < hold + fade)
+        return 1.0f - static_cast<float>(elapsedMs - hold) / static_cast<float>(fade);
+    return 0.0f;
+}
+
+void PaintCanvas::armCycleFlash()
+{
+    const auto snapshot = getAnalysisSnapshot();
+    if (snapshot.cycleCounter == lastCycleIndex)
+        return;
+    const auto before = lastCycleIndex;
+    lastCycleIndex = snapshot.cycleCounter;
+    if (before < 0)
+        return; // the first cycle count seen may be the middle of playback
+
+    const double rate = usableSampleRate(processor.getSampleRate());
+    if (!(snapshot.maxOffsetLastCycle * 1000.0 / rate > 1.0) ||
+        !(std::abs(conserveBalance().first) < evenBelow))
+        return;
+    const auto timing = flashTimingFor(snapshot.cycleSamples, rate);
+    cycleLengthMs = timing.cycleLengthMs;
+    flashHoldMs = timing.holdMs;
+    flashFadeMs = timing.fadeMs;
+    flashStartMs = quill::CanvasClock::millisecondCounter();
+    flashArmed = true;
 }
 
 float PaintCanvas::cycleFlashLevel() const
 {
     if (!flashArmed)
         return 0.0f;
+    return flashLevelAt(quill::CanvasClock::millisecondCounter() - flashStartMs, cycleLengthMs,
+                        flashHoldMs, flashFadeMs);
+}
 
-    const juce::uint32 elapsed = quill::CanvasClock::millisecondCounter() - flashStartMs;
-    if (cycleLengthMs < 250.0) // a short cycle gets a dim pulse
-        return elapsed < static_cast<juce::uint32>(juce::roundToInt(3.0 * cycleLengthMs + 100.0))
-                   ? 0.45f
-                   : 0.0f;
+CyclePositions PaintCanvas::cyclePositionsOf(const AnalysisSnapshot& snapshot) noexcept
+{
+    CyclePositions positions;
+    if (!(snapshot.cycleSamples > 0.0))
+        return positions;
+    positions.valid = true;
+    positions.tempoPhase = std::clamp(snapshot.cyclePhase, 0.0, 1.0);
+    positions.audioPhase =
+        std::clamp(snapshot.cyclePhase - snapshot.offsetSamples / snapshot.cycleSamples, 0.0, 1.0);
+    positions.offsetMs = snapshot.offsetMs;
+    return positions;
+}
 
-    const auto hold = static_cast<juce::uint32>(std::max(flashHoldMs, 0));
-    const auto fade = static_cast<juce::uint32>(std::max(flashFadeMs, 1));
-    if (elapsed <= hold)
-        return 1.0f;
-    if (elapsed < hold + fade)
-        return 1.0f - static_cast<float>(elapsed - hold) / static_cast<float>(fade);
-    return 0.0f;
+CyclePositions PaintCanvas::cyclePositions() const
+{
+    return cyclePositionsOf(getAnalysisSnapshot());
 }
 
 //==================================================================================================
@@ -181,46 +463,111 @@ float PaintCanvas::cycleFlashLevel() const
 
 StepExplanation PaintCanvas::explainStep() const
 {
-    return {}; // nothing is explained yet
+    const auto plot = plotBounds();
+    if (!hoverInPlot || !plot.contains(lastMouse))
+        return {};
+    const auto snapshot = getAnalysisSnapshot();
+    double values[drawingCellCount];
+    const int n = readDrawnSteps(values);
+    if (!snapshot.drawnBalance || snapshot.stepCount != n || n <= 0)
+        return {};
+    double rates[drawingCellCount] = {};
+    if (processor.copyWarpSteps(rates, nullptr, drawingCellCount) != n)
+        return {};
+    const auto& simulation = previewSimulation();
+    if (simulation.stepCount() != n)
+        return {};
+
+    quill::StepExplanationInputs in;
+    in.plot = plot;
+    in.pointer = lastMouse;
+    in.pointerPosition = positionFromX(lastMouse.x);
+    in.stepValues = values;
+    in.rates = rates;
+    in.simulation = simulation.stepRecords();
+    in.stepCount = n;
+    in.tempoBpm = snapshot.tempoBpm;
+    in.slowLimitBpm = snapshot.slowLimitBpm;
+    in.fastLimitBpm = snapshot.fastLimitBpm;
+    in.rushScale = snapshot.rushScale;
+    in.dragScale = snapshot.dragScale;
+    in.imbalance = conserveBalance().first;
+    in.amount = effectiveAmount();
+    in.jump = parameterValue(paramIds::jump);
+    in.slewMs = parameterValue(paramIds::slew);
+    in.rushRoomMs = isFittingRushRoom() ? rushRoomNeededMs(snapshot)
+                                        : juce::roundToInt(parameterValue(paramIds::rushRoom));
+    in.reachStatus = stepReachStatus();
+    in.run = runUnderPointer();
+    in.wheelHintTime = wheelHintTime;
+    in.wheelHintPosition = wheelHintPosition;
+    in.wheelHintSide = wheelHintSide;
+    in.nowMs = quill::CanvasClock::millisecondCounter();
+    return quill::buildStepExplanation(in);
 }
 
 juce::String PaintCanvas::oneSidedHint() const
 {
     const auto [imbalance, anythingDrawn] = conserveBalance();
-    const double magnitude = std::abs(imbalance);
-    if (!anythingDrawn || magnitude < evenBelow || magnitude < oneSidedFrom)
-        return {};
-    return imbalance > 0.0
-               ? "draw some DRAG down here: RUSH plays nothing until DRAG can bring it back"
-               : "draw some RUSH up here: DRAG plays nothing until RUSH can catch it up";
+    return quill::oneSidedHintText(imbalance, anythingDrawn);
 }
 
 juce::String PaintCanvas::morphRangeHint() const
 {
+    const bool pointerOnPlot =
+        plotBounds().contains(lastMouse) && (hoverInPlot || strokeActive || blockDragKind != 0);
     const float amount = effectiveAmount();
-    if (amount >= 0.999f)
-        return {};
-    if (!plotBounds().contains(lastMouse) || !(hoverInPlot || strokeActive || blockDragKind != 0))
-        return {};
-    if (oneSidedHint().isNotEmpty())
-        return {}; // that hint has the place
-    return "scroll the MORPH bar to extend your effective range (" +
-           juce::String(juce::roundToInt(amount * 100.0f)) + " %)";
+    // The balance is worked out only when the hint could show.
+    const bool oneSidedShown = pointerOnPlot && amount < 0.999f && oneSidedHint().isNotEmpty();
+    return quill::morphRangeHintText(amount, pointerOnPlot, oneSidedShown);
 }
 
-juce::Rectangle<float> PaintCanvas::morphHintBounds(juce::String*, const StepExplanation*) const
+juce::Rectangle<float> PaintCanvas::morphHintBounds(juce::String* text,
+                                                    const StepExplanation* explanation) const
 {
-    return {}; // the hint is not placed yet
+    const auto hint = morphRangeHint();
+    if (hint.isEmpty())
+    {
+        if (text != nullptr)
+            *text = {};
+        return {};
+    }
+    const auto built = explanation != nullptr ? StepExplanation{} : explainStep();
+    const auto placed = quill::placeMorphHint(
+        hint, effectiveAmount(), plotBounds(), lastMouse,
+        explanation != nullptr ? *explanation : built,
+        [](const juce::String& s) { return quill::fonts::regular(11.0f).getStringWidthFloat(s); });
+    if (text != nullptr)
+        *text = placed.text;
+    return placed.bounds;
 }
 
 juce::String PaintCanvas::limitStatus() const
 {
-    return {};
+    const auto snapshot = getAnalysisSnapshot();
+    double values[drawingCellCount];
+    const int n = readDrawnSteps(values);
+    if (!snapshot.drawnBalance || snapshot.stepCount != n)
+        return {};
+    double rates[drawingCellCount] = {};
+    quill::LimitStatusInputs in;
+    in.imbalance = conserveBalance().first;
+    in.rushScale = snapshot.rushScale;
+    in.dragScale = snapshot.dragScale;
+    in.stepValues = values;
+    in.stepCount = n;
+    in.rates = rates;
+    in.rateCount = processor.copyWarpSteps(rates, nullptr, drawingCellCount);
+    in.tempoBpm = snapshot.tempoBpm;
+    in.slowLimitBpm = snapshot.slowLimitBpm;
+    in.fastLimitBpm = snapshot.fastLimitBpm;
+    return quill::limitStatusText(in);
 }
 
-juce::String PaintCanvas::balanceSummary(bool) const
+juce::String PaintCanvas::balanceSummary(bool autoChipHovered) const
 {
-    return {};
+    const auto [imbalance, anythingDrawn] = conserveBalance();
+    return quill::balanceSummaryText(imbalance, anythingDrawn, autoChipHovered, autoChipLabel());
 }
 
 juce::String PaintCanvas::autoChipLabel() const
@@ -234,12 +581,21 @@ bool PaintCanvas::isBalanceCardShown() const
            balanceSummary(false).isNotEmpty();
 }
 
-juce::TextLayout PaintCanvas::layoutBalanceText(float) const
+juce::TextLayout PaintCanvas::layoutBalanceText(float width) const
 {
-    return {};
+    const auto [imbalance, anythingDrawn] = conserveBalance();
+    const auto styled = quill::balanceStyledText(
+        imbalance, anythingDrawn, hoveredMeterPart == quill::ConserveMeter::Part::autoChip,
+        autoChipLabel());
+    juce::TextLayout layout;
+    layout.createLayout(styled, width, 1.0e7f);
+    return layout;
 }
 
 juce::Rectangle<float> PaintCanvas::balanceCardBounds() const
 {
-    return {};
+    if (!isBalanceCardShown())
+        return {};
+    const auto layout = layoutBalanceText(quill::balanceTextWidth(getWidth()));
+    return quill::balanceCardRect(getWidth(), conserveMeter.getBounds(), layout.getHeight());
 }

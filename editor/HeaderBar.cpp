@@ -1,4 +1,5 @@
 #include "editor/HeaderBar.h"
+#include "editor/ComponentProperties.h"
 
 #include "editor/Fonts.h"
 #include "editor/Palette.h"
@@ -204,9 +205,10 @@ HeaderBar::HeaderBar(QuillstreamProcessor& processorToUse)
     brandButton.setTitle(juce::String(productName) + " menu");
     brandButton.setTooltip("About this version, and the system details that support asks for");
     brandButton.getProperties().set(
-        helpTextProperty, juce::String(productName) +
-                              " menu: version and build of this plug-in, updates, and the system "
-                              "details that support asks for.");
+        properties::helpText,
+        juce::String(productName) +
+            " menu: version and build of this plug-in, updates, and the system "
+            "details that support asks for.");
     brandButton.setMouseCursor(juce::MouseCursor::PointingHandCursor);
 
     undoButton.onClick = [this]
@@ -223,11 +225,12 @@ HeaderBar::HeaderBar(QuillstreamProcessor& processorToUse)
     };
     undoButton.setTooltip("Undo (Ctrl+Z)");
     redoButton.setTooltip("Redo (Ctrl+Y)");
-    undoButton.getProperties().set(helpTextProperty,
+    undoButton.getProperties().set(properties::helpText,
                                    utf8("Undo (Ctrl+Z): steps back through your edits \u2014 knob "
                                         "moves, drawings, slots and preset loads."));
     redoButton.getProperties().set(
-        helpTextProperty, "Redo (Ctrl+Y): steps forward again through anything you have undone.");
+        properties::helpText,
+        "Redo (Ctrl+Y): steps forward again through anything you have undone.");
     addAndMakeVisible(undoButton);
     addAndMakeVisible(redoButton);
 

@@ -1,5 +1,6 @@
 #include "editor/PanelDrawing.h"
 
+#include "editor/ComponentProperties.h"
 #include "editor/Fonts.h"
 #include "editor/Palette.h"
 
@@ -7,7 +8,8 @@ namespace quill
 {
 bool isDeckControl(const juce::Component& component)
 {
-    return static_cast<bool>(component.getProperties().getWithDefault("deckControl", false));
+    return static_cast<bool>(
+        component.getProperties().getWithDefault(properties::deckControl, false));
 }
 
 void drawEtchedDivider(juce::Graphics& g, juce::Rectangle<int> area, bool vertical)
@@ -61,10 +63,17 @@ void drawModulePanel(juce::Graphics& g, juce::Rectangle<int> bounds, const juce:
                                                      palette::panelShadeBottom, r.getBottom()));
     g.fillRoundedRectangle(r, 7.0f);
 
-    g.setGradientFill(juce::ColourGradient::vertical(
-        juce::Colours::black.withAlpha(static_cast<juce::uint8>(0xa6)), r.getY(),
-        juce::Colours::transparentBlack, r.getY() + 12.0f));
-    g.fillRoundedRectangle(r, 7.0f);
+    {
+        // The shade is clear 12 px below the top: filling only that band gives the same pixels
+        // for a fraction of the cost on a tall panel.
+        const juce::Graphics::ScopedSaveState saved(g);
+        g.reduceClipRegion(juce::Rectangle<float>(r.getX(), r.getY(), r.getWidth(), 13.0f)
+                               .getSmallestIntegerContainer());
+        g.setGradientFill(juce::ColourGradient::vertical(
+            juce::Colours::black.withAlpha(static_cast<juce::uint8>(0xa6)), r.getY(),
+            juce::Colours::transparentBlack, r.getY() + 12.0f));
+        g.fillRoundedRectangle(r, 7.0f);
+    }
 
     g.setColour(palette::groove);
     g.drawRoundedRectangle(r.getX() + 1.0f, r.getY() + 1.0f, std::max(0.0f, r.getWidth() - 2.0f),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/ComponentProperties.h"
 #include "editor/Fonts.h"
 #include "editor/SceneImages.h"
 
@@ -9,17 +10,6 @@
 
 namespace quill
 {
-// Component properties that the owners of widgets set to pick a drawing style or layout; the
-// look-and-feel only reads them. "deckControl" is read through isDeckControl.
-namespace properties
-{
-inline constexpr const char* deckControl = "deckControl";         // bool: compact deck style
-inline constexpr const char* valueWidth = "valueWidth";           // int: deck value box width
-inline constexpr const char* extremeFrom = "extremeFrom";         // slider value: amber zone
-inline constexpr const char* fillFromEnd = "fillFromEnd";         // bool: knob arc from the end
-inline constexpr const char* heroMorphLinear = "heroMorphLinear"; // bool: the hero MORPH bar
-} // namespace properties
-
 // The editor's look: every standard JUCE widget drawn dark and etched, with the palette's
 // colours, the font bank's fonts, the knob picture and the hero backdrop. The editor owns one and
 // installs it on itself; menus and windows opened from the editor are handed it explicitly.

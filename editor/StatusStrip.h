@@ -6,10 +6,6 @@
 
 namespace quill
 {
-// The component property that carries a control's hover help. Any component may set it; the
-// editor shows the nearest non-empty one above the control under the pointer in the status strip.
-inline const juce::Identifier helpTextProperty{"helpText"};
-
 // The strip along the bottom of the editor. Left: the hover help, or else the tempo field that the
 // limits span; right: the playback rate. When the limits do not enclose the tempo, both parts turn
 // into a red warning that names the remedy, inside a red frame. Message thread only; it takes no

@@ -37,7 +37,8 @@ bool sameLimitBits(const CatchUpLimits& a, const CatchUpLimits& b) noexcept
            sameBits(a.recovery, b.recovery) && sameBits(a.highestRate, b.highestRate);
 }
 
-// The parts of a table that the simulation reads.
+} // namespace
+
 bool sameSimulationInput(const WarpTableSnapshot& a, const WarpTableSnapshot& b) noexcept
 {
     if (a.steps != b.steps || a.slewFraction != b.slewFraction ||
@@ -46,7 +47,6 @@ bool sameSimulationInput(const WarpTableSnapshot& a, const WarpTableSnapshot& b)
     const int n = std::clamp(a.steps, 0, drawingCellCount);
     return std::equal(a.rate, a.rate + n, b.rate);
 }
-} // namespace
 
 WarpEngine::WarpEngine()
     : simulationSteps(std::make_unique<StepSimulation[]>(drawingCellCount)),
@@ -302,6 +302,14 @@ int simulateCycleForRushRoom(const WarpEngine& engine, double rushRoomMs, StepSi
     WarpTableSnapshot table;
     if (!readWarpTable(engine, table))
         return 0;
+    return simulateTableForRushRoom(table, rushRoomMs, perStep, perStepCapacity, envelope,
+                                    envelopeBins);
+}
+
+int simulateTableForRushRoom(const WarpTableSnapshot& table, double rushRoomMs,
+                             StepSimulation* perStep, int perStepCapacity, double* envelope,
+                             int envelopeBins) noexcept
+{
     const int steps = std::clamp(table.steps, 0, drawingCellCount);
     if (steps == 0 || perStepCapacity < steps)
         return 0;

@@ -321,3 +321,12 @@ CycleSimulation getCycleSimulation(WarpEngine& engine) noexcept;
 // when the table cannot be read, is empty, or has more steps than perStepCapacity.
 int simulateCycleForRushRoom(const WarpEngine& engine, double rushRoomMs, StepSimulation* perStep,
                              int perStepCapacity, double* envelope, int envelopeBins) noexcept;
+// [any thread] The same for a table already read: pure, so a caller that keeps its own copy of
+// the table (the canvas's preview cache) simulates exactly what the query above would.
+int simulateTableForRushRoom(const WarpTableSnapshot& table, double rushRoomMs,
+                             StepSimulation* perStep, int perStepCapacity, double* envelope,
+                             int envelopeBins) noexcept;
+
+// [any thread] Whether two tables give the same simulation: the same step count, slew, cycle
+// length and limits, and the same rates to the last bit. The engine's cache compares by it.
+bool sameSimulationInput(const WarpTableSnapshot& a, const WarpTableSnapshot& b) noexcept;

@@ -1,11 +1,14 @@
 #include "panels/ControlDeck.h"
+#include "editor/ComponentProperties.h"
 
 #include "editor/Fonts.h"
 #include "editor/Palette.h"
 #include "editor/PanelDrawing.h"
 #include "editor/QuillLookAndFeel.h"
+#include "panels/ShapeMenu.h"
 #include "processor/ParameterIds.h"
 #include "processor/QuillstreamProcessor.h"
+#include "processor/ShapeFiles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -91,9 +94,15 @@ const char* const freeBpmLockedHelp =
 const char* const freeBpmHelp =
     "Free BPM: set the reference tempo when running without host timing.";
 
+const char* const saveDialogTitle = "Save shape";
+const char* const saveDialogMessage = "Saves the drawing on its own, to load into any preset.";
+const char* const saveDialogNameField = "name";
+constexpr int saveResult = 1;
+constexpr int cancelResult = 0;
+
 void setHelp(juce::Component& component, const juce::String& text)
 {
-    component.getProperties().set("helpText", text);
+    component.getProperties().set(properties::helpText, text);
 }
 
 // A panel's content area in its own coordinates: under the title, inside the margin.
@@ -163,6 +172,8 @@ ControlDeck::ControlDeck(QuillstreamProcessor& p)
     setHelp(saveShapeButton, saveShapeHelp);
     setHelp(loadShapeButton, loadShapeHelp);
     setHelp(clearButton, clearHelp);
+    saveShapeButton.onClick = [this] { promptAndSaveShape(); };
+    loadShapeButton.onClick = [this] { showShapeMenu(); };
     clearButton.onClick = [this] { canvas.clearDrawing(); };
     for (auto* button : {&saveShapeButton, &loadShapeButton, &clearButton})
         motionPanel.addAndMakeVisible(button);
@@ -193,7 +204,19 @@ ControlDeck::ControlDeck(QuillstreamProcessor& p)
     refresh();
 }
 
-ControlDeck::~ControlDeck() = default;
+ControlDeck::~ControlDeck()
+{
+    if (auto* dialog = saveDialog.getComponent())
+    {
+        // The dialog is deleted later, when the modal manager takes its end; by then it must not
+        // refer to the editor's look-and-feel, which may die with the editor.
+        dialog->setLookAndFeel(nullptr);
+        dialog->setVisible(false);
+        dialog->exitModalState(cancelResult);
+    }
+    if (auto* menuWindow = openShapeMenu.getComponent())
+        menuWindow->exitModalState(shapeMenuIds::dismissed);
+}
 
 //==================================================================================================
 // Layout
@@ -312,8 +335,46 @@ float ControlDeck::parameterValue(const char* parameterId) const
 void ControlDeck::refresh()
 {
     const auto analysis = readAnalysisSnapshot(processor.engine);
+    updateRushNote(analysis);
     updateSlewNote(analysis);
     updateLocks(analysis);
+}
+
+void ControlDeck::updateRushNote(const AnalysisSnapshot& analysis)
+{
+    const bool editing = canvas.strokeActive || canvas.blockDragKind != 0;
+    // The canvas fits only to the analysis of a drawn motion: before any audio the need reads 0,
+    // and "setting 0 ms" would announce a fit that is not coming.
+    const bool fitting = parameterValue(paramIds::rushAuto) > 0.5f &&
+                         (editing || canvas.refitRequested) && analysis.drawnBalance;
+    // Halves to even, as the default rounding mode does.
+    const auto current =
+        static_cast<int>(std::nearbyint(static_cast<double>(parameterValue(paramIds::rushRoom))));
+
+    int target = -1;
+    int need = 0;
+    if (const int fitMs = fitting ? canvas.rushRoomNeededMs() : current; fitMs != current)
+        target = fitMs;
+    else
+        need = canvas.rushRoomNeededIfShortMs();
+
+    // "becomes" turns into "setting" when the stroke ends while the fit is still pending, with
+    // the same numbers.
+    const bool duringEdit = target >= 0 && editing;
+    if (need == lastRushNeedMs && target == lastRushTargetMs && duringEdit == lastRushDuringEdit)
+        return;
+    lastRushNeedMs = need;
+    lastRushTargetMs = target;
+    lastRushDuringEdit = duringEdit;
+
+    if (target >= 0)
+        rushRoomRow.setNote((duringEdit ? "becomes " : "setting ") + juce::String(target) + " ms",
+                            palette::amber);
+    else
+        rushRoomRow.setNote(need > 0 ? "this drawing needs " + juce::String(need) + " ms"
+                                     : juce::String(),
+                            palette::alert);
+    repaint(); // the warning frame follows lastRushNeedMs
 }
 
 void ControlDeck::updateSlewNote(const AnalysisSnapshot& analysis)
@@ -345,5 +406,124 @@ void ControlDeck::updateLocks(const AnalysisSnapshot& analysis)
     setHelp(freeBpmRow, hostTempoInUse ? freeBpmLockedHelp : freeBpmHelp);
 
     resized();
+}
+
+//==================================================================================================
+// Shapes
+
+void ControlDeck::showShapeMenu()
+{
+    auto names = listShapes();
+    auto menu = buildShapeMenu(names);
+    menu.setLookAndFeel(&getLookAndFeel());
+
+    auto& modalManager = *juce::ModalComponentManager::getInstance();
+    const int modalBefore = modalManager.getNumModalComponents();
+    menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(&loadShapeButton),
+                       shapeMenuCallback(std::move(names)));
+    // JUCE makes the menu's window modal before showMenuAsync returns.
+    if (modalManager.getNumModalComponents() > modalBefore)
+        openShapeMenu = modalManager.getModalComponent(0);
+}
+
+std::function<void(int)> ControlDeck::shapeMenuCallback(juce::StringArray savedNames)
+{
+    return [safeDeck = juce::Component::SafePointer<ControlDeck>(this),
+            names = std::move(savedNames)](int id)
+    {
+        if (auto* deck = safeDeck.getComponent())
+            deck->applyShapeMenuResult(id, names);
+    };
+}
+
+void ControlDeck::applyShapeMenuResult(int id, const juce::StringArray& savedNames)
+{
+    if (id <= shapeMenuIds::dismissed)
+        return;
+
+    if (id >= shapeMenuIds::firstSaved)
+    {
+        // A file that has gone, is no shape or holds no points changes nothing and tells nothing.
+        if (const int k = id - shapeMenuIds::firstSaved; k < savedNames.size())
+            loadShapeFile(processor, getShapeFile(savedNames[k]));
+    }
+    else
+    {
+        processor.loadFactoryShape(id - shapeMenuIds::firstBuiltIn); // nothing past the 79
+    }
+
+    canvas.requestRushRoomRefit();
+    canvas.repaint();
+}
+
+void ControlDeck::promptAndSaveShape()
+{
+    if (auto* open = saveDialog.getComponent())
+    {
+        open->toFront(true);
+        return;
+    }
+
+    // A window of its own on the desktop, placed by the toolkit; it deletes itself when dismissed,
+    // after its callback has run.
+    auto* dialog = new juce::AlertWindow(saveDialogTitle, saveDialogMessage,
+                                         juce::MessageBoxIconType::NoIcon, nullptr);
+    dialog->setLookAndFeel(&getLookAndFeel());
+    dialog->addTextEditor(saveDialogNameField, "My Shape", "Name:", false);
+    dialog->addButton("Save", saveResult, juce::KeyPress(juce::KeyPress::returnKey));
+    dialog->addButton("Cancel", cancelResult, juce::KeyPress(juce::KeyPress::escapeKey));
+    saveDialog = dialog;
+
+    dialog->enterModalState(
+        true,
+        juce::ModalCallbackFunction::create(
+            [safeDeck = juce::Component::SafePointer<ControlDeck>(this),
+             safeDialog = juce::Component::SafePointer<juce::AlertWindow>(dialog)](int result)
+            {
+                juce::String name;
+                if (auto* window = safeDialog.getComponent())
+                {
+                    name = window->getTextEditorContents(saveDialogNameField);
+                    window->setLookAndFeel(nullptr); // it is about to be deleted
+                }
+                if (auto* deck = safeDeck.getComponent())
+                    deck->takeShapeName(result, name);
+            }),
+        true);
+}
+
+void ControlDeck::takeShapeName(int result, const juce::String& typedName)
+{
+    saveDialog = nullptr;
+    // Cancel, Escape and a blank name close the dialog without a word.
+    if (result == saveResult && typedName.trim().isNotEmpty())
+        completeShapeSave(typedName);
+}
+
+void ControlDeck::completeShapeSave(const juce::String& typedName)
+{
+    // A name too long to save is refused before anything is asked: the existence test looks at
+    // the name cut to its first 64 characters, a file that this save would never write.
+    const bool lengthSavable = typedName.trim().length() <= longestPresetName;
+    if (lengthSavable && shapeExists(typedName))
+    {
+        messageBoxes.askYesNo(
+            replaceShapeTitle, replaceShapeMessage(sanitisePresetName(typedName)), this,
+            [safeDeck = juce::Component::SafePointer<ControlDeck>(this), typedName](int result)
+            {
+                if (result != 1)
+                    return;
+                if (auto* deck = safeDeck.getComponent())
+                    deck->showShapeSaveResult(saveShapeFile(deck->processor, typedName), typedName);
+            });
+        return;
+    }
+    showShapeSaveResult(saveShapeFile(processor, typedName), typedName);
+}
+
+void ControlDeck::showShapeSaveResult(int code, const juce::String& typedName)
+{
+    if (code != saveSucceeded)
+        messageBoxes.showWarning(shapeNotSavedTitle, shapeNotSavedMessage(typedName, code), this);
 }
 } // namespace quill

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "canvas/PaintCanvas.h"
+#include "editor/MessageBoxes.h"
 #include "panels/ChoiceRow.h"
 #include "panels/ModulePanel.h"
 #include "panels/ParamRow.h"
@@ -27,14 +28,23 @@ int slewCapMs(double slewMs, double shortestStepMs) noexcept;
 // Pitch follow and Rush room rows (AUTO on the Rush room's name line); OUTPUT the Mix and Free BPM
 // rows, Host sync and RE-SYNC. Every control carries a "helpText" for the editor's status strip.
 //
+// LOAD SHAPE opens a menu of the built-in and the saved shapes; a choice replaces the drawing as
+// one undo step and asks the canvas to fit the rush room to it. SAVE SHAPE asks for a name in a
+// dialog and saves the drawing as a shape file, asking before it replaces one; a failure is told
+// in a warning box. Nothing blocks: the menu, the dialog and the boxes finish in callbacks that
+// do nothing once the deck is gone.
+//
 // Built for 1100 x 388 design pixels; the editor scales the whole content, so the deck never
 // rescales its own drawing. It changes the system only through the parameter attachments, the
-// canvas's clearDrawing and the engine's resync request. Message thread only; it has no timer:
-// the editor calls refresh on its own tick while the deck is shown.
+// canvas's clearDrawing, the engine's resync request, the processor's drawing and the shape
+// files. Message thread only; it has no timer: the editor calls refresh on its own tick while
+// the deck is shown.
 class ControlDeck : public juce::Component
 {
 public:
     explicit ControlDeck(QuillstreamProcessor& processor);
+    // Closes an open "Save shape" dialog without saving and dismisses an open shape menu; their
+    // callbacks then find the deck gone and do nothing.
     ~ControlDeck() override;
 
     void paint(juce::Graphics& g) override;
@@ -42,13 +52,18 @@ public:
     void resized() override;
 
     // Brings the notes and locks of the rows up to date with the parameters and the engine's
-    // latest analysis: the Slew row's cap, Pitch follow locked at 0 % under STRETCH, Free BPM
-    // locked while the host's tempo is in use, with their help texts. Touches a row, and lays the
-    // deck out again, only when something it shows has changed.
+    // latest analysis: the Rush room row's note (what the automatic fit is about to set, or what
+    // the drawing lacks, with the warning frame), the Slew row's cap, Pitch follow locked at 0 %
+    // under STRETCH, Free BPM locked while the host's tempo is in use, with their help texts.
+    // Touches a row, repaints or lays the deck out again only when something it shows has
+    // changed.
     void refresh();
 
     // Called on each click of the pop-out button; the editor opens the large drawing window.
     std::function<void()> onOpenLarge;
+
+    // The boxes that SAVE SHAPE asks and warns through: the toolkit's native ones unless replaced.
+    MessageBoxes messageBoxes;
 
 private:
     QuillstreamProcessor& processor;
@@ -78,6 +93,11 @@ private:
     juce::TextButton saveShapeButton{"SAVE SHAPE"};
     juce::TextButton loadShapeButton{"LOAD SHAPE"};
     juce::TextButton clearButton{"CLEAR"};
+    // The open "Save shape" dialog, null otherwise. It deletes itself when dismissed.
+    juce::Component::SafePointer<juce::AlertWindow> saveDialog;
+    // The shape menu's window while it shows: JUCE 7 keeps a menu open when its target dies, so
+    // the destructor dismisses it.
+    juce::Component::SafePointer<juce::Component> openShapeMenu;
     juce::ToggleButton hostSyncButton{"Host sync"};
     // Each attachment is declared after its button, so it is destroyed first.
     std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> hostSyncAttachment;
@@ -88,7 +108,9 @@ private:
     // What refresh last applied; the starting values make the first refresh apply everything.
     int lastRenderer = -1;
     int lastHostTempoInUse = -1;
-    int lastRushNeedMs = 0; // rush room (ms) the drawing lacks; 0 draws no warning frame
+    int lastRushNeedMs = 0;          // rush room (ms) the drawing lacks; 0 draws no warning frame
+    int lastRushTargetMs = -1;       // rush room (ms) the fit is about to set; -1 none
+    bool lastRushDuringEdit = false; // the note said "becomes": a stroke or block drag ran
     int lastSlewCapMs = -1;
 
     juce::Rectangle<int> motionDivider; // deck coordinates
@@ -96,9 +118,28 @@ private:
 
     void layOutMotionPanel();
     void layOutOutputPanel();
+    void updateRushNote(const AnalysisSnapshot& analysis);
     void updateSlewNote(const AnalysisSnapshot& analysis);
     void updateLocks(const AnalysisSnapshot& analysis);
     float parameterValue(const char* parameterId) const; // raw value; 0 when missing
+
+    // LOAD SHAPE: builds the menu on the saved shapes listed now and shows it at the button.
+    void showShapeMenu();
+    // The menu's callback: applies the chosen id against the names the menu was built on, so a
+    // file added or removed while it shows shifts nothing. Does nothing once the deck is gone.
+    std::function<void(int)> shapeMenuCallback(juce::StringArray savedNames);
+    // A built-in shape (ids 1..79) or a saved one (1000 + k) replaces the drawing as one undo
+    // step; any id but 0 then asks the canvas for a rush-room fit.
+    void applyShapeMenuResult(int id, const juce::StringArray& savedNames);
+
+    // SAVE SHAPE: opens the name dialog, or brings the open one to the front.
+    void promptAndSaveShape();
+    // The dialog's end: Save (1) with a name that is not blank saves it; anything else nothing.
+    void takeShapeName(int result, const juce::String& typedName);
+    // Asks before replacing an existing shape, then saves.
+    void completeShapeSave(const juce::String& typedName);
+    // Tells why a save failed; nothing for a save that succeeded.
+    void showShapeSaveResult(int code, const juce::String& typedName);
 
     friend struct ControlDeckTestAccess;
 

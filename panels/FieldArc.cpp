@@ -1,4 +1,5 @@
 #include "panels/FieldArc.h"
+#include "editor/ComponentProperties.h"
 
 #include "editor/Palette.h"
 #include "processor/ParameterIds.h"
@@ -446,7 +447,8 @@ juce::RangedAudioParameter* FieldArc::parameterFor(Grip grip) const
 
 void FieldArc::updateHelpText()
 {
-    getProperties().set("helpText", helpTextFor(dragGrip != Grip::none ? dragGrip : hoverGrip));
+    getProperties().set(properties::helpText,
+                        helpTextFor(dragGrip != Grip::none ? dragGrip : hoverGrip));
 }
 
 void FieldArc::timerCallback()

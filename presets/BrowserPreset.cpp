@@ -12,7 +12,7 @@ juce::String factoryPresetKey(const juce::String& name)
 
 juce::String userPresetKey(const juce::File& presetFile)
 {
-    return "user:" + presetFile.getFullPathName().toLowerCase();
+    return userPresetBrowserKey(presetFile);
 }
 
 BrowserPreset makeFactoryEntry(int index)

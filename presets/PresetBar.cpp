@@ -1,41 +1,71 @@
 #include "presets/PresetBar.h"
 
+#include "presets/BrowserPreset.h"
+#include "presets/PresetBrowser.h"
 #include "processor/QuillstreamProcessor.h"
+
+#include <vector>
 
 namespace quill
 {
-namespace
+PresetSelector::~PresetSelector()
 {
-// Selector ids: factory row i is id i + 1, so 0 stays "nothing selected".
-constexpr int firstFactoryId = 1;
-const juce::String factoryKeyPrefix = "factory:";
-} // namespace
+    onBrowse = nullptr;
+}
 
+void PresetSelector::showPopup()
+{
+    if (onBrowse)
+        onBrowse();
+}
+
+//==================================================================================================
 PresetBar::PresetBar(QuillstreamProcessor& processorToUse) : processor(processorToUse)
 {
     presetLabel.setText("Preset", juce::dontSendNotification);
     addAndMakeVisible(presetLabel);
 
-    selector.setJustificationType(juce::Justification::centred);
-    selector.setName("Browse presets");
-    selector.setTooltip("Choose a factory preset");
-    selector.onChange = [this] { loadChosenPreset(); };
     addAndMakeVisible(selector);
+    selector.setJustificationType(juce::Justification::centred);
+    selector.onChange = [this] { loadChosenPreset(); };
+    selector.onBrowse = [this] { openBrowser(); };
+    selector.setName("Browse presets");
+    selector.setTooltip(
+        "Open the full preset library: packs, motion previews, search and favorites");
     fillPresetMenu();
 
+    saveButton.onClick = [this] { promptAndSavePreset(); };
     saveButton.setName("Save preset");
-    saveButton.setEnabled(false);
-    previousButton.setName("Load previous preset");
-    previousButton.setTooltip("Load the previous preset");
+    saveButton.setTooltip("Save the current sound, including your hand-drawn motion");
     previousButton.onClick = [this] { stepPreset(-1); };
-    nextButton.setName("Load next preset");
-    nextButton.setTooltip("Load the next preset");
+    previousButton.setName("Load previous preset");
+    previousButton.setTooltip(
+        "Load the previous preset. Open the library to explore a bank or your favorites.");
     nextButton.onClick = [this] { stepPreset(+1); };
+    nextButton.setName("Load next preset");
+    nextButton.setTooltip(
+        "Load the next preset. Open the library to explore a bank or your favorites.");
     for (auto* button : {&saveButton, &previousButton, &nextButton})
         addAndMakeVisible(button);
 
     setInterceptsMouseClicks(false, true);
     refreshPresetDisplay();
+}
+
+PresetBar::~PresetBar()
+{
+    // The editor's look-and-feel dies with the editor, and the dialog and the library may outlive
+    // this bar until the toolkit deletes them.
+    if (browser != nullptr)
+        browser->setLookAndFeel(nullptr);
+    closeBrowser();
+
+    if (auto* dialog = saveDialog.getComponent())
+    {
+        dialog->setLookAndFeel(nullptr);
+        dialog->setVisible(false);
+        dialog->exitModalState(0);
+    }
 }
 
 juce::String PresetBar::displayText(const juce::String& presetName, bool modified)
@@ -45,11 +75,28 @@ juce::String PresetBar::displayText(const juce::String& presetName, bool modifie
 
 void PresetBar::fillPresetMenu()
 {
+    const int rememberedId = selector.getSelectedId();
     selector.clear(juce::dontSendNotification);
+
     selector.addSectionHeading("FACTORY");
     for (int row = 0; row < processor.getNumFactoryPresets(); ++row)
         if (const auto name = processor.getFactoryPresetName(row); name.isNotEmpty())
             selector.addItem(name, row + firstFactoryId);
+
+    userPresetNames = listUserPresets();
+    if (!userPresetNames.isEmpty())
+    {
+        selector.addSeparator();
+        selector.addSectionHeading("USER");
+        for (int j = 0; j < userPresetNames.size(); ++j)
+            if (userPresetNames[j].isNotEmpty())
+                selector.addItem(userPresetNames[j], firstUserId + j);
+    }
+
+    // By number: after the user list changed it may name another preset, so callers outside the
+    // constructor refresh the display (or select the right item) right after.
+    if (rememberedId > 0)
+        selector.setSelectedId(rememberedId, juce::dontSendNotification);
 }
 
 void PresetBar::refreshPresetDisplay()
@@ -59,22 +106,29 @@ void PresetBar::refreshPresetDisplay()
     const auto text = displayText(name, modified);
     const auto key = processor.getPresetBrowserKey();
     if (text == shownText && key == shownKey)
-        return;
+        return; // every 50 ms: nothing to walk and no path to build
     shownText = text;
     shownKey = key;
 
-    // Only a factory preset (or a state that names no key) can have an entry here.
+    // The first item of the plain name whose key fits: a user preset named like a factory one is
+    // told apart by the key, and a state without a key takes the factory item, which comes first.
     int matchingId = 0;
-    if (key.isEmpty() || key == factoryKeyPrefix + name)
-        for (int i = 0; i < selector.getNumItems(); ++i)
-            if (selector.getItemText(i) == name)
-            {
-                matchingId = selector.getItemId(i);
-                break;
-            }
+    for (int i = 0; i < selector.getNumItems() && matchingId == 0; ++i)
+    {
+        if (selector.getItemText(i) != name)
+            continue;
+        const int id = selector.getItemId(i);
+        const auto itemKey =
+            id < firstUserId ? factoryPresetKey(name) : userPresetKey(getUserPresetFile(name));
+        if (key.isEmpty() || key == itemKey)
+            matchingId = id;
+    }
 
     if (matchingId > 0)
         lastChosenId = matchingId;
+
+    // A text with " *" names no item, so no item is selected while the sound is modified. A text
+    // that some item has exactly ("Init" without a key) selects that item, without loading it.
     if (matchingId > 0 && !modified)
         selector.setSelectedId(matchingId, juce::dontSendNotification);
     else
@@ -84,10 +138,29 @@ void PresetBar::refreshPresetDisplay()
 void PresetBar::loadChosenPreset()
 {
     const int id = selector.getSelectedId();
-    if (id < firstFactoryId)
-        return;
+    if (id <= 0)
+        return; // the shown text names no item
     lastChosenId = id;
-    processor.loadFactoryPreset(id - firstFactoryId);
+
+    if (id >= firstUserId)
+    {
+        const int j = id - firstUserId;
+        const bool loaded = j < userPresetNames.size() &&
+                            processor.loadUserPreset(getUserPresetFile(userPresetNames[j]));
+        if (!loaded)
+        {
+            shownText = {};
+            refreshPresetDisplay(); // back to the preset that is still loaded
+            messageBoxes.showWarning("Preset not loaded",
+                                     "The preset file is missing or unreadable.", this);
+            return;
+        }
+    }
+    else
+    {
+        processor.loadFactoryPreset(id - firstFactoryId);
+    }
+
     if (onPresetLoaded)
         onPresetLoaded();
     refreshPresetDisplay();
@@ -95,14 +168,44 @@ void PresetBar::loadChosenPreset()
 
 void PresetBar::stepPreset(int delta)
 {
-    const int count = selector.getNumItems();
-    if (count == 0)
+    std::vector<int> ids;
+    for (int i = 0; i < selector.getNumItems(); ++i)
+        if (const int id = selector.getItemId(i); id > 0)
+            ids.push_back(id);
+    if (ids.empty())
         return;
+
     const int from = selector.getSelectedId() > 0 ? selector.getSelectedId() : lastChosenId;
-    const int position = selector.indexOfItemId(from);
-    const int target = position < 0 ? 0 : (position + delta % count + count) % count;
+    const auto n = static_cast<int>(ids.size());
+    const auto found = std::find(ids.begin(), ids.end(), from);
+    const int target =
+        found == ids.end()
+            ? 0
+            : ((static_cast<int>(found - ids.begin()) + delta) % n + n) % n; // wraps both ways
+
     // Posted: the load runs from the selector's change notification, as a choice in its list.
-    selector.setSelectedId(selector.getItemId(target), juce::sendNotificationAsync);
+    selector.setSelectedId(ids[static_cast<size_t>(target)], juce::sendNotificationAsync);
+}
+
+void PresetBar::openBrowser()
+{
+    // A second ask while the library shows closes it. The library itself is not offered yet, so
+    // every ask ends here: the selector, which marked itself open before it asked, is told it is
+    // closed again and can be asked once more.
+    closeBrowser();
+}
+
+void PresetBar::closeBrowser()
+{
+    selector.hidePopup();
+    if (auto* library = browser.getComponent())
+    {
+        library->setVisible(false);
+        library->exitModalState(0);
+        if (auto* parent = library->getParentComponent())
+            parent->removeChildComponent(library);
+        browser = nullptr; // the toolkit deletes it when its modal state has ended
+    }
 }
 
 void PresetBar::resized()

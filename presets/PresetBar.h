@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/MessageBoxes.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -8,42 +10,103 @@ class QuillstreamProcessor;
 
 namespace quill
 {
-// The preset row of the header: the caption "Preset", the preset selector, the arrows that step
-// through the factory presets and SAVE. This form knows the factory presets only; saving and
-// the preset library are not offered yet (SAVE stays disabled). Message thread only.
+class PresetBrowser;
+
+// Looks like a combo box but never drops down its list: asking it to open (a click, or Return
+// while it has the focus) runs onBrowse instead. Its items stay the model that the preset bar
+// shows and steps through; its arrow keys still select the previous or next item.
+class PresetSelector : public juce::ComboBox
+{
+public:
+    PresetSelector() = default;
+    ~PresetSelector() override;
+
+    // Runs in place of the drop-down list. The combo box stays marked open (isPopupActive) until
+    // hidePopup is called.
+    std::function<void()> onBrowse;
+
+    void showPopup() override;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PresetSelector)
+};
+
+// The preset row of the header: the caption "Preset", "<", the preset selector, ">" and SAVE.
+//
+// The selector shows the processor's current preset, with " *" while the sound departs from it.
+// Its items are the 110 factory presets under "FACTORY" (ids 1..110) and the user's presets under
+// "USER" (ids 1000 + j, in the order of userPresetNames); choosing one, an arrow key or "<" / ">"
+// loads it through the processor. SAVE asks for a name and saves the sound as a user preset,
+// asking before it replaces one. Opening the selector will open the preset library; until that
+// exists it only clears the selector's open mark.
+//
+// The user presets are listed from the disk at construction and after a save; presets added or
+// removed in between are seen at the next fill. Message thread only; no dialog blocks.
 class PresetBar : public juce::Component
 {
 public:
     explicit PresetBar(QuillstreamProcessor& processor);
+    // Ends an open name dialog with "Cancel" (its callback then finds the bar gone) and dismisses
+    // an open library.
+    ~PresetBar() override;
 
-    // Run after every successful preset load from the selector or the arrows.
+    // Run after every successful preset load from the selector, the arrows or the library. Set by
+    // the header.
     std::function<void()> onPresetLoaded;
 
     // Shows the processor's current preset ("Init" when there is none), with " *" while the
-    // sound differs from it, and selects its entry. Touches nothing when that has not changed.
+    // sound differs from it, and selects its item while it does not. Touches nothing when the
+    // text and the preset key are what it last showed; never loads anything. Every editor tick.
     void refreshPresetDisplay();
 
     // The selector's text for a preset name and whether the sound departed from it.
     static juce::String displayText(const juce::String& presetName, bool modified);
+
+    // The message of "Preset not saved" for a code of saveUserPreset other than success, and the
+    // name as typed.
+    static juce::String presetSaveErrorText(int code, const juce::String& name);
 
     void resized() override;
 
 private:
     friend struct PresetBarTestAccess;
 
+    // The ids of the selector: factory row i is i + 1, user preset j is 1000 + j; 0 is none.
+    static constexpr int firstFactoryId = 1;
+    static constexpr int firstUserId = 1000;
+
     void fillPresetMenu();
     void loadChosenPreset();
     void stepPreset(int delta);
 
+    // Saving (PresetBarSaving.cpp): the name dialog, the replace question, the save and its
+    // report.
+    void promptAndSavePreset();
+    void finishSaveDialog(int result, const juce::String& typedName);
+    void completeSave(const juce::String& name);
+    void showSaveResult(int code, const juce::String& name);
+
+    // The preset library's door. The library is not offered yet: opening clears the selector's
+    // open mark so that it can be asked again.
+    void openBrowser();
+    void closeBrowser();
+
     QuillstreamProcessor& processor;
+    MessageBoxes messageBoxes;
+    juce::Component::SafePointer<juce::AlertWindow> saveDialog; // the open name dialog
+    juce::Component::SafePointer<PresetBrowser> browser;        // the open library
     juce::Label presetLabel;
-    juce::ComboBox selector;
+    PresetSelector selector;
     juce::TextButton saveButton{"SAVE"};
     juce::TextButton previousButton{"<"};
     juce::TextButton nextButton{">"};
-    int lastChosenId = 0; // the arrows step from here while no entry is selected
-    juce::String shownText;
+    // The id last chosen, loaded, saved or matched: the arrows step from it while the selector
+    // shows a text that selects no item (a name with " *"). Kept after a failed load until a
+    // refresh finds the current preset's item.
+    int lastChosenId = 0;
+    juce::String shownText; // what refreshPresetDisplay last showed, and for which preset key
     juce::String shownKey;
+    juce::StringArray userPresetNames; // as listed at the last fill; j is the item 1000 + j
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PresetBar)
 };

@@ -69,12 +69,12 @@ namespace
 // so a load keeps them. The drawing window's bounds do come from the file.
 const juce::Identifier editorKeysKeptOnLoad[] = {"editorExpanded", "editorSnap", "editorDraw",
                                                  "editorPen"};
+} // namespace
 
 juce::String userPresetBrowserKey(const juce::File& file)
 {
     return "user:" + file.getFullPathName().toLowerCase();
 }
-} // namespace
 
 SaveResult QuillstreamProcessor::saveUserPreset(const juce::String& name)
 {

@@ -27,6 +27,10 @@ juce::File presetFolder();
 // the folder ("..", "", separators only) or there is no folder.
 juce::File getUserPresetFile(const juce::String& name);
 
+// The key by which the preset library and the state name a user preset file: "user:" and the
+// file's full path in lower case.
+juce::String userPresetBrowserKey(const juce::File& file);
+
 // The name trimmed, stripped of the characters that are illegal in file names on any system and
 // of control characters, cut to 64 characters; empty when nothing usable is left (only dots or
 // white space).

@@ -12,10 +12,6 @@
 
 namespace
 {
-void initialiseJuce()
-{
-    static const juce::ScopedJuceInitialiser_GUI juce;
-}
 
 // A processor and the window's canvas on it, its timer stopped so that only the handlers run.
 struct LargeCanvas
@@ -40,7 +36,6 @@ struct LargeCanvas
 // From one end of the plot to the other and back: every event rewrites the whole cycle.
 void sweepingDrag(benchmark::State& state, int mode, bool finestGrid)
 {
-    initialiseJuce();
     LargeCanvas large(mode, finestGrid);
     const auto plot = large.canvas.plotBounds();
     const juce::Point<float> ends[] = {{plot.getX() + 1.0f, plot.getY() + 40.0f},
@@ -77,7 +72,6 @@ BENCHMARK(rampsPencilDragAcross256Points)->Unit(benchmark::kMicrosecond);
 // whole-state undo commit (with a full history of 64 steps, so the oldest is dropped too).
 void strokeRelease(benchmark::State& state)
 {
-    initialiseJuce();
     LargeCanvas large(freeMode, false);
     const auto plot = large.canvas.plotBounds();
     const juce::Point<float> left{plot.getX() + 1.0f, 0.0f};

@@ -2,6 +2,7 @@
 // drawing canvas) at the design size 1100 x 388, at scale 1 and 1.5, over a flat drawing and one
 // of 64 distinct steps. The canvas alone is timed beside it, so that its share can be told apart,
 // and the first paint after a change of size or scale, when the panels draw their plates afresh.
+// Last, the deck's refresh, which the editor runs every 50 ms, when nothing it shows changed.
 
 #include "panels/ControlDeck.h"
 
@@ -18,10 +19,6 @@
 
 namespace
 {
-void initialiseJuce()
-{
-    static const juce::ScopedJuceInitialiser_GUI juce;
-}
 
 // A deck in the editor's look on a processor that has played one block of its drawing.
 struct DeckScene
@@ -86,7 +83,6 @@ void deckCases(benchmark::internal::Benchmark* cases)
 
 void controlDeckFullPaint(benchmark::State& state)
 {
-    initialiseJuce();
     DeckScene scene(state.range(1) != 0);
     paintLoop(state, *scene.deck, scaleOf(state));
 }
@@ -94,7 +90,6 @@ BENCHMARK(controlDeckFullPaint)->Apply(deckCases);
 
 void controlDeckFirstPaint(benchmark::State& state)
 {
-    initialiseJuce();
     DeckScene scene(state.range(1) != 0);
     auto& deck = *scene.deck;
     using Access = quill::ControlDeckTestAccess;
@@ -111,9 +106,22 @@ BENCHMARK(controlDeckFirstPaint)->Apply(deckCases);
 
 void controlDeckCanvasShare(benchmark::State& state)
 {
-    initialiseJuce();
     DeckScene scene(state.range(1) != 0);
     paintLoop(state, scene.deck->canvas, scaleOf(state));
 }
 BENCHMARK(controlDeckCanvasShare)->Apply(deckCases);
+
+// Arguments: 1 for the 64-step drawing (0 flat); AUTO on, as by default.
+void controlDeckRefreshUnchanged(benchmark::State& state)
+{
+    DeckScene scene(state.range(0) != 0);
+    auto& deck = *scene.deck;
+    for (auto _ : state)
+        deck.refresh();
+}
+BENCHMARK(controlDeckRefreshUnchanged)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("steps64")
+    ->Unit(benchmark::kMicrosecond);
 } // namespace

@@ -18,11 +18,6 @@
 
 namespace
 {
-// The message manager that the components' timers need, alive for the whole run.
-void initialiseJuce()
-{
-    static const juce::ScopedJuceInitialiser_GUI juce;
-}
 
 // A processor that has played one block of a motion of 256 steps, each at its own rate, with
 // the limits at 90 and 150 BPM and a rush room that lights half of the fast side.
@@ -47,7 +42,6 @@ struct BusyProcessor
 
 void fieldArcFullPaint(benchmark::State& state)
 {
-    initialiseJuce();
     BusyProcessor busy;
     auto& processor = busy.playing.processor;
     const int distinctRates = [&]
@@ -80,7 +74,6 @@ BENCHMARK(fieldArcFullPaint)->Unit(benchmark::kMicrosecond);
 
 void fieldArcIdleTick(benchmark::State& state)
 {
-    initialiseJuce();
     BusyProcessor busy;
     quill::FieldArc arc(busy.playing.processor);
     arc.setBounds(0, 0, 1100, 434);
@@ -92,7 +85,6 @@ BENCHMARK(fieldArcIdleTick)->Unit(benchmark::kMicrosecond);
 
 void pendulumPaintWithImages(benchmark::State& state)
 {
-    initialiseJuce();
     DisplayTelemetry display;
     display.playedBeatPhase.store(0.3f);
     display.playedRate.store(1.1f);
@@ -114,7 +106,6 @@ BENCHMARK(pendulumPaintWithImages)->Unit(benchmark::kMicrosecond);
 
 void pendulumIdleTick(benchmark::State& state)
 {
-    initialiseJuce();
     DisplayTelemetry display;
     PendulumDisplay pendulum(display);
     pendulum.setBounds(350, 82, 400, 225);

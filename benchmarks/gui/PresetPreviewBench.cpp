@@ -49,7 +49,6 @@ void userFilePreview(benchmark::State& state)
     ::setenv("XDG_CONFIG_HOME", folder.getFullPathName().toRawUTF8(), 1);
     juce::File file;
     {
-        const juce::ScopedJuceInitialiser_GUI juce;
         QuillstreamProcessor processor;
         processor.loadFactoryPreset(densePreset);
         if (processor.saveUserPreset("Bench") != saveSucceeded)

@@ -6,10 +6,14 @@
 
 #include "canvas/CanvasClock.h"
 #include "processor/QuillstreamProcessor.h"
+#include "tests/processor/ProcessorTestKit.h"
 #include "tests/support/gui/GuiTestSupport.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
 #include <initializer_list>
 #include <vector>
 
@@ -42,6 +46,12 @@ inline juce::MouseWheelDetails wheel(float deltaY, float deltaX = 0.0f, bool smo
 }
 
 inline constexpr float x11Notch = 50.0f / 256.0f;
+
+// The modifier keys of pointer events and key presses.
+inline const juce::ModifierKeys none;
+inline const juce::ModifierKeys ctrl = juce::ModifierKeys::ctrlModifier;
+inline const juce::ModifierKeys shift = juce::ModifierKeys::shiftModifier;
+inline const juce::ModifierKeys alt = juce::ModifierKeys::altModifier;
 
 // Time that moves only when the test moves it.
 struct SteppedClock
@@ -85,19 +95,22 @@ struct RecordingParent : juce::Component
     std::vector<juce::MouseWheelDetails> received;
 };
 
-// Sets a parameter from a plain value in its own units, as a host would.
-inline void setPlain(QuillstreamProcessor& processor, const char* id, float value)
-{
-    auto* parameter = processor.apvts.getParameter(id);
-    parameter->setValueNotifyingHost(parameter->convertTo0to1(value));
-}
+using ::setPlain;
 
-// A drawing already fitted to the grid: cell i is cellAt(i).
-template <typename CellAt> void draw(QuillstreamProcessor& processor, CellAt cellAt)
+// A drawing already fitted to the grid, written as the canvas's edits write it (clamped, the
+// drawing marked as not empty): cell i is cellAt(i).
+template <typename CellAt> void drawCells(QuillstreamProcessor& processor, CellAt cellAt)
 {
     for (int i = 0; i < drawingCellCount; ++i)
         processor.setPaintCell(i, cellAt(i));
     processor.paintGridPending.store(false);
+}
+
+// A drawing of one height per step, already fitted to the grid (8 steps on the default grid).
+inline void drawSteps(QuillstreamProcessor& processor, const std::vector<float>& values)
+{
+    const int length = drawingCellCount / static_cast<int>(values.size());
+    drawCells(processor, [&](int i) { return values[static_cast<size_t>(i / length)]; });
 }
 
 // A pointer on a component, driving its handlers as JUCE calls them: the events of a press, its
@@ -142,6 +155,62 @@ struct Pointer
     }
     void move(juce::Point<float> p) { target.mouseMove(mouseEvent(target, p, {})); }
 };
+
+// A processor prepared at 48 kHz in stereo that plays blocks of silence without a play head, so
+// at the free tempo (120 BPM): its engine then publishes the analysis and the warp table of the
+// drawing, as in a host.
+struct AudioRun
+{
+    static constexpr double sampleRate = 48000.0;
+    static constexpr int blockSize = 512;
+
+    explicit AudioRun(QuillstreamProcessor& p) : processor(p)
+    {
+        processor.prepareToPlay(sampleRate, blockSize);
+        buffer.clear();
+    }
+
+    void play(int blocks = 1)
+    {
+        for (int b = 0; b < blocks; ++b)
+        {
+            buffer.clear();
+            processor.processBlock(buffer, midi);
+        }
+    }
+
+    // Whole blocks until at least `ms` of audio has played.
+    void playFor(double ms)
+    {
+        play(static_cast<int>(std::ceil(ms * sampleRate / 1000.0 / blockSize)));
+    }
+
+    QuillstreamProcessor& processor;
+    juce::AudioBuffer<float> buffer{2, blockSize};
+    juce::MidiBuffer midi;
+};
+
+// RUSH 0.6, DRAG 0.4, RUSH 0.2, DRAG 0.8 in quarters of the cycle: eight drawn steps on the
+// default 1/8 grid. At 60 and 240 BPM RUSH is 25 % over, and over a bar at 120 BPM the drawn motion
+// needs 225 ms of rush room.
+inline float quarters(std::size_t cell)
+{
+    return cell < 192 ? 0.6f : (cell < 384 ? -0.4f : (cell < 576 ? 0.2f : -0.8f));
+}
+
+// Whether two runs of simulated steps are the same, field for field.
+inline bool sameRecords(const StepSimulation* a, const StepSimulation* b, int count)
+{
+    return std::equal(a, a + count, b,
+                      [](const StepSimulation& x, const StepSimulation& y)
+                      {
+                          return x.targetRate == y.targetRate && x.playedRate == y.playedRate &&
+                                 x.catchUpLimited == y.catchUpLimited &&
+                                 x.rushWindowLimited == y.rushWindowLimited &&
+                                 x.aheadRecoveryLimited == y.aheadRecoveryLimited &&
+                                 x.dragWindowLimited == y.dragWindowLimited;
+                      });
+}
 
 // The component as painted, at `scale`.
 inline juce::Image snapshot(juce::Component& component, float scale = 1.0f)

@@ -11,14 +11,6 @@ using Point = juce::Point<float>;
 
 namespace
 {
-const juce::ModifierKeys ctrl = juce::ModifierKeys::ctrlModifier;
-
-// A drawing of one height per step of `steps` (8 unless told).
-void drawSteps(QuillstreamProcessor& processor, std::vector<float> values)
-{
-    const int length = drawingCellCount / static_cast<int>(values.size());
-    draw(processor, [&](int i) { return values[static_cast<size_t>(i / length)]; });
-}
 
 void useSixteenSteps(QuillstreamProcessor& processor)
 {
@@ -128,7 +120,7 @@ TEST_F(BlocksFixture, TheBoxGripAndHandlesFollowTheBlock)
 
     // A narrow block: its grip covers its time edges and is hit first.
     canvas.setDrawMode(freeMode);
-    draw(processor, [](int i) { return i >= 300 && i <= 305 ? 0.5f : 0.0f; });
+    drawCells(processor, [](int i) { return i >= 300 && i <= 305 ? 0.5f : 0.0f; });
     canvas.selectRange({248.2f, 0, 3.5f, 0});
     ASSERT_EQ(range(), (std::pair{300, 305}));
     EXPECT_EQ(canvas.blockBounds(), (juce::Rectangle<float>{242, 90, 16, 12}));
@@ -220,7 +212,7 @@ TEST_F(BlocksFixture, TheTimeEdgesStretchTheBlockInEachMode)
     for (int k = 4; k <= 8; ++k)
         ramp[k * 48] = 0.1f * static_cast<float>(k - 3);
     quill::rebuildRampSegments(ramp, 16, 0, 15);
-    draw(processor, [&ramp](int i) { return ramp[i]; });
+    drawCells(processor, [&ramp](int i) { return ramp[i]; });
     canvas.selectRange({170, 0, 140, 0});
     ASSERT_EQ(range(), (std::pair{4, 8}));
     ASSERT_EQ(canvas.hitTestBlock({310, 116}), rightEdge);
@@ -287,7 +279,7 @@ TEST_F(BlocksFixture, EditsTransformNudgeAndDeleteTheBlockOneUndoStepEach)
 
     // RAMPS: the segments beside a deleted block lead straight to it.
     canvas.setDrawMode(rampsMode);
-    draw(processor, [](int) { return 0.6f; });
+    drawCells(processor, [](int) { return 0.6f; });
     canvas.selectRange({170, 0, 70, 0}); // points 2..3
     ASSERT_EQ(range(), (std::pair{2, 3}));
     ASSERT_TRUE(canvas.deleteBlock());
@@ -301,7 +293,7 @@ TEST_F(BlocksFixture, SmoothingUsesAThreeTapKernelAtTwoHundredFiftySixSteps)
     setPlain(processor, paramIds::cycle, 7.0f); // "4 Bars"
     setPlain(processor, paramIds::grid, 7.0f);  // "1/64 Bar"
     ASSERT_EQ(canvas.gridStepCount(), 256);
-    draw(processor, [](int i) { return i >= 300 ? 1.0f : 0.0f; });
+    drawCells(processor, [](int i) { return i >= 300 ? 1.0f : 0.0f; });
     ASSERT_FALSE(processor.paintGridPending.load());
     canvas.selectRange({249, 0, 20, 0});
     ASSERT_EQ(range(), (std::pair{100, 110}));

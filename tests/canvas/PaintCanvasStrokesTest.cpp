@@ -223,7 +223,7 @@ TEST_F(DrawingFixture, APenClickStampsTheLastPenStrokeUntilThePenChanges)
 
 TEST_F(DrawingFixture, AClickThenADoubleClickMakeTwoUndoSteps)
 {
-    draw(processor, [](int) { return 0.3f; });
+    drawCells(processor, [](int) { return 0.3f; });
     commitDrawing();
     const auto before = undoSteps();
 
@@ -246,7 +246,7 @@ TEST_F(DrawingFixture, AClickThenADoubleClickMakeTwoUndoSteps)
 TEST_F(DrawingFixture, PullingPastTheEdgeFlattensTheRestOfThatSide)
 {
     const float steps[] = {0.6f, 0.4f, -0.5f, 0.3f, -0.2f, 0.7f, 0.0f, 0.5f};
-    draw(processor, [&steps](int i) { return steps[i / 96]; });
+    drawCells(processor, [&steps](int i) { return steps[i / 96]; });
     commitDrawing();
     const auto before = undoSteps();
 
@@ -274,7 +274,7 @@ TEST_F(DrawingFixture, PullingPastTheEdgeFlattensTheRestOfThatSide)
 TEST_F(DrawingFixture, AFreePullKeepsEveryCellItSwept)
 {
     canvas.setDrawMode(freeMode);
-    draw(processor, [](int) { return 0.5f; });
+    drawCells(processor, [](int) { return 0.5f; });
     pointer.down({176, 100}); // cell 192
     pointer.drag({176, -54}); // half a plot height above
     pointer.drag({240, -54}); // sweeps cells 192..288
@@ -313,7 +313,7 @@ TEST_F(DrawingFixture, HoverFollowsTheDrawnStepAndSetsTheCursor)
     EXPECT_EQ(reported, (std::vector<int>{3, -1, 0, -1}));
 
     // Over a block: its handles.
-    draw(processor, [](int i) { return i / 96 == 2 ? 0.5f : (i / 96 == 3 ? -0.3f : 0.0f); });
+    drawCells(processor, [](int i) { return i / 96 == 2 ? 0.5f : (i / 96 == 3 ? -0.3f : 0.0f); });
     canvas.selectRange({180, 100, 100, 10}); // steps 2..3: box (170, 90, 140, 92)
     struct Case
     {

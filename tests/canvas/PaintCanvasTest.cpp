@@ -359,7 +359,7 @@ TEST_F(CanvasFixture, ConservesTheDrawingUnderTheLimitsAtTheTempo)
 {
     EXPECT_EQ(canvas.conserveBalance(), (std::pair{0.0, false}));
 
-    draw(processor, [](int i) { return i < drawingCellCount / 2 ? 0.5f : -0.5f; });
+    drawCells(processor, [](int i) { return i < drawingCellCount / 2 ? 0.5f : -0.5f; });
     // The default limits, 1 and 1000 BPM at 120: RUSH reaches 1000 / 120 - 1, DRAG 1 - 1 / 120.
     const auto [atDefaults, drawn] = canvas.conserveBalance();
     EXPECT_TRUE(drawn);
@@ -383,7 +383,7 @@ TEST_F(CanvasFixture, ConservesTheDrawingUnderTheLimitsAtTheTempo)
     meter.onPartHovered(quill::ConserveMeter::Part::autoChip);
     EXPECT_EQ(Access::hoveredMeterPart(canvas), quill::ConserveMeter::Part::autoChip);
 
-    draw(processor, [](int i) { return i < 100 ? 0.5f : 0.0f; });
+    drawCells(processor, [](int i) { return i < 100 ? 0.5f : 0.0f; });
     EXPECT_EQ(canvas.oneSidedHint(),
               "draw some DRAG down here: RUSH plays nothing until DRAG can bring it back");
 }
@@ -436,7 +436,7 @@ TEST_F(CanvasFixture, ReportsTheDrawnStepUnderThePointerOncePerChange)
     canvas.onHoveredStepChanged = [&reported](int step) { reported.push_back(step); };
 
     // 16 drawn steps on the 8-step grid: a drawing of 16 steps.
-    draw(processor, [](int i) { return (i / 48) % 2 == 0 ? 0.5f : -0.5f; });
+    drawCells(processor, [](int i) { return (i / 48) % 2 == 0 ? 0.5f : -0.5f; });
     ASSERT_EQ(canvas.drawnStepCount(), 16);
 
     for (const float x : {50.0f, 60.0f, 120.0f, 559.0f})
@@ -454,7 +454,7 @@ TEST_F(CanvasFixture, AnEscapeWithNothingToCancelIsLeftToTheOwner)
 
 TEST_F(CanvasFixture, ClearingTheDrawingIsOneUndoStep)
 {
-    draw(processor, [](int i) { return i < 300 ? 0.7f : -0.2f; });
+    drawCells(processor, [](int i) { return i < 300 ? 0.7f : -0.2f; });
     processor.writeDrawingToState();
     const auto steps = processor.undoStack.size();
 
@@ -496,8 +496,8 @@ TEST(PaintCanvas, AHostSavingOnItsOwnThreadWhileTheModeChangesSeesWholeStates)
 
 TEST_F(CanvasFixture, PaintsTheDeckAndWindowCanvases)
 {
-    draw(processor,
-         [](int i) { return i < 192 ? 0.6f : (i < 384 ? -0.4f : (i < 576 ? 0.2f : -0.8f)); });
+    drawCells(processor,
+              [](int i) { return i < 192 ? 0.6f : (i < 384 ? -0.4f : (i < 576 ? 0.2f : -0.8f)); });
     setPlain(processor, paramIds::slowLimit, 60.0f);
     setPlain(processor, paramIds::fastLimit, 240.0f);
     setPlain(processor, paramIds::amount, 0.7f);

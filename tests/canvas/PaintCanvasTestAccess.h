@@ -1,7 +1,9 @@
 #pragma once
 
 #include "canvas/PaintCanvas.h"
+#include "processor/QuillstreamProcessor.h"
 
+#include <algorithm>
 #include <vector>
 
 // The canvas's private parts, for its tests.
@@ -44,4 +46,42 @@ struct PaintCanvasTestAccess
     static int blockPullSide(const PaintCanvas& c) { return c.blockPullSide; }
     static bool clickRestoreArmed(const PaintCanvas& c) { return c.clickRestoreArmed; }
     static bool hoverInPlot(const PaintCanvas& c) { return c.hoverInPlot; }
+    // The analysis, the flash, the fit and the previews.
+    static int refitCandidateMs(const PaintCanvas& c) { return c.refitCandidateMs; }
+    static int refitRepeatCount(const PaintCanvas& c) { return c.refitRepeatCount; }
+    static juce::int64 lastCycleIndex(const PaintCanvas& c) { return c.lastCycleIndex; }
+    static bool flashArmed(const PaintCanvas& c) { return c.flashArmed; }
+    static int flashHoldMs(const PaintCanvas& c) { return c.flashHoldMs; }
+    static int flashFadeMs(const PaintCanvas& c) { return c.flashFadeMs; }
+    static double cycleLengthMs(const PaintCanvas& c) { return c.cycleLengthMs; }
+    static void setWheelHint(PaintCanvas& c, juce::uint32 time, double position, int side)
+    {
+        c.wheelHintTime = time;
+        c.wheelHintPosition = position;
+        c.wheelHintSide = side;
+    }
+    static RunDepthScale& runScale(PaintCanvas& c) { return c.runScale; }
+    // A block over grid steps first..last made on the drawing as it is now, with a handle under
+    // the pointer (0 none).
+    static void selectBlock(PaintCanvas& c, int first, int last, int hoveredHandle)
+    {
+        c.selection = {first, last, c.getDrawMode(), std::max(c.gridStepCount(), 1)};
+        for (int i = 0; i < drawingCellCount; ++i)
+            c.selectionCells[i] = c.processor.getPaintCell(i);
+        c.hoveredHandle = hoveredHandle;
+    }
+    static void setSelecting(PaintCanvas& c, bool selecting) { c.selecting = selecting; }
+
+    // The view, the wheel's depth scaling and the menu.
+    static double visibleStart(const PaintCanvas& c) { return c.visibleStart; }
+    static double visibleFraction(const PaintCanvas& c) { return c.visibleFraction; }
+    static void setView(PaintCanvas& c, double start, double fraction)
+    {
+        c.visibleStart = start;
+        c.visibleFraction = fraction;
+    }
+    static juce::uint32 wheelHintTime(const PaintCanvas& c) { return c.wheelHintTime; }
+    static int wheelHintSide(const PaintCanvas& c) { return c.wheelHintSide; }
+    static double wheelHintPosition(const PaintCanvas& c) { return c.wheelHintPosition; }
+    static juce::Point<float> lastMouse(const PaintCanvas& c) { return c.lastMouse; }
 };

@@ -1,4 +1,5 @@
 #include "editor/HeaderBar.h"
+#include "editor/ComponentProperties.h"
 
 #include "editor/Palette.h"
 #include "editor/StatusStrip.h"
@@ -25,7 +26,7 @@ AnalysisSnapshot withHostTempo(double bpm)
 
 juce::String helpOf(const juce::Component& c)
 {
-    return c.getProperties()[quill::helpTextProperty].toString();
+    return c.getProperties()[quill::properties::helpText].toString();
 }
 
 class HeaderBarTest : public testing::Test

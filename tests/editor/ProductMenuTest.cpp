@@ -135,24 +135,11 @@ TEST(ProductMenu, TellsTheSystemInformationOfItsProcessor)
 // Windows: these need an X display (scripts/test.sh runs the tests under xvfb-run).
 namespace
 {
-std::vector<juce::AlertWindow*> alertWindows()
-{
-    std::vector<juce::AlertWindow*> found;
-    auto& desktop = juce::Desktop::getInstance();
-    for (int i = 0; i < desktop.getNumComponents(); ++i)
-        if (auto* window = dynamic_cast<juce::AlertWindow*>(desktop.getComponent(i)))
-            found.push_back(window);
-    return found;
-}
-
-juce::Button* buttonOf(juce::AlertWindow& window, const juce::String& text)
-{
-    for (auto* child : window.getChildren())
-        if (auto* button = dynamic_cast<juce::Button*>(child);
-            button != nullptr && button->getButtonText() == text)
-            return button;
-    return nullptr;
-}
+using quill::testing::alertWindows;
+using quill::testing::buttonOf;
+using quill::testing::everythingClosed;
+using quill::testing::modalCount;
+using quill::testing::press;
 
 juce::String textBlockOf(juce::AlertWindow& window)
 {
@@ -160,22 +147,6 @@ juce::String textBlockOf(juce::AlertWindow& window)
         if (auto* editor = dynamic_cast<juce::TextEditor*>(child))
             return editor->getText();
     return {};
-}
-
-// Keys reach a window as JUCE's key dispatch hands them on: through the component's handler.
-bool press(juce::Component& window, int keyCode)
-{
-    return window.keyPressed(juce::KeyPress(keyCode));
-}
-
-int modalCount()
-{
-    return juce::ModalComponentManager::getInstance()->getNumModalComponents();
-}
-
-bool everythingClosed()
-{
-    return alertWindows().empty() && modalCount() == 0;
 }
 
 // The header on the desktop, inside a parent that carries a look-and-feel of its own (the editor's

@@ -34,5 +34,29 @@ struct ControlDeckTestAccess
 
     // Shows the warning frame around the Rush room row as though the drawing lacked `ms`.
     static void setRushNeed(ControlDeck& d, int ms) { d.lastRushNeedMs = ms; }
+    static int rushNeedMs(const ControlDeck& d) { return d.lastRushNeedMs; }
+    static int rushTargetMs(const ControlDeck& d) { return d.lastRushTargetMs; }
+
+    // Shapes: the menu's callback as LOAD SHAPE makes it on these names, and the steps of saving.
+    static std::function<void(int)> shapeMenuCallback(ControlDeck& d, juce::StringArray names)
+    {
+        return d.shapeMenuCallback(std::move(names));
+    }
+    static void applyShapeMenuResult(ControlDeck& d, int id, const juce::StringArray& names)
+    {
+        d.applyShapeMenuResult(id, names);
+    }
+    static void takeShapeName(ControlDeck& d, int result, const juce::String& name)
+    {
+        d.takeShapeName(result, name);
+    }
+    static void completeShapeSave(ControlDeck& d, const juce::String& name)
+    {
+        d.completeShapeSave(name);
+    }
+    static juce::AlertWindow* saveDialog(const ControlDeck& d)
+    {
+        return d.saveDialog.getComponent();
+    }
 };
 } // namespace quill

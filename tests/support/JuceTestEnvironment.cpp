@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <memory>
 
 namespace
@@ -14,7 +15,14 @@ namespace
 class JuceTestEnvironment : public testing::Environment
 {
 public:
-    void SetUp() override { juce = std::make_unique<juce::ScopedJuceInitialiser_GUI>(); }
+    void SetUp() override
+    {
+        // JUCE wakes its Linux message loop through a socket pair. A timer or worker thread that
+        // posts while the loop is being torn down at exit writes into a closed socket; a host
+        // ignores SIGPIPE, and so does this test process, so such a late post is simply lost.
+        std::signal(SIGPIPE, SIG_IGN);
+        juce = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
+    }
     void TearDown() override { juce.reset(); }
 
 private:

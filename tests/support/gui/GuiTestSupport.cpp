@@ -79,4 +79,38 @@ bool writeTestImage(const juce::Image& image, const juce::String& name)
     juce::PNGImageFormat png;
     return out.openedOk() && png.writeImageToStream(image, out);
 }
+
+std::vector<juce::AlertWindow*> alertWindows()
+{
+    std::vector<juce::AlertWindow*> found;
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* window = dynamic_cast<juce::AlertWindow*>(desktop.getComponent(i)))
+            found.push_back(window);
+    return found;
+}
+
+int modalCount()
+{
+    return juce::ModalComponentManager::getInstance()->getNumModalComponents();
+}
+
+bool everythingClosed()
+{
+    return alertWindows().empty() && modalCount() == 0;
+}
+
+juce::Button* buttonOf(juce::Component& window, const juce::String& text)
+{
+    for (auto* child : window.getChildren())
+        if (auto* button = dynamic_cast<juce::Button*>(child);
+            button != nullptr && button->getButtonText() == text)
+            return button;
+    return nullptr;
+}
+
+bool press(juce::Component& window, int keyCode)
+{
+    return window.keyPressed(juce::KeyPress(keyCode));
+}
 } // namespace quill::testing

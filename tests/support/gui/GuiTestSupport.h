@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <vector>
 
 // What the editor's window tests share: JUCE runs without modal loops (as in the plug-in), so the
 // tests run its message loop themselves, and a bare virtual X server must not end the process
@@ -24,4 +25,21 @@ juce::File testImageFolder();
 
 // Writes the image as a PNG named `name` into testImageFolder(); false when it could not.
 bool writeTestImage(const juce::Image& image, const juce::String& name);
+
+// The alert windows on the desktop (dialogs, and on Linux the "native" message boxes), back to
+// front.
+std::vector<juce::AlertWindow*> alertWindows();
+
+// How many components are modal now: open menus, sub-menus and dialogs.
+int modalCount();
+
+// No alert window is left on the desktop and nothing is modal.
+bool everythingClosed();
+
+// The button among a window's children that shows `text`; nullptr when there is none.
+juce::Button* buttonOf(juce::Component& window, const juce::String& text);
+
+// A key as JUCE's key dispatch hands it to a window: through the component's own handler.
+// Returns whether the window used it.
+bool press(juce::Component& window, int keyCode);
 } // namespace quill::testing

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+namespace quill
+{
+// A picture kept resampled, once and at high quality, to the device pixels of the area it is
+// drawn over, so that each paint while that size holds is a 1:1 copy. Rebuilt when the physical
+// size changes (the window scaled, or moved to a screen of another pixel scale). The picture must
+// be opaque: the cache keeps no alpha, which makes the copy a plain one instead of a blend.
+// Message thread.
+class BackdropCache
+{
+public:
+    // Draws `picture` stretched over `area` (in the graphics context's units).
+    void draw(juce::Graphics& g, const juce::Image& picture, juce::Rectangle<int> area);
+
+    // Forgets the resampled picture; the next draw makes it again.
+    void clear() { cache = {}; }
+
+    // The resampled picture, null before the first draw.
+    const juce::Image& getImage() const noexcept { return cache; }
+
+    // The cache's size for an area of that size at a display scale: the scale held to 0.5..4,
+    // each side rounded to the nearest pixel (halves to even).
+    static juce::Rectangle<int> pixelSize(int width, int height, float scale) noexcept;
+
+private:
+    juce::Image cache;
+};
+} // namespace quill

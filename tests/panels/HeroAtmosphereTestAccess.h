@@ -1,0 +1,38 @@
+#pragma once
+
+// What the backdrop's tests and benchmarks reach inside it: its timer, the pulses and the trail it
+// keeps, and its textures, layer and mask.
+
+#include "panels/HeroAtmosphere.h"
+
+namespace quill
+{
+struct HeroAtmosphereTestAccess
+{
+    static void tick(HeroAtmosphere& atmosphere) { atmosphere.timerCallback(); }
+    static const std::vector<float>& pulses(const HeroAtmosphere& a) { return a.pulses; }
+    static const std::vector<HeroAtmosphere::TrailPoint>& trail(const HeroAtmosphere& a)
+    {
+        return a.trail;
+    }
+    static const std::vector<HeroAtmosphere::Mote>& motes(const HeroAtmosphere& a)
+    {
+        return a.motes;
+    }
+    static const juce::Image& layer(const HeroAtmosphere& a) { return a.layer; }
+    static const juce::Image& mask(const HeroAtmosphere& a) { return a.mask; }
+    static const juce::Image& textureA(const HeroAtmosphere& a) { return a.textureA; }
+    static double layerTime(const HeroAtmosphere& a) { return a.layerTime; }
+    static const juce::Rectangle<int>& maskArea(const HeroAtmosphere& a) { return a.maskArea; }
+
+    // The stretched layer as it would be painted at a display scale, and where it lies (device
+    // pixels from the origin); made afresh.
+    static const juce::Image& glowAt(HeroAtmosphere& a, float scale)
+    {
+        a.glowTime = -2.0;
+        a.updateGlow(scale);
+        return a.glow;
+    }
+    static juce::Rectangle<int> glowPixels(const HeroAtmosphere& a) { return a.glowPixels; }
+};
+} // namespace quill

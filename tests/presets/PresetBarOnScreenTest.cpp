@@ -1,0 +1,162 @@
+// The real "Save preset" dialog: a window of its own, so these tests need a display.
+
+#include "editor/HeaderBar.h"
+#include "editor/QuillLookAndFeel.h"
+#include "tests/editor/HeaderBarTestAccess.h"
+#include "tests/presets/PresetBarTestKit.h"
+
+namespace
+{
+using quill::testing::BarAccess;
+
+int alertWindowsOnDesktop()
+{
+    int count = 0;
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (dynamic_cast<juce::AlertWindow*>(desktop.getComponent(i)) != nullptr)
+            ++count;
+    return count;
+}
+
+// The dialog's buttons, left to right.
+std::vector<juce::TextButton*> buttonsOf(juce::AlertWindow& dialog)
+{
+    std::vector<juce::TextButton*> buttons;
+    for (auto* child : dialog.getChildren())
+        if (auto* button = dynamic_cast<juce::TextButton*>(child))
+            buttons.push_back(button);
+    return buttons;
+}
+
+// The editor's header in the editor's look, its preset row's boxes recorded.
+class PresetBarOnScreen : public UserFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        if (!quill::testing::hasDisplay())
+            GTEST_SKIP() << "no display";
+        header = std::make_unique<quill::HeaderBar>(processor);
+        header->setLookAndFeel(&lookAndFeel);
+        header->setSize(1100, 46);
+        boxes.installIn(BarAccess::messageBoxes(bar()));
+    }
+
+    void TearDown() override
+    {
+        header.reset();
+        quill::testing::pumpUntil([] { return alertWindowsOnDesktop() == 0; });
+    }
+
+    quill::PresetBar& bar() { return quill::HeaderBarTestAccess::presetBar(*header); }
+
+    // SAVE, clicked; the dialog once it shows.
+    juce::AlertWindow* clickSave()
+    {
+        BarAccess::save(bar()).triggerClick();
+        quill::testing::pumpUntil(
+            [this]
+            {
+                auto* dialog = BarAccess::saveDialog(bar());
+                return dialog != nullptr && dialog->isShowing();
+            });
+        return BarAccess::saveDialog(bar());
+    }
+
+    // A key as the dialog's window receives it from the display.
+    static void press(juce::AlertWindow& dialog, int keyCode)
+    {
+        ASSERT_NE(dialog.getPeer(), nullptr);
+        dialog.getPeer()->handleKeyPress(juce::KeyPress(keyCode));
+    }
+
+    bool dialogGone()
+    {
+        return quill::testing::pumpUntil(
+            [this]
+            { return BarAccess::saveDialog(bar()) == nullptr && alertWindowsOnDesktop() == 0; });
+    }
+
+    quill::QuillLookAndFeel lookAndFeel;
+    QuillstreamProcessor processor;
+    quill::testing::RecordedBoxes boxes;
+    std::unique_ptr<quill::HeaderBar> header;
+};
+} // namespace
+
+TEST_F(PresetBarOnScreen, SaveOpensOneNameDialogInTheEditorsLook)
+{
+    auto* dialog = clickSave();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(juce::Component::getCurrentlyModalComponent(), dialog);
+    EXPECT_EQ(dialog->getParentComponent(), nullptr); // a window of its own
+    EXPECT_EQ(dialog->getName(), "Save preset");
+    EXPECT_EQ(dialog->getDescription(),
+              "Save preset. Saves every parameter and the current drawing.");
+    EXPECT_EQ(dialog->getTextEditorContents("name"), "My Preset");
+    const auto buttons = buttonsOf(*dialog);
+    ASSERT_EQ(buttons.size(), 2u);
+    EXPECT_EQ(buttons[0]->getButtonText(), "Save");
+    EXPECT_EQ(buttons[1]->getButtonText(), "Cancel");
+    EXPECT_EQ(&dialog->getLookAndFeel(), &lookAndFeel);
+    EXPECT_TRUE(quill::testing::writeTestImage(
+        dialog->createComponentSnapshot(dialog->getLocalBounds()), "preset-save-dialog.png"));
+
+    // SAVE again fronts the same dialog.
+    EXPECT_EQ(clickSave(), dialog);
+    quill::testing::pumpMessages(100);
+    EXPECT_EQ(alertWindowsOnDesktop(), 1);
+
+    // Escape saves nothing and says nothing.
+    press(*dialog, juce::KeyPress::escapeKey);
+    EXPECT_TRUE(dialogGone());
+    EXPECT_TRUE(listUserPresets().isEmpty());
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(PresetBarOnScreen, ReturnSavesTheTypedName)
+{
+    struct Case
+    {
+        juce::String typed, saved;
+    };
+    for (const auto& c : {Case{{}, "My Preset"}, Case{"  Night Ride ", "Night Ride"}})
+    {
+        SCOPED_TRACE(c.saved);
+        auto* dialog = clickSave();
+        ASSERT_NE(dialog, nullptr);
+        if (c.typed.isNotEmpty())
+            dialog->getTextEditor("name")->setText(c.typed);
+        press(*dialog, juce::KeyPress::returnKey);
+        ASSERT_TRUE(dialogGone());
+        EXPECT_TRUE(getUserPresetFile(c.saved).existsAsFile());
+        EXPECT_EQ(BarAccess::selector(bar()).getText(), c.saved);
+        EXPECT_EQ(processor.getPresetName(), c.saved);
+    }
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(PresetBarOnScreen, SaveWithABlankNameDoesNothing)
+{
+    auto* dialog = clickSave();
+    ASSERT_NE(dialog, nullptr);
+    dialog->getTextEditor("name")->setText("   ");
+    buttonsOf(*dialog).at(0)->triggerClick();
+    ASSERT_TRUE(dialogGone());
+    EXPECT_TRUE(listUserPresets().isEmpty());
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(PresetBarOnScreen, ClosingTheEditorWithTheDialogOpenSavesNothingAndLeavesNoWindow)
+{
+    auto* opened = clickSave();
+    ASSERT_NE(opened, nullptr);
+    juce::Component::SafePointer<juce::AlertWindow> dialog(opened);
+
+    header.reset(); // what closing the editor does to its header
+    EXPECT_TRUE(quill::testing::pumpUntil(
+        [&] { return dialog == nullptr && alertWindowsOnDesktop() == 0; }));
+    EXPECT_EQ(juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
+    EXPECT_FALSE(presetFolder().exists());
+}

@@ -1,0 +1,169 @@
+// SAVE without its name dialog (that one needs a display: PresetBarOnScreenTest.cpp): what
+// happens with the name the dialog hands over, and what the user is told.
+
+#include "processor/ParameterIds.h"
+#include "tests/presets/PresetBarTestKit.h"
+
+namespace
+{
+using quill::testing::BarAccess;
+
+class PresetBarSaving : public quill::testing::PresetBarFixture
+{
+protected:
+    PresetBarSaving() { makeBar(); }
+
+    // What the user is told about a failed save, or an empty text when nothing was said.
+    juce::String onlyWarning()
+    {
+        if (boxes.shown.size() != 1 || boxes.shown[0].question ||
+            boxes.shown[0].title != "Preset not saved" || boxes.shown[0].associated != bar.get())
+            return {};
+        return boxes.shown[0].message;
+    }
+};
+} // namespace
+
+TEST_F(PresetBarSaving, WordsEachRefusalAndFailure)
+{
+    using quill::PresetBar;
+    const auto folder = presetFolder().getFullPathName();
+    struct Case
+    {
+        int code;
+        juce::String name, text;
+    };
+    const Case cases[] = {
+        {saveNameUnusable, "???",
+         "That name has no characters a file can be named with. Try letters, numbers, spaces or "
+         "dashes."},
+        {saveNameTooLong, "x", "That name is longer than 64 characters."},
+        {saveFolderUnavailable, "x", "The preset folder could not be created:\n" + folder},
+        {saveWriteFailed, " Dri:ft? ",
+         "The preset could not be written to:\n" + folder + "/Drift.QuillstreamPreset"},
+        {9, "Odd", "The preset could not be written to:\n" + folder + "/Odd.QuillstreamPreset"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PresetBar::presetSaveErrorText(c.code, c.name), c.text) << c.code;
+}
+
+TEST_F(PresetBarSaving, SavesANewNameAndShowsItAsTheCurrentPreset)
+{
+    writeUserPreset("Alpha");
+    writeUserPreset("Zulu");
+    processor.loadFactoryPreset(6);
+    processor.setParameterValue(paramIds::amount, 0.3f);
+    bar->refreshPresetDisplay();
+    ASSERT_EQ(selector().getText(), processor.getFactoryPresetName(6) + " *");
+
+    // What the dialog hands over; ":" and "?" cannot be in a file name, the spaces are trimmed.
+    BarAccess::finishSaveDialog(*bar, 1, "  Dri:ft?  ");
+
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_TRUE(getUserPresetFile("Drift").existsAsFile());
+    EXPECT_EQ(selector().getText(), "Drift");
+    EXPECT_EQ(selector().getSelectedId(), 1001); // between Alpha and Zulu
+    EXPECT_EQ(BarAccess::lastChosenId(*bar), 1001);
+    EXPECT_EQ(processor.getPresetBrowserKey(), quill::userPresetKey(getUserPresetFile("Drift")));
+    EXPECT_FALSE(processor.isModified());
+
+    // The arrows step from the saved preset.
+    int loads = 0;
+    bar->onPresetLoaded = [&] { ++loads; };
+    BarAccess::stepPreset(*bar, +1);
+    ASSERT_TRUE(quill::testing::pumpUntil([&] { return loads == 1; }));
+    EXPECT_EQ(processor.getPresetBrowserKey(), quill::userPresetKey(getUserPresetFile("Zulu")));
+}
+
+TEST_F(PresetBarSaving, AsksBeforeReplacingAndReplacesOnlyOnYes)
+{
+    struct Case
+    {
+        const char* what;
+        int answer;
+        bool barAlive, replaced;
+    };
+    const Case cases[] = {
+        {"Yes", 1, true, true},
+        {"No", 0, true, false},
+        {"Yes after the editor closed", 1, false, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        writeUserPreset("Keep");
+        const auto file = getUserPresetFile("Keep");
+        const auto before = file.loadFileAsString();
+        makeBar();
+        processor.loadFactoryPreset(12); // a different sound from the file's
+        bar->refreshPresetDisplay();
+
+        BarAccess::completeSave(*bar, "  Keep ");
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        const auto asked = boxes.shown[0];
+        EXPECT_TRUE(asked.question);
+        EXPECT_EQ(asked.title, "Replace preset?");
+        EXPECT_EQ(asked.message, "\"Keep\" already exists. Replacing it cannot be undone.");
+        EXPECT_EQ(asked.associated, bar.get());
+        EXPECT_EQ(file.loadFileAsString(), before); // nothing written before the answer
+
+        if (!c.barAlive)
+            bar.reset();
+        asked.answer(c.answer);
+
+        EXPECT_EQ(file.loadFileAsString() != before, c.replaced);
+        const auto expectedKey = c.replaced
+                                     ? quill::userPresetKey(file)
+                                     : quill::factoryPresetKey(processor.getFactoryPresetName(12));
+        EXPECT_EQ(processor.getPresetBrowserKey(), expectedKey);
+        if (bar != nullptr)
+        {
+            EXPECT_EQ(selector().getText(),
+                      c.replaced ? juce::String("Keep") : processor.getFactoryPresetName(12));
+        }
+        EXPECT_EQ(boxes.shown.size(), 1u); // a success is not reported
+        boxes.shown.clear();
+    }
+}
+
+TEST_F(PresetBarSaving, IgnoresBlankNamesAndCancel)
+{
+    for (const auto& [result, name] :
+         {std::pair<int, juce::String>{1, ""}, {1, " \t "}, {0, "Cancelled"}})
+        BarAccess::finishSaveDialog(*bar, result, name);
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_TRUE(listUserPresets().isEmpty());
+}
+
+TEST_F(PresetBarSaving, RefusesATooLongNameWithoutAskingToReplace)
+{
+    // Its first 64 characters name an existing preset, but the name itself cannot be saved.
+    const auto stem = juce::String::repeatedString("a", 64);
+    writeUserPreset(stem);
+    const auto before = getUserPresetFile(stem).loadFileAsString();
+
+    BarAccess::completeSave(*bar, stem + "bcdef");
+    EXPECT_EQ(onlyWarning(), "That name is longer than 64 characters.");
+    EXPECT_EQ(getUserPresetFile(stem).loadFileAsString(), before);
+}
+
+TEST_F(PresetBarSaving, ReportsANameThatKeepsNoCharacter)
+{
+    BarAccess::completeSave(*bar, "???");
+    EXPECT_EQ(onlyWarning(), quill::PresetBar::presetSaveErrorText(saveNameUnusable, "???"));
+    EXPECT_TRUE(listUserPresets().isEmpty());
+}
+
+TEST_F(PresetBarSaving, ReportsAFolderThatCannotBeMade)
+{
+    // A file stands where the product folder should be.
+    ASSERT_TRUE(productFolderIn().getParentDirectory().createDirectory());
+    ASSERT_TRUE(productFolderIn().replaceWithText("not a folder"));
+    const auto shownBefore = selector().getText();
+
+    BarAccess::completeSave(*bar, "Anything");
+    EXPECT_EQ(onlyWarning(),
+              "The preset folder could not be created:\n" + presetFolder().getFullPathName());
+    EXPECT_EQ(selector().getText(), shownBefore);
+    EXPECT_TRUE(processor.getPresetBrowserKey().isEmpty());
+}

@@ -1,0 +1,112 @@
+#pragma once
+
+// What the preset bar's tests share: its private parts, message boxes that are recorded instead
+// of shown, and a bar on a real processor over a temporary user folder.
+
+#include "editor/MessageBoxes.h"
+#include "presets/BrowserPreset.h"
+#include "presets/PresetBar.h"
+#include "processor/QuillstreamProcessor.h"
+#include "tests/processor/UserFolderFixture.h"
+#include "tests/support/gui/GuiTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace quill
+{
+struct PresetBarTestAccess
+{
+    static PresetSelector& selector(PresetBar& b) { return b.selector; }
+    static juce::Label& label(PresetBar& b) { return b.presetLabel; }
+    static juce::TextButton& save(PresetBar& b) { return b.saveButton; }
+    static juce::TextButton& previous(PresetBar& b) { return b.previousButton; }
+    static juce::TextButton& next(PresetBar& b) { return b.nextButton; }
+    static MessageBoxes& messageBoxes(PresetBar& b) { return b.messageBoxes; }
+    static juce::AlertWindow* saveDialog(PresetBar& b) { return b.saveDialog.getComponent(); }
+    static int lastChosenId(const PresetBar& b) { return b.lastChosenId; }
+    static const juce::String& shownText(const PresetBar& b) { return b.shownText; }
+    static const juce::StringArray& userPresetNames(const PresetBar& b)
+    {
+        return b.userPresetNames;
+    }
+
+    static void fillPresetMenu(PresetBar& b) { b.fillPresetMenu(); }
+    static void stepPreset(PresetBar& b, int delta) { b.stepPreset(delta); }
+    static void completeSave(PresetBar& b, const juce::String& name) { b.completeSave(name); }
+    static void finishSaveDialog(PresetBar& b, int result, const juce::String& name)
+    {
+        b.finishSaveDialog(result, name);
+    }
+};
+} // namespace quill
+
+namespace quill::testing
+{
+using BarAccess = PresetBarTestAccess;
+
+// Stands in for the message boxes: keeps what each box said and, for a question, the callback
+// that the test answers later (as the user would, after the call that asked has returned).
+struct RecordedBoxes
+{
+    struct Box
+    {
+        bool question = false;
+        juce::String title, message;
+        juce::Component* associated = nullptr;
+        MessageBoxes::Answer answer;
+    };
+    std::vector<Box> shown;
+
+    void installIn(MessageBoxes& boxes)
+    {
+        boxes.showWarning = [this](const juce::String& title, const juce::String& message,
+                                   juce::Component* associated) {
+            shown.push_back({false, title, message, associated, {}});
+        };
+        boxes.askYesNo = [this](const juce::String& title, const juce::String& message,
+                                juce::Component* associated, MessageBoxes::Answer answer) {
+            shown.push_back({true, title, message, associated, std::move(answer)});
+        };
+    }
+};
+
+// A processor and a bar over an empty temporary user folder. Write user presets first, then
+// make the bar: it lists them when it is built.
+class PresetBarFixture : public UserFolderTest
+{
+protected:
+    ~PresetBarFixture() override { bar.reset(); }
+
+    // Saves the sound of a processor of its own as a user preset, so that `processor` keeps its
+    // current preset.
+    static void writeUserPreset(const juce::String& name)
+    {
+        QuillstreamProcessor writer;
+        ASSERT_EQ(writer.saveUserPreset(name), saveSucceeded) << name;
+    }
+
+    PresetBar& makeBar()
+    {
+        bar = std::make_unique<PresetBar>(processor);
+        boxes.installIn(BarAccess::messageBoxes(*bar));
+        return *bar;
+    }
+
+    PresetSelector& selector() { return BarAccess::selector(*bar); }
+
+    // The key the processor records for the preset of a selector id.
+    juce::String keyOfId(int id)
+    {
+        if (id >= 1000)
+            return userPresetKey(getUserPresetFile(BarAccess::userPresetNames(*bar)[id - 1000]));
+        return factoryPresetKey(processor.getFactoryPresetName(id - 1));
+    }
+
+    QuillstreamProcessor processor;
+    RecordedBoxes boxes;
+    std::unique_ptr<PresetBar> bar;
+};
+} // namespace quill::testing
