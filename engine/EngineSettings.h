@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/MotionParams.h"
+#include "engine/NumberRules.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +20,14 @@ inline double settingOr(double value, double lowest, double highest, double fall
 inline bool stretchPlaysAt(double pitchFollow) noexcept
 {
     return settingOr(pitchFollow, 0.0, 1.0, 1.0) < 0.999999;
+}
+
+// The tempo limits bound the motion only with the slow limit below the tempo and the fast limit
+// above it, each by more than a millionth (the ratios are limit / tempo). One rule for the
+// normalised motion and the analysis's limitsValid.
+inline bool limitsAreValid(double slowRatio, double fastRatio) noexcept
+{
+    return slowRatio < 0.999999 && fastRatio > 1.000001;
 }
 
 // The rush room in samples, before the 8-sample floor. Evaluated as (ms x 0.001) x rate so that
@@ -47,17 +56,13 @@ inline int timeSignaturePart(int value) noexcept
     return value < 1 || value > 1024 ? 4 : value;
 }
 
-// floor(x) as a cycle index, held inside the 64-bit range (NaN gives 0). The render loop asks
-// every sample, so the floor is taken without a library call: truncation toward zero is one too
-// high for a negative value with a fraction, and exact otherwise within the range.
+// floor(x) as a cycle index, held inside the 64-bit range (NaN gives 0).
 inline std::int64_t floorToIndex(double x) noexcept
 {
     constexpr double limit = 4.0e18;
     if (std::isnan(x))
         return 0;
-    const double held = std::clamp(x, -limit, limit);
-    const auto truncated = static_cast<std::int64_t>(held);
-    return static_cast<double>(truncated) > held ? truncated - 1 : truncated;
+    return floorInRange(std::clamp(x, -limit, limit));
 }
 
 // The host position as the engine reads it. A tempo or position that is not finite, or beyond

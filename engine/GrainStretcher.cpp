@@ -1,6 +1,7 @@
 #include "engine/GrainStretcher.h"
 
 #include "engine/DoublePair.h"
+#include "engine/EngineSettings.h"
 #include "engine/RingRead.h"
 
 #include <algorithm>
@@ -19,7 +20,6 @@ constexpr int alignmentStride = 4;
 // Shifts whose alignment sums are formed side by side.
 constexpr int shiftsAtOnce = 4;
 
-constexpr double activeBelow = 0.999999;
 constexpr double lowestRate = 1e-6;
 
 // Longest grain and search accepted, whatever the sample rate (about 87 s at 96 kHz).
@@ -119,7 +119,7 @@ void GrainStretcher::reset() noexcept
 void GrainStretcher::setPitchFollow(double newPitchFollow) noexcept
 {
     pitchFollow = std::isnan(newPitchFollow) ? 1.0 : std::clamp(newPitchFollow, 0.0, 1.0);
-    const bool nowActive = pitchFollow < activeBelow;
+    const bool nowActive = stretchPlaysAt(pitchFollow);
     if (nowActive != active)
         started = false;
     active = nowActive;

@@ -404,7 +404,7 @@ double WarpEngine::scaledMotionAt(double phase) const noexcept
 double WarpEngine::normalisedMotionAt(double phase, double slowRatio,
                                       double fastRatio) const noexcept
 {
-    if (slowRatio >= 0.999999 || fastRatio <= 1.000001)
+    if (!limitsAreValid(slowRatio, fastRatio))
         return 0.0;
     const double v = scaledMotionAt(phase);
     const double normalised = v > 0.0 ? v / (fastRatio - 1.0) : v / (1.0 - slowRatio);

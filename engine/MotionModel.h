@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/ExactDivisor.h"
+#include "engine/NumberRules.h"
 
 #include <algorithm>
 #include <cmath>
@@ -106,10 +107,7 @@ namespace motionmodel
 {
 // Cells and stored points come from the canvas, files and presets: a non-finite one is noise, not
 // motion, and must not reach the sums.
-inline double finiteOrZero(double x) noexcept
-{
-    return std::isfinite(x) ? x : 0.0;
-}
+using ::finiteOrZero;
 
 // A NaN phase reads as the cycle start; infinities pin to the ends.
 inline double clampPhase(double phase) noexcept

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/CatchUpLimits.h"
+#include "engine/NumberRules.h"
 
 #include <algorithm>
 #include <cmath>
@@ -41,10 +42,7 @@ namespace offsetlimits
 {
 // The offset chain feeds the read head every sample: a NaN or an infinity that got in would stay
 // in the last bounded offset for good, so every output is held finite.
-inline double finiteOrZero(double x) noexcept
-{
-    return std::isfinite(x) ? x : 0.0;
-}
+using ::finiteOrZero;
 } // namespace offsetlimits
 
 // Samples the offset may run ahead of the beat for a rush room in ms. The room never goes below

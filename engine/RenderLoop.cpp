@@ -53,12 +53,8 @@ void renderCubicFrame(const std::array<float*, WarpEngine::maxChannels>& rings, 
             out[c][sample] = 0.0f;
         return;
     }
-    // floor(position) without a library call: truncation is one too high below 0 (the finite
-    // position is far inside the 64-bit range).
-    auto i = static_cast<std::int64_t>(position);
-    if (static_cast<double>(i) > position)
-        --i;
-    if (i < 1) // a tap before the first sample: silence there
+    const std::int64_t i = floorInRange(position); // the finite position is far inside the range
+    if (i < 1)                                     // a tap before the first sample: silence there
     {
         for (int c = 0; c < channels; ++c)
             out[c][sample] = mix.of(ringOf(c), mask, readRing(ringOf(c), mask, position));
@@ -668,7 +664,7 @@ void WarpEngine::process(float* const* channels, int numChannels, int numSamples
     live.normaliser = normaliser;
     live.pitchFollow = stretcher.getPitchFollow();
     live.stretchActive = stretchActive;
-    live.limitsValid = slowRatio < 0.999999 && fastRatio > 1.000001;
+    live.limitsValid = limitsAreValid(slowRatio, fastRatio);
     live.stepCount = blockStepCount;
     live.numerator = timeSignaturePart(transport.numerator);
     live.denominator = timeSignaturePart(transport.denominator);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/DoublePair.h"
+#include "engine/NumberRules.h"
 
 #include <algorithm>
 #include <cmath>
@@ -42,11 +43,7 @@ template <typename T, typename Tap> inline T cubicReadWith(double position, Tap&
 {
     if (!(std::abs(position) < ringPositionLimit))
         return T{};
-    // floor(position) without a library call (the position is well inside the 64-bit range):
-    // truncation is one too high for a negative position with a fraction.
-    auto i = static_cast<std::int64_t>(position);
-    if (static_cast<double>(i) > position)
-        --i;
+    const std::int64_t i = floorInRange(position);
     const double t = position - static_cast<double>(i);
     return catmullRom<T>(tap(i - 1), tap(i), tap(i + 1), tap(i + 2), T{} + t);
 }
