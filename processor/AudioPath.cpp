@@ -225,15 +225,22 @@ void QuillstreamProcessor::reportLatency(int samples)
 {
     reportedLatency.store(samples, std::memory_order_relaxed);
     // setLatencySamples tells the host only of a new value: a latency change through
-    // updateHostDisplay, which JUCE's VST3 client turns into a component restart on its message
-    // thread. That is the host's own thread once the host has attached its run loop; until then
-    // JUCE's Linux client runs its messages, and so this timer, on a thread of its own.
+    // updateHostDisplay, which JUCE's VST3 client turns at once into a component restart when
+    // called on its message thread.
     if (samples != getLatencySamples())
         setLatencySamples(samples);
 }
 
 void QuillstreamProcessor::reportLatencyIfChanged()
 {
+    // JUCE's Linux VST3 client runs its messages, and this timer, on a thread of its own until the
+    // host attaches its run loop (when it opens the editor); from then on the timer runs on the
+    // host's thread. The host reads the latency and takes restarts on that thread alone, so a
+    // change found on JUCE's own thread waits: for a tick on the host's thread, or for the host's
+    // next prepare, which reports the latency afresh.
+    if (!hostThread.isCurrentThread())
+        return;
+
     // The engine's latency comes from the atomic mirrors its audio thread keeps, never from the
     // settings block that block is copying. A value one block stale is put right next tick.
     const int latency = latencyAsInt(engine.getLatencySamples());

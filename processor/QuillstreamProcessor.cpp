@@ -56,6 +56,9 @@ QuillstreamProcessor::QuillstreamProcessor()
 
     undoHistory.startAfresh();
 
+    // A VST3 host makes its plug-ins on its UI thread, the thread it takes a latency change on.
+    hostThread.noteCurrentThread();
+
     startTimer(timerIntervalMs);
 }
 

@@ -4,6 +4,7 @@
 #include "engine/WarpEngine.h"
 #include "processor/DisplayTelemetry.h"
 #include "processor/DrawingStore.h"
+#include "processor/NotedThread.h"
 #include "processor/ParameterIds.h"
 #include "processor/TempoLimitFollower.h"
 #include "processor/UndoRedoHistory.h"
@@ -64,6 +65,7 @@ extern const juce::Identifier presetBrowserKeyKey;
 //   thread never takes it; the parameter callbacks and the timer only try it.
 // - Everything else is the message thread's; the 33 ms timer finishes there what the other
 //   threads asked for (a deferred undo commit, the latency, the limits following the tempo).
+// - The host hears of a latency on its own thread only (see reportLatencyIfChanged).
 
 class QuillstreamProcessor : public juce::AudioProcessor,
                              private juce::Timer,
@@ -143,6 +145,9 @@ private:
     std::atomic<bool> presetCheckPending{true};
     bool presetModifiedCache = false;
     std::atomic<int> reportedLatency{-1}; // samples; written by prepareToPlay and the timer
+    // The host's own thread (the one that made the processor), the only one that tells the host
+    // of a latency (see reportLatencyIfChanged).
+    NotedThread hostThread;
 
 public:
     DisplayTelemetry displayBlock;
@@ -333,7 +338,10 @@ private:
     // [audio] Rewrites the display block from the analysis of the block just rendered.
     void updateDisplayBlock(const AnalysisSnapshot& analysis, double sampleRate) noexcept;
     // Records the engine's latency and tells the host when it differs from what the host has.
+    // [the host's thread: prepareToPlay, or the timer once it runs there]
     void reportLatency(int samples);
+    // [message thread] The timer's step: a latency that changed since the last report, told to
+    // the host when the timer runs on the host's thread, else kept for a tick that does.
     void reportLatencyIfChanged();
 
     // [audio] Brings the limits to the block's tempo when the group is not being written.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/MessageThreadId.h"
+#include "processor/NotedThread.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
@@ -65,7 +65,7 @@ public:
     // anywhere else nothing (host automation makes no steps).
     void valueChanged();
     // [message thread] The timer's step: the commit asked for off the message thread, if any.
-    // Also notes the timer's thread as the message thread (see MessageThreadId).
+    // Also notes the timer's thread as the message thread (see NotedThread).
     void commitDeferred();
 
     // [any thread] The live state became a new project state (construction, a host restore): both
@@ -87,7 +87,7 @@ public:
     bool areCommitsOff() const noexcept { return suppressed || restoring; } // [state lock]
     bool isCommitPending() const noexcept { return commitPending.load(std::memory_order_relaxed); }
     int openGestures() const noexcept { return openGestureCount.load(std::memory_order_relaxed); }
-    const MessageThreadId& messageThread() const noexcept { return messageThreadId; }
+    const NotedThread& messageThread() const noexcept { return messageThreadId; }
 
 private:
     // A commit, unless the state lock is held elsewhere: then the timer makes it.
@@ -105,5 +105,5 @@ private:
     bool restoring = false;                 // a step is being made the live state
     std::atomic<bool> commitPending{false}; // asked for off the message thread
     std::atomic<int> openGestureCount{0};   // gestures begun and not yet ended
-    MessageThreadId messageThreadId;
+    NotedThread messageThreadId;
 };

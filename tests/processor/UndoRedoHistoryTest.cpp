@@ -151,12 +151,12 @@ TEST_F(UndoRedoHistoryAlone, SwitchedOffCommitsAndAFreshStartMakeNoSteps)
     EXPECT_TRUE(history.undoStack.empty()); // the fresh start is the baseline
 }
 
-TEST(MessageThreadId, AnswersWithoutTakingALock)
+TEST(NotedThread, AnswersWithoutTakingALock)
 {
     if (!LockCounter::available())
         GTEST_SKIP() << "ThreadSanitizer replaces the functions the lock counter replaces";
 
-    MessageThreadId messageThread;
+    NotedThread messageThread;
     messageThread.noteCurrentThread();
     const LockCounter locks;
     EXPECT_TRUE(messageThread.isCurrentThread());
