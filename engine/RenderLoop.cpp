@@ -372,7 +372,8 @@ void WarpEngine::process(float* const* channels, int numChannels, int numSamples
         {
             SamplePlan& plan = plans[static_cast<std::size_t>(i - chunkStart)];
 
-            // 2. Amount. Once it has reached the target, the step below would leave it there.
+            // The amount glides toward its target; once there it is set exactly, as the glide would
+            // otherwise never arrive.
             if (smoothedAmount != targetAmount)
             {
                 smoothedAmount += (targetAmount - smoothedAmount) * amountCoefficient;
@@ -381,7 +382,7 @@ void WarpEngine::process(float* const* channels, int numChannels, int numSamples
                 rateLimitsStale = true;
             }
 
-            // 3. Where in the cycle the listener is, latency-compensated.
+            // Where in the cycle the listener is: the beat less the latency.
             const double b = beat - latencyBeats;
             const double phaseBeats = cyclePosition(b);
             plan.wrapped = phaseBeats < previousPhaseBeats;
@@ -389,7 +390,8 @@ void WarpEngine::process(float* const* channels, int numChannels, int numSamples
             plan.phaseBeats = phaseBeats;
             const std::int64_t cycleIndex = cycleFloor(cycleDivisor.divide(b));
 
-            // 4. Map: rebuilt on a new cycle or changed settings, then the glide.
+            // The map is rebuilt on a new cycle or changed settings; then the shown motion glides
+            // toward it.
             if (cycleIndex != mapCycleIndex || settingsChanged)
             {
                 lastHash = blockHash;
@@ -411,7 +413,7 @@ void WarpEngine::process(float* const* channels, int numChannels, int numSamples
                 rateLimitsStale = true;
             }
 
-            // 5. The cycle's mean rate, for the displayed motion tempo.
+            // Once per cycle: the cycle's mean rate, which scales the displayed motion tempo.
             if (cycleIndex != normaliserCycleIndex)
             {
                 normaliserCycleIndex = cycleIndex;
@@ -424,19 +426,22 @@ void WarpEngine::process(float* const* channels, int numChannels, int numSamples
                                         0.25, 4.0);
             }
 
-            // 6. (The displayed motion and rate are worked out for the block's last sample only,
-            // after the loop: nothing else reads them.)
+            // The phase and the samples left in the cycle. (The displayed motion and rate are
+            // worked out for the block's last sample only, after the loop: nothing else reads
+            // them.)
             phase = cycleDivisor.divide(phaseBeats);
             plan.samplesLeft = std::max(0.0, (blockCycleBeats - phaseBeats) * samplesPerBeat);
 
-            // 7. The offset that the next sample should have.
+            // The target offset: where the motion wants the next sample to be.
             double next = phase + phasePerSample;
             if (next >= 1.0)
                 next -= 1.0;
             target = -targetOffsetAt(next, targetCursor) * cycleSamples;
             plan.offsetUsed = motionHeld ? 0.0 : target;
 
-            // 8-10 and 12. The limits that do not depend on the head.
+            // The limits that do not depend on the head: the excursion against the rush and drag
+            // windows (its peak restarting with each cycle), the catch-up bounds that bring the
+            // head back by the cycle's end, and the rate-change limits.
             if (plan.wrapped || (chainRestarts && i == 0))
                 peak = 0.0;
             plan.excursion = limitExcursion(peak, plan.offsetUsed, rushWindow, dragWindow);
@@ -455,7 +460,7 @@ void WarpEngine::process(float* const* channels, int numChannels, int numSamples
             plan.rates = rl;
             target = clampToBounds(target, plan.bounds);
 
-            // 23 (the beat clock): it stands still while holding.
+            // The beat clock stands still while holding.
             if (!holding)
                 beat += beatsPerSample;
         }
@@ -466,7 +471,8 @@ void WarpEngine::process(float* const* channels, int numChannels, int numSamples
         {
             SamplePlan& plan = plans[static_cast<std::size_t>(i - chunkStart)];
 
-            // 11 and 13. The offset chain restarts inside the bounds, then follows the limits.
+            // The offset chain starts inside the bounds, then follows the target within the rate
+            // limits and the bounds.
             const double limited = plan.excursion.value;
             if (!chainStarted)
             {
@@ -480,12 +486,13 @@ void WarpEngine::process(float* const* channels, int numChannels, int numSamples
             bounded = caught.bounded;
             lastBounded = bounded;
 
-            // 14-15.
+            // Whether a limit held the offset back this sample, tallied per side for the cycle.
             limiterEngaged = !(bounded == caught.rateLimited && caught.rateLimited == limited);
             ++countedThisCycle;
             tallyHeldBack(rushHeld, dragHeld, plan.excursion, plan.offsetUsed, bounded);
 
-            // 16. The played rate.
+            // The played rate, from how far the bounded offset moved; a non-finite step resets the
+            // chain to the beat.
             const double u = 1.0 - (bounded - running);
             rate = std::clamp(u, 0.0, highestRate);
             rateClamped = rate != u;
@@ -500,7 +507,7 @@ void WarpEngine::process(float* const* channels, int numChannels, int numSamples
             }
             running = std::clamp(running, -rushWindowBase, dragLimit);
 
-            // 17-18. Cycle statistics.
+            // At a cycle's end: its largest offset and its shares held back by each side's limit.
             if (plan.wrapped)
             {
                 maxOffsetLastCycle = largestOffset;
@@ -516,8 +523,9 @@ void WarpEngine::process(float* const* channels, int numChannels, int numSamples
             }
             largestOffset = std::max(largestOffset, std::abs(running));
 
-            // 19-20. Read and dry positions. Once the rush room has settled, the step would
-            // leave it there.
+            // The read position (behind the write position by the rush room, the offset and the
+            // renderer's delay, held inside the ring) and the dry index. The rush room glides to a
+            // new value; once there it is set exactly.
             if (rush != rushSamples)
             {
                 rush += (rushSamples - rush) * glideCoefficient;
@@ -548,7 +556,7 @@ void WarpEngine::process(float* const* channels, int numChannels, int numSamples
         {
             const SamplePlan& plan = plans[static_cast<std::size_t>(i - chunkStart)];
 
-            // 1. Input into the ring.
+            // The input goes into the ring; its peak feeds the cycle meter.
             const std::int64_t slot = audioIndex & ringMask;
             float inputPeak = 0.0f;
             for (int c = 0; c < n; ++c)
@@ -560,7 +568,7 @@ void WarpEngine::process(float* const* channels, int numChannels, int numSamples
                     inputPeak = std::abs(x);
             }
 
-            // 21-22. Wet frame and the mix.
+            // The wet frame from the active renderer, mixed with the dry signal.
             const FrameMix mix{dryGain, wetGain, plan.dryIndex, readyFrom <= audioIndex};
             if (stretchActive)
             {
@@ -575,7 +583,7 @@ void WarpEngine::process(float* const* channels, int numChannels, int numSamples
             {
                 renderCubicFrame(ringChannels, ringMask, plan.readPosition, mix, channels, i, n);
             }
-            // 23. The meter and the played beat phase stand still while holding.
+            // The cycle meter and the played beat phase stand still while holding.
             if (!holding)
             {
                 if (std::isfinite(inputPeak))
@@ -625,7 +633,7 @@ void WarpEngine::process(float* const* channels, int numChannels, int numSamples
     dragTally = dragHeld;
     cycleSampleCount = countedThisCycle;
 
-    // 24. The live record of the block's last sample.
+    // The live record of the block's last sample, for the snapshots.
     const double motion = normalisedMotionAt(phase, slowRatio, fastRatio);
     const double displayRate = motionHeld ? 1.0 : rateForMotion(motion, tempo) / normaliser;
     live.playedRate = rate;
