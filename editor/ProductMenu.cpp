@@ -25,7 +25,12 @@ ProductMenu::~ProductMenu()
 {
     *aliveFlag = false;
     if (auto* menuWindow = openMenu.getComponent())
-        menuWindow->exitModalState(0); // deleted by JUCE when the modal manager next runs
+    {
+        // Deleted by JUCE when the modal manager next runs; until then it must not hold the
+        // editor's look-and-feel, which dies with the editor (JUCE's own dismissal does the same).
+        menuWindow->setLookAndFeel(nullptr);
+        menuWindow->exitModalState(0);
+    }
     if (auto* window = openWindow.getComponent())
     {
         // The window may hold the editor's look-and-feel, which dies with the editor; it is

@@ -1,5 +1,7 @@
 #include "processor/QuillstreamProcessor.h"
 
+#include "editor/QuillstreamEditor.h"
+
 const juce::Identifier paintKey{"paint"};
 const juce::Identifier pointsKey{"points"};
 const juce::Identifier asDrawnKey{"asDrawn"};
@@ -114,7 +116,7 @@ juce::AudioProcessorParameter* QuillstreamProcessor::getBypassParameter() const
 
 juce::AudioProcessorEditor* QuillstreamProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor(*this);
+    return new QuillstreamEditor(*this);
 }
 
 bool QuillstreamProcessor::hasEditor() const

@@ -9,9 +9,10 @@ jobs="${QUILL_JOBS:-$(nproc)}"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILL_WERROR=ON ${QUILL_CMAKE_ARGS:-}
 cmake --build "$build" --parallel "$jobs"
 
-# Editor and host tests need a display; run the whole suite under a virtual one.
+# Editor and host tests need a display; run the whole suite under a virtual one, large enough
+# for the editor at twice its design size (2200 x 1784).
 if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null 2>&1; then
-    xvfb-run -a -s "-screen 0 1600x1200x24" ctest --test-dir "$build" --output-on-failure -j "$jobs"
+    xvfb-run -a -s "-screen 0 2400x2000x24" ctest --test-dir "$build" --output-on-failure -j "$jobs"
 else
     ctest --test-dir "$build" --output-on-failure -j "$jobs"
 fi

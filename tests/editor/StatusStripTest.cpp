@@ -1,18 +1,10 @@
 #include "editor/StatusStrip.h"
 
 #include "editor/Palette.h"
+#include "tests/editor/StatusStripTestAccess.h"
 #include "tests/support/gui/GuiTestSupport.h"
 
 #include <gtest/gtest.h>
-
-namespace quill
-{
-struct StatusStripTestAccess
-{
-    static const juce::Label& message(const StatusStrip& strip) { return strip.messageLabel; }
-    static const juce::Label& detail(const StatusStrip& strip) { return strip.detailLabel; }
-};
-} // namespace quill
 
 namespace
 {

@@ -4,8 +4,9 @@
 #include "processor/QuillstreamProcessor.h"
 #include "tests/host/BuiltBundle.h"
 #include "tests/support/ExpectedParameters.h"
-#include "tests/support/gui/GuiTestSupport.h"
+#include "tools/quillhost/EditorWindow.h"
 #include "tools/quillhost/HostedPlugin.h"
+#include "tools/quillhost/MessageLoop.h"
 #include "tools/quillhost/OfflineRender.h"
 #include "tools/quillhost/TestSignal.h"
 #include "tools/quillhost/Vst3Factory.h"
@@ -24,7 +25,7 @@ constexpr int blockSize = 512;
 // a timer that runs on the host's thread, here this one.
 int latencyOnceItReaches(const HostedPlugin& plugin, int expected)
 {
-    quill::testing::pumpUntil([&] { return plugin.getLatencySamples() == expected; }, 5000);
+    pumpMessageLoopUntil([&] { return plugin.getLatencySamples() == expected; }, 5000);
     return plugin.getLatencySamples();
 }
 
@@ -74,23 +75,18 @@ class Vst3BundleOnScreen : public Vst3Bundle
 protected:
     void SetUp() override
     {
+        ignoreXErrors();
+        ASSERT_NE(juce::Desktop::getInstance().getDisplays().getPrimaryDisplay(), nullptr)
+            << "this test opens windows: run it with an X display (xvfb-run; scripts/test.sh does)";
         Vst3Bundle::SetUp();
-        if (!quill::testing::hasDisplay())
-            GTEST_SKIP() << "no display to open a window on";
-        editor.reset(instance().createEditorIfNeeded());
-        ASSERT_NE(editor, nullptr);
-        editor->addToDesktop(0);
-        editor->setVisible(true);
-        quill::testing::pumpMessages(100);
+        ASSERT_NE(plugin, nullptr);
+        window = std::make_unique<EditorWindow>(instance(), juce::Point<int>{40, 40});
+        ASSERT_TRUE(window->isOpen());
     }
 
-    void TearDown() override
-    {
-        editor.reset();
-        quill::testing::pumpMessages(20);
-    }
+    void TearDown() override { window.reset(); }
 
-    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    std::unique_ptr<EditorWindow> window;
 };
 } // namespace
 

@@ -9,6 +9,7 @@
 #include "processor/QuillstreamProcessor.h"
 #include "tests/processor/UserFolderFixture.h"
 #include "tests/support/gui/GuiTestSupport.h"
+#include "tests/support/gui/MessageBoxRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -47,31 +48,7 @@ namespace quill::testing
 {
 using BarAccess = PresetBarTestAccess;
 
-// Stands in for the message boxes: keeps what each box said and, for a question, the callback
-// that the test answers later (as the user would, after the call that asked has returned).
-struct RecordedBoxes
-{
-    struct Box
-    {
-        bool question = false;
-        juce::String title, message;
-        juce::Component* associated = nullptr;
-        MessageBoxes::Answer answer;
-    };
-    std::vector<Box> shown;
-
-    void installIn(MessageBoxes& boxes)
-    {
-        boxes.showWarning = [this](const juce::String& title, const juce::String& message,
-                                   juce::Component* associated) {
-            shown.push_back({false, title, message, associated, {}});
-        };
-        boxes.askYesNo = [this](const juce::String& title, const juce::String& message,
-                                juce::Component* associated, MessageBoxes::Answer answer) {
-            shown.push_back({true, title, message, associated, std::move(answer)});
-        };
-    }
-};
+using RecordedBoxes = MessageBoxRecorder;
 
 // A processor and a bar over an empty temporary user folder. Write user presets first, then
 // make the bar: it lists them when it is built.

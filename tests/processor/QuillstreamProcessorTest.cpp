@@ -1,5 +1,7 @@
 #include "processor/QuillstreamProcessor.h"
 
+#include "editor/QuillstreamEditor.h"
+
 #include <gtest/gtest.h>
 
 using Set = juce::AudioChannelSet;
@@ -124,13 +126,14 @@ TEST(QuillstreamProcessor, CachesTheRawValueOfEachParameterTheAudioReads)
     EXPECT_EQ(processor.bypassParameter, processor.apvts.getParameter(paramIds::bypass));
 }
 
-TEST(QuillstreamProcessor, OpensJucesGenericEditor)
+TEST(QuillstreamProcessor, OpensItsOwnEditor)
 {
     QuillstreamProcessor processor;
 
+    EXPECT_TRUE(processor.hasEditor());
     const std::unique_ptr<juce::AudioProcessorEditor> editor(processor.createEditor());
     ASSERT_NE(editor, nullptr);
-    EXPECT_NE(dynamic_cast<juce::GenericAudioProcessorEditor*>(editor.get()), nullptr);
-    EXPECT_GT(editor->getWidth(), 0);
-    EXPECT_GT(editor->getHeight(), 0);
+    EXPECT_NE(dynamic_cast<QuillstreamEditor*>(editor.get()), nullptr);
+    EXPECT_EQ(editor->getWidth(), 1100);
+    EXPECT_EQ(editor->getHeight(), 504);
 }

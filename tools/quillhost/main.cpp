@@ -3,8 +3,10 @@
 // audio through the plug-in with a moving transport.
 
 #include "tools/quillhost/AudioFiles.h"
+#include "tools/quillhost/EditorWindow.h"
 #include "tools/quillhost/FactoryPresetState.h"
 #include "tools/quillhost/HostedPlugin.h"
+#include "tools/quillhost/MessageLoop.h"
 #include "tools/quillhost/OfflineRender.h"
 #include "tools/quillhost/TestSignal.h"
 #include "tools/quillhost/Vst3Factory.h"
@@ -379,6 +381,74 @@ void render(const juce::ArgumentList& args)
         ConsoleApplication::fail("the output holds NaN or infinite samples", 2);
 }
 
+// The plug-in's editor as a DAW shows it, written as a PNG: the window's pixels read back from the
+// X server once the editor has run for a few ticks of its timer.
+void showEditor(const juce::ArgumentList& args)
+{
+    constexpr int editorTickMs = 50;
+    const Options options(args);
+    const auto outputFile = options.value("--out");
+    if (outputFile.isEmpty())
+        ConsoleApplication::fail("--editor needs --out=file.png");
+    const int width = options.integer("--width", 0, 0, 100000);
+    const int ticks = options.integer("--ticks", 10, 0, 10000);
+
+    ignoreXErrors();
+    const auto* screen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    if (screen == nullptr)
+        ConsoleApplication::fail("--editor needs an X display (xvfb-run gives one)");
+
+    const auto plugin = loadPlugin(options);
+    restoreState(*plugin, options);
+    applyFactoryPreset(*plugin, options);
+    applyParameterSettings(*plugin, options);
+    if (options.has("--expanded"))
+        plugin->setState(withEditorExpanded(plugin->getState(), true));
+
+    // A DAW has played the plug-in before a user opens its window: half a second of silence on
+    // the transport of --tempo and --signature gives the editor an engine that has analysed the
+    // motion (its steps, its tempo field) instead of one that never ran.
+    const auto settings = hostSettings(options);
+    RenderSettings render;
+    render.sampleRate = settings.sampleRate;
+    render.blockSize = settings.blockSize;
+    render.transport = transportSettings(options);
+    juce::AudioBuffer<float> silence(2, static_cast<int>(settings.sampleRate / 2.0));
+    silence.clear();
+    if (const auto played = renderOffline(plugin->getInstance(), silence, render);
+        played.error.isNotEmpty())
+        ConsoleApplication::fail(played.error);
+
+    EditorWindow window(plugin->getInstance(), screen->totalArea.getTopLeft());
+    if (!window.isOpen())
+        ConsoleApplication::fail("the plug-in opened no editor");
+    // As a user drags the host window's corner: the plug-in keeps its own ratio and limits.
+    if (width > 0)
+        window.resize(width, width);
+    window.pump(ticks * editorTickMs);
+
+    const auto bounds = window.getBounds();
+    if (!screen->totalArea.contains(bounds))
+        ConsoleApplication::fail("the editor (" + juce::String(bounds.getWidth()) + " x " +
+                                 juce::String(bounds.getHeight()) +
+                                 ") does not fit on the screen (" +
+                                 juce::String(screen->totalArea.getWidth()) + " x " +
+                                 juce::String(screen->totalArea.getHeight()) + ")");
+    const auto picture = window.capture();
+    if (!picture.isValid())
+        ConsoleApplication::fail("cannot read the editor's pixels from the X server");
+
+    const auto file = juce::File::getCurrentWorkingDirectory().getChildFile(outputFile);
+    file.deleteFile();
+    juce::FileOutputStream out(file);
+    juce::PNGImageFormat png;
+    if (!out.openedOk() || !png.writeImageToStream(picture, out))
+        ConsoleApplication::fail("cannot write " + file.getFullPathName());
+
+    std::cout << "editor:  " << bounds.getWidth() << " x " << bounds.getHeight() << "\n"
+              << "picture: " << outputFile << "\n";
+}
+
 const char* const hostOptionsHelp = "  --rate=HZ         sample rate (48000)\n"
                                     "  --block=N         largest block in samples (512)\n";
 
@@ -452,6 +522,22 @@ int main(int argc, char* argv[])
              "  --bits=16|24|32   output sample format (24; 32 is float)\n" +
              stateOptionsHelp,
          render});
+
+    app.addCommand(
+        {"--editor", "--editor <bundle> --out=file.png [options]",
+         "Opens the plug-in's editor in a window as a DAW does and writes its picture (needs an X "
+         "display)",
+         juce::String("  --expanded        the editor's deck open, as a project saved that way "
+                      "carries it\n"
+                      "  --width=W         the host resizes the window to W wide (the plug-in "
+                      "sets the height)\n"
+                      "  --ticks=N         editor timer ticks (50 ms) before the picture (10)\n"
+                      "  --tempo=BPM       tempo of the half second played before it opens (120)\n"
+                      "  --signature=N/D   time signature of that half second (4/4)\n"
+                      "  --set=key=value   a parameter (id, name or index) set from text, "
+                      "repeatable\n") +
+             stateOptionsHelp,
+         showEditor});
 
     const juce::ArgumentList args(argc, argv);
     if (args.size() == 0)

@@ -1,32 +1,15 @@
 #include "tests/support/gui/GuiTestSupport.h"
 
-#include <dlfcn.h>
-
-namespace juce
-{
-// JUCE's Linux event loop: dispatches one message or X event, waiting for one unless told not to.
-bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
-} // namespace juce
+#include "tools/quillhost/MessageLoop.h"
 
 namespace quill::testing
 {
 namespace
 {
-// Xlib's default handler ends the process on any error. Outside a JUCE application nobody sets
-// another, and the first window JUCE makes on a bare virtual server asks for an atom the server
-// lacks. Set once, before the first window, through the same libX11 that JUCE loads.
+// Set once, before the first window.
 struct XErrorsIgnored
 {
-    XErrorsIgnored()
-    {
-        if (auto* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_GLOBAL))
-        {
-            using Handler = int (*)(void*, void*);
-            using SetHandler = Handler (*)(Handler);
-            if (auto* set = reinterpret_cast<SetHandler>(dlsym(x11, "XSetErrorHandler")))
-                set([](void*, void*) { return 0; });
-        }
-    }
+    XErrorsIgnored() { ignoreXErrors(); }
 };
 
 [[maybe_unused]] const XErrorsIgnored xErrorsIgnored;
@@ -34,27 +17,12 @@ struct XErrorsIgnored
 
 void pumpMessages(int milliseconds)
 {
-    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(milliseconds);
-    do
-    {
-        while (juce::dispatchNextMessageOnSystemQueue(true))
-        {
-        }
-        juce::Thread::sleep(1);
-    } while (juce::Time::getMillisecondCounter() < end);
+    pumpMessageLoop(milliseconds);
 }
 
 bool pumpUntil(const std::function<bool()>& done, int timeoutMilliseconds)
 {
-    const auto end =
-        juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(timeoutMilliseconds);
-    while (!done())
-    {
-        if (juce::Time::getMillisecondCounter() >= end)
-            return done();
-        pumpMessages(5);
-    }
-    return true;
+    return pumpMessageLoopUntil(done, timeoutMilliseconds);
 }
 
 bool hasDisplay()

@@ -23,7 +23,11 @@ public:
         MessageBoxes::Answer answer; // questions only
     };
 
-    explicit MessageBoxRecorder(MessageBoxes& boxes)
+    MessageBoxRecorder() = default;
+    explicit MessageBoxRecorder(MessageBoxes& boxes) { installIn(boxes); }
+
+    // Records the boxes of a component made after the recorder.
+    void installIn(MessageBoxes& boxes)
     {
         boxes.showWarning = [this](const juce::String& title, const juce::String& message,
                                    juce::Component* associated) {

@@ -1,0 +1,375 @@
+// The editor on the virtual display: hover help under a pointer fed through the window's peer,
+// the step hovered on the deck's canvas lit on the hero's arc, the keyboard focus, keys while a
+// modal window is open, and teardown with windows open.
+
+#include "editor/QuillstreamEditor.h"
+
+#include "editor/Palette.h"
+#include "editor/ProductMenu.h"
+#include "panels/HeroTempo.h"
+#include "processor/ParameterIds.h"
+#include "processor/QuillstreamProcessor.h"
+#include "tests/editor/HeaderBarTestAccess.h"
+#include "tests/editor/ProductMenuTestAccess.h"
+#include "tests/editor/QuillstreamEditorTestAccess.h"
+#include "tests/editor/StatusStripTestAccess.h"
+#include "tests/panels/ControlDeckTestAccess.h"
+#include "tests/panels/HeroPanelsTestKit.h"
+#include "tests/panels/PlayedMotion.h"
+#include "tests/support/gui/GuiTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace
+{
+using Access = QuillstreamEditorTestAccess;
+using quill::testing::pumpUntil;
+
+int modalCount()
+{
+    return juce::ModalComponentManager::getInstance()->getNumModalComponents();
+}
+
+bool nothingLeftOnScreen()
+{
+    return juce::Desktop::getInstance().getNumComponents() == 0 && modalCount() == 0;
+}
+
+bool anAlertWindowShows()
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (dynamic_cast<juce::AlertWindow*>(desktop.getComponent(i)) != nullptr)
+            return true;
+    return false;
+}
+
+// A component with help and a child without, for the help walk.
+struct HelpPanel : juce::Component
+{
+    HelpPanel()
+    {
+        getProperties().set(quill::properties::helpText, "Panel help");
+        addAndMakeVisible(child);
+    }
+    void resized() override { child.setBounds(getLocalBounds().reduced(10)); }
+    juce::Component child;
+};
+
+class QuillstreamEditorOnScreen : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(quill::testing::hasDisplay())
+            << "this test opens windows: run it with an X display (xvfb-run; scripts/test.sh does)";
+        editor = std::make_unique<QuillstreamEditor>(processor);
+        editor->setTopLeftPosition(40, 40);
+        editor->addToDesktop(0);
+        editor->setVisible(true);
+        ASSERT_TRUE(pumpUntil([this] { return editor->isShowing(); }));
+    }
+
+    void TearDown() override
+    {
+        editor.reset();
+        EXPECT_TRUE(pumpUntil(nothingLeftOnScreen));
+    }
+
+    // Moves the pointer to a point of the editor (or, given, of another window on the desktop):
+    // the X pointer for the position JUCE reads, and a move through the window's peer for the
+    // component under it, which a warp alone does not deliver on a bare X server.
+    void pointerTo(juce::Point<int> local, juce::Component* window = nullptr,
+                   juce::ModifierKeys buttons = {})
+    {
+        auto& target = window != nullptr ? *window : static_cast<juce::Component&>(*editor);
+        const auto screen = target.localPointToGlobal(local).toFloat();
+        juce::Desktop::getInstance().getMainMouseSource().setScreenPosition(screen);
+        auto* peer = target.getPeer();
+        ASSERT_NE(peer, nullptr);
+        peer->handleMouseEvent(
+            juce::MouseInputSource::InputSourceType::mouse, peer->globalToLocal(screen), buttons,
+            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+            juce::Time::currentTimeMillis());
+    }
+
+    // The help the strip holds after one tick of the editor's timer.
+    juce::String helpAfterTick()
+    {
+        Access::tick(*editor);
+        return quill::StatusStripTestAccess::hoverHelp(Access::status(*editor));
+    }
+
+    juce::String shownMessage()
+    {
+        return quill::StatusStripTestAccess::message(Access::status(*editor)).getText();
+    }
+
+    bool focus(juce::Component& c)
+    {
+        return pumpUntil(
+            [&c]
+            {
+                c.grabKeyboardFocus();
+                return c.hasKeyboardFocus(false);
+            },
+            1000);
+    }
+
+    bool pressThroughPeer(const juce::KeyPress& key)
+    {
+        return editor->getPeer()->handleKeyPress(key);
+    }
+
+    // A point of a block inside the editor, in the editor's window pixels.
+    juce::Point<int> inEditor(juce::Component& block, juce::Point<float> local)
+    {
+        return editor->getLocalPoint(&block, local).roundToInt();
+    }
+
+    // Prepared and playing, so that the engine publishes the motion the arc marks.
+    PlayingProcessor playing;
+    QuillstreamProcessor& processor = playing.processor;
+    std::unique_ptr<QuillstreamEditor> editor;
+};
+} // namespace
+
+TEST_F(QuillstreamEditorOnScreen, HoverHelpFollowsThePointer)
+{
+    HelpPanel panel;
+    Access::content(*editor).addAndMakeVisible(panel);
+    panel.setBounds(700, 380, 120, 60);
+
+    const auto tabHelp =
+        Access::expandTab(*editor).getProperties()[quill::properties::helpText].toString();
+    const auto brandHelp = quill::HeaderBarTestAccess::brand(Access::header(*editor))
+                               .getProperties()[quill::properties::helpText]
+                               .toString();
+    struct Case
+    {
+        juce::Point<int> at;
+        juce::String help;
+    };
+    const Case cases[] = {
+        {{90, 459}, tabHelp},
+        {{60, 20}, brandHelp},
+        {{760, 410}, "Panel help"}, // a child without help inside a panel with help
+        {{550, 200}, quill::FieldArc::helpTextFor(quill::FieldArc::Grip::none)},
+        {{600, 492}, {}}, // the status strip lets the pointer through to the content
+        {{300, 20}, {}},  // the header's empty middle
+    };
+    for (const auto& c : cases)
+    {
+        pointerTo(c.at);
+        EXPECT_EQ(helpAfterTick(), c.help) << c.at.toString();
+    }
+    // Without help, the strip shows the field status.
+    EXPECT_TRUE(shownMessage().startsWith("Field ")) << shownMessage();
+
+    // At twice the size the same blocks lie under twice the coordinates.
+    editor->setSize(2200, 1008);
+    pointerTo({180, 918});
+    EXPECT_EQ(helpAfterTick(), tabHelp);
+    Access::content(*editor).removeChildComponent(&panel);
+}
+
+TEST_F(QuillstreamEditorOnScreen, FindsNoHelpForHiddenOrForeignComponents)
+{
+    HelpPanel panel;
+    Access::content(*editor).addAndMakeVisible(panel);
+    panel.setBounds(700, 380, 120, 60);
+    EXPECT_EQ(quill::findHelpText(*editor, &panel.child), "Panel help");
+    EXPECT_EQ(quill::findHelpText(*editor, nullptr), "");
+    EXPECT_EQ(quill::findHelpText(*editor, editor.get()), "");
+
+    panel.setVisible(false);
+    EXPECT_EQ(quill::findHelpText(*editor, &panel.child), "");
+    panel.setVisible(true);
+
+    // Another window, though it carries help of its own.
+    HelpPanel elsewhere;
+    elsewhere.setBounds(1300, 100, 120, 60);
+    elsewhere.addToDesktop(0);
+    elsewhere.setVisible(true);
+    ASSERT_TRUE(pumpUntil([&] { return elsewhere.isShowing(); }));
+    EXPECT_EQ(quill::findHelpText(*editor, &elsewhere.child), "");
+    pointerTo({60, 30}, &elsewhere);
+    EXPECT_EQ(helpAfterTick(), "");
+    elsewhere.removeFromDesktop();
+    Access::content(*editor).removeChildComponent(&panel);
+}
+
+TEST_F(QuillstreamEditorOnScreen, TabHandsTheHelpToTheFocusAndThePointerTakesItBack)
+{
+    pointerTo({600, 492}); // over the strip: no help
+    ASSERT_EQ(helpAfterTick(), "");
+
+    auto& tab = Access::expandTab(*editor);
+    ASSERT_TRUE(focus(tab));
+    pressThroughPeer(juce::KeyPress(juce::KeyPress::tabKey));
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    ASSERT_NE(focused, nullptr);
+    ASSERT_NE(focused, &tab);
+    const auto focusHelp = quill::findHelpText(*editor, focused);
+    ASSERT_NE(focusHelp, "") << focused->getName();
+    EXPECT_EQ(helpAfterTick(), focusHelp);
+    EXPECT_EQ(helpAfterTick(), focusHelp); // the pointer has not moved
+
+    pointerTo({601, 492}); // the smallest move
+    EXPECT_EQ(helpAfterTick(), "");
+
+    EXPECT_FALSE(editor->keyPressed(juce::KeyPress(juce::KeyPress::tabKey)));
+    EXPECT_EQ(helpAfterTick(), focusHelp);
+    // A button held down, the pointer still.
+    pointerTo({601, 492}, nullptr, juce::ModifierKeys::leftButtonModifier);
+    EXPECT_EQ(helpAfterTick(), "");
+    pointerTo({601, 492});
+}
+
+TEST_F(QuillstreamEditorOnScreen, KeysReachTheEditorFromAFocusedControl)
+{
+    processor.setParameterValue(paramIds::amount, 0.3f);
+    processor.setParameterValue(paramIds::amount, 0.6f);
+    ASSERT_TRUE(focus(Access::expandTab(*editor)));
+
+    const juce::KeyPress ctrlZ('z', juce::ModifierKeys::commandModifier, 0);
+    EXPECT_TRUE(pressThroughPeer(ctrlZ));
+    EXPECT_NEAR(processor.amountValue->load(), 0.3f, 1e-4);
+    EXPECT_TRUE(pressThroughPeer(juce::KeyPress('y', juce::ModifierKeys::commandModifier, 0)));
+    EXPECT_NEAR(processor.amountValue->load(), 0.6f, 1e-4);
+}
+
+TEST_F(QuillstreamEditorOnScreen, LeavesCtrlZAloneWhileAboutIsOpen)
+{
+    processor.setParameterValue(paramIds::amount, 0.3f);
+    processor.setParameterValue(paramIds::amount, 0.6f);
+    const auto undoSteps = processor.undoStack.size();
+
+    auto& header = Access::header(*editor);
+    quill::ProductMenuTestAccess::choose(quill::HeaderBarTestAccess::menu(header),
+                                         quill::ProductMenu::aboutItem,
+                                         quill::HeaderBarTestAccess::brand(header));
+    ASSERT_TRUE(pumpUntil(anAlertWindowShows));
+
+    EXPECT_FALSE(editor->keyPressed(juce::KeyPress('z', juce::ModifierKeys::commandModifier, 0)));
+    EXPECT_EQ(processor.undoStack.size(), undoSteps);
+    EXPECT_NEAR(processor.amountValue->load(), 0.6f, 1e-4);
+}
+
+TEST_F(QuillstreamEditorOnScreen, ShowsNoHelpOverAPopupMenu)
+{
+    pointerTo({90, 459});
+    ASSERT_NE(helpAfterTick(), "");
+
+    // Nothing is pumped while the menu is needed: a process that loses the focus closes it.
+    quill::HeaderBarTestAccess::brand(Access::header(*editor)).onClick();
+    ASSERT_EQ(modalCount(), 1);
+    auto* menuWindow = juce::ModalComponentManager::getInstance()->getModalComponent(0);
+    ASSERT_NE(menuWindow, nullptr);
+    pointerTo(menuWindow->getLocalBounds().getCentre(), menuWindow);
+    EXPECT_EQ(helpAfterTick(), "");
+    EXPECT_TRUE(shownMessage().startsWith("Field ")) << shownMessage();
+}
+
+TEST_F(QuillstreamEditorOnScreen, DiesWithTheDrawingWindowAboutAndTheMenuOpen)
+{
+    Access::setExpanded(*editor, true);
+    Access::openCanvasWindow(*editor);
+    auto& header = Access::header(*editor);
+    quill::ProductMenuTestAccess::choose(quill::HeaderBarTestAccess::menu(header),
+                                         quill::ProductMenu::aboutItem,
+                                         quill::HeaderBarTestAccess::brand(header));
+    ASSERT_TRUE(pumpUntil(anAlertWindowShows));
+    quill::HeaderBarTestAccess::brand(header).onClick();
+    ASSERT_GE(modalCount(), 1);
+
+    Access::deck(*editor).canvas.setHoveredStep(3);
+    editor.reset();
+    EXPECT_TRUE(pumpUntil(nothingLeftOnScreen));
+    // The processor's state outlives the editor.
+    EXPECT_TRUE(static_cast<bool>(processor.apvts.state[editorExpandedKey]));
+}
+
+TEST_F(QuillstreamEditorOnScreen, AStepHoveredOnTheDecksCanvasLightsItsMarkOnTheArc)
+{
+    // Sixteen steps: eight of RUSH, then eight of DRAG, so the arc draws two marks.
+    quill::testing::playMotion(playing, {},
+                               [](std::size_t cell) { return cell / 48 < 8 ? 0.5f : -0.5f; });
+    std::vector<double> rates(768);
+    rates.resize(static_cast<std::size_t>(processor.copyWarpSteps(rates.data(), nullptr, 768)));
+    ASSERT_EQ(rates.size(), 16u);
+
+    Access::setExpanded(*editor, true);
+    ASSERT_TRUE(pumpUntil([this] { return editor->getHeight() == 892; }));
+    auto& canvas = Access::deck(*editor).canvas;
+    auto& hero = Access::hero(*editor);
+    const auto plot = canvas.plotBounds();
+    ASSERT_FALSE(plot.isEmpty());
+
+    // Where a step's mark lies on the arc, drawn hot while lit.
+    const auto markLit = [&](int step)
+    {
+        const auto image = hero.createComponentSnapshot(hero.getLocalBounds(), true, 1.0f);
+        const float tempo =
+            static_cast<float>(rates[static_cast<std::size_t>(step)] + 1.0) * 120.0f;
+        const auto at = quill::arcPoint(quill::tempoToArcAngle(tempo, 120.0f), 275.0f);
+        return quill::testing::anyPixelNear(
+            image, at,
+            [](juce::Colour c)
+            { return c.getAlpha() > 200 && quill::testing::sameRgb(c, quill::palette::hot); },
+            2);
+    };
+    ASSERT_FALSE(markLit(0));
+    ASSERT_FALSE(markLit(8));
+
+    struct Case
+    {
+        int step;
+        bool firstLit, secondLit;
+    };
+    for (const auto& c : {Case{3, true, false}, Case{12, false, true}})
+    {
+        SCOPED_TRACE(c.step);
+        const float x = plot.getX() + plot.getWidth() * (static_cast<float>(c.step) + 0.5f) / 16.0f;
+        pointerTo(inEditor(canvas, {x, plot.getCentreY()}));
+        EXPECT_EQ(hero.fieldArc.getHoverIndex(), c.step);
+        EXPECT_EQ(markLit(0), c.firstLit);
+        EXPECT_EQ(markLit(8), c.secondLit);
+        if (c.step == 3)
+        {
+            EXPECT_TRUE(quill::testing::writeTestImage(
+                editor->createComponentSnapshot(editor->getLocalBounds(), true, 1.0f),
+                "editor-step-hovered.png"));
+        }
+    }
+
+    // Off the canvas, the arc lets the mark go.
+    pointerTo({550, 20});
+    EXPECT_EQ(hero.fieldArc.getHoverIndex(), -1);
+    EXPECT_FALSE(markLit(0));
+}
+
+TEST_F(QuillstreamEditorOnScreen, ADeckRowsSliderUnderThePointerGivesTheStripThatRowsHelp)
+{
+    Access::setExpanded(*editor, true);
+    ASSERT_TRUE(pumpUntil([this] { return editor->getHeight() == 892; }));
+    Access::tick(*editor); // the first refresh gives the locking rows their help
+    auto& deck = Access::deck(*editor);
+    using Deck = quill::ControlDeckTestAccess;
+    for (auto* row : {&Deck::jumpRow(deck), &Deck::slewRow(deck), &Deck::pitchFollowRow(deck),
+                      &Deck::rushRoomRow(deck), &Deck::freeBpmRow(deck), &Deck::mixRow(deck)})
+    {
+        SCOPED_TRACE(row->nameLabel.getText());
+        const auto help = row->getProperties()[quill::properties::helpText].toString();
+        ASSERT_NE(help, "");
+        auto& slider = row->slider;
+        // Over the track, left of the value box.
+        pointerTo(inEditor(slider, {static_cast<float>(slider.getWidth()) * 0.25f,
+                                    static_cast<float>(slider.getHeight()) * 0.5f}));
+        EXPECT_EQ(helpAfterTick(), help);
+        EXPECT_EQ(shownMessage(), help);
+    }
+}
