@@ -103,6 +103,9 @@ LimitAttachment::~LimitAttachment()
 {
     stopTimer();
     slider.removeListener(this);
+    // The knob may outlive the attachment: its text functions must not call into it afterwards.
+    slider.textFromValueFunction = nullptr;
+    slider.valueFromTextFunction = nullptr;
     if (dragging)
         attachment.endGesture();
 }

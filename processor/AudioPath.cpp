@@ -27,20 +27,20 @@ QuillstreamProcessor::RawDefaults
 QuillstreamProcessor::readRawDefaults(const juce::AudioProcessorValueTreeState& parameters)
 {
     const auto of = [&parameters](const char* id) { return plainDefault(parameters, id); };
-    return {.amount = of("amount"),
-            .mix = of("mix"),
-            .cycle = of("cycle"),
-            .bypass = of("bypass"),
-            .hostSync = of("hostsync"),
-            .freeBpm = of("freebpm"),
-            .leftBpm = of("leftbpm"),
-            .hold = of("hold"),
-            .jump = of("jump"),
-            .pitchFollow = of("pitchfollow"),
-            .renderer = of("renderer"),
-            .rightBpm = of("rightbpm"),
-            .rushRoom = of("rushheadroom"),
-            .slew = of("slew")};
+    return {.amount = of(paramIds::amount),
+            .mix = of(paramIds::mix),
+            .cycle = of(paramIds::cycle),
+            .bypass = of(paramIds::bypass),
+            .hostSync = of(paramIds::hostSync),
+            .freeBpm = of(paramIds::freeBpm),
+            .leftBpm = of(paramIds::slowLimit),
+            .hold = of(paramIds::grid),
+            .jump = of(paramIds::jump),
+            .pitchFollow = of(paramIds::pitchFollow),
+            .renderer = of(paramIds::renderer),
+            .rightBpm = of(paramIds::fastLimit),
+            .rushRoom = of(paramIds::rushRoom),
+            .slew = of(paramIds::slew)};
 }
 
 void QuillstreamProcessor::prepareToPlay(double sampleRate, int maximumExpectedSamplesPerBlock)
@@ -114,10 +114,7 @@ MotionParams QuillstreamProcessor::makeBlockSettings(double tempo) const noexcep
     p.maxSpeedRatio = maxSpeedRatioFor(tempo);
 
     p.mode = 1; // the drawing is the motion
-    for (std::size_t i = 0; i < paintCells.size(); ++i)
-        p.drawing.cells[i] = paintCells[i].load(std::memory_order_relaxed);
-    p.drawing.notEmpty = paintNotEmpty.load(std::memory_order_relaxed);
-    p.drawing.gridPending = paintGridPending.load(std::memory_order_relaxed);
+    drawingStore.copyInto(p.drawing);
 
     p.shape = 0.35f;
     p.reserved1 = 0.35f;
@@ -227,14 +224,23 @@ void QuillstreamProcessor::updateDisplayBlock(const AnalysisSnapshot& s, double 
 void QuillstreamProcessor::reportLatency(int samples)
 {
     reportedLatency.store(samples, std::memory_order_relaxed);
-    // setLatencySamples tells the host (a latency change through updateHostDisplay, which the
-    // VST3 client turns into a component restart on the message thread) only of a new value.
+    // setLatencySamples tells the host only of a new value: a latency change through
+    // updateHostDisplay, which JUCE's VST3 client turns at once into a component restart when
+    // called on its message thread.
     if (samples != getLatencySamples())
         setLatencySamples(samples);
 }
 
 void QuillstreamProcessor::reportLatencyIfChanged()
 {
+    // JUCE's Linux VST3 client runs its messages, and this timer, on a thread of its own until the
+    // host attaches its run loop (when it opens the editor); from then on the timer runs on the
+    // host's thread. The host reads the latency and takes restarts on that thread alone, so a
+    // change found on JUCE's own thread waits: for a tick on the host's thread, or for the host's
+    // next prepare, which reports the latency afresh.
+    if (!hostThread.isCurrentThread())
+        return;
+
     // The engine's latency comes from the atomic mirrors its audio thread keeps, never from the
     // settings block that block is copying. A value one block stale is put right next tick.
     const int latency = latencyAsInt(engine.getLatencySamples());
@@ -248,8 +254,7 @@ void QuillstreamProcessor::timerCallback()
     // is recorded before anything below moves the state; the latency, which changes with the
     // rush room, the sample rate and whether the STRETCH renderer plays; then the limits that
     // follow the tempo of the audio.
-    if (undoCommitPending.exchange(false))
-        commitUndoStepUnlessBusy();
+    undoHistory.commitDeferred();
     reportLatencyIfChanged();
     followTempoWithLimits();
 }

@@ -88,24 +88,24 @@ void QuillstreamProcessor::loadFactoryPreset(int presetId)
         // Many writes, one undo step: the commits of the single writes are switched off. A host
         // that saves its project meanwhile on another thread waits for the whole preset.
         const juce::ScopedLock lock(stateLock);
-        const ScopedFlag quiet(suppressUndo, true);
+        const auto quiet = undoHistory.switchOffCommits();
 
         const double tempo = effectiveTempo(hostSyncValue->load() > 0.5f, freeBpmValue->load());
         const auto preset = applyFactoryPresetRow(row, tempo);
 
-        setParameterValue("renderer", row.stretch ? 1.0f : 0.0f);
-        setParameterValue("pitchfollow", preset.pitchFollow);
-        setParameterValue("amount", row.amount);
-        setParameterValue("jump", factoryJump);
-        setParameterValue("slew", row.slewMs);
-        setParameterValue("cycle", static_cast<float>(row.cycle));
-        setParameterValue("hold", static_cast<float>(row.grid));
+        setParameterValue(paramIds::renderer, row.stretch ? 1.0f : 0.0f);
+        setParameterValue(paramIds::pitchFollow, preset.pitchFollow);
+        setParameterValue(paramIds::amount, row.amount);
+        setParameterValue(paramIds::jump, factoryJump);
+        setParameterValue(paramIds::slew, row.slewMs);
+        setParameterValue(paramIds::cycle, static_cast<float>(row.cycle));
+        setParameterValue(paramIds::grid, static_cast<float>(row.grid));
 
         setTempoLimits(preset.slowLimitBpm, preset.fastLimitBpm, tempo);
         trackLimits(tempo);
 
-        setParameterValue("rushheadroom", row.rushRoomMs);
-        setParameterValue("maxrecovery", row.maxCatchUp);
+        setParameterValue(paramIds::rushRoom, row.rushRoomMs);
+        setParameterValue(paramIds::maxRecovery, row.maxCatchUp);
 
         replaceDrawing(preset.drawing);
         writeDrawingToState();
@@ -114,20 +114,17 @@ void QuillstreamProcessor::loadFactoryPreset(int presetId)
         setCurrentPreset(name, "factory:" + name);
     }
 
-    const ScopedFlag allowCommit(suppressUndo, false);
-    requestUndoCommit();
+    // One step for the whole load, even when the caller had commits switched off.
+    {
+        const juce::ScopedLock lock(stateLock);
+        const auto allowCommit = undoHistory.switchOffCommits(false);
+        requestUndoCommit();
+    }
 }
 
 void QuillstreamProcessor::replaceDrawing(const MotionDrawing& drawing)
 {
-    for (size_t i = 0; i < paintCells.size(); ++i)
-    {
-        const float cell = drawing.cells[i];
-        paintCells[i].store(std::isfinite(cell) ? std::clamp(cell, -1.0f, 1.0f) : 0.0f,
-                            std::memory_order_relaxed);
-    }
-    paintNotEmpty.store(drawing.notEmpty, std::memory_order_relaxed);
-    paintGridPending.store(drawing.gridPending, std::memory_order_relaxed);
+    drawingStore.replace(drawing);
 }
 
 //==================================================================================================
@@ -174,7 +171,7 @@ void QuillstreamProcessor::recordPresetIdentity(juce::ValueTree& tree, const juc
             reference.setProperty(withId->getParameterID(),
                                   static_cast<double>(parameter->getValue()), nullptr);
 
-    reference.setProperty(limitsTempoKey, limitsTempo.load(std::memory_order_relaxed), nullptr);
+    reference.setProperty(limitsTempoKey, limitFollower.limitsTempo(), nullptr);
 
     if (const auto paint = tree.getChildWithName(paintKey); paint.isValid())
         reference.appendChild(paint.createCopy(), nullptr);
@@ -209,7 +206,7 @@ bool QuillstreamProcessor::matchesPresetReference() const
     // The limits followed the tempo since the preset was recorded: compare them at the tempo
     // they belong to now, within the 0.01 BPM steps of the parameter.
     const double referenceTempo = reference.getProperty(limitsTempoKey, 0.0);
-    const double liveTempo = limitsTempo.load(std::memory_order_relaxed);
+    const double liveTempo = limitFollower.limitsTempo();
     const bool rescale = referenceTempo > 0.0 && liveTempo > 0.0 && referenceTempo != liveTempo;
 
     for (auto* parameter : getParameters())
@@ -223,7 +220,7 @@ bool QuillstreamProcessor::matchesPresetReference() const
 
         const auto stored = static_cast<float>(static_cast<double>(reference.getProperty(id)));
         const float live = ranged->getValue();
-        if (rescale && (id == "leftbpm" || id == "rightbpm"))
+        if (rescale && (id == paramIds::slowLimit || id == paramIds::fastLimit))
         {
             const float expected =
                 rescaleTempoLimit(plainValue(*ranged, stored), referenceTempo, liveTempo);

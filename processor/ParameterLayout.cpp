@@ -107,21 +107,21 @@ juce::AudioProcessorValueTreeState::ParameterLayout QuillstreamProcessor::create
 
     Layout layout;
 
-    addFloat(layout, "amount", "Morph", unit, 1.0f,
+    addFloat(layout, paramIds::amount, "Morph", unit, 1.0f,
              percentAttributes([](float v) { return percentText(v) + " %"; }));
 
-    addChoice(layout, "cycle", "Cycle", cycleChoices, 5);
+    addChoice(layout, paramIds::cycle, "Cycle", cycleChoices, 5);
 
-    addFloat(layout, "maxrecovery", "Max catch-up", {1.25f, 16.0f, 0.0f, 0.4f}, 4.0f,
+    addFloat(layout, paramIds::maxRecovery, "Max catch-up", {1.25f, 16.0f, 0.0f, 0.4f}, 4.0f,
              Attributes().withStringFromValueFunction(
                  [](float v, int) { return juce::String(static_cast<double>(v), 2) + " x"; }));
 
-    addFloat(layout, "mix", "Mix", unit, 1.0f,
+    addFloat(layout, paramIds::mix, "Mix", unit, 1.0f,
              percentAttributes([](float v) { return percentText(v) + " %"; }));
 
-    addSwitch(layout, "bypass", "Bypass", false);
+    addSwitch(layout, paramIds::bypass, "Bypass", false);
 
-    addFloat(layout, "slew", "Slew", {0.0f, 250.0f, 1.0f, 1.0f}, 0.0f,
+    addFloat(layout, paramIds::slew, "Slew", {0.0f, 250.0f, 1.0f, 1.0f}, 0.0f,
              Attributes().withStringFromValueFunction(
                  [](float v, int) -> juce::String
                  {
@@ -130,7 +130,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout QuillstreamProcessor::create
                      return juce::String(static_cast<double>(v), 0) + " ms";
                  }));
 
-    addFloat(layout, "rushheadroom", "Rush room", rushRoomRange(), 120.0f,
+    addFloat(layout, paramIds::rushRoom, "Rush room", rushRoomRange(), 120.0f,
              Attributes().withStringFromValueFunction(
                  [](float v, int) -> juce::String
                  {
@@ -140,9 +140,9 @@ juce::AudioProcessorValueTreeState::ParameterLayout QuillstreamProcessor::create
                             (v > 750.0f ? " ms (extreme latency)" : " ms latency");
                  }));
 
-    addChoice(layout, "hold", "Grid", gridChoices, 4);
+    addChoice(layout, paramIds::grid, "Grid", gridChoices, 4);
 
-    addFloat(layout, "jump", "Jump", unit, 0.5f,
+    addFloat(layout, paramIds::jump, "Jump", unit, 0.5f,
              percentAttributes(
                  [](float v)
                  {
@@ -151,15 +151,15 @@ juce::AudioProcessorValueTreeState::ParameterLayout QuillstreamProcessor::create
                      return percentText(v) + (v > 0.5f ? " % / boost" : " % / cut");
                  }));
 
-    addFloat(layout, "leftbpm", "Slow limit", limitRange, 1.0f,
+    addFloat(layout, paramIds::slowLimit, "Slow limit", limitRange, 1.0f,
              Attributes().withStringFromValueFunction(bpmText));
 
-    addFloat(layout, "rightbpm", "Fast limit", limitRange, 1000.0f,
+    addFloat(layout, paramIds::fastLimit, "Fast limit", limitRange, 1000.0f,
              Attributes().withStringFromValueFunction(bpmText));
 
-    addChoice(layout, "renderer", "Renderer", rendererChoices, 0);
+    addChoice(layout, paramIds::renderer, "Renderer", rendererChoices, 0);
 
-    addFloat(layout, "pitchfollow", "Pitch Follow", unit, 1.0f,
+    addFloat(layout, paramIds::pitchFollow, "Pitch Follow", unit, 1.0f,
              percentAttributes(
                  [](float v) -> juce::String
                  {
@@ -170,14 +170,14 @@ juce::AudioProcessorValueTreeState::ParameterLayout QuillstreamProcessor::create
                      return percentText(v) + " % (partial dive)";
                  }));
 
-    addSwitch(layout, "hostsync", "Host Sync", true);
+    addSwitch(layout, paramIds::hostSync, "Host Sync", true);
 
-    addFloat(layout, "freebpm", "Free BPM", {20.0f, 300.0f, 0.01f, 1.0f}, 120.0f,
+    addFloat(layout, paramIds::freeBpm, "Free BPM", {20.0f, 300.0f, 0.01f, 1.0f}, 120.0f,
              Attributes().withStringFromValueFunction(bpmText));
 
     // Read only by the editor's automatic rush-room fit: a setting of the editor, not of the
     // sound, so hosts may show it but not automate it.
-    addSwitch(layout, "rushauto", "Rush room auto", true, false);
+    addSwitch(layout, paramIds::rushAuto, "Rush room auto", true, false);
 
     return layout;
 }

@@ -30,24 +30,21 @@ QuillstreamProcessor::QuillstreamProcessor()
                                .withOutput("Output", juce::AudioChannelSet::stereo(), true)),
       apvts(*this, nullptr, "QUILLSTREAM", createLayout())
 {
-    for (auto& cell : paintCells)
-        cell.store(0.0f, std::memory_order_relaxed);
-
-    amountValue = apvts.getRawParameterValue("amount");
-    mixValue = apvts.getRawParameterValue("mix");
-    cycleValue = apvts.getRawParameterValue("cycle");
-    bypassValue = apvts.getRawParameterValue("bypass");
-    bypassParameter = apvts.getParameter("bypass");
-    hostSyncValue = apvts.getRawParameterValue("hostsync");
-    freeBpmValue = apvts.getRawParameterValue("freebpm");
-    leftBpmValue = apvts.getRawParameterValue("leftbpm");
-    holdValue = apvts.getRawParameterValue("hold");
-    jumpValue = apvts.getRawParameterValue("jump");
-    pitchFollowValue = apvts.getRawParameterValue("pitchfollow");
-    rendererValue = apvts.getRawParameterValue("renderer");
-    rightBpmValue = apvts.getRawParameterValue("rightbpm");
-    rushRoomValue = apvts.getRawParameterValue("rushheadroom");
-    slewValue = apvts.getRawParameterValue("slew");
+    amountValue = apvts.getRawParameterValue(paramIds::amount);
+    mixValue = apvts.getRawParameterValue(paramIds::mix);
+    cycleValue = apvts.getRawParameterValue(paramIds::cycle);
+    bypassValue = apvts.getRawParameterValue(paramIds::bypass);
+    bypassParameter = apvts.getParameter(paramIds::bypass);
+    hostSyncValue = apvts.getRawParameterValue(paramIds::hostSync);
+    freeBpmValue = apvts.getRawParameterValue(paramIds::freeBpm);
+    leftBpmValue = apvts.getRawParameterValue(paramIds::slowLimit);
+    holdValue = apvts.getRawParameterValue(paramIds::grid);
+    jumpValue = apvts.getRawParameterValue(paramIds::jump);
+    pitchFollowValue = apvts.getRawParameterValue(paramIds::pitchFollow);
+    rendererValue = apvts.getRawParameterValue(paramIds::renderer);
+    rightBpmValue = apvts.getRawParameterValue(paramIds::fastLimit);
+    rushRoomValue = apvts.getRawParameterValue(paramIds::rushRoom);
+    slewValue = apvts.getRawParameterValue(paramIds::slew);
 
     // Every id is handled the same way, so the processor hears all sixteen parameters: value
     // changes through the tree, gestures through the parameter objects.
@@ -59,7 +56,10 @@ QuillstreamProcessor::QuillstreamProcessor()
         parameter->addListener(this);
     }
 
-    lastSnapshot = apvts.copyState();
+    undoHistory.startAfresh();
+
+    // A VST3 host makes its plug-ins on its UI thread, the thread it takes a latency change on.
+    hostThread.noteCurrentThread();
 
     startTimer(timerIntervalMs);
 }
@@ -150,6 +150,56 @@ bool QuillstreamProcessor::isBusesLayoutSupported(const BusesLayout& layouts) co
         return false;
 
     return layouts.getMainInputChannelSet() == output;
+}
+
+//==================================================================================================
+// Undo: the history's calls, and the parameter callbacks that feed it. JUCE's VST3 client calls
+// the callbacks on the audio thread while it applies automation: there they store atomics only.
+
+void QuillstreamProcessor::commitUndoStep()
+{
+    undoHistory.commit();
+}
+
+void QuillstreamProcessor::requestUndoCommit()
+{
+    undoHistory.requestCommit();
+}
+
+void QuillstreamProcessor::undo()
+{
+    undoHistory.undo();
+}
+
+void QuillstreamProcessor::redo()
+{
+    undoHistory.redo();
+}
+
+void QuillstreamProcessor::performInLastUndoStep(const std::function<void()>& change)
+{
+    undoHistory.performInLastStep(change);
+}
+
+void QuillstreamProcessor::restoreSnapshot(const juce::ValueTree& snapshot)
+{
+    applyState(snapshot);
+    readDrawingFromState();
+    presetCheckPending.store(true, std::memory_order_relaxed);
+}
+
+void QuillstreamProcessor::parameterChanged(const juce::String&, float)
+{
+    presetCheckPending.store(true, std::memory_order_relaxed);
+    undoHistory.valueChanged();
+}
+
+void QuillstreamProcessor::parameterGestureChanged(int, bool gestureIsStarting)
+{
+    if (gestureIsStarting)
+        undoHistory.gestureStarted();
+    else
+        undoHistory.gestureEnded();
 }
 
 void QuillstreamProcessor::parameterValueChanged(int, float) {}

@@ -3,6 +3,11 @@
 #include "engine/MotionModel.h"
 #include "engine/WarpEngine.h"
 #include "processor/DisplayTelemetry.h"
+#include "processor/DrawingStore.h"
+#include "processor/NotedThread.h"
+#include "processor/ParameterIds.h"
+#include "processor/TempoLimitFollower.h"
+#include "processor/UndoRedoHistory.h"
 #include "processor/UserPresets.h"
 #include "processor/XmlReading.h"
 
@@ -40,23 +45,27 @@ extern const juce::Identifier editorSnapKey;
 extern const juce::Identifier editorPenKey;
 extern const juce::Identifier canvasWindowBoundsKey;
 
-// A tempo limit as last set, and the tempo its value belongs to, so that it can be carried to
-// another tempo.
-struct LimitTracker
-{
-    float lastRaw = -1.0f; // raw parameter value last seen
-    float value = 0.0f;    // BPM to rescale from
-    double tempo = 0.0;    // BPM that value belongs to; 0 = none yet
-};
-
-// The plug-in's audio processor, one per plug-in instance. Editor components hold a plain
-// reference to it; it never calls into the editor.
-//
-// Threads: members marked [audio] belong to the audio thread (and to prepareToPlay, which never
-// overlaps a block); atomics cross threads one value at a time with relaxed ordering; everything
-// else is message-thread only.
 // The loaded preset's key for the preset library (beside "presetName").
 extern const juce::Identifier presetBrowserKeyKey;
+
+// The plug-in's audio processor, one per plug-in instance. Editor components hold a plain
+// reference to it; it never calls into the editor. It owns three parts, each a class of its own
+// with its own rules: the undo history (UndoRedoHistory), the tempo limits and their following
+// (TempoLimitFollower) and the drawing (DrawingStore); the members and calls below that the
+// editor uses forward to them.
+//
+// Threads:
+// - The audio thread (and prepareToPlay, which never overlaps a block) owns the members marked
+//   [audio]. It takes no lock, allocates nothing and waits for nothing; the parameter callbacks
+//   that JUCE's VST3 client makes on it while applying automation only store atomics.
+// - Atomics cross threads one value at a time with relaxed ordering; the tempo limits travel as
+//   a group (TempoLimitFollower).
+// - stateLock guards the processor's writes to the state tree, the undo history and the writers
+//   of the limit group: the host may save or restore on its own thread at any moment. The audio
+//   thread never takes it; the parameter callbacks and the timer only try it.
+// - Everything else is the message thread's; the 33 ms timer finishes there what the other
+//   threads asked for (a deferred undo commit, the latency, the limits following the tempo).
+// - The host hears of a latency on its own thread only (see reportLatencyIfChanged).
 
 class QuillstreamProcessor : public juce::AudioProcessor,
                              private juce::Timer,
@@ -96,35 +105,49 @@ public:
     juce::AudioProcessorValueTreeState apvts;
 
 private:
-    std::atomic<double> limitsTempo{0.0};  // BPM at which "leftbpm" and "rightbpm" were set
+    // The default of each parameter the audio thread reads, in its own units. A raw value that is
+    // not a finite number (a state or preset file can carry "nan") reads as its default: NaN must
+    // never reach an integer conversion or the engine. Worked out once, so the audio thread looks
+    // nothing up.
+    struct RawDefaults
+    {
+        float amount, mix, cycle, bypass, hostSync, freeBpm, leftBpm, hold, jump, pitchFollow,
+            renderer, rightBpm, rushRoom, slew;
+    };
+    static RawDefaults readRawDefaults(const juce::AudioProcessorValueTreeState& parameters);
+    const RawDefaults rawDefaults = readRawDefaults(apvts);
+
+    // Guards the processor's own writes to the state tree, the undo and redo histories, the host's
+    // state hooks and the writers of the limit group (see the class comment).
+    juce::CriticalSection stateLock;
+
+    // The slow and fast limits ("leftbpm", "rightbpm") with the tempo they belong to, and the
+    // trackers that let them follow the tempo of the audio.
+    TempoLimitFollower limitFollower{*apvts.getRawParameterValue(paramIds::slowLimit),
+                                     *apvts.getRawParameterValue(paramIds::fastLimit),
+                                     rawDefaults.leftBpm, rawDefaults.rightBpm};
     std::atomic<double> currentTempo{0.0}; // BPM of the last audio block
-    // Odd while limitsTempo and the two limit parameters are changed together; the audio thread
-    // takes the three only while it reads the same even count before and after.
-    std::atomic<int> limitsSequence{0};
-    float slowLimitAtTempo = 1.0f;    // [audio] BPM, the slow limit carried to currentTempo
-    float fastLimitAtTempo = 1000.0f; // [audio] BPM
-    LimitTracker slowLimitTracker;
-    LimitTracker fastLimitTracker;
+    float slowLimitAtTempo = 1.0f;         // [audio] BPM, the slow limit carried to currentTempo
+    float fastLimitAtTempo = 1000.0f;      // [audio] BPM
 
-    std::atomic<bool> undoCommitPending{false}; // a commit was asked for off the message thread
-    std::atomic<int> openGestureCount{0};
-    bool restoringSnapshot = false;
-    bool suppressUndo = false;
+    // Undo and redo of whole states.
+    UndoRedoHistory undoHistory{stateLock, [this] { return captureState(); },
+                                [this](const juce::ValueTree& step) { restoreSnapshot(step); }};
 
 public:
-    bool mergeIntoLastStep = false; // the next commit joins the newest undo step
-
-private:
-    juce::ValueTree lastSnapshot; // the last committed whole state, the undo baseline
-
-public:
-    std::vector<juce::ValueTree> undoStack; // oldest first
-    std::vector<juce::ValueTree> redoStack; // newest last
+    // The histories, as the header and the canvases look at them (whether they are empty), and
+    // the flag that makes the next commit join the newest step: the undo history's own.
+    std::vector<juce::ValueTree>& undoStack = undoHistory.undoStack; // oldest first
+    std::vector<juce::ValueTree>& redoStack = undoHistory.redoStack; // newest last
+    bool& mergeIntoLastStep = undoHistory.mergeIntoLastStep;
 
 private:
     std::atomic<bool> presetCheckPending{true};
     bool presetModifiedCache = false;
     std::atomic<int> reportedLatency{-1}; // samples; written by prepareToPlay and the timer
+    // The host's own thread (the one that made the processor), the only one that tells the host
+    // of a latency (see reportLatencyIfChanged).
+    NotedThread hostThread;
 
 public:
     DisplayTelemetry displayBlock;
@@ -160,10 +183,11 @@ public:
 
     // The drawing: one cycle, each cell in [-1, 1]. The canvas writes cells in place on the
     // message thread while the audio thread copies them every block, so a block may see a
-    // stroke half drawn.
-    std::array<std::atomic<float>, drawingCellCount> paintCells{};
-    std::atomic<bool> paintNotEmpty{false};
-    std::atomic<bool> paintGridPending{true}; // fit the cells to the grid before the next edit
+    // stroke half drawn. The cells and flags are the drawing store's own.
+    DrawingStore drawingStore;
+    std::array<std::atomic<float>, drawingCellCount>& paintCells = drawingStore.cells;
+    std::atomic<bool>& paintNotEmpty = drawingStore.notEmpty;
+    std::atomic<bool>& paintGridPending = drawingStore.gridPending; // fit to the grid first
 
     //==============================================================================================
     // State, drawing and undo: the host chunk, the drawing in the state tree, whole-drawing edits
@@ -172,18 +196,18 @@ public:
     // Whole-drawing edits of transformDrawing; s is one grid step (768 / steps cells).
     enum DrawingTransform : int
     {
-        doubleTime = 0,     // cell i takes cell 2i, wrapping
-        tripleTime = 1,     // cell i takes cell 3i, wrapping
-        oneStepEarlier = 2, // cell i takes cell i + s, wrapping
-        oneStepLater = 3,   // cell i takes cell i - s, wrapping
-        reverse = 4,        // cell i takes cell 767 - i
-        invert = 5,         // every cell negated
+        doubleTime = DrawingStore::doubleTime,         // cell i takes cell 2i, wrapping
+        tripleTime = DrawingStore::tripleTime,         // cell i takes cell 3i, wrapping
+        oneStepEarlier = DrawingStore::oneStepEarlier, // cell i takes cell i + s, wrapping
+        oneStepLater = DrawingStore::oneStepLater,     // cell i takes cell i - s, wrapping
+        reverse = DrawingStore::reverse,               // cell i takes cell 767 - i
+        invert = DrawingStore::invert,                 // every cell negated
     };
 
     // Makes the tree the live state: its parameters (a value that is not finite becomes the
-    // parameter's default), its drawing child and settings, its "limitsTempo" (taken over under
-    // limitsSequence) and both limit trackers reset to the new limits. Commits no undo step and
-    // does not read the drawing back into the cells (readDrawingFromState does). Any thread.
+    // parameter's default), its drawing child and settings, its "limitsTempo" (written with the
+    // limits as one group) and both limit trackers handed the new limits. Commits no undo step
+    // and does not read the drawing back into the cells (readDrawingFromState does). Any thread.
     void applyState(const juce::ValueTree& newState);
 
     // Rewrites a tree of an older version in place: the legacy "shape" slot selector chooses
@@ -228,14 +252,6 @@ public:
     void setEditorSetting(const juce::Identifier& key, const juce::var& value);
 
 private:
-    static constexpr size_t maxUndoSteps = 64;
-
-    // Sets a flag for a scope and puts its former value back on every way out, early returns and
-    // exceptions included: a flag that stayed set would switch undo off for good. The flags that
-    // switch commits off are read by commits under stateLock, so hold stateLock for the scope
-    // (declared before the ScopedFlag, so that the flag is back before the lock goes).
-    using ScopedFlag = juce::ScopedValueSetter<bool>;
-
     // A deep copy of the live state with every parameter's current value.
     juce::ValueTree captureState();
     // The tree of a stored state (a host chunk or a preset file) as far as this plug-in reads and
@@ -245,25 +261,14 @@ private:
     // of an older version also what migrateLegacyShape reads. Nothing else is copied, so no save
     // and no undo step carries it. The root takes the state type. Any thread.
     juce::ValueTree keptStateFromXml(const juce::XmlElement& stored) const;
+    // Makes a stored undo step the live state, drawing included (the undo history's restore).
     void restoreSnapshot(const juce::ValueTree& snapshot);
-    // Undo and redo: the baseline goes onto `to`, and the newest state of `from` becomes the
-    // baseline and the live state. Nothing when `from` is empty.
-    void stepThroughHistory(std::vector<juce::ValueTree>& from, std::vector<juce::ValueTree>& to);
-    // The undo commit of JUCE's parameter callbacks, which hold a parameter's own lock: waiting
-    // for stateLock there could deadlock with a host restore on another thread, so a busy lock
-    // hands the commit to the timer instead.
-    void commitUndoStepUnlessBusy();
     int currentGridSteps() const noexcept;
 
     // Read access for the processor's tests.
     friend struct QuillstreamProcessorProbe;
 
 private:
-    // Guards the processor's own writes to the state tree, the undo and redo histories and the
-    // host's state hooks: the host may save or restore on its own thread while the message
-    // thread's timer commits undo steps or follows the tempo. The audio thread never takes it.
-    juce::CriticalSection stateLock;
-
     static juce::AudioProcessorValueTreeState::ParameterLayout createLayout();
 
     void timerCallback() override;
@@ -277,7 +282,7 @@ private:
 public:
     // [message thread] The slow and fast limits (BPM) carried from the tempo they were set at to
     // `tempo`; the raw values while they belong to no tempo or to this one. For displays: the
-    // group is read without its sequence counter and may be one tick stale.
+    // group is read without waiting and may be one tick stale.
     std::pair<float, float> getLimitsForTempo(double tempo) const noexcept;
 
     // [message thread] Sets both limits (each snapped to its 0.01 BPM steps; the host hears only
@@ -316,16 +321,6 @@ public:
 private:
     friend struct AudioPathTestAccess; // tests drive the timer and look at the audio-side state
 
-    // The default of each parameter the audio thread reads, in its own units. A raw value that is
-    // not a finite number (a state or preset file can carry "nan") reads as its default: NaN must
-    // never reach an integer conversion or the engine. Worked out once, so the audio thread looks
-    // nothing up.
-    struct RawDefaults
-    {
-        float amount, mix, cycle, bypass, hostSync, freeBpm, leftBpm, hold, jump, pitchFollow,
-            renderer, rightBpm, rushRoom, slew;
-    };
-    static RawDefaults readRawDefaults(const juce::AudioProcessorValueTreeState& parameters);
     // A parameter's default in its own units, snapped to a legal value; 0 for an unknown id.
     static float plainDefault(const juce::AudioProcessorValueTreeState& parameters,
                               const juce::String& parameterId);
@@ -343,12 +338,14 @@ private:
     // [audio] Rewrites the display block from the analysis of the block just rendered.
     void updateDisplayBlock(const AnalysisSnapshot& analysis, double sampleRate) noexcept;
     // Records the engine's latency and tells the host when it differs from what the host has.
+    // [the host's thread: prepareToPlay, or the timer once it runs there]
     void reportLatency(int samples);
+    // [message thread] The timer's step: a latency that changed since the last report, told to
+    // the host when the timer runs on the host's thread, else kept for a tick that does.
     void reportLatencyIfChanged();
 
     // [audio] Brings the limits to the block's tempo when the group is not being written.
     void updateLimitsAtTempo(double tempo) noexcept;
-    void updateLimitTracker(double tempo, LimitTracker& tracker, float rawValue) noexcept;
     // [message thread] The timer's step: the limits follow the tempo of the audio.
     void followTempoWithLimits();
     // [message thread] Sets a parameter to a plain value only when its snapped value differs
@@ -357,8 +354,6 @@ private:
                                const std::atomic<float>& rawValue, float plainValue);
     float rawLeftBpm() const noexcept;
     float rawRightBpm() const noexcept;
-
-    const RawDefaults rawDefaults = readRawDefaults(apvts);
 
     //==============================================================================================
     // Presets and shapes (FactoryPresets.cpp, UserPresets.cpp, ShapeFiles.cpp): factory presets,

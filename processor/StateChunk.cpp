@@ -178,10 +178,7 @@ void QuillstreamProcessor::setStateInformation(const void* data, int sizeInBytes
     readDrawingFromState();
 
     // A new project state starts a new history; a commit asked for before it is void.
-    undoStack.clear();
-    redoStack.clear();
-    lastSnapshot = captureState();
-    undoCommitPending.store(false, std::memory_order_relaxed);
+    undoHistory.startAfresh();
     presetCheckPending.store(true, std::memory_order_relaxed);
 }
 
@@ -256,7 +253,7 @@ void QuillstreamProcessor::applyState(const juce::ValueTree& newState)
 {
     const juce::ScopedLock lock(stateLock);
     // The replacement notifies every parameter; none of that is a step of its own.
-    const ScopedFlag noCommits(suppressUndo, true);
+    const auto noCommits = undoHistory.switchOffCommits();
 
     auto tree = withType(newState, apvts.state.getType());
 
@@ -285,18 +282,13 @@ void QuillstreamProcessor::applyState(const juce::ValueTree& newState)
             tree.setProperty(limitsTempoKey, tempo, nullptr); // the next save carries it mended
     }
 
-    // The counter is odd while the limits and their tempo change together, so the audio thread
-    // keeps its previous limits rather than pair new values with the old tempo.
-    limitsSequence.fetch_add(1, std::memory_order_relaxed);
-    std::atomic_thread_fence(std::memory_order_release);
+    // The limits and their tempo change as one group, so the audio thread keeps its previous
+    // limits rather than pair new values with the old tempo. The trackers are the message
+    // thread's: they are handed the restored limits, whatever thread this is.
+    limitFollower.beginGroupWrite();
     apvts.replaceState(tree);
-    limitsTempo.store(tempo, std::memory_order_relaxed);
-    limitsSequence.fetch_add(1, std::memory_order_release);
-
-    const float slow = leftBpmValue->load(std::memory_order_relaxed);
-    const float fast = rightBpmValue->load(std::memory_order_relaxed);
-    slowLimitTracker = {slow, slow, tempo};
-    fastLimitTracker = {fast, fast, tempo};
+    limitFollower.endGroupWrite(tempo);
+    limitFollower.handOver(tempo);
 }
 
 void QuillstreamProcessor::migrateLegacyShape(juce::ValueTree& tree)

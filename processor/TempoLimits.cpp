@@ -1,7 +1,9 @@
 // The slow and fast tempo limits ("leftbpm", "rightbpm") belong to the tempo they were set at
 // (limitsTempo). The audio thread carries them to the tempo of each block; the processor's timer
 // moves the parameters themselves when the tempo of the audio changes, so that what the host and
-// the editor show is the limit at the tempo that plays.
+// the editor show is the limit at the tempo that plays. The rules of the group and the trackers
+// are TempoLimitFollower's; here is what the processor adds: the parameters, the state tree and
+// the undo baseline.
 
 #include "processor/TempoLimits.h"
 
@@ -20,8 +22,6 @@ constexpr double lowestLimitBpm = 1.0;
 constexpr double highestLimitBpm = 1000.0;
 // What a moved limit keeps between itself and the tempo: one step of the parameter.
 constexpr double tempoMarginBpm = 0.01;
-// Below this the two tempos are the same for the displays' reader.
-constexpr double sameTempoBpm = 0.0001;
 // How close the undo baseline's limit must be to the live one to count as unchanged.
 constexpr float sameLimitBpm = 0.0001f;
 // The tempo a preset file without a usable "presetTempo" was saved at.
@@ -60,44 +60,28 @@ double resolveTempo(bool hostSync, double hostBpm, float freeBpm) noexcept
 
 float QuillstreamProcessor::rawLeftBpm() const noexcept
 {
-    return finiteOr(leftBpmValue->load(std::memory_order_relaxed), rawDefaults.leftBpm);
+    return limitFollower.slowRaw();
 }
 
 float QuillstreamProcessor::rawRightBpm() const noexcept
 {
-    return finiteOr(rightBpmValue->load(std::memory_order_relaxed), rawDefaults.rightBpm);
+    return limitFollower.fastRaw();
 }
 
 std::pair<float, float> QuillstreamProcessor::getLimitsForTempo(double tempo) const noexcept
 {
-    const float slow = rawLeftBpm();
-    const float fast = rawRightBpm();
-    const double setAt = limitsTempo.load(std::memory_order_relaxed);
-    if (setAt > 0.0 && std::abs(setAt - tempo) >= sameTempoBpm)
-        return {rescaleTempoLimit(slow, setAt, tempo), rescaleTempoLimit(fast, setAt, tempo)};
-    return {slow, fast};
+    return limitFollower.limitsForTempo(tempo);
 }
 
 void QuillstreamProcessor::updateLimitsAtTempo(double tempo) noexcept
 {
-    // A seqlock read without retry: the writers make the counter odd, change the two parameters
-    // and limitsTempo (release stores), and make it even (release). The loads of the group are
-    // acquire loads, so a read that saw any value of a later write also sees that write's odd
-    // count at the second counter load; a group read between equal even counts is whole. When it
-    // is not, the previous block's limits stay and the next block tries again: the audio thread
-    // never waits.
-    const int before = limitsSequence.load(std::memory_order_acquire);
-    if ((before & 1) != 0)
+    // While a writer changes the group the previous block's limits stay and the next block tries
+    // again: the audio thread never waits.
+    LimitPair limits;
+    if (!limitFollower.readAtTempo(tempo, limits))
         return;
-    const float slow = finiteOr(leftBpmValue->load(std::memory_order_acquire), rawDefaults.leftBpm);
-    const float fast =
-        finiteOr(rightBpmValue->load(std::memory_order_acquire), rawDefaults.rightBpm);
-    const double setAt = limitsTempo.load(std::memory_order_acquire);
-    if (limitsSequence.load(std::memory_order_relaxed) != before)
-        return;
-
-    slowLimitAtTempo = rescaleTempoLimit(slow, setAt, tempo);
-    fastLimitAtTempo = rescaleTempoLimit(fast, setAt, tempo);
+    slowLimitAtTempo = limits.first;
+    fastLimitAtTempo = limits.second;
 }
 
 void QuillstreamProcessor::setParameterIfChanged(juce::RangedAudioParameter& parameter,
@@ -116,51 +100,31 @@ void QuillstreamProcessor::setParameterIfChanged(juce::RangedAudioParameter& par
 
 void QuillstreamProcessor::setTempoLimits(float slowBpm, float fastBpm, double tempo)
 {
-    // Held throughout, as a host restore holds it: the host may save or restore on its own
-    // thread, and suppressUndo is shared with that path. Both take this lock before any
-    // parameter's own, and parameter callbacks only try it, so the order cannot deadlock.
+    // Held throughout, as a host restore holds it: the writers of the limit group must come one
+    // at a time, and the switch that turns commits off is shared with the restore. Both take this
+    // lock before any parameter's own, and parameter callbacks only try it, so the order cannot
+    // deadlock.
     const juce::ScopedLock lock(stateLock);
     // The parameter listeners hear these changes on the message thread; they are no user edit.
-    const juce::ScopedValueSetter<bool> noUndo(suppressUndo, true);
+    const auto noUndo = undoHistory.switchOffCommits();
     const double setAt = isPositiveTempo(tempo) ? tempo : 0.0;
 
-    limitsSequence.fetch_add(1, std::memory_order_relaxed); // odd: the group is being written
-    if (auto* slow = apvts.getParameter("leftbpm"))
+    limitFollower.beginGroupWrite();
+    if (auto* slow = apvts.getParameter(paramIds::slowLimit))
         setParameterIfChanged(*slow, *leftBpmValue, slowBpm);
-    if (auto* fast = apvts.getParameter("rightbpm"))
+    if (auto* fast = apvts.getParameter(paramIds::fastLimit))
         setParameterIfChanged(*fast, *rightBpmValue, fastBpm);
-    limitsTempo.store(setAt, std::memory_order_release);
-    limitsSequence.fetch_add(1, std::memory_order_release); // even: whole again
+    limitFollower.endGroupWrite(setAt);
 
     apvts.state.setProperty(limitsTempoKey, setAt, nullptr);
 
     // Seen as set by us, not by the user: the values to rescale from stay.
-    slowLimitTracker.lastRaw = rawLeftBpm();
-    fastLimitTracker.lastRaw = rawRightBpm();
+    limitFollower.noteOwnWrite();
 }
 
 void QuillstreamProcessor::trackLimits(double tempo) noexcept
 {
-    const float slow = rawLeftBpm();
-    const float fast = rawRightBpm();
-    slowLimitTracker = {slow, slow, tempo};
-    fastLimitTracker = {fast, fast, tempo};
-}
-
-void QuillstreamProcessor::updateLimitTracker(double tempo, LimitTracker& tracker,
-                                              float rawValue) noexcept
-{
-    if (rawValue != tracker.lastRaw)
-    {
-        // The user or the host set the limit: it is the new value to rescale from.
-        tracker.lastRaw = rawValue;
-        tracker.value = rawValue;
-        tracker.tempo = tempo;
-    }
-    else if (!(tracker.tempo > 0.0))
-    {
-        tracker.tempo = tempo;
-    }
+    limitFollower.track(tempo);
 }
 
 void QuillstreamProcessor::followTempoWithLimits()
@@ -169,39 +133,39 @@ void QuillstreamProcessor::followTempoWithLimits()
     if (!(tempo > 0.0))
         return; // no audio yet
 
-    updateLimitTracker(tempo, slowLimitTracker, rawLeftBpm());
-    updateLimitTracker(tempo, fastLimitTracker, rawRightBpm());
-    if (tempo == limitsTempo.load(std::memory_order_relaxed))
+    // Held for the whole step, so that a host restore cannot change the limits between this step
+    // reading them and writing them back. Only tried: while a host saves or restores on its own
+    // thread the message thread does not wait, and the next tick follows instead.
+    const juce::ScopedTryLock lock(stateLock);
+    if (!lock.isLocked())
+        return;
+
+    const auto limits = limitFollower.follow(tempo);
+    if (!limits.has_value())
         return;
 
     // When the limits are as the last undo commit left them, the baseline moves with them, so
     // that following the tempo never becomes an undo step of its own.
-    bool unchangedSinceCommit = false;
-    {
-        const juce::ScopedLock lock(stateLock);
-        unchangedSinceCommit =
-            std::abs(getTreeParamValue(lastSnapshot, "leftbpm") - rawLeftBpm()) <= sameLimitBpm &&
-            std::abs(getTreeParamValue(lastSnapshot, "rightbpm") - rawRightBpm()) <= sameLimitBpm &&
-            lastSnapshot.getProperty(limitsTempoKey) == apvts.state.getProperty(limitsTempoKey);
-    }
+    auto& baseline = undoHistory.baseline();
+    const bool unchangedSinceCommit =
+        std::abs(getTreeParamValue(baseline, paramIds::slowLimit) - rawLeftBpm()) <= sameLimitBpm &&
+        std::abs(getTreeParamValue(baseline, paramIds::fastLimit) - rawRightBpm()) <=
+            sameLimitBpm &&
+        baseline.getProperty(limitsTempoKey) == apvts.state.getProperty(limitsTempoKey);
 
-    // From the trackers, not from the parameters: repeated moves do not pile up the parameter's
-    // 0.01 BPM snapping, and a limit held back by the margin returns when the tempo does.
-    setTempoLimits(rescaleTempoLimit(slowLimitTracker.value, slowLimitTracker.tempo, tempo),
-                   rescaleTempoLimit(fastLimitTracker.value, fastLimitTracker.tempo, tempo), tempo);
+    setTempoLimits(limits->first, limits->second, tempo);
 
     if (unchangedSinceCommit)
     {
-        const juce::ScopedLock lock(stateLock);
-        for (const auto& [id, raw] : {std::pair<const char*, float>{"leftbpm", rawLeftBpm()},
-                                      std::pair<const char*, float>{"rightbpm", rawRightBpm()}})
+        for (const auto& [id, raw] :
+             {std::pair<const char*, float>{paramIds::slowLimit, rawLeftBpm()},
+              std::pair<const char*, float>{paramIds::fastLimit, rawRightBpm()}})
         {
-            auto child = findParamChild(lastSnapshot, id);
+            auto child = findParamChild(baseline, id);
             if (child.isValid())
                 child.setProperty(valueKey, static_cast<double>(raw), nullptr);
         }
-        lastSnapshot.setProperty(limitsTempoKey, limitsTempo.load(std::memory_order_relaxed),
-                                 nullptr);
+        baseline.setProperty(limitsTempoKey, limitFollower.limitsTempo(), nullptr);
     }
 
     presetCheckPending.store(true, std::memory_order_relaxed);
@@ -259,9 +223,9 @@ void QuillstreamProcessor::adaptPresetLimits(juce::ValueTree& preset) const
     if (!isPositiveTempo(savedAt))
         savedAt = presetTempoFallbackBpm;
 
-    const double playsAt = effectiveTempo(getPresetParamValue(preset, "hostsync") > 0.5f,
-                                          getPresetParamValue(preset, "freebpm"));
-    for (const char* id : {"leftbpm", "rightbpm"})
+    const double playsAt = effectiveTempo(getPresetParamValue(preset, paramIds::hostSync) > 0.5f,
+                                          getPresetParamValue(preset, paramIds::freeBpm));
+    for (const char* id : {paramIds::slowLimit, paramIds::fastLimit})
     {
         auto child = findParamChild(preset, id);
         if (!child.isValid())

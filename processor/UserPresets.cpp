@@ -119,7 +119,7 @@ bool QuillstreamProcessor::loadUserPreset(const juce::File& file)
     {
         // A host that saves its project meanwhile on another thread waits for the whole preset.
         const juce::ScopedLock lock(stateLock);
-        const ScopedFlag quiet(suppressUndo, true);
+        const auto quiet = undoHistory.switchOffCommits();
 
         std::vector<std::pair<juce::Identifier, juce::var>> keptEditorKeys;
         for (const auto& key : editorKeysKeptOnLoad)
@@ -137,7 +137,11 @@ bool QuillstreamProcessor::loadUserPreset(const juce::File& file)
         setCurrentPreset(file.getFileNameWithoutExtension(), userPresetBrowserKey(file));
     }
 
-    const ScopedFlag allowCommit(suppressUndo, false);
-    requestUndoCommit();
+    // One step for the whole load, even when the caller had commits switched off.
+    {
+        const juce::ScopedLock lock(stateLock);
+        const auto allowCommit = undoHistory.switchOffCommits(false);
+        requestUndoCommit();
+    }
     return true;
 }

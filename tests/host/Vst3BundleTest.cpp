@@ -4,7 +4,9 @@
 #include "processor/QuillstreamProcessor.h"
 #include "tests/host/BuiltBundle.h"
 #include "tests/support/ExpectedParameters.h"
+#include "tools/quillhost/EditorWindow.h"
 #include "tools/quillhost/HostedPlugin.h"
+#include "tools/quillhost/MessageLoop.h"
 #include "tools/quillhost/OfflineRender.h"
 #include "tools/quillhost/TestSignal.h"
 #include "tools/quillhost/Vst3Factory.h"
@@ -12,26 +14,19 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <thread>
 
 namespace
 {
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
 
-// The latency the plug-in states once it equals `expected`, or after five seconds. The plug-in
-// corrects its latency from a timer on its own message thread, so the test waits for that
-// thread instead of for a fixed time.
+// The latency the plug-in states once it equals `expected`, or after five seconds of running the
+// host's messages: once the host has attached its run loop, the plug-in corrects its latency from
+// a timer that runs on the host's thread, here this one.
 int latencyOnceItReaches(const HostedPlugin& plugin, int expected)
 {
-    const double deadline = juce::Time::getMillisecondCounterHiRes() + 5000.0;
-    int latency = plugin.getLatencySamples();
-    while (latency != expected && juce::Time::getMillisecondCounterHiRes() < deadline)
-    {
-        std::this_thread::yield();
-        latency = plugin.getLatencySamples();
-    }
-    return latency;
+    pumpMessageLoopUntil([&] { return plugin.getLatencySamples() == expected; }, 5000);
+    return plugin.getLatencySamples();
 }
 
 // The rush room's 120 ms at 48 kHz, and with it the STRETCH renderer's 12 ms grain and 10 ms
@@ -51,7 +46,47 @@ protected:
 
     juce::AudioPluginInstance& instance() { return plugin->getInstance(); }
 
+    // Prepared with the STRETCH renderer chosen, which states the rush room alone, then one block
+    // played, which brings the renderer's share into the engine's latency.
+    void prepareAndPlayABlockOfStretch()
+    {
+        ASSERT_EQ(plugin->setParameterFromText(paramIds::renderer, "STRETCH (pitch locked)"), "");
+        instance().prepareToPlay(sampleRate, blockSize);
+        EXPECT_EQ(plugin->getLatencySamples(), varispeedLatency);
+        playABlock();
+    }
+
+    void playABlock()
+    {
+        juce::AudioBuffer<float> block(2, blockSize);
+        juce::MidiBuffer midi;
+        block.clear();
+        instance().processBlock(block, midi);
+    }
+
     std::unique_ptr<HostedPlugin> plugin;
+};
+
+// The plug-in's editor in a window on the desktop, as a DAW shows it: JUCE's VST3 host hands the
+// view its run loop, and from then on the plug-in's messages, its timer among them, run on the
+// host's thread whenever the host runs its own.
+class Vst3BundleOnScreen : public Vst3Bundle
+{
+protected:
+    void SetUp() override
+    {
+        ignoreXErrors();
+        ASSERT_NE(juce::Desktop::getInstance().getDisplays().getPrimaryDisplay(), nullptr)
+            << "this test opens windows: run it with an X display (xvfb-run; scripts/test.sh does)";
+        Vst3Bundle::SetUp();
+        ASSERT_NE(plugin, nullptr);
+        window = std::make_unique<EditorWindow>(instance(), juce::Point<int>{40, 40});
+        ASSERT_TRUE(window->isOpen());
+    }
+
+    void TearDown() override { window.reset(); }
+
+    std::unique_ptr<EditorWindow> window;
 };
 } // namespace
 
@@ -139,15 +174,15 @@ TEST_F(Vst3Bundle, ShowsTheSixteenParametersWithTheirDefaults)
 
 TEST_F(Vst3Bundle, FindsParametersByIdNameOrIndexAndReadsTypedText)
 {
-    EXPECT_EQ(plugin->findParameter("amount"), instance().getParameters()[0]);
+    EXPECT_EQ(plugin->findParameter(paramIds::amount), instance().getParameters()[0]);
     EXPECT_EQ(plugin->findParameter("rush room"), instance().getParameters()[6]);
     EXPECT_EQ(plugin->findParameter("15"), instance().getParameters()[15]);
     EXPECT_EQ(plugin->findParameter("nothing"), nullptr);
 
-    EXPECT_EQ(plugin->setParameterFromText("mix", "25 %"), "");
-    EXPECT_EQ(plugin->findParameter("mix")->getCurrentValueAsText(), "25.0 %");
-    EXPECT_EQ(plugin->setParameterFromText("cycle", "1/16"), "");
-    EXPECT_EQ(plugin->findParameter("cycle")->getCurrentValueAsText(), "1/16");
+    EXPECT_EQ(plugin->setParameterFromText(paramIds::mix, "25 %"), "");
+    EXPECT_EQ(plugin->findParameter(paramIds::mix)->getCurrentValueAsText(), "25.0 %");
+    EXPECT_EQ(plugin->setParameterFromText(paramIds::cycle, "1/16"), "");
+    EXPECT_EQ(plugin->findParameter(paramIds::cycle)->getCurrentValueAsText(), "1/16");
     EXPECT_NE(plugin->setParameterFromText("nothing", "1"), "");
 }
 
@@ -186,30 +221,33 @@ TEST_F(Vst3Bundle, ReportsTheProcessorsLatencyToTheHost)
     instance().releaseResources();
 }
 
-// Prepare states the rush room alone; the first block with STRETCH playing brings its share in,
-// and the plug-in's timer tells the host through the VST3 interface.
-TEST_F(Vst3Bundle, TellsTheHostOfTheStretchLatencyAfterTheFirstBlock)
+// Until the host attaches its run loop, JUCE runs the plug-in's timer on a thread of its own; the
+// host reads the latency and takes restarts on its own thread, so the plug-in tells it nothing
+// from there. The change waits for the host's thread.
+TEST_F(Vst3Bundle, TellsTheHostOfALatencyOnlyOnTheHostsThread)
 {
-    ASSERT_EQ(plugin->setParameterFromText("renderer", "STRETCH (pitch locked)"), "");
-    instance().prepareToPlay(sampleRate, blockSize);
+    prepareAndPlayABlockOfStretch();
+    juce::Thread::sleep(300); // some ten ticks of the plug-in's timer
     EXPECT_EQ(plugin->getLatencySamples(), varispeedLatency);
+    instance().releaseResources();
+}
 
-    juce::AudioBuffer<float> block(2, blockSize);
-    juce::MidiBuffer midi;
-    block.clear();
-    instance().processBlock(block, midi);
+// Prepare states the rush room alone; the first block with STRETCH playing brings its share in,
+// and the plug-in's timer, on the host's thread, tells the host through the VST3 interface.
+TEST_F(Vst3BundleOnScreen, TellsTheHostOfTheStretchLatencyAfterTheFirstBlock)
+{
+    prepareAndPlayABlockOfStretch();
     EXPECT_EQ(latencyOnceItReaches(*plugin, stretchLatency), stretchLatency);
 
-    ASSERT_EQ(plugin->setParameterFromText("renderer", "VARISPEED (pitch follows)"), "");
-    block.clear();
-    instance().processBlock(block, midi);
+    ASSERT_EQ(plugin->setParameterFromText(paramIds::renderer, "VARISPEED (pitch follows)"), "");
+    playABlock();
     EXPECT_EQ(latencyOnceItReaches(*plugin, varispeedLatency), varispeedLatency);
     instance().releaseResources();
 }
 
 // At MORPH 0 the head stays on the beat: the clicks come out exactly the stated latency late,
 // through either renderer, rendered the way quillhost renders.
-TEST_F(Vst3Bundle, DelaysClicksByExactlyTheStatedLatencyAtMorphZero)
+TEST_F(Vst3BundleOnScreen, DelaysClicksByExactlyTheStatedLatencyAtMorphZero)
 {
     struct Case
     {
@@ -220,8 +258,8 @@ TEST_F(Vst3Bundle, DelaysClicksByExactlyTheStatedLatencyAtMorphZero)
                          Case{"STRETCH (pitch locked)", stretchLatency}})
     {
         SCOPED_TRACE(c.renderer);
-        ASSERT_EQ(plugin->setParameterFromText("amount", "0"), "");
-        ASSERT_EQ(plugin->setParameterFromText("renderer", c.renderer), "");
+        ASSERT_EQ(plugin->setParameterFromText(paramIds::amount, "0"), "");
+        ASSERT_EQ(plugin->setParameterFromText(paramIds::renderer, c.renderer), "");
         RenderSettings settings;
         settings.sampleRate = sampleRate;
         settings.blockSize = blockSize;

@@ -21,7 +21,8 @@ juce::String param(const char* id, const char* value)
 }
 
 // A small saved state: one bar of two steps drawn as drawn, on a 1/2-bar grid.
-const juce::String baseParams = param("amount", "1") + param("cycle", "5") + param("hold", "2");
+const juce::String baseParams =
+    param(paramIds::amount, "1") + param(paramIds::cycle, "5") + param(paramIds::grid, "2");
 const juce::String basePaint = "<paint points=\"0.5 -0.5\" asDrawn=\"1\"/>";
 
 juce::String state(const juce::String& body,
@@ -75,7 +76,8 @@ struct FileCase
 TEST_F(UserPresetPreview, ReadsSmallFilesStrictlyButClampsTheirValues)
 {
     const auto none = std::nullopt;
-    const auto word = [](const char* value) { return state(param("cycle", value) + basePaint); };
+    const auto word = [](const char* value)
+    { return state(param(paramIds::cycle, value) + basePaint); };
     const FileCase cases[] = {
         {"the base file", state(baseParams + basePaint), "1 Bar", 2, 120.0},
         {"a root in lower case", state(baseParams + basePaint, {}, "quillstream"), "1 Bar", 2},
@@ -103,21 +105,22 @@ TEST_F(UserPresetPreview, ReadsSmallFilesStrictlyButClampsTheirValues)
         {"a saved tempo of 20000", state(baseParams + basePaint, " presetTempo=\"20000\""), none},
         {"a saved tempo of 10000", state(baseParams + basePaint, " presetTempo=\"10000\""),
          "1 Bar"},
-        {"STRETCH", state(baseParams + param("renderer", "1") + basePaint), "1 Bar", 2, 142.0},
+        {"STRETCH", state(baseParams + param(paramIds::renderer, "1") + basePaint), "1 Bar", 2,
+         142.0},
         {"a rush room beyond its range",
-         state(baseParams + param("rushheadroom", "5000") + basePaint), "1 Bar", 2, 3000.0},
+         state(baseParams + param(paramIds::rushRoom, "5000") + basePaint), "1 Bar", 2, 3000.0},
         // Rounded as JUCE's choice parameters round: the nearest index, a half to the even one.
         {"cycle 4.5", word("4.5"), "1/2 Bar"},
         {"cycle 5.5", word("5.5"), "2 Bars"},
         {"cycle 5.4999", word("5.4999"), "1 Bar"},
-        {"grid 2.5 (1/2 Bar)", state(param("cycle", "5") + param("hold", "2.5") + basePaint),
-         "1 Bar", 2},
-        {"grid 3.5 (1/8 Bar)", state(param("cycle", "5") + param("hold", "3.5") + basePaint),
-         "1 Bar", 8},
-        {"renderer 0.5 (VARISPEED)", state(baseParams + param("renderer", "0.5") + basePaint),
-         "1 Bar", 2, 120.0},
-        {"renderer 0.5001 (STRETCH)", state(baseParams + param("renderer", "0.5001") + basePaint),
-         "1 Bar", 2, 142.0},
+        {"grid 2.5 (1/2 Bar)",
+         state(param(paramIds::cycle, "5") + param(paramIds::grid, "2.5") + basePaint), "1 Bar", 2},
+        {"grid 3.5 (1/8 Bar)",
+         state(param(paramIds::cycle, "5") + param(paramIds::grid, "3.5") + basePaint), "1 Bar", 8},
+        {"renderer 0.5 (VARISPEED)",
+         state(baseParams + param(paramIds::renderer, "0.5") + basePaint), "1 Bar", 2, 120.0},
+        {"renderer 0.5001 (STRETCH)",
+         state(baseParams + param(paramIds::renderer, "0.5001") + basePaint), "1 Bar", 2, 142.0},
     };
 
     for (const auto& c : cases)

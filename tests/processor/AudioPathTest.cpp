@@ -85,7 +85,7 @@ TEST(AudioPath, ChoosesTheTempoOfEachBlockFromTheHostOrTheFreeTempo)
     {
         SCOPED_TRACE(c.label);
         PlayingProcessor p;
-        setPlain(p.processor, "hostsync", c.hostSync ? 1.0f : 0.0f);
+        setPlain(p.processor, paramIds::hostSync, c.hostSync ? 1.0f : 0.0f);
         // Written raw: the parameter's own range would hold 10 and 400 back already.
         p.processor.freeBpmValue->store(c.freeBpm);
         if (!c.hasPlayHead)
@@ -136,8 +136,8 @@ TEST(AudioPath, GivesTheEngineAHighestRateThatFallsWithTheTempo)
         SCOPED_TRACE(testing::Message()
                      << "sync " << c.hostSync << " host " << c.hostBpm << " free " << c.freeBpm);
         PlayingProcessor p;
-        setPlain(p.processor, "hostsync", c.hostSync ? 1.0f : 0.0f);
-        setPlain(p.processor, "freebpm", c.freeBpm);
+        setPlain(p.processor, paramIds::hostSync, c.hostSync ? 1.0f : 0.0f);
+        setPlain(p.processor, paramIds::freeBpm, c.freeBpm);
         p.playHead.bpm = c.hostBpm;
         p.play();
         EXPECT_NEAR(p.processor.engine.blockSettings().maxSpeedRatio, c.expected, 0.005);
@@ -148,17 +148,17 @@ TEST(AudioPath, FillsTheEngineSettingsFromTheParametersAndTheDrawing)
 {
     PlayingProcessor p;
     auto& processor = p.processor;
-    setPlain(processor, "amount", 0.25f);
-    setPlain(processor, "mix", 0.75f);
-    setPlain(processor, "jump", 0.6f);
-    setPlain(processor, "rushheadroom", 300.0f);
-    setPlain(processor, "slew", 40.0f);
-    setPlain(processor, "freebpm", 96.5f);
-    setPlain(processor, "cycle", 3.0f);
-    setPlain(processor, "hold", 11.0f);
-    setPlain(processor, "bypass", 1.0f);
-    setPlain(processor, "hostsync", 0.0f);
-    setPlain(processor, "maxrecovery", 16.0f); // plays no part
+    setPlain(processor, paramIds::amount, 0.25f);
+    setPlain(processor, paramIds::mix, 0.75f);
+    setPlain(processor, paramIds::jump, 0.6f);
+    setPlain(processor, paramIds::rushRoom, 300.0f);
+    setPlain(processor, paramIds::slew, 40.0f);
+    setPlain(processor, paramIds::freeBpm, 96.5f);
+    setPlain(processor, paramIds::cycle, 3.0f);
+    setPlain(processor, paramIds::grid, 11.0f);
+    setPlain(processor, paramIds::bypass, 1.0f);
+    setPlain(processor, paramIds::hostSync, 0.0f);
+    setPlain(processor, paramIds::maxRecovery, 16.0f); // plays no part
     draw(processor, [](std::size_t i) { return static_cast<float>(i) / 768.0f - 0.5f; });
     p.play();
 
@@ -202,8 +202,8 @@ TEST(AudioPath, LocksThePitchWheneverTheStretchRendererIsChosen)
         SCOPED_TRACE(testing::Message()
                      << "renderer " << c.renderer << " follow " << c.pitchFollow);
         PlayingProcessor p;
-        setPlain(p.processor, "renderer", c.renderer);
-        setPlain(p.processor, "pitchfollow", c.pitchFollow);
+        setPlain(p.processor, paramIds::renderer, c.renderer);
+        setPlain(p.processor, paramIds::pitchFollow, c.pitchFollow);
         p.play();
         EXPECT_FLOAT_EQ(p.processor.engine.blockSettings().pitchFollow, c.expected);
     }
@@ -214,7 +214,7 @@ TEST(AudioPath, ReadsAParameterThatIsNotANumberAsItsDefault)
 {
     PlayingProcessor p;
     auto& processor = p.processor;
-    setPlain(processor, "hostsync", 0.0f);
+    setPlain(processor, paramIds::hostSync, 0.0f);
     p.play();
     const MotionParams defaults = processor.engine.blockSettings();
 
@@ -271,13 +271,13 @@ TEST(AudioPath, KeepsThePreviousLimitsWhileTheGroupIsBeingWritten)
 {
     PlayingProcessor p;
     auto& processor = p.processor;
-    setPlain(processor, "leftbpm", 90.0f);
+    setPlain(processor, paramIds::slowLimit, 90.0f);
     p.play();
     ASSERT_FLOAT_EQ(processor.engine.blockSettings().slowLimitBpm, 90.0f);
 
     auto& sequence = AudioPathTestAccess::limitsSequence(processor);
     sequence.fetch_add(1); // a writer is half-way through
-    setPlain(processor, "leftbpm", 80.0f);
+    setPlain(processor, paramIds::slowLimit, 80.0f);
     p.play();
     EXPECT_FLOAT_EQ(processor.engine.blockSettings().slowLimitBpm, 90.0f);
 
@@ -298,7 +298,7 @@ TEST(AudioPath, ReportsTheLatencyAtPrepareAndTheTimerCorrectsIt)
     EXPECT_EQ(listener.latencyChanges, 1);
 
     // Prepared with STRETCH chosen: the rush room only, until a block has played.
-    setPlain(processor, "renderer", 1.0f);
+    setPlain(processor, paramIds::renderer, 1.0f);
     processor.prepareToPlay(48000.0, 512);
     EXPECT_EQ(processor.getLatencySamples(), 5760);
     EXPECT_EQ(AudioPathTestAccess::reportedLatency(processor), 5760);
@@ -325,10 +325,11 @@ TEST(AudioPath, ReportsTheLatencyAtPrepareAndTheTimerCorrectsIt)
     };
     int changes = 2;
     for (const Step step :
-         {Step{"STRETCH plays", "renderer", 1.0f, 6816},
-          Step{"the same again", "renderer", 1.0f, 6816}, Step{"VARISPEED", "renderer", 0.0f, 5760},
-          Step{"VARISPEED at half pitch follow", "pitchfollow", 0.5f, 6816},
-          Step{"a larger rush room", "rushheadroom", 300.0f, 14400 + 1056}})
+         {Step{"STRETCH plays", paramIds::renderer, 1.0f, 6816},
+          Step{"the same again", paramIds::renderer, 1.0f, 6816},
+          Step{"VARISPEED", paramIds::renderer, 0.0f, 5760},
+          Step{"VARISPEED at half pitch follow", paramIds::pitchFollow, 0.5f, 6816},
+          Step{"a larger rush room", paramIds::rushRoom, 300.0f, 14400 + 1056}})
     {
         SCOPED_TRACE(step.label);
         const int before = processor.getLatencySamples();
@@ -503,9 +504,9 @@ TEST(AudioPath, PlaysClicksDisplacedAsDrawnAndBackOnTheBeatAtEveryCycleEnd)
 {
     PlayingProcessor p;
     auto& processor = p.processor;
-    setPlain(processor, "rushheadroom", 500.0f);
-    setPlain(processor, "leftbpm", 90.0f);
-    setPlain(processor, "rightbpm", 150.0f);
+    setPlain(processor, paramIds::rushRoom, 500.0f);
+    setPlain(processor, paramIds::slowLimit, 90.0f);
+    setPlain(processor, paramIds::fastLimit, 150.0f);
     draw(processor, [](std::size_t i) { return i < 192 || i >= 576 ? -1.0f : 1.0f; });
     processor.prepareToPlay(PlayingProcessor::sampleRate, PlayingProcessor::blockSize);
 
@@ -598,7 +599,7 @@ TEST(AudioPath, ProcessesWithoutAllocatingAndWithDenormalsFlushed)
     {
         // Everything a host and a user change while audio runs.
         if (block == 50)
-            setPlain(p.processor, "renderer", 1.0f);
+            setPlain(p.processor, paramIds::renderer, 1.0f);
         if (block == 100)
             p.processor.paintCells[10].store(-1.0f);
         if (block == 150)

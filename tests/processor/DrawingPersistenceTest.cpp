@@ -23,8 +23,8 @@ void setCells(QuillstreamProcessor& processor, const std::function<float(int)>& 
 // cycle "4 Bars" (index 7) on 1/64 gives 256.
 void setGrid(QuillstreamProcessor& processor, int cycleIndex, int gridIndex)
 {
-    processor.setParameterValue("cycle", static_cast<float>(cycleIndex));
-    processor.setParameterValue("hold", static_cast<float>(gridIndex));
+    processor.setParameterValue(paramIds::cycle, static_cast<float>(cycleIndex));
+    processor.setParameterValue(paramIds::grid, static_cast<float>(gridIndex));
 }
 } // namespace
 

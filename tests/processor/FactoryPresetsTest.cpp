@@ -30,8 +30,8 @@ juce::ValueTree paintChild(const QuillstreamProcessor& processor)
 // Free tempo, so that the tempo a load works at needs no host.
 void playAtFreeTempo(QuillstreamProcessor& processor, float bpm)
 {
-    setPlain(processor, "hostsync", 0.0f);
-    setPlain(processor, "freebpm", bpm);
+    setPlain(processor, paramIds::hostSync, 0.0f);
+    setPlain(processor, paramIds::freeBpm, bpm);
 }
 } // namespace
 
@@ -94,21 +94,21 @@ TEST(FactoryPresets, LoadingInitSetsTheDefaultsAndAnEmptyGridPendingDrawing)
 {
     QuillstreamProcessor processor;
     processor.loadFactoryPreset(tapeWowId);
-    setPlain(processor, "jump", 0.9f);
+    setPlain(processor, paramIds::jump, 0.9f);
     playAtFreeTempo(processor, 97.0f);
 
     processor.loadFactoryPreset(initId);
 
-    EXPECT_FLOAT_EQ(rawValue(processor, "amount"), 1.0f);
-    EXPECT_FLOAT_EQ(rawValue(processor, "slew"), 0.0f);
-    EXPECT_FLOAT_EQ(rawValue(processor, "cycle"), 5.0f);
-    EXPECT_FLOAT_EQ(rawValue(processor, "hold"), 4.0f);
-    EXPECT_FLOAT_EQ(rawValue(processor, "leftbpm"), 1.0f);
-    EXPECT_FLOAT_EQ(rawValue(processor, "rightbpm"), 1000.0f);
-    EXPECT_FLOAT_EQ(rawValue(processor, "rushheadroom"), 120.0f);
-    EXPECT_FLOAT_EQ(rawValue(processor, "renderer"), 0.0f);
-    EXPECT_FLOAT_EQ(rawValue(processor, "pitchfollow"), 1.0f);
-    EXPECT_FLOAT_EQ(rawValue(processor, "jump"), 0.5f);
+    EXPECT_FLOAT_EQ(rawValue(processor, paramIds::amount), 1.0f);
+    EXPECT_FLOAT_EQ(rawValue(processor, paramIds::slew), 0.0f);
+    EXPECT_FLOAT_EQ(rawValue(processor, paramIds::cycle), 5.0f);
+    EXPECT_FLOAT_EQ(rawValue(processor, paramIds::grid), 4.0f);
+    EXPECT_FLOAT_EQ(rawValue(processor, paramIds::slowLimit), 1.0f);
+    EXPECT_FLOAT_EQ(rawValue(processor, paramIds::fastLimit), 1000.0f);
+    EXPECT_FLOAT_EQ(rawValue(processor, paramIds::rushRoom), 120.0f);
+    EXPECT_FLOAT_EQ(rawValue(processor, paramIds::renderer), 0.0f);
+    EXPECT_FLOAT_EQ(rawValue(processor, paramIds::pitchFollow), 1.0f);
+    EXPECT_FLOAT_EQ(rawValue(processor, paramIds::jump), 0.5f);
 
     const auto drawing = processor.getDrawing();
     EXPECT_FALSE(drawing.notEmpty);
@@ -139,15 +139,15 @@ TEST(FactoryPresets, LoadsTheRowsDrawingByItsMotionSource)
     EXPECT_FALSE(paintChild(processor).hasProperty(asDrawnKey));
 
     processor.loadFactoryPreset(slowBarFastBarId);
-    EXPECT_FLOAT_EQ(rawValue(processor, "renderer"), 1.0f);
-    EXPECT_EQ(processor.apvts.getParameter("renderer")->getCurrentValueAsText(),
+    EXPECT_FLOAT_EQ(rawValue(processor, paramIds::renderer), 1.0f);
+    EXPECT_EQ(processor.apvts.getParameter(paramIds::renderer)->getCurrentValueAsText(),
               "STRETCH (pitch locked)");
-    EXPECT_FLOAT_EQ(rawValue(processor, "pitchfollow"), 0.0f);
-    EXPECT_FLOAT_EQ(rawValue(processor, "slew"), 40.0f);
-    EXPECT_FLOAT_EQ(rawValue(processor, "cycle"), 6.0f);
-    EXPECT_FLOAT_EQ(rawValue(processor, "hold"), 1.0f);
-    EXPECT_FLOAT_EQ(rawValue(processor, "rushheadroom"), 750.0f);
-    EXPECT_FLOAT_EQ(rawValue(processor, "maxrecovery"), 8.0f);
+    EXPECT_FLOAT_EQ(rawValue(processor, paramIds::pitchFollow), 0.0f);
+    EXPECT_FLOAT_EQ(rawValue(processor, paramIds::slew), 40.0f);
+    EXPECT_FLOAT_EQ(rawValue(processor, paramIds::cycle), 6.0f);
+    EXPECT_FLOAT_EQ(rawValue(processor, paramIds::grid), 1.0f);
+    EXPECT_FLOAT_EQ(rawValue(processor, paramIds::rushRoom), 750.0f);
+    EXPECT_FLOAT_EQ(rawValue(processor, paramIds::maxRecovery), 8.0f);
 }
 
 TEST(FactoryPresets, CarryTheLimitsFromTheTablesTempoToTheTempoOfTheLoad)
@@ -157,14 +157,14 @@ TEST(FactoryPresets, CarryTheLimitsFromTheTablesTempoToTheTempoOfTheLoad)
 
     processor.loadFactoryPreset(tapeDriftId);
 
-    EXPECT_FLOAT_EQ(rawValue(processor, "leftbpm"), 45.0f);
-    EXPECT_FLOAT_EQ(rawValue(processor, "rightbpm"), 75.0f);
+    EXPECT_FLOAT_EQ(rawValue(processor, paramIds::slowLimit), 45.0f);
+    EXPECT_FLOAT_EQ(rawValue(processor, paramIds::fastLimit), 75.0f);
     EXPECT_DOUBLE_EQ(static_cast<double>(processor.apvts.state.getProperty(limitsTempoKey)), 60.0);
     EXPECT_FALSE(processor.isModified());
 
     // When the limits follow the tempo afterwards the preset is still what was loaded.
     processor.setTempoLimits(90.0f, 150.0f, 120.0);
-    EXPECT_FLOAT_EQ(rawValue(processor, "leftbpm"), 90.0f);
+    EXPECT_FLOAT_EQ(rawValue(processor, paramIds::slowLimit), 90.0f);
     EXPECT_TRUE(processor.matchesPresetReference());
     EXPECT_FALSE(processor.isModified());
 }
@@ -176,32 +176,32 @@ TEST(FactoryPresets, CarryTheLimitsToTheHostsTempoUnderHostSync)
 
     playing.processor.loadFactoryPreset(tapeDriftId);
 
-    EXPECT_FLOAT_EQ(rawValue(playing.processor, "leftbpm"), 45.0f);
-    EXPECT_FLOAT_EQ(rawValue(playing.processor, "rightbpm"), 75.0f);
+    EXPECT_FLOAT_EQ(rawValue(playing.processor, paramIds::slowLimit), 45.0f);
+    EXPECT_FLOAT_EQ(rawValue(playing.processor, paramIds::fastLimit), 75.0f);
     EXPECT_DOUBLE_EQ(static_cast<double>(playing.processor.apvts.state.getProperty(limitsTempoKey)),
                      60.0);
 
     // The tempo moves on and the limits follow it: still the preset as loaded.
     playing.playAtThenTick(90.0);
-    EXPECT_FLOAT_EQ(rawValue(playing.processor, "leftbpm"), 67.5f);
+    EXPECT_FLOAT_EQ(rawValue(playing.processor, paramIds::slowLimit), 67.5f);
     EXPECT_FALSE(playing.processor.isModified());
 }
 
 TEST(FactoryPresets, LeaveTheParametersOutsideTheRowAlone)
 {
     QuillstreamProcessor processor;
-    setPlain(processor, "mix", 0.25f);
-    setPlain(processor, "bypass", 1.0f);
-    setPlain(processor, "rushauto", 1.0f);
+    setPlain(processor, paramIds::mix, 0.25f);
+    setPlain(processor, paramIds::bypass, 1.0f);
+    setPlain(processor, paramIds::rushAuto, 1.0f);
     playAtFreeTempo(processor, 133.0f);
 
     processor.loadFactoryPreset(tapeWowId);
 
-    EXPECT_FLOAT_EQ(rawValue(processor, "mix"), 0.25f);
-    EXPECT_FLOAT_EQ(rawValue(processor, "bypass"), 1.0f);
-    EXPECT_FLOAT_EQ(rawValue(processor, "rushauto"), 1.0f);
-    EXPECT_FLOAT_EQ(rawValue(processor, "hostsync"), 0.0f);
-    EXPECT_FLOAT_EQ(rawValue(processor, "freebpm"), 133.0f);
+    EXPECT_FLOAT_EQ(rawValue(processor, paramIds::mix), 0.25f);
+    EXPECT_FLOAT_EQ(rawValue(processor, paramIds::bypass), 1.0f);
+    EXPECT_FLOAT_EQ(rawValue(processor, paramIds::rushAuto), 1.0f);
+    EXPECT_FLOAT_EQ(rawValue(processor, paramIds::hostSync), 0.0f);
+    EXPECT_FLOAT_EQ(rawValue(processor, paramIds::freeBpm), 133.0f);
 }
 
 TEST(FactoryPresets, AreOneUndoStepEachAndABadIdIsNone)
@@ -223,7 +223,7 @@ TEST(FactoryPresets, AreOneUndoStepEachAndABadIdIsNone)
     }
 
     // Undo is not left switched off by the refused loads: the next change is a step.
-    setPlain(processor, "mix", 0.5f);
+    setPlain(processor, paramIds::mix, 0.5f);
     EXPECT_EQ(processor.undoStack.size(), 2u);
 
     processor.undo();
@@ -238,10 +238,10 @@ TEST(FactoryPresets, ReadAsModifiedOnlyWhileTheStateDepartsFromTheLoadedPreset)
     processor.loadFactoryPreset(tapeWowId);
     ASSERT_FALSE(processor.isModified());
 
-    const float amount = rawValue(processor, "amount");
-    setPlain(processor, "amount", amount - 0.2f);
+    const float amount = rawValue(processor, paramIds::amount);
+    setPlain(processor, paramIds::amount, amount - 0.2f);
     EXPECT_TRUE(processor.isModified());
-    setPlain(processor, "amount", amount);
+    setPlain(processor, paramIds::amount, amount);
     EXPECT_FALSE(processor.isModified());
 
     // The drawing counts through its points text.
@@ -254,9 +254,9 @@ TEST(FactoryPresets, ReadAsModifiedOnlyWhileTheStateDepartsFromTheLoadedPreset)
     EXPECT_FALSE(processor.isModified());
 
     // A limit moved at the same tempo is a change.
-    const float slow = rawValue(processor, "leftbpm");
-    setPlain(processor, "leftbpm", slow - 5.0f);
+    const float slow = rawValue(processor, paramIds::slowLimit);
+    setPlain(processor, paramIds::slowLimit, slow - 5.0f);
     EXPECT_TRUE(processor.isModified());
-    setPlain(processor, "leftbpm", slow);
+    setPlain(processor, paramIds::slowLimit, slow);
     EXPECT_FALSE(processor.isModified());
 }

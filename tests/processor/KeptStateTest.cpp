@@ -70,7 +70,7 @@ TEST_F(KeptState, TheChunkAndAPresetFileKeepOnlyWhatThePlugInReadsAndWrites)
         restoreState(restored, chunkOf(juce::String(text)));
         ASSERT_TRUE(restored.undoStack.empty()) << "restored";
         EXPECT_TRUE(isSameState(restored.apvts.copyState(), sourceState));
-        EXPECT_EQ(rawValue(restored, "amount"), rawValue(source, "amount"));
+        EXPECT_EQ(rawValue(restored, paramIds::amount), rawValue(source, paramIds::amount));
         EXPECT_EQ(textOf(saveState(restored)), textOf(saveState(source)));
     }
     {
@@ -87,7 +87,7 @@ TEST_F(KeptState, TheChunkAndAPresetFileKeepOnlyWhatThePlugInReadsAndWrites)
         ASSERT_TRUE(loaded.loadUserPreset(file));
         EXPECT_TRUE(isSameState(loaded.apvts.copyState(), plain.apvts.copyState()));
         EXPECT_EQ(namesIn(loaded.apvts.copyState()), namesIn(plain.apvts.copyState()));
-        EXPECT_EQ(rawValue(loaded, "amount"), rawValue(source, "amount"));
+        EXPECT_EQ(rawValue(loaded, paramIds::amount), rawValue(source, paramIds::amount));
         EXPECT_EQ(cellsOf(loaded), cellsOf(source));
     }
 }
@@ -180,7 +180,7 @@ TEST(HugeState, IsRestoredInBoundedTimeOrRefusedAndLeavesSavesAndUndoStepsSmall)
         // Whatever came with it, the state is a normal one, and so is every undo step after.
         EXPECT_EQ(stateBytes(processor.apvts.copyState()), normalBytes);
         for (int edit = 0; edit < 64; ++edit)
-            processor.setParameterValue("amount", edit % 2 == 0 ? 0.25f : 0.75f);
+            processor.setParameterValue(paramIds::amount, edit % 2 == 0 ? 0.25f : 0.75f);
         ASSERT_EQ(processor.undoStack.size(), 64u);
         for (const auto& step : processor.undoStack)
             ASSERT_LE(stateBytes(step), normalBytes + 64);

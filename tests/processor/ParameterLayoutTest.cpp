@@ -83,14 +83,14 @@ TEST_F(ParameterLayout, ChoiceParametersUseTheSharedLists)
 
     auto choicesOf = [this](const char* id)
     { return dynamic_cast<juce::AudioParameterChoice&>(parameter(id)).choices; };
-    EXPECT_EQ(choicesOf("cycle"), cycles);
-    EXPECT_EQ(choicesOf("hold"), grids);
-    EXPECT_EQ(choicesOf("renderer"), renderers);
+    EXPECT_EQ(choicesOf(paramIds::cycle), cycles);
+    EXPECT_EQ(choicesOf(paramIds::grid), grids);
+    EXPECT_EQ(choicesOf(paramIds::renderer), renderers);
 }
 
 TEST_F(ParameterLayout, RushRoomTravelIsSquareLawToTheKneeThenExponential)
 {
-    const auto range = rangeOf("rushheadroom");
+    const auto range = rangeOf(paramIds::rushRoom);
 
     EXPECT_EQ(range.convertFrom0to1(0.0f), 0.0f);
     EXPECT_EQ(range.convertFrom0to1(0.75f), 750.0f);
@@ -108,7 +108,7 @@ TEST_F(ParameterLayout, RushRoomTravelIsSquareLawToTheKneeThenExponential)
 
 TEST_F(ParameterLayout, RushRoomSnapsToWholeMillisecondsInsideItsRange)
 {
-    const auto range = rangeOf("rushheadroom");
+    const auto range = rangeOf(paramIds::rushRoom);
     struct Case
     {
         float ms, snapped;
@@ -123,7 +123,7 @@ TEST_F(ParameterLayout, RushRoomSnapsToWholeMillisecondsInsideItsRange)
 
 TEST_F(ParameterLayout, TempoLimitsPut120BpmAtTheMiddleOfTheTravel)
 {
-    for (const char* id : {"leftbpm", "rightbpm"})
+    for (const char* id : {paramIds::slowLimit, paramIds::fastLimit})
     {
         SCOPED_TRACE(id);
         const auto range = rangeOf(id);
@@ -144,23 +144,23 @@ TEST_F(ParameterLayout, ValueTextsMarkTheirThresholds)
         const char* text;
     };
     for (const Case c : {
-             Case{"jump", 0.5004f, "50.0 % (original)"},
-             Case{"jump", 0.501f, "50.1 % / boost"},
-             Case{"jump", 0.499f, "49.9 % / cut"},
-             Case{"pitchfollow", 0.9995f, "100 % (full pitch dive)"},
-             Case{"pitchfollow", 0.0005f, "0 % (pitch locked)"},
-             Case{"pitchfollow", 0.5f, "50.0 % (partial dive)"},
-             Case{"rushheadroom", 750.0f, "750 ms latency"},
-             Case{"rushheadroom", 751.0f, "751 ms (extreme latency)"},
-             Case{"rushheadroom", 0.4f, "0 ms (drag only)"},
-             Case{"rushheadroom", 3000.0f, "3000 ms (extreme latency)"},
-             Case{"slew", 0.3f, "0 ms (instant steps)"},
-             Case{"slew", 37.0f, "37 ms"},
-             Case{"amount", 0.0f, "0.0 %"},
-             Case{"mix", 0.255f, "25.5 %"},
-             Case{"maxrecovery", 16.0f, "16.00 x"},
-             Case{"leftbpm", 90.0f, "90.00 BPM"},
-             Case{"freebpm", 20.0f, "20.00 BPM"},
+             Case{paramIds::jump, 0.5004f, "50.0 % (original)"},
+             Case{paramIds::jump, 0.501f, "50.1 % / boost"},
+             Case{paramIds::jump, 0.499f, "49.9 % / cut"},
+             Case{paramIds::pitchFollow, 0.9995f, "100 % (full pitch dive)"},
+             Case{paramIds::pitchFollow, 0.0005f, "0 % (pitch locked)"},
+             Case{paramIds::pitchFollow, 0.5f, "50.0 % (partial dive)"},
+             Case{paramIds::rushRoom, 750.0f, "750 ms latency"},
+             Case{paramIds::rushRoom, 751.0f, "751 ms (extreme latency)"},
+             Case{paramIds::rushRoom, 0.4f, "0 ms (drag only)"},
+             Case{paramIds::rushRoom, 3000.0f, "3000 ms (extreme latency)"},
+             Case{paramIds::slew, 0.3f, "0 ms (instant steps)"},
+             Case{paramIds::slew, 37.0f, "37 ms"},
+             Case{paramIds::amount, 0.0f, "0.0 %"},
+             Case{paramIds::mix, 0.255f, "25.5 %"},
+             Case{paramIds::maxRecovery, 16.0f, "16.00 x"},
+             Case{paramIds::slowLimit, 90.0f, "90.00 BPM"},
+             Case{paramIds::freeBpm, 20.0f, "20.00 BPM"},
          })
     {
         SCOPED_TRACE(testing::Message() << c.id << " at " << c.value);
@@ -189,7 +189,7 @@ TEST_F(ParameterLayout, PercentParametersReadTypedPercentages)
         const char* typed;
         float value;
     };
-    for (const char* id : {"amount", "mix", "jump", "pitchfollow"})
+    for (const char* id : {paramIds::amount, paramIds::mix, paramIds::jump, paramIds::pitchFollow})
     {
         auto& p = parameter(id);
         for (const Case c :

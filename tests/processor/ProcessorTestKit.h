@@ -5,6 +5,7 @@
 
 #include "processor/QuillstreamProcessor.h"
 
+#include <cstdint>
 #include <optional>
 
 // The position a host reports: every part can be left out, as hosts do.
@@ -42,17 +43,49 @@ public:
     }
 };
 
+// The generation of the processor's limit group, as a writer moves it: odd while the limits are
+// being written. fetch_add(1) begins a write when the count is even and ends it (at the tempo the
+// limits already belong to) when it is odd, so a test can hold a write open as a writer does.
+class LimitGroupWrites
+{
+public:
+    std::uint64_t load() const { return follower->groupGeneration(); }
+
+    std::uint64_t fetch_add(int)
+    {
+        const auto before = load();
+        if ((before & 1u) == 0)
+            follower->beginGroupWrite();
+        else
+            follower->endGroupWrite(follower->limitsTempo());
+        return before;
+    }
+
+private:
+    friend struct AudioPathTestAccess;
+    TempoLimitFollower* follower = nullptr;
+};
+
 // The processor's timer and the state that only the audio path and the timer touch.
 struct AudioPathTestAccess
 {
     static void tick(QuillstreamProcessor& p) { p.timerCallback(); }
     static double currentTempo(const QuillstreamProcessor& p) { return p.currentTempo.load(); }
-    static double limitsTempo(const QuillstreamProcessor& p) { return p.limitsTempo.load(); }
-    static std::atomic<int>& limitsSequence(QuillstreamProcessor& p) { return p.limitsSequence; }
-    static int reportedLatency(const QuillstreamProcessor& p) { return p.reportedLatency.load(); }
-    static const LimitTracker& slowTracker(const QuillstreamProcessor& p)
+    static double limitsTempo(const QuillstreamProcessor& p)
     {
-        return p.slowLimitTracker;
+        return p.limitFollower.limitsTempo();
+    }
+    // One handle per test thread, pointed at the processor last asked for.
+    static LimitGroupWrites& limitsSequence(QuillstreamProcessor& p)
+    {
+        thread_local LimitGroupWrites writes;
+        writes.follower = &p.limitFollower;
+        return writes;
+    }
+    static int reportedLatency(const QuillstreamProcessor& p) { return p.reportedLatency.load(); }
+    static LimitTracker slowTracker(const QuillstreamProcessor& p)
+    {
+        return p.limitFollower.slowTracker();
     }
     static void showAnalysis(QuillstreamProcessor& p, const AnalysisSnapshot& s, double rate)
     {
@@ -60,10 +93,13 @@ struct AudioPathTestAccess
     }
     static const juce::ValueTree& lastSnapshot(const QuillstreamProcessor& p)
     {
-        return p.lastSnapshot;
+        return p.undoHistory.baseline();
     }
     // What an undo commit leaves behind: the baseline is the state as it is now.
-    static void takeBaseline(QuillstreamProcessor& p) { p.lastSnapshot = p.apvts.copyState(); }
+    static void takeBaseline(QuillstreamProcessor& p)
+    {
+        p.undoHistory.baseline() = p.apvts.copyState();
+    }
 };
 
 // Sets a parameter by its plain value, as the host or a control does.

@@ -72,7 +72,7 @@ TEST(QuillstreamProcessor, PresentsItselfToTheHostAsAnEffectWithOneProgram)
 
     auto* bypass = processor.getBypassParameter();
     ASSERT_NE(bypass, nullptr);
-    EXPECT_EQ(bypass, processor.apvts.getParameter("bypass"));
+    EXPECT_EQ(bypass, processor.apvts.getParameter(paramIds::bypass));
     EXPECT_EQ(bypass->getName(100), "Bypass");
 }
 
@@ -102,20 +102,20 @@ TEST(QuillstreamProcessor, CachesTheRawValueOfEachParameterTheAudioReads)
         std::atomic<float>* cached;
     };
     const Case cases[] = {
-        {"amount", processor.amountValue},
-        {"mix", processor.mixValue},
-        {"cycle", processor.cycleValue},
-        {"bypass", processor.bypassValue},
-        {"hostsync", processor.hostSyncValue},
-        {"freebpm", processor.freeBpmValue},
-        {"leftbpm", processor.leftBpmValue},
-        {"hold", processor.holdValue},
-        {"jump", processor.jumpValue},
-        {"pitchfollow", processor.pitchFollowValue},
-        {"renderer", processor.rendererValue},
-        {"rightbpm", processor.rightBpmValue},
-        {"rushheadroom", processor.rushRoomValue},
-        {"slew", processor.slewValue},
+        {paramIds::amount, processor.amountValue},
+        {paramIds::mix, processor.mixValue},
+        {paramIds::cycle, processor.cycleValue},
+        {paramIds::bypass, processor.bypassValue},
+        {paramIds::hostSync, processor.hostSyncValue},
+        {paramIds::freeBpm, processor.freeBpmValue},
+        {paramIds::slowLimit, processor.leftBpmValue},
+        {paramIds::grid, processor.holdValue},
+        {paramIds::jump, processor.jumpValue},
+        {paramIds::pitchFollow, processor.pitchFollowValue},
+        {paramIds::renderer, processor.rendererValue},
+        {paramIds::fastLimit, processor.rightBpmValue},
+        {paramIds::rushRoom, processor.rushRoomValue},
+        {paramIds::slew, processor.slewValue},
     };
     for (const Case& c : cases)
     {
@@ -123,7 +123,7 @@ TEST(QuillstreamProcessor, CachesTheRawValueOfEachParameterTheAudioReads)
         ASSERT_NE(c.cached, nullptr);
         EXPECT_EQ(c.cached, processor.apvts.getRawParameterValue(c.id));
     }
-    EXPECT_EQ(processor.bypassParameter, processor.apvts.getParameter("bypass"));
+    EXPECT_EQ(processor.bypassParameter, processor.apvts.getParameter(paramIds::bypass));
 }
 
 TEST(QuillstreamProcessor, OpensItsOwnEditor)

@@ -42,8 +42,8 @@ TEST(StateChunk, RestoresEverythingItSavedAndStartsAFreshHistory)
         const auto chunk = saveState(saved);
 
         QuillstreamProcessor restored;
-        restored.setParameterValue("amount", 0.5f); // a history of its own
-        restored.setParameterValue("amount", 0.25f);
+        restored.setParameterValue(paramIds::amount, 0.5f); // a history of its own
+        restored.setParameterValue(paramIds::amount, 0.25f);
         restored.undo();
         ASSERT_FALSE(restored.undoStack.empty());
         ASSERT_FALSE(restored.redoStack.empty());
@@ -75,7 +75,7 @@ TEST(StateChunk, RestoresEverythingItSavedAndStartsAFreshHistory)
         EXPECT_TRUE(restored.redoStack.empty());
         EXPECT_FALSE(Probe::isUndoSuppressed(restored));
         EXPECT_TRUE(isSameState(Probe::lastSnapshot(restored), restored.apvts.copyState()));
-        restored.setParameterValue("mix", 0.5f); // undo works on from the restored state
+        restored.setParameterValue(paramIds::mix, 0.5f); // undo works on from the restored state
         EXPECT_EQ(restored.undoStack.size(), 1u);
     }
 }
@@ -83,8 +83,8 @@ TEST(StateChunk, RestoresEverythingItSavedAndStartsAFreshHistory)
 TEST(StateChunk, ResetsTheLimitTrackersToTheRestoredLimits)
 {
     QuillstreamProcessor saved;
-    saved.setParameterValue("leftbpm", 90.0f);
-    saved.setParameterValue("rightbpm", 150.0f);
+    saved.setParameterValue(paramIds::slowLimit, 90.0f);
+    saved.setParameterValue(paramIds::fastLimit, 150.0f);
     saved.apvts.state.setProperty(limitsTempoKey, 120.0, nullptr);
 
     QuillstreamProcessor restored;
@@ -109,7 +109,7 @@ protected:
     void SetUp() override
     {
         customise(processor);
-        processor.setParameterValue("mix", 0.5f);
+        processor.setParameterValue(paramIds::mix, 0.5f);
         processor.undo();
         before = processor.apvts.copyState();
         cells = cellsOf(processor);
@@ -138,7 +138,7 @@ juce::String otherStateText()
 {
     QuillstreamProcessor other;
     customise(other);
-    other.setParameterValue("amount", 0.3f);
+    other.setParameterValue(paramIds::amount, 0.3f);
     other.setPaintCell(5, 0.5f);
     other.writeDrawingToState();
     other.apvts.state.setProperty(presetNameKey, "Other", nullptr);
@@ -198,7 +198,7 @@ TEST_F(RefusedChunk, LeavesTheStateTheDrawingAndTheHistoryAsTheyWere)
     processor.setStateInformation(nullptr, 100);
     expectUnchanged();
 
-    processor.setParameterValue("amount", 0.125f); // undo still commits
+    processor.setParameterValue(paramIds::amount, 0.125f); // undo still commits
     EXPECT_EQ(processor.undoStack.size(), undoSteps + 1);
 }
 
@@ -231,7 +231,7 @@ TEST(WholeXmlDocument, RefusesATextCutShortThatJucesParserAccepts)
 TEST(StateChunk, CutsTheTextAtTheEndOfTheDataWhenTheLengthIsTooLarge)
 {
     QuillstreamProcessor saved;
-    saved.setParameterValue("amount", 0.3f);
+    saved.setParameterValue(paramIds::amount, 0.3f);
     const auto text = textOf(saveState(saved));
 
     for (const juce::uint32 length :
@@ -240,7 +240,7 @@ TEST(StateChunk, CutsTheTextAtTheEndOfTheDataWhenTheLengthIsTooLarge)
         SCOPED_TRACE(length);
         QuillstreamProcessor restored;
         restoreState(restored, chunkOf(text, length));
-        EXPECT_FLOAT_EQ(rawValue(restored, "amount"), 0.3f);
+        EXPECT_FLOAT_EQ(rawValue(restored, paramIds::amount), 0.3f);
     }
 
     // JUCE's VST3 client may leave its own trailer behind the chunk: the length word ends the
@@ -254,7 +254,7 @@ TEST(StateChunk, CutsTheTextAtTheEndOfTheDataWhenTheLengthIsTooLarge)
     {
         QuillstreamProcessor restored;
         restoreState(restored, chunk);
-        EXPECT_FLOAT_EQ(rawValue(restored, "amount"), 0.3f);
+        EXPECT_FLOAT_EQ(rawValue(restored, paramIds::amount), 0.3f);
     }
 }
 
@@ -264,7 +264,7 @@ TEST(StateChunk, AcceptsTheRootNameInAnyCaseAndKeepsItsOwn)
     restoreState(restored, chunkOf("<quillstream presetName=\"Lower\">"
                                    "<PARAM id=\"amount\" value=\"0.75\"/></quillstream>"));
 
-    EXPECT_FLOAT_EQ(rawValue(restored, "amount"), 0.75f);
+    EXPECT_FLOAT_EQ(rawValue(restored, paramIds::amount), 0.75f);
     EXPECT_EQ(restored.apvts.state.getProperty(presetNameKey).toString(), "Lower");
     EXPECT_EQ(restored.apvts.state.getType().toString(), "QUILLSTREAM");
     EXPECT_TRUE(textOf(saveState(restored)).contains("<QUILLSTREAM "));
@@ -273,12 +273,12 @@ TEST(StateChunk, AcceptsTheRootNameInAnyCaseAndKeepsItsOwn)
 TEST(StateChunk, ReplacesValuesThatAreNotFiniteByTheDefaults)
 {
     QuillstreamProcessor restored;
-    restored.setParameterValue("amount", 0.2f);
-    restored.setParameterValue("mix", 0.2f);
-    restored.setParameterValue("slew", 100.0f);
-    restored.setParameterValue("leftbpm", 50.0f);
-    restored.setParameterValue("rushheadroom", 500.0f);
-    restored.setParameterValue("cycle", 2.0f);
+    restored.setParameterValue(paramIds::amount, 0.2f);
+    restored.setParameterValue(paramIds::mix, 0.2f);
+    restored.setParameterValue(paramIds::slew, 100.0f);
+    restored.setParameterValue(paramIds::slowLimit, 50.0f);
+    restored.setParameterValue(paramIds::rushRoom, 500.0f);
+    restored.setParameterValue(paramIds::cycle, 2.0f);
 
     restoreState(restored, chunkOf("<QUILLSTREAM limitsTempo=\"nan\">"
                                    "<PARAM id=\"amount\" value=\"nan\"/>"
@@ -290,13 +290,14 @@ TEST(StateChunk, ReplacesValuesThatAreNotFiniteByTheDefaults)
                                    "<PARAM id=\"jump\" value=\"0.75\"/>"
                                    "</QUILLSTREAM>"));
 
-    for (const char* id : {"amount", "mix", "slew", "leftbpm", "rushheadroom", "cycle"})
+    for (const char* id : {paramIds::amount, paramIds::mix, paramIds::slew, paramIds::slowLimit,
+                           paramIds::rushRoom, paramIds::cycle})
     {
         SCOPED_TRACE(id);
         auto& p = parameter(restored, id);
         EXPECT_EQ(rawValue(restored, id), p.convertFrom0to1(p.getDefaultValue()));
     }
-    EXPECT_FLOAT_EQ(rawValue(restored, "jump"), 0.75f);
+    EXPECT_FLOAT_EQ(rawValue(restored, paramIds::jump), 0.75f);
     EXPECT_EQ(Probe::limitsTempo(restored), 0.0);
 }
 
@@ -326,12 +327,12 @@ TEST(StateChunk, AppliesAStateWithoutUndoStepsAndWithTheLimitsCounterEven)
     QuillstreamProcessor processor;
     const int sequence = Probe::limitsSequence(processor);
     auto tree = processor.apvts.copyState();
-    tree.getChildWithProperty("id", "amount").setProperty("value", 0.4, nullptr);
+    tree.getChildWithProperty("id", paramIds::amount).setProperty("value", 0.4, nullptr);
     tree.setProperty(limitsTempoKey, 110.0, nullptr);
 
     processor.applyState(tree);
 
-    EXPECT_FLOAT_EQ(rawValue(processor, "amount"), 0.4f);
+    EXPECT_FLOAT_EQ(rawValue(processor, paramIds::amount), 0.4f);
     EXPECT_EQ(Probe::limitsTempo(processor), 110.0);
     EXPECT_EQ(Probe::limitsSequence(processor), sequence + 2);
     EXPECT_TRUE(processor.undoStack.empty());
@@ -434,18 +435,18 @@ TEST(LegacyShapeMigration, RestoresTheSelectedDrawingFromAnOlderChunk)
 TEST(StateTree, SetsAParameterFromAPlainValueSnappedToItsSteps)
 {
     QuillstreamProcessor processor;
-    processor.setParameterValue("leftbpm", 90.004f);
-    processor.setParameterValue("cycle", 2.6f);
-    processor.setParameterValue("slew", 10.4f);
-    processor.setParameterValue("mix", 7.0f);
-    processor.setParameterValue("amount", std::numeric_limits<float>::quiet_NaN());
+    processor.setParameterValue(paramIds::slowLimit, 90.004f);
+    processor.setParameterValue(paramIds::cycle, 2.6f);
+    processor.setParameterValue(paramIds::slew, 10.4f);
+    processor.setParameterValue(paramIds::mix, 7.0f);
+    processor.setParameterValue(paramIds::amount, std::numeric_limits<float>::quiet_NaN());
     processor.setParameterValue("nothing", 1.0f);
 
-    EXPECT_NEAR(rawValue(processor, "leftbpm"), 90.0f, 1e-3f);
-    EXPECT_EQ(rawValue(processor, "cycle"), 3.0f);
-    EXPECT_EQ(rawValue(processor, "slew"), 10.0f);
-    EXPECT_EQ(rawValue(processor, "mix"), 1.0f);
-    EXPECT_EQ(rawValue(processor, "amount"), 1.0f);
+    EXPECT_NEAR(rawValue(processor, paramIds::slowLimit), 90.0f, 1e-3f);
+    EXPECT_EQ(rawValue(processor, paramIds::cycle), 3.0f);
+    EXPECT_EQ(rawValue(processor, paramIds::slew), 10.0f);
+    EXPECT_EQ(rawValue(processor, paramIds::mix), 1.0f);
+    EXPECT_EQ(rawValue(processor, paramIds::amount), 1.0f);
 }
 
 TEST(StateTree, NamesTheDrawingSlots)

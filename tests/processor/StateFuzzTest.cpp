@@ -238,7 +238,7 @@ TEST(StateFuzz, NoChunkCrashesOrLeavesAValueOutsideItsRange)
         SCOPED_TRACE(testing::Message() << "iteration " << iteration);
         // A step in the history tells a chunk that was applied (it empties the history) from
         // one that was refused.
-        processor.setParameterValue("mix", iteration % 2 == 0 ? 0.5f : 0.25f);
+        processor.setParameterValue(paramIds::mix, iteration % 2 == 0 ? 0.5f : 0.25f);
         ASSERT_FALSE(processor.undoStack.empty());
 
         restoreState(processor, mutator.nextChunk());

@@ -18,18 +18,33 @@ struct QuillstreamProcessorProbe
 {
     static bool isUndoCommitPending(const QuillstreamProcessor& p)
     {
-        return p.undoCommitPending.load();
+        return p.undoHistory.isCommitPending();
     }
     static bool isUndoSuppressed(const QuillstreamProcessor& p)
     {
-        return p.suppressUndo || p.restoringSnapshot;
+        return p.undoHistory.areCommitsOff();
     }
-    static int openGestures(const QuillstreamProcessor& p) { return p.openGestureCount.load(); }
-    static double limitsTempo(const QuillstreamProcessor& p) { return p.limitsTempo.load(); }
-    static int limitsSequence(const QuillstreamProcessor& p) { return p.limitsSequence.load(); }
-    static LimitTracker slowTracker(const QuillstreamProcessor& p) { return p.slowLimitTracker; }
-    static LimitTracker fastTracker(const QuillstreamProcessor& p) { return p.fastLimitTracker; }
-    static juce::ValueTree lastSnapshot(const QuillstreamProcessor& p) { return p.lastSnapshot; }
+    static int openGestures(const QuillstreamProcessor& p) { return p.undoHistory.openGestures(); }
+    static double limitsTempo(const QuillstreamProcessor& p)
+    {
+        return p.limitFollower.limitsTempo();
+    }
+    static int limitsSequence(const QuillstreamProcessor& p)
+    {
+        return static_cast<int>(p.limitFollower.groupGeneration());
+    }
+    static LimitTracker slowTracker(const QuillstreamProcessor& p)
+    {
+        return p.limitFollower.slowTracker();
+    }
+    static LimitTracker fastTracker(const QuillstreamProcessor& p)
+    {
+        return p.limitFollower.fastTracker();
+    }
+    static juce::ValueTree lastSnapshot(const QuillstreamProcessor& p)
+    {
+        return p.undoHistory.baseline();
+    }
     static juce::CriticalSection& stateLock(QuillstreamProcessor& p) { return p.stateLock; }
 };
 
@@ -122,7 +137,7 @@ inline void customise(QuillstreamProcessor& processor)
     state.setProperty("canvasWindowBounds", "40 60 900 500", nullptr);
 
     juce::ValueTree reference(presetReferenceKey);
-    reference.setProperty("amount", 0.25, nullptr);
+    reference.setProperty(paramIds::amount, 0.25, nullptr);
     reference.setProperty(limitsTempoKey, 120.0, nullptr);
     reference.appendChild(state.getChildWithName(paintKey).createCopy(), nullptr);
     state.appendChild(reference, nullptr);

@@ -82,8 +82,8 @@ TEST(TempoLimits, TiesTheLimitsToTheFirstTempoOfTheAudioWithoutChangingThem)
     p.playAtThenTick(128.0);
     EXPECT_EQ(AudioPathTestAccess::limitsTempo(processor), 128.0);
     EXPECT_EQ(stateLimitsTempo(processor), 128.0);
-    EXPECT_EQ(rawValue(processor, "leftbpm"), 1.0f);
-    EXPECT_EQ(rawValue(processor, "rightbpm"), 1000.0f);
+    EXPECT_EQ(rawValue(processor, paramIds::slowLimit), 1.0f);
+    EXPECT_EQ(rawValue(processor, paramIds::fastLimit), 1000.0f);
     EXPECT_TRUE(
         AudioPathTestAccess::lastSnapshot(processor).isEquivalentTo(processor.apvts.copyState()));
 }
@@ -93,17 +93,17 @@ TEST(TempoLimits, FollowTheTempoAndComeBackExactly)
     PlayingProcessor p;
     auto& processor = p.processor;
     p.playAtThenTick(120.0);
-    setPlain(processor, "leftbpm", 90.0f);
-    setPlain(processor, "rightbpm", 150.0f);
-    const float slowAt120 = rawValue(processor, "leftbpm");
-    const float fastAt120 = rawValue(processor, "rightbpm");
+    setPlain(processor, paramIds::slowLimit, 90.0f);
+    setPlain(processor, paramIds::fastLimit, 150.0f);
+    const float slowAt120 = rawValue(processor, paramIds::slowLimit);
+    const float fastAt120 = rawValue(processor, paramIds::fastLimit);
     AudioPathTestAccess::tick(processor);
 
     p.playAtThenTick(130.0);
-    EXPECT_FLOAT_EQ(rawValue(processor, "leftbpm"), 97.5f);
-    EXPECT_FLOAT_EQ(rawValue(processor, "rightbpm"), 162.5f);
+    EXPECT_FLOAT_EQ(rawValue(processor, paramIds::slowLimit), 97.5f);
+    EXPECT_FLOAT_EQ(rawValue(processor, paramIds::fastLimit), 162.5f);
     EXPECT_EQ(stateLimitsTempo(processor), 130.0);
-    EXPECT_EQ(processor.getLimitsForTempo(130.0).first, rawValue(processor, "leftbpm"));
+    EXPECT_EQ(processor.getLimitsForTempo(130.0).first, rawValue(processor, paramIds::slowLimit));
 
     // The next block plays with them.
     p.play();
@@ -112,8 +112,8 @@ TEST(TempoLimits, FollowTheTempoAndComeBackExactly)
     // Many moves later, back at 120 BPM: the values the user gave, not a drifted copy.
     for (const double bpm : {131.0, 97.0, 133.3, 60.0, 120.0})
         p.playAtThenTick(bpm);
-    EXPECT_EQ(rawValue(processor, "leftbpm"), slowAt120);
-    EXPECT_EQ(rawValue(processor, "rightbpm"), fastAt120);
+    EXPECT_EQ(rawValue(processor, paramIds::slowLimit), slowAt120);
+    EXPECT_EQ(rawValue(processor, paramIds::fastLimit), fastAt120);
     EXPECT_EQ(AudioPathTestAccess::limitsTempo(processor), 120.0);
 }
 
@@ -122,13 +122,13 @@ TEST(TempoLimits, HeldBackByTheMarginReturnsToItsOwnValue)
     PlayingProcessor p;
     auto& processor = p.processor;
     p.playAtThenTick(120.0);
-    setPlain(processor, "leftbpm", 119.99f);
+    setPlain(processor, paramIds::slowLimit, 119.99f);
     AudioPathTestAccess::tick(processor);
 
     p.playAtThenTick(60.0); // 59.995 would be too close to the tempo
-    EXPECT_FLOAT_EQ(rawValue(processor, "leftbpm"), 59.99f);
+    EXPECT_FLOAT_EQ(rawValue(processor, paramIds::slowLimit), 59.99f);
     p.playAtThenTick(120.0); // not 119.98, which 59.99 carried back would give
-    EXPECT_FLOAT_EQ(rawValue(processor, "leftbpm"), 119.99f);
+    EXPECT_FLOAT_EQ(rawValue(processor, paramIds::slowLimit), 119.99f);
 }
 
 TEST(TempoLimits, TakeAChangeByTheUserOrHostAsTheNewReference)
@@ -136,19 +136,20 @@ TEST(TempoLimits, TakeAChangeByTheUserOrHostAsTheNewReference)
     PlayingProcessor p;
     auto& processor = p.processor;
     p.playAtThenTick(120.0);
-    setPlain(processor, "leftbpm", 90.0f);
+    setPlain(processor, paramIds::slowLimit, 90.0f);
     AudioPathTestAccess::tick(processor);
     p.playAtThenTick(130.0);
-    ASSERT_FLOAT_EQ(rawValue(processor, "leftbpm"), 97.5f);
+    ASSERT_FLOAT_EQ(rawValue(processor, paramIds::slowLimit), 97.5f);
 
-    setPlain(processor, "leftbpm", 100.0f); // automation between two ticks
+    setPlain(processor, paramIds::slowLimit, 100.0f); // automation between two ticks
     AudioPathTestAccess::tick(processor);
     EXPECT_FLOAT_EQ(AudioPathTestAccess::slowTracker(processor).value, 100.0f);
     EXPECT_EQ(AudioPathTestAccess::slowTracker(processor).tempo, 130.0);
-    EXPECT_FLOAT_EQ(rawValue(processor, "leftbpm"), 100.0f); // same tempo: nothing moves
+    EXPECT_FLOAT_EQ(rawValue(processor, paramIds::slowLimit), 100.0f); // same tempo: nothing moves
 
     p.playAtThenTick(120.0);
-    EXPECT_FLOAT_EQ(rawValue(processor, "leftbpm"), 92.31f); // 100 x 120 / 130, on 0.01 steps
+    EXPECT_FLOAT_EQ(rawValue(processor, paramIds::slowLimit),
+                    92.31f); // 100 x 120 / 130, on 0.01 steps
 }
 
 TEST(TempoLimits, FollowingTheTempoMovesTheUndoBaselineAlong)
@@ -156,16 +157,16 @@ TEST(TempoLimits, FollowingTheTempoMovesTheUndoBaselineAlong)
     PlayingProcessor p;
     auto& processor = p.processor;
     p.playAtThenTick(120.0);
-    setPlain(processor, "leftbpm", 90.0f);
+    setPlain(processor, paramIds::slowLimit, 90.0f);
     AudioPathTestAccess::tick(processor);
     AudioPathTestAccess::takeBaseline(processor); // the change was committed
     const auto steps = processor.undoStack.size();
 
     p.playAtThenTick(140.0);
-    ASSERT_FLOAT_EQ(rawValue(processor, "leftbpm"), 105.0f);
+    ASSERT_FLOAT_EQ(rawValue(processor, paramIds::slowLimit), 105.0f);
     const auto& baseline = AudioPathTestAccess::lastSnapshot(processor);
     EXPECT_TRUE(baseline.isEquivalentTo(processor.apvts.copyState()));
-    EXPECT_FLOAT_EQ(QuillstreamProcessor::getTreeParamValue(baseline, "leftbpm"), 105.0f);
+    EXPECT_FLOAT_EQ(QuillstreamProcessor::getTreeParamValue(baseline, paramIds::slowLimit), 105.0f);
     EXPECT_EQ(static_cast<double>(baseline.getProperty("limitsTempo")), 140.0);
     EXPECT_EQ(processor.undoStack.size(), steps);
 }
@@ -178,15 +179,15 @@ TEST(TempoLimits, LeaveAnUncommittedLimitChangeToTheNextCommit)
     AudioPathTestAccess::takeBaseline(processor);
 
     // A change inside an open gesture: not committed yet.
-    auto* slow = processor.apvts.getParameter("leftbpm");
+    auto* slow = processor.apvts.getParameter(paramIds::slowLimit);
     slow->beginChangeGesture();
     slow->setValueNotifyingHost(slow->convertTo0to1(90.0f));
     AudioPathTestAccess::tick(processor);
 
     p.playAtThenTick(140.0);
-    EXPECT_FLOAT_EQ(rawValue(processor, "leftbpm"), 105.0f);
+    EXPECT_FLOAT_EQ(rawValue(processor, paramIds::slowLimit), 105.0f);
     const auto& baseline = AudioPathTestAccess::lastSnapshot(processor);
-    EXPECT_FLOAT_EQ(QuillstreamProcessor::getTreeParamValue(baseline, "leftbpm"), 1.0f);
+    EXPECT_FLOAT_EQ(QuillstreamProcessor::getTreeParamValue(baseline, paramIds::slowLimit), 1.0f);
     EXPECT_EQ(static_cast<double>(baseline.getProperty("limitsTempo")), 120.0);
     slow->endChangeGesture();
 }
@@ -198,8 +199,8 @@ TEST(TempoLimits, SetTempoLimitsSnapsAndTellsTheHostOnlyOfAChange)
     processor.addListener(&counter);
 
     processor.setTempoLimits(90.004f, 150.006f, 120.0);
-    EXPECT_FLOAT_EQ(rawValue(processor, "leftbpm"), 90.0f);
-    EXPECT_FLOAT_EQ(rawValue(processor, "rightbpm"), 150.01f);
+    EXPECT_FLOAT_EQ(rawValue(processor, paramIds::slowLimit), 90.0f);
+    EXPECT_FLOAT_EQ(rawValue(processor, paramIds::fastLimit), 150.01f);
     EXPECT_EQ(AudioPathTestAccess::limitsTempo(processor), 120.0);
     EXPECT_EQ(stateLimitsTempo(processor), 120.0);
     EXPECT_EQ(counter.changes, 2);
@@ -210,8 +211,8 @@ TEST(TempoLimits, SetTempoLimitsSnapsAndTellsTheHostOnlyOfAChange)
     EXPECT_EQ(stateLimitsTempo(processor), 125.0);
 
     processor.setTempoLimits(std::numeric_limits<float>::quiet_NaN(), 2000.0f, notANumber);
-    EXPECT_FLOAT_EQ(rawValue(processor, "leftbpm"), 90.0f);    // not a number: left alone
-    EXPECT_FLOAT_EQ(rawValue(processor, "rightbpm"), 1000.0f); // held to the range
+    EXPECT_FLOAT_EQ(rawValue(processor, paramIds::slowLimit), 90.0f);   // not a number: left alone
+    EXPECT_FLOAT_EQ(rawValue(processor, paramIds::fastLimit), 1000.0f); // held to the range
     EXPECT_EQ(AudioPathTestAccess::limitsTempo(processor), 0.0);
     processor.removeListener(&counter);
 }
@@ -230,17 +231,17 @@ TEST(TempoLimits, SetTempoLimitsIsNotMistakenForAUserChange)
     EXPECT_FLOAT_EQ(AudioPathTestAccess::slowTracker(processor).value, 90.0f);
 
     p.playAtThenTick(100.0);
-    EXPECT_FLOAT_EQ(rawValue(processor, "leftbpm"), 75.0f);
+    EXPECT_FLOAT_EQ(rawValue(processor, paramIds::slowLimit), 75.0f);
     p.playAtThenTick(120.0);
-    EXPECT_FLOAT_EQ(rawValue(processor, "leftbpm"), 90.0f);
-    EXPECT_FLOAT_EQ(rawValue(processor, "rightbpm"), 150.0f);
+    EXPECT_FLOAT_EQ(rawValue(processor, paramIds::slowLimit), 90.0f);
+    EXPECT_FLOAT_EQ(rawValue(processor, paramIds::fastLimit), 150.0f);
 }
 
 TEST(TempoLimits, GetLimitsForTempoCarriesTheLimitsFromTheirTempo)
 {
     QuillstreamProcessor processor;
-    setPlain(processor, "leftbpm", 90.0f);
-    setPlain(processor, "rightbpm", 150.0f);
+    setPlain(processor, paramIds::slowLimit, 90.0f);
+    setPlain(processor, paramIds::fastLimit, 150.0f);
     // Not tied to a tempo yet: the raw values at any tempo.
     EXPECT_EQ(processor.getLimitsForTempo(60.0), std::make_pair(90.0f, 150.0f));
 
@@ -257,9 +258,9 @@ protected:
     juce::ValueTree preset(float freeBpm, bool hostSync, float fastBpm, juce::var presetTempo)
     {
         QuillstreamProcessor saved;
-        setPlain(saved, "freebpm", freeBpm);
-        setPlain(saved, "hostsync", hostSync ? 1.0f : 0.0f);
-        setPlain(saved, "rightbpm", fastBpm);
+        setPlain(saved, paramIds::freeBpm, freeBpm);
+        setPlain(saved, paramIds::hostSync, hostSync ? 1.0f : 0.0f);
+        setPlain(saved, paramIds::fastLimit, fastBpm);
         auto tree = saved.apvts.copyState();
         if (!presetTempo.isVoid())
             tree.setProperty("presetTempo", presetTempo, nullptr);
@@ -278,8 +279,8 @@ TEST_F(PresetLimits, CarriesAUserPresetsLimitsToTheTempoItPlaysAtNow)
 {
     auto tree = preset(120.0f, false, 150.0f, 100.0);
     p.processor.adaptPresetLimits(tree);
-    EXPECT_FLOAT_EQ(valueIn(tree, "rightbpm"), 180.0f);
-    EXPECT_FLOAT_EQ(valueIn(tree, "leftbpm"), 1.0f); // the extreme never moves
+    EXPECT_FLOAT_EQ(valueIn(tree, paramIds::fastLimit), 180.0f);
+    EXPECT_FLOAT_EQ(valueIn(tree, paramIds::slowLimit), 1.0f); // the extreme never moves
     EXPECT_EQ(static_cast<double>(tree.getProperty("limitsTempo")), 120.0);
     EXPECT_FALSE(tree.hasProperty("presetTempo"));
 }
@@ -291,7 +292,7 @@ TEST_F(PresetLimits, TakesAPresetWithoutAUsableTempoAsSavedAt120)
         SCOPED_TRACE(saved.toString());
         auto tree = preset(60.0f, false, 150.0f, saved);
         p.processor.adaptPresetLimits(tree);
-        EXPECT_FLOAT_EQ(valueIn(tree, "rightbpm"), 75.0f);
+        EXPECT_FLOAT_EQ(valueIn(tree, paramIds::fastLimit), 75.0f);
         EXPECT_EQ(static_cast<double>(tree.getProperty("limitsTempo")), 60.0);
     }
 }
@@ -302,7 +303,7 @@ TEST_F(PresetLimits, PlaysAHostSyncedPresetAtTheHostsTempo)
     p.play();
     auto tree = preset(100.0f, true, 150.0f, 120.0);
     p.processor.adaptPresetLimits(tree);
-    EXPECT_FLOAT_EQ(valueIn(tree, "rightbpm"), 175.0f);
+    EXPECT_FLOAT_EQ(valueIn(tree, paramIds::fastLimit), 175.0f);
     EXPECT_EQ(static_cast<double>(tree.getProperty("limitsTempo")), 140.0);
     EXPECT_DOUBLE_EQ(p.processor.effectiveTempo(true, 100.0f), 140.0);
     EXPECT_DOUBLE_EQ(p.processor.effectiveTempo(false, 100.0f), 100.0);
@@ -311,18 +312,20 @@ TEST_F(PresetLimits, PlaysAHostSyncedPresetAtTheHostsTempo)
 TEST_F(PresetLimits, ReadsMissingOrUnusableValuesAsTheParameterDefaults)
 {
     auto tree = preset(120.0f, false, 150.0f, 120.0);
-    tree.removeChild(QuillstreamProcessor::findParamChild(tree, "rightbpm"), nullptr);
-    QuillstreamProcessor::findParamChild(tree, "freebpm").setProperty("value", "nan", nullptr);
-    QuillstreamProcessor::findParamChild(tree, "leftbpm").removeProperty("value", nullptr);
+    tree.removeChild(QuillstreamProcessor::findParamChild(tree, paramIds::fastLimit), nullptr);
+    QuillstreamProcessor::findParamChild(tree, paramIds::freeBpm)
+        .setProperty("value", "nan", nullptr);
+    QuillstreamProcessor::findParamChild(tree, paramIds::slowLimit)
+        .removeProperty("value", nullptr);
 
-    EXPECT_FLOAT_EQ(p.processor.getPresetParamValue(tree, "rightbpm"), 1000.0f);
-    EXPECT_FLOAT_EQ(p.processor.getPresetParamValue(tree, "freebpm"), 120.0f);
-    EXPECT_FLOAT_EQ(p.processor.getPresetParamValue(tree, "leftbpm"), 1.0f);
-    EXPECT_FLOAT_EQ(p.processor.getPresetParamValue(tree, "cycle"), 5.0f);
-    EXPECT_EQ(QuillstreamProcessor::getTreeParamValue(tree, "rightbpm"), -1.0f);
-    EXPECT_EQ(QuillstreamProcessor::getTreeParamValue(tree, "leftbpm"), -1.0f);
+    EXPECT_FLOAT_EQ(p.processor.getPresetParamValue(tree, paramIds::fastLimit), 1000.0f);
+    EXPECT_FLOAT_EQ(p.processor.getPresetParamValue(tree, paramIds::freeBpm), 120.0f);
+    EXPECT_FLOAT_EQ(p.processor.getPresetParamValue(tree, paramIds::slowLimit), 1.0f);
+    EXPECT_FLOAT_EQ(p.processor.getPresetParamValue(tree, paramIds::cycle), 5.0f);
+    EXPECT_EQ(QuillstreamProcessor::getTreeParamValue(tree, paramIds::fastLimit), -1.0f);
+    EXPECT_EQ(QuillstreamProcessor::getTreeParamValue(tree, paramIds::slowLimit), -1.0f);
     EXPECT_FALSE(QuillstreamProcessor::findParamChild(tree, "nothing").isValid());
 
     p.processor.adaptPresetLimits(tree);
-    EXPECT_FALSE(QuillstreamProcessor::findParamChild(tree, "rightbpm").isValid());
+    EXPECT_FALSE(QuillstreamProcessor::findParamChild(tree, paramIds::fastLimit).isValid());
 }

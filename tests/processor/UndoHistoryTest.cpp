@@ -21,8 +21,8 @@ void onHostThread(const std::function<void()>& work)
 class UndoHistory : public testing::Test
 {
 protected:
-    float amount() { return rawValue(processor, "amount"); }
-    juce::RangedAudioParameter& amountParameter() { return parameter(processor, "amount"); }
+    float amount() { return rawValue(processor, paramIds::amount); }
+    juce::RangedAudioParameter& amountParameter() { return parameter(processor, paramIds::amount); }
 
     QuillstreamProcessor processor;
 };
@@ -31,7 +31,7 @@ protected:
 TEST_F(UndoHistory, KeepsTheNewest64Steps)
 {
     for (int i = 1; i <= 65; ++i)
-        processor.setParameterValue("amount", static_cast<float>(i) / 100.0f);
+        processor.setParameterValue(paramIds::amount, static_cast<float>(i) / 100.0f);
     EXPECT_EQ(processor.undoStack.size(), 64u);
 
     for (int i = 0; i < 64; ++i)
@@ -46,17 +46,17 @@ TEST_F(UndoHistory, KeepsTheNewest64Steps)
 
 TEST_F(UndoHistory, UndoAndRedoMoveWholeStates)
 {
-    processor.setParameterValue("amount", 0.5f);
+    processor.setParameterValue(paramIds::amount, 0.5f);
     processor.apvts.state.setProperty("editorPen", 2, nullptr);
-    processor.setParameterValue("mix", 0.25f); // commits the pen too
+    processor.setParameterValue(paramIds::mix, 0.25f); // commits the pen too
 
     processor.undo();
-    EXPECT_FLOAT_EQ(rawValue(processor, "mix"), 1.0f);
+    EXPECT_FLOAT_EQ(rawValue(processor, paramIds::mix), 1.0f);
     EXPECT_FALSE(processor.apvts.state.hasProperty("editorPen"));
     EXPECT_FLOAT_EQ(amount(), 0.5f);
 
     processor.redo();
-    EXPECT_FLOAT_EQ(rawValue(processor, "mix"), 0.25f);
+    EXPECT_FLOAT_EQ(rawValue(processor, paramIds::mix), 0.25f);
     EXPECT_EQ(static_cast<int>(processor.apvts.state.getProperty("editorPen")), 2);
     EXPECT_EQ(processor.undoStack.size(), 2u);
     EXPECT_TRUE(processor.redoStack.empty());
@@ -64,23 +64,23 @@ TEST_F(UndoHistory, UndoAndRedoMoveWholeStates)
 
 TEST_F(UndoHistory, ACommitWithoutAChangeKeepsRedoAndARealChangeClearsIt)
 {
-    processor.setParameterValue("amount", 0.5f);
+    processor.setParameterValue(paramIds::amount, 0.5f);
     processor.undo();
     ASSERT_EQ(processor.redoStack.size(), 1u);
 
     processor.commitUndoStep();
-    processor.setParameterValue("amount", 1.0f); // the value it already has
+    processor.setParameterValue(paramIds::amount, 1.0f); // the value it already has
     EXPECT_EQ(processor.redoStack.size(), 1u);
     EXPECT_TRUE(processor.undoStack.empty());
 
-    processor.setParameterValue("amount", 0.75f);
+    processor.setParameterValue(paramIds::amount, 0.75f);
     EXPECT_TRUE(processor.redoStack.empty());
     EXPECT_EQ(processor.undoStack.size(), 1u);
 }
 
 TEST_F(UndoHistory, UndoTakesBackAChangeNotYetCommitted)
 {
-    processor.setParameterValue("amount", 0.5f);
+    processor.setParameterValue(paramIds::amount, 0.5f);
     processor.apvts.state.setProperty("editorDraw", 1, nullptr); // not a parameter: no commit
 
     processor.undo();
@@ -93,7 +93,7 @@ TEST_F(UndoHistory, UndoTakesBackAChangeNotYetCommitted)
 
 TEST_F(UndoHistory, RedoWithNothingToRedoDoesNothingEvenWithAChangePending)
 {
-    processor.setParameterValue("amount", 0.5f);
+    processor.setParameterValue(paramIds::amount, 0.5f);
     processor.apvts.state.setProperty("editorDraw", 1, nullptr);
 
     processor.redo();
@@ -119,7 +119,7 @@ TEST_F(UndoHistory, AGestureCommitsOnceAtItsEnd)
 TEST_F(UndoHistory, OverlappingGesturesCommitAtEachEnd)
 {
     auto& a = amountParameter();
-    auto& b = parameter(processor, "mix");
+    auto& b = parameter(processor, paramIds::mix);
     a.beginChangeGesture();
     b.beginChangeGesture();
     a.setValueNotifyingHost(0.5f);
@@ -192,17 +192,18 @@ TEST_F(UndoHistory, ADrawingWrittenOffTheMessageThreadIsDeferred)
 
 TEST_F(UndoHistory, PerformInLastUndoStepJoinsTheNewestStep)
 {
-    processor.performInLastUndoStep([this] { processor.setParameterValue("amount", 0.5f); });
+    processor.performInLastUndoStep([this]
+                                    { processor.setParameterValue(paramIds::amount, 0.5f); });
     EXPECT_EQ(processor.undoStack.size(), 1u); // a step of its own on an empty history
 
-    processor.setParameterValue("mix", 0.5f);
-    processor.performInLastUndoStep([this] { processor.setParameterValue("slew", 20.0f); });
+    processor.setParameterValue(paramIds::mix, 0.5f);
+    processor.performInLastUndoStep([this] { processor.setParameterValue(paramIds::slew, 20.0f); });
     EXPECT_EQ(processor.undoStack.size(), 2u);
     EXPECT_FALSE(processor.mergeIntoLastStep);
 
     processor.undo(); // mix and slew together
-    EXPECT_FLOAT_EQ(rawValue(processor, "mix"), 1.0f);
-    EXPECT_FLOAT_EQ(rawValue(processor, "slew"), 0.0f);
+    EXPECT_FLOAT_EQ(rawValue(processor, paramIds::mix), 1.0f);
+    EXPECT_FLOAT_EQ(rawValue(processor, paramIds::slew), 0.0f);
     EXPECT_FLOAT_EQ(amount(), 0.5f);
 }
 
@@ -215,14 +216,14 @@ TEST_F(UndoHistory, PerformInLastUndoStepPutsTheMergeFlagBackWhenTheChangeThrows
                  std::runtime_error);
     EXPECT_FALSE(processor.mergeIntoLastStep);
 
-    processor.setParameterValue("amount", 0.5f); // a step of its own again
-    processor.setParameterValue("amount", 0.25f);
+    processor.setParameterValue(paramIds::amount, 0.5f); // a step of its own again
+    processor.setParameterValue(paramIds::amount, 0.25f);
     EXPECT_EQ(processor.undoStack.size(), 2u);
 }
 
 TEST_F(UndoHistory, UndoBringsBackTheDrawingAndTheLimitsOfTheStep)
 {
-    processor.setParameterValue("leftbpm", 90.0f);
+    processor.setParameterValue(paramIds::slowLimit, 90.0f);
     processor.apvts.state.setProperty(limitsTempoKey, 130.0, nullptr);
     for (int i = 0; i < drawingCellCount; ++i)
         processor.setPaintCell(i, 0.5f);
@@ -231,9 +232,9 @@ TEST_F(UndoHistory, UndoBringsBackTheDrawingAndTheLimitsOfTheStep)
     const auto drawn = cellsOf(processor);
 
     // One step: a limit dragged, its tempo moved and the drawing cleared.
-    auto& slowLimit = parameter(processor, "leftbpm");
+    auto& slowLimit = parameter(processor, paramIds::slowLimit);
     slowLimit.beginChangeGesture();
-    processor.setParameterValue("leftbpm", 100.0f);
+    processor.setParameterValue(paramIds::slowLimit, 100.0f);
     processor.apvts.state.setProperty(limitsTempoKey, 140.0, nullptr);
     processor.clearDrawing();
     slowLimit.endChangeGesture();
@@ -243,14 +244,14 @@ TEST_F(UndoHistory, UndoBringsBackTheDrawingAndTheLimitsOfTheStep)
     EXPECT_EQ(cellsOf(processor), drawn);
     EXPECT_TRUE(processor.paintNotEmpty.load());
     EXPECT_FALSE(processor.paintGridPending.load());
-    EXPECT_NEAR(rawValue(processor, "leftbpm"), 90.0f, 1e-3f);
+    EXPECT_NEAR(rawValue(processor, paramIds::slowLimit), 90.0f, 1e-3f);
     EXPECT_EQ(Probe::limitsTempo(processor), 130.0);
-    EXPECT_EQ(Probe::slowTracker(processor).value, rawValue(processor, "leftbpm"));
+    EXPECT_EQ(Probe::slowTracker(processor).value, rawValue(processor, paramIds::slowLimit));
     EXPECT_EQ(Probe::slowTracker(processor).tempo, 130.0);
 
     processor.redo();
     EXPECT_EQ(processor.getPaintCell(0), 0.0f);
-    EXPECT_NEAR(rawValue(processor, "leftbpm"), 100.0f, 1e-3f);
+    EXPECT_NEAR(rawValue(processor, paramIds::slowLimit), 100.0f, 1e-3f);
     EXPECT_EQ(Probe::limitsTempo(processor), 140.0);
 }
 
@@ -270,7 +271,7 @@ TEST_F(UndoHistory, HostAutomationDuringARestoreNeverWaitsForTheStateLock)
         });
     locked.get_future().wait();
 
-    processor.setParameterValue("amount", 0.5f);
+    processor.setParameterValue(paramIds::amount, 0.5f);
     amountParameter().endChangeGesture();
     EXPECT_TRUE(processor.undoStack.empty());
     EXPECT_TRUE(Probe::isUndoCommitPending(processor));
@@ -302,7 +303,7 @@ TEST_F(UndoHistory, SurvivesHostSavesAndRestoresWhileTheMessageThreadCommits)
 
     for (int i = 0; !done || i < 200; ++i)
     {
-        processor.setParameterValue("amount", static_cast<float>(i % 10) / 10.0f);
+        processor.setParameterValue(paramIds::amount, static_cast<float>(i % 10) / 10.0f);
         processor.setPaintCell(i % drawingCellCount, 0.25f);
         processor.writeDrawingToState();
         if (i % 3 == 0)

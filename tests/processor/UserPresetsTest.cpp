@@ -150,7 +150,7 @@ TEST_F(UserPresets, AFailedWriteKeepsTheCurrentPresetAndTheOldFile)
 {
     QuillstreamProcessor processor;
     processor.loadFactoryPreset(1);
-    setPlain(processor, "amount", 0.3f);
+    setPlain(processor, paramIds::amount, 0.3f);
     ASSERT_TRUE(processor.isModified());
     ASSERT_TRUE(presetFolder().getChildFile("Blocked.QuillstreamPreset/inside").create());
     const Snapshot before(processor);
@@ -215,8 +215,8 @@ TEST_F(UserPresets, SaveAndLoadGiveBackTheStateAndMakeItTheCurrentPreset)
 {
     QuillstreamProcessor source;
     source.loadFactoryPreset(80);
-    setPlain(source, "amount", 0.42f);
-    setPlain(source, "cycle", 3.0f);
+    setPlain(source, paramIds::amount, 0.42f);
+    setPlain(source, paramIds::cycle, 3.0f);
     source.setPaintCell(5, -0.75f);
     source.writeDrawingToState();
     ASSERT_EQ(source.saveUserPreset("Round Trip"), saveSucceeded);
@@ -341,7 +341,7 @@ TEST_F(UserPresets, ALoadThatCannotHappenLeavesTheStateUntouched)
 
     QuillstreamProcessor processor;
     processor.loadFactoryPreset(80);
-    setPlain(processor, "mix", 0.6f);
+    setPlain(processor, paramIds::mix, 0.6f);
     const Snapshot before(processor);
 
     for (const auto& file :
@@ -361,10 +361,10 @@ TEST_F(UserPresets, ALoadThatCannotHappenLeavesTheStateUntouched)
 TEST_F(UserPresets, LimitsSavedAtOneHostTempoLoadCarriedToTheTempoOfTheLoad)
 {
     PlayingProcessor source;
-    ASSERT_GT(rawValue(source.processor, "hostsync"), 0.5f);
+    ASSERT_GT(rawValue(source.processor, paramIds::hostSync), 0.5f);
     source.playAtThenTick(100.0);
-    setPlain(source.processor, "leftbpm", 80.0f);
-    setPlain(source.processor, "rightbpm", 150.0f);
+    setPlain(source.processor, paramIds::slowLimit, 80.0f);
+    setPlain(source.processor, paramIds::fastLimit, 150.0f);
     ASSERT_EQ(source.processor.saveUserPreset("Hundred"), saveSucceeded);
     const auto file = getUserPresetFile("Hundred");
     EXPECT_DOUBLE_EQ(juce::XmlDocument::parse(file)->getDoubleAttribute("presetTempo"), 100.0);
@@ -381,8 +381,8 @@ TEST_F(UserPresets, LimitsSavedAtOneHostTempoLoadCarriedToTheTempoOfTheLoad)
         PlayingProcessor loaded;
         loaded.playAtThenTick(c.hostTempo);
         ASSERT_TRUE(loaded.processor.loadUserPreset(file));
-        EXPECT_FLOAT_EQ(rawValue(loaded.processor, "leftbpm"), c.slow);
-        EXPECT_FLOAT_EQ(rawValue(loaded.processor, "rightbpm"), c.fast);
+        EXPECT_FLOAT_EQ(rawValue(loaded.processor, paramIds::slowLimit), c.slow);
+        EXPECT_FLOAT_EQ(rawValue(loaded.processor, paramIds::fastLimit), c.fast);
         EXPECT_DOUBLE_EQ(
             static_cast<double>(loaded.processor.apvts.state.getProperty(limitsTempoKey)),
             c.hostTempo);

@@ -1,0 +1,138 @@
+// Host automation as JUCE's VST3 client applies it: inside process(), on the audio thread, each
+// new value set on the parameter, whose listeners (the processor among them) hear of it there and
+// then. Neither the blocks nor the processor's part of the automation may lock or allocate.
+
+#include "processor/ParameterIds.h"
+#include "processor/QuillstreamProcessor.h"
+#include "tests/engine/AllocationCounter.h"
+#include "tests/processor/LockCounter.h"
+#include "tests/processor/ProcessorTestKit.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <thread>
+
+namespace
+{
+// A processor with one parameter in a parameter tree and no code of its own: what JUCE does when a
+// value of such a parameter is set, without any of QUILLSTREAM's callbacks.
+class BareProcessor : public juce::AudioProcessor
+{
+public:
+    BareProcessor()
+        : parameters(*this, nullptr, "BARE",
+                     {std::make_unique<juce::AudioParameterFloat>(juce::ParameterID{"bare", 1},
+                                                                  "Bare", 0.0f, 1.0f, 0.0f)})
+    {
+    }
+
+    const juce::String getName() const override { return "BARE"; }
+    void prepareToPlay(double, int) override {}
+    void releaseResources() override {}
+    void processBlock(juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram(int) override {}
+    const juce::String getProgramName(int) override { return {}; }
+    void changeProgramName(int, const juce::String&) override {}
+    void getStateInformation(juce::MemoryBlock&) override {}
+    void setStateInformation(const void*, int) override {}
+
+    juce::AudioProcessorValueTreeState parameters;
+};
+} // namespace
+
+TEST(AudioPath, TakesHostAutomationOnTheAudioThreadWithoutLockingOrAllocating)
+{
+    if (!LockCounter::available())
+        GTEST_SKIP() << "ThreadSanitizer replaces the functions the lock counter replaces";
+
+    PlayingProcessor p;
+    auto& processor = p.processor;
+    draw(processor, [](std::size_t i) { return i < 300 ? 0.8f : -0.4f; });
+
+    // JUCE 7.0.5 itself locks twice whenever a parameter of a parameter tree tells its listeners
+    // of a value (the parameter's listener lock, then the tree's lock around its own listeners):
+    // measured on a processor without code of its own, what is left is QUILLSTREAM's.
+    BareProcessor bareProcessor;
+    auto& bare = *bareProcessor.parameters.getParameter("bare");
+
+    // Every automated parameter, the limits and the renderer among them, moving every block.
+    const char* const automated[] = {paramIds::amount,    paramIds::mix,       paramIds::slew,
+                                     paramIds::slowLimit, paramIds::fastLimit, paramIds::renderer,
+                                     paramIds::cycle,     paramIds::grid,      paramIds::bypass};
+
+    // A parameter tree calls its listeners on the first value it is given, changed or not; given
+    // once beforehand, every parameter calls them only for a value that moves.
+    for (const char* id : automated)
+    {
+        auto* parameter = processor.apvts.getParameter(id);
+        parameter->setValueNotifyingHost(parameter->getValue());
+    }
+    bare.setValueNotifyingHost(bare.getValue());
+
+    std::int64_t blockLocks = 0, blockAllocations = 0;
+    std::int64_t automationLocks = 0, automationAllocations = 0, juceLocks = 0;
+    int automations = 0;
+    std::thread audio(
+        [&]
+        {
+            for (int block = 0; block < 200; ++block)
+            {
+                for (const char* id : automated)
+                {
+                    auto* parameter = processor.apvts.getParameter(id);
+                    const float value = 0.5f + 0.4f * std::sin(0.37f * static_cast<float>(block) +
+                                                               static_cast<float>(automations % 7));
+                    if (parameter->getValue() == value)
+                        continue; // as the client does: only a new value is applied
+
+                    const auto* raw = processor.apvts.getRawParameterValue(id);
+                    const float rawBefore = raw->load();
+                    {
+                        const LockCounter locks;
+                        const AllocationCounter allocations;
+                        parameter->setValueNotifyingHost(value);
+                        automationLocks += locks.count();
+                        automationAllocations += allocations.count();
+                    }
+
+                    // The same on the bare parameter: a value in its own units that moves when
+                    // this one moved (a choice may snap back to the index it had), else the same.
+                    const bool moved = raw->load() != rawBefore;
+                    const float current = bare.getValue();
+                    {
+                        const LockCounter locks;
+                        bare.setValueNotifyingHost(moved ? (current > 0.5f ? 0.25f : 0.75f)
+                                                         : current);
+                        juceLocks += locks.count();
+                    }
+                    ++automations;
+                }
+
+                const LockCounter locks;
+                const AllocationCounter allocations;
+                p.play();
+                blockLocks += locks.count();
+                blockAllocations += allocations.count();
+            }
+        });
+    audio.join();
+
+    EXPECT_GT(automations, 1000);
+    EXPECT_EQ(blockLocks, 0);
+    EXPECT_EQ(blockAllocations, 0);
+    EXPECT_EQ(automationLocks - juceLocks, 0); // none of the processor's own
+    EXPECT_EQ(automationAllocations, 0);
+
+    // Automation off the message thread makes no undo steps and leaves none for the timer.
+    EXPECT_TRUE(processor.undoStack.empty());
+    AudioPathTestAccess::tick(processor);
+    EXPECT_TRUE(processor.undoStack.empty());
+}
