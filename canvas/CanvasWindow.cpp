@@ -41,23 +41,20 @@ CanvasWindow::CanvasWindow(QuillstreamProcessor& p) : processor(p), canvas(p)
     canvas.showGridControls();
     canvas.showLowerStrip();
 
-    // UNDO and REDO: the step, the canvas repainted, both buttons updated at once.
-    using HistoryStep = void (QuillstreamProcessor::*)();
-    const auto historyAction = [this](HistoryStep step)
-    {
-        return [this, step]
-        {
-            (processor.*step)();
-            canvas.repaint();
-            updateHistoryButtons();
-        };
-    };
     const juce::String undoTip = "Undo the last edit (Ctrl+Z).";
     setUpButton(undoButton, "Undo the last edit", undoTip, undoTip);
-    undoButton.onClick = historyAction(&QuillstreamProcessor::undo);
+    undoButton.onClick = [this]
+    {
+        processor.undo();
+        historyStepTaken();
+    };
     const juce::String redoTip = "Redo the last edit (Ctrl+Shift+Z).";
     setUpButton(redoButton, "Redo the last edit", redoTip, redoTip);
-    redoButton.onClick = historyAction(&QuillstreamProcessor::redo);
+    redoButton.onClick = [this]
+    {
+        processor.redo();
+        historyStepTaken();
+    };
     const juce::String clearTip = "Flatten the drawing back to tempo. Undo brings it back.";
     setUpButton(clearButton, "Clear the drawing", clearTip, clearTip);
     clearButton.onClick = [this] { canvas.clearDrawing(); };
@@ -247,6 +244,12 @@ bool CanvasWindow::keyPressed(const juce::KeyPress& key)
 
 void CanvasWindow::timerCallback()
 {
+    updateHistoryButtons();
+}
+
+void CanvasWindow::historyStepTaken()
+{
+    canvas.repaint();
     updateHistoryButtons();
 }
 

@@ -65,6 +65,8 @@ private:
     // UNDO and REDO follow the histories, off while a stroke or block drag runs on the canvas.
     void timerCallback() override;
     void updateHistoryButtons();
+    // After an undo or redo from the buttons: the canvas repainted, both buttons updated at once.
+    void historyStepTaken();
 
     QuillstreamProcessor& processor;
 
