@@ -1,8 +1,8 @@
 #include "canvas/BalanceTexts.h"
 
 #include "canvas/ConserveMeter.h"
-#include "editor/Fonts.h"
-#include "editor/Palette.h"
+#include "look/Fonts.h"
+#include "look/Palette.h"
 
 #include <algorithm>
 #include <cmath>

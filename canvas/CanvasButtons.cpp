@@ -1,6 +1,6 @@
 #include "canvas/CanvasButtons.h"
 
-#include "editor/Palette.h"
+#include "look/Palette.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "canvas/CanvasPaintTexts.h"
 
-#include "editor/Palette.h"
+#include "look/Palette.h"
 #include "engine/MotionModel.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "canvas/CanvasWindow.h"
 
-#include "editor/ComponentProperties.h"
-#include "editor/Fonts.h"
-#include "editor/Palette.h"
+#include "look/ComponentProperties.h"
+#include "look/Fonts.h"
+#include "look/Palette.h"
 #include "processor/QuillstreamProcessor.h"
 
 #include <algorithm>

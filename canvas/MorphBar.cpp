@@ -1,9 +1,9 @@
 #include "canvas/MorphBar.h"
 
 #include "canvas/WheelNotch.h"
-#include "editor/Clock.h"
-#include "editor/ComponentProperties.h"
-#include "editor/Palette.h"
+#include "look/Clock.h"
+#include "look/ComponentProperties.h"
+#include "look/Palette.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 #include "canvas/PaintCanvas.h"
 
 #include "canvas/StrokeCells.h"
-#include "editor/ComponentProperties.h"
+#include "look/ComponentProperties.h"
 #include "processor/ParameterIds.h"
 #include "processor/QuillstreamProcessor.h"
 

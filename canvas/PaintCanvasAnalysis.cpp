@@ -7,8 +7,8 @@
 
 #include "canvas/BalanceTexts.h"
 #include "canvas/StepExplanations.h"
-#include "editor/Clock.h"
-#include "editor/Fonts.h"
+#include "look/Clock.h"
+#include "look/Fonts.h"
 #include "processor/ParameterIds.h"
 #include "processor/QuillstreamProcessor.h"
 

@@ -8,7 +8,7 @@
 
 #include "canvas/BalanceTexts.h"
 #include "canvas/PaintFrame.h"
-#include "editor/Palette.h"
+#include "look/Palette.h"
 #include "engine/WarpEngine.h"
 #include "processor/ParameterIds.h"
 #include "processor/QuillstreamProcessor.h"

@@ -8,8 +8,8 @@
 
 #include "canvas/PaintFrame.h"
 #include "canvas/StepCard.h"
-#include "editor/Palette.h"
-#include "editor/PanelDrawing.h"
+#include "look/Palette.h"
+#include "look/PanelDrawing.h"
 #include "engine/WarpEngine.h"
 #include "processor/ParameterIds.h"
 #include "processor/QuillstreamProcessor.h"

@@ -8,7 +8,7 @@
 #include "canvas/PaintCanvas.h"
 
 #include "canvas/WheelNotch.h"
-#include "editor/Clock.h"
+#include "look/Clock.h"
 #include "processor/QuillstreamProcessor.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 // dropped after it; nothing here outlives the call.
 
 #include "canvas/PaintCanvas.h"
-#include "editor/Fonts.h"
+#include "look/Fonts.h"
 
 #include <initializer_list>
 #include <iterator>

@@ -2,8 +2,8 @@
 
 #include "canvas/CanvasPaintTexts.h"
 #include "canvas/StepExplanations.h"
-#include "editor/Fonts.h"
-#include "editor/Palette.h"
+#include "look/Fonts.h"
+#include "look/Palette.h"
 
 #include <algorithm>
 #include <cmath>

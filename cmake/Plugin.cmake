@@ -1,8 +1,9 @@
 # The QUILLSTREAM VST3 plug-in.
 #
-# juce_add_plugin makes two targets: QUILLSTREAM, a static library with the processor code (the
-# "shared code", which the processor tests link as well), and QUILLSTREAM_VST3, the module that
-# holds JUCE's VST3 client and becomes QUILLSTREAM.vst3. JUCE itself comes from quill_juce.
+# juce_add_plugin makes two targets: QUILLSTREAM, a static library with the editor window on top of
+# the layers below it (the "shared code", which the tests link as well), and QUILLSTREAM_VST3, the
+# module that holds JUCE's VST3 client and becomes QUILLSTREAM.vst3. JUCE itself comes from
+# quill_juce.
 
 # The maker's contact details, shown by hosts in the plug-in's factory information, and the
 # reverse-domain bundle identifier that goes with them.
@@ -28,33 +29,37 @@ juce_add_plugin(QUILLSTREAM
     IS_MIDI_EFFECT FALSE
     COPY_PLUGIN_AFTER_BUILD FALSE)
 
-# Every .cpp in processor/ belongs to the plug-in, except the plain C++ tables, which form a
-# library of their own.
-file(GLOB quill_processor_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/processor/*.cpp)
-list(FILTER quill_processor_sources EXCLUDE REGEX "/(BuiltInShapes|FactoryPresetTable)\\.cpp$")
-file(GLOB quill_processor_headers CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/processor/*.h)
+# The layers below the editor window, each a static library of its own folder (cmake/Layers.cmake).
+# The processor's constant tables form the plain C++ library quill_tables (processor/CMakeLists.txt).
+# The processor makes its editor (createEditor): that one include of the editor window is the
+# exception to the layers, and the link closes the loop with $<LINK_ONLY:QUILLSTREAM> below.
+quill_add_layer(quill_processor processor USES engine
+    LIBRARIES quill_juce quill_engine quill_tables
+    EXCLUDE BuiltInShapes.cpp FactoryPresetTable.cpp BuiltInShapes.h FactoryPresetTable.h
+    EXCEPTIONS QuillstreamProcessor.cpp=editor/QuillstreamEditor.h)
+quill_add_layer(quill_look look USES engine processor LIBRARIES quill_processor)
+quill_add_layer(quill_canvas canvas USES engine processor look LIBRARIES quill_look)
+quill_add_layer(quill_panels panels USES engine processor look canvas LIBRARIES quill_canvas)
+quill_add_layer(quill_presets presets USES engine processor look LIBRARIES quill_look)
+quill_check_layer(quill_tables processor USES engine
+    EXCEPTIONS QuillstreamProcessor.cpp=editor/QuillstreamEditor.h)
 
-# The editor's folders: the shell and look, the drawing canvas, the panels and the preset library.
-set(quill_editor_sources)
-set(quill_editor_headers)
-foreach(folder editor canvas panels presets)
-    file(GLOB folder_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*.cpp)
-    file(GLOB folder_headers CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*.h)
-    list(APPEND quill_editor_sources ${folder_sources})
-    list(APPEND quill_editor_headers ${folder_headers})
-endforeach()
-
-target_sources(QUILLSTREAM PRIVATE ${quill_processor_sources} ${quill_processor_headers}
-    ${quill_editor_sources} ${quill_editor_headers})
-
-# The shared-code target also compiles a JUCE file (the plug-in client's utilities), so the
-# warnings go on our sources, not on the target.
-set_source_files_properties(${quill_processor_sources} ${quill_editor_sources} PROPERTIES
-    COMPILE_OPTIONS "${QUILL_WARNING_OPTIONS}")
-
+# The editor window at the top, in the shared-code target itself (it needs the plug-in's own
+# definitions, such as its name and web address). That target also compiles a JUCE file (the
+# plug-in client's utilities), so the warnings go on our sources, not on the target.
+file(GLOB quill_editor_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/editor/*.cpp)
+file(GLOB quill_editor_headers CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/editor/*.h)
+target_sources(QUILLSTREAM PRIVATE ${quill_editor_sources} ${quill_editor_headers})
+set_source_files_properties(${quill_editor_sources} PROPERTIES COMPILE_OPTIONS "${QUILL_WARNING_OPTIONS}")
 target_include_directories(QUILLSTREAM PUBLIC ${PROJECT_SOURCE_DIR})
 target_compile_features(QUILLSTREAM PUBLIC cxx_std_20)
-target_link_libraries(QUILLSTREAM PUBLIC quill_juce quill_engine quill_tables)
+target_link_libraries(QUILLSTREAM PUBLIC quill_juce quill_panels quill_presets)
+quill_check_layer(QUILLSTREAM editor USES engine processor look canvas panels presets)
+
+# createEditor, in the processor's library, needs the editor window from the library above: the
+# two static libraries name each other (CMake repeats them on the link line), without handing the
+# editor's definitions down to the processor.
+target_link_libraries(quill_processor INTERFACE $<LINK_ONLY:QUILLSTREAM>)
 
 include(${CMAKE_CURRENT_LIST_DIR}/Resources.cmake)
 

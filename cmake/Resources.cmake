@@ -20,4 +20,4 @@ add_custom_command(
     OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/juce_binarydata_quill_resources/JuceLibraryCode/BinaryData1.cpp
     APPEND DEPENDS ${quill_resource_files})
 
-target_link_libraries(QUILLSTREAM PUBLIC quill_resources)
+target_link_libraries(quill_look PUBLIC quill_resources)

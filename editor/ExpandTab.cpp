@@ -1,7 +1,7 @@
 #include "editor/ExpandTab.h"
 
-#include "editor/Fonts.h"
-#include "editor/Palette.h"
+#include "look/Fonts.h"
+#include "look/Palette.h"
 
 namespace quill
 {

@@ -1,8 +1,8 @@
 #include "editor/HeaderBar.h"
-#include "editor/ComponentProperties.h"
+#include "look/ComponentProperties.h"
 
-#include "editor/Fonts.h"
-#include "editor/Palette.h"
+#include "look/Fonts.h"
+#include "look/Palette.h"
 #include "editor/ProductIdentity.h"
 #include "editor/StatusStrip.h"
 #include "processor/ParameterIds.h"

@@ -1,7 +1,7 @@
 #include "editor/QuillstreamEditor.h"
 
-#include "editor/ComponentProperties.h"
-#include "editor/Palette.h"
+#include "look/ComponentProperties.h"
+#include "look/Palette.h"
 #include "presets/PresetBrowser.h"
 #include "processor/QuillstreamProcessor.h"
 

@@ -3,7 +3,7 @@
 #include "canvas/CanvasWindow.h"
 #include "editor/ExpandTab.h"
 #include "editor/HeaderBar.h"
-#include "editor/QuillLookAndFeel.h"
+#include "look/QuillLookAndFeel.h"
 #include "editor/StatusStrip.h"
 #include "panels/ControlDeck.h"
 #include "panels/HeroPanel.h"

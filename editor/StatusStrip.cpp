@@ -1,8 +1,8 @@
 #include "editor/StatusStrip.h"
 
-#include "editor/Fonts.h"
-#include "editor/Palette.h"
-#include "editor/PanelDrawing.h"
+#include "look/Fonts.h"
+#include "look/Palette.h"
+#include "look/PanelDrawing.h"
 
 namespace quill
 {

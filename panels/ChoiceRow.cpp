@@ -1,6 +1,6 @@
 #include "panels/ChoiceRow.h"
 
-#include "editor/QuillLookAndFeel.h"
+#include "look/QuillLookAndFeel.h"
 #include "processor/ParameterIds.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "canvas/PaintCanvas.h"
-#include "editor/MessageBoxes.h"
+#include "look/MessageBoxes.h"
 #include "panels/ChoiceRow.h"
 #include "panels/ModulePanel.h"
 #include "panels/ParamRow.h"

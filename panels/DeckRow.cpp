@@ -1,7 +1,7 @@
 #include "panels/DeckRow.h"
 
-#include "editor/Fonts.h"
-#include "editor/Palette.h"
+#include "look/Fonts.h"
+#include "look/Palette.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "panels/FieldArc.h"
-#include "editor/ComponentProperties.h"
+#include "look/ComponentProperties.h"
 
-#include "editor/Palette.h"
+#include "look/Palette.h"
 #include "processor/ParameterIds.h"
 #include "processor/QuillstreamProcessor.h"
 

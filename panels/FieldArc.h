@@ -1,7 +1,7 @@
 #pragma once
 
-#include "editor/Fonts.h"
-#include "editor/SceneImages.h"
+#include "look/Fonts.h"
+#include "look/SceneImages.h"
 #include "panels/HeroTempo.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

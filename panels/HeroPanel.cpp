@@ -1,9 +1,9 @@
 #include "panels/HeroPanel.h"
-#include "editor/ComponentProperties.h"
+#include "look/ComponentProperties.h"
 
-#include "editor/Fonts.h"
-#include "editor/Palette.h"
-#include "editor/QuillLookAndFeel.h"
+#include "look/Fonts.h"
+#include "look/Palette.h"
+#include "look/QuillLookAndFeel.h"
 #include "panels/HeroTempo.h"
 #include "processor/ParameterIds.h"
 #include "processor/QuillstreamProcessor.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/SceneImages.h"
+#include "look/SceneImages.h"
 #include "panels/BackdropCache.h"
 #include "panels/FieldArc.h"
 #include "panels/HeroAtmosphere.h"

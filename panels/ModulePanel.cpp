@@ -1,6 +1,6 @@
 #include "panels/ModulePanel.h"
 
-#include "editor/PanelDrawing.h"
+#include "look/PanelDrawing.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #include "panels/ParamRow.h"
 
-#include "editor/Palette.h"
-#include "editor/QuillLookAndFeel.h"
+#include "look/Palette.h"
+#include "look/QuillLookAndFeel.h"
 #include "processor/ParameterIds.h"
 
 #include <algorithm>

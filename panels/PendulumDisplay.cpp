@@ -1,7 +1,7 @@
 #include "panels/PendulumDisplay.h"
 
-#include "editor/Palette.h"
-#include "editor/SceneImages.h"
+#include "look/Palette.h"
+#include "look/SceneImages.h"
 #include "processor/DisplayTelemetry.h"
 
 #include <algorithm>

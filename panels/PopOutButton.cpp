@@ -1,6 +1,6 @@
 #include "panels/PopOutButton.h"
 
-#include "editor/Palette.h"
+#include "look/Palette.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "presets/LibraryButtons.h"
 
-#include "editor/Fonts.h"
-#include "editor/Palette.h"
+#include "look/Fonts.h"
+#include "look/Palette.h"
 #include "presets/PortraitDrawing.h"
 #include "presets/PresetBrowser.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/MessageBoxes.h"
+#include "look/MessageBoxes.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

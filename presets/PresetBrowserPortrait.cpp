@@ -4,8 +4,8 @@
 
 #include "presets/PresetBrowser.h"
 
-#include "editor/Fonts.h"
-#include "editor/Palette.h"
+#include "look/Fonts.h"
+#include "look/Palette.h"
 #include "presets/BankTable.h"
 #include "presets/BrowserTexts.h"
 #include "presets/PresetBrowserLayout.h"

@@ -7,7 +7,7 @@
 
 #include "canvas/PaintCanvas.h"
 
-#include "editor/Fonts.h"
+#include "look/Fonts.h"
 #include "processor/ParameterIds.h"
 #include "tests/canvas/CanvasTestKit.h"
 #include "tests/canvas/PaintCanvasTestAccess.h"

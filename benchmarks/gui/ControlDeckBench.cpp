@@ -6,7 +6,7 @@
 
 #include "panels/ControlDeck.h"
 
-#include "editor/QuillLookAndFeel.h"
+#include "look/QuillLookAndFeel.h"
 #include "processor/ParameterIds.h"
 #include "tests/panels/ControlDeckTestAccess.h"
 #include "tests/panels/PlayedMotion.h"

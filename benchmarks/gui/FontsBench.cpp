@@ -1,6 +1,6 @@
 // The font bank's hot paths: paint code asks it for fonts and widths on every repaint.
 
-#include "editor/Fonts.h"
+#include "look/Fonts.h"
 
 #include <benchmark/benchmark.h>
 

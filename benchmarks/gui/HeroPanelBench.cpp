@@ -5,7 +5,7 @@
 
 #include "panels/HeroPanel.h"
 
-#include "editor/QuillLookAndFeel.h"
+#include "look/QuillLookAndFeel.h"
 #include "processor/ParameterIds.h"
 #include "tests/panels/HeroAtmosphereTestAccess.h"
 #include "tests/panels/HeroPanelTestAccess.h"

@@ -14,7 +14,7 @@
 #include "presets/PresetBrowser.h"
 
 #include "benchmarks/gui/TemporaryUserFolder.h"
-#include "editor/QuillLookAndFeel.h"
+#include "look/QuillLookAndFeel.h"
 #include "editor/QuillstreamEditor.h"
 #include "processor/QuillstreamProcessor.h"
 #include "processor/UserPresets.h"

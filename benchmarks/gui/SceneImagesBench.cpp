@@ -1,6 +1,6 @@
 // Decoding the scene pictures: the editor opens with the backdrop and three layer crops.
 
-#include "editor/SceneImages.h"
+#include "look/SceneImages.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
 #include "canvas/BalanceTexts.h"
 
 #include "canvas/PaintCanvas.h"
-#include "editor/Fonts.h"
-#include "editor/Palette.h"
+#include "look/Fonts.h"
+#include "look/Palette.h"
 #include "processor/ParameterIds.h"
 #include "tests/canvas/CanvasTestKit.h"
 #include "tests/canvas/PaintCanvasTestAccess.h"

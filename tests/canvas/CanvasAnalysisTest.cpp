@@ -3,7 +3,7 @@
 // cycle, the cached cycle simulation it previews, and the live texts.
 
 #include "canvas/PaintCanvas.h"
-#include "editor/Clock.h"
+#include "look/Clock.h"
 
 #include "tests/canvas/LimitedCanvasFixture.h"
 #include "tests/canvas/PaintCanvasTestAccess.h"

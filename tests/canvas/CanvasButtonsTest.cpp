@@ -1,7 +1,7 @@
 #include "canvas/CanvasButtons.h"
 
-#include "editor/Palette.h"
-#include "editor/QuillLookAndFeel.h"
+#include "look/Palette.h"
+#include "look/QuillLookAndFeel.h"
 #include "tests/support/gui/GuiTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 
 #include "canvas/CanvasWindow.h"
 
-#include "editor/QuillLookAndFeel.h"
+#include "look/QuillLookAndFeel.h"
 #include "tests/canvas/CanvasTestKit.h"
 #include "tests/canvas/PaintCanvasTestAccess.h"
 

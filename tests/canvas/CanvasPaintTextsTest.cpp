@@ -1,7 +1,7 @@
 #include "canvas/CanvasPaintTexts.h"
 
-#include "editor/Fonts.h"
-#include "editor/Palette.h"
+#include "look/Fonts.h"
+#include "look/Palette.h"
 
 #include <gtest/gtest.h>
 

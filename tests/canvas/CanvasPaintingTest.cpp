@@ -6,7 +6,7 @@
 
 #include "canvas/PaintCanvas.h"
 
-#include "editor/Palette.h"
+#include "look/Palette.h"
 #include "processor/ParameterIds.h"
 #include "tests/canvas/CanvasTestKit.h"
 #include "tests/canvas/LimitedCanvasFixture.h"

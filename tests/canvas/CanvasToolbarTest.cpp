@@ -4,8 +4,8 @@
 
 #include "canvas/PaintCanvas.h"
 
-#include "editor/LookAndFeelGeometry.h"
-#include "editor/QuillLookAndFeel.h"
+#include "look/LookAndFeelGeometry.h"
+#include "look/QuillLookAndFeel.h"
 #include "tests/canvas/CanvasTestKit.h"
 #include "tests/canvas/PaintCanvasTestAccess.h"
 

@@ -1,8 +1,8 @@
 #include "canvas/CanvasWindow.h"
 
-#include "editor/ComponentProperties.h"
-#include "editor/Palette.h"
-#include "editor/QuillLookAndFeel.h"
+#include "look/ComponentProperties.h"
+#include "look/Palette.h"
+#include "look/QuillLookAndFeel.h"
 #include "processor/ParameterIds.h"
 #include "tests/canvas/CanvasTestKit.h"
 #include "tests/canvas/PaintCanvasTestAccess.h"

@@ -1,6 +1,6 @@
 #include "canvas/ConserveMeter.h"
 
-#include "editor/Palette.h"
+#include "look/Palette.h"
 #include "tests/canvas/CanvasTestKit.h"
 
 #include <gtest/gtest.h>

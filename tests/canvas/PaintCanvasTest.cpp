@@ -1,7 +1,7 @@
 #include "canvas/PaintCanvas.h"
 
-#include "editor/Clock.h"
-#include "editor/Palette.h"
+#include "look/Clock.h"
+#include "look/Palette.h"
 #include "processor/ParameterIds.h"
 #include "tests/canvas/CanvasTestKit.h"
 #include "tests/canvas/PaintCanvasTestAccess.h"

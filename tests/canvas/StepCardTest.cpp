@@ -1,8 +1,8 @@
 #include "canvas/StepCard.h"
 
 #include "canvas/CanvasPaintTexts.h"
-#include "editor/Fonts.h"
-#include "editor/Palette.h"
+#include "look/Fonts.h"
+#include "look/Palette.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "editor/ExpandTab.h"
 
-#include "editor/Palette.h"
+#include "look/Palette.h"
 #include "tests/support/gui/GuiTestSupport.h"
 
 #include <gtest/gtest.h>

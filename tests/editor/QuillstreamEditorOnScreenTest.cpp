@@ -4,7 +4,7 @@
 
 #include "editor/QuillstreamEditor.h"
 
-#include "editor/Palette.h"
+#include "look/Palette.h"
 #include "editor/ProductMenu.h"
 #include "panels/HeroTempo.h"
 #include "processor/ParameterIds.h"

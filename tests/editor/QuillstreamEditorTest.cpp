@@ -3,7 +3,7 @@
 
 #include "editor/QuillstreamEditor.h"
 
-#include "editor/Palette.h"
+#include "look/Palette.h"
 #include "presets/PresetBrowser.h"
 #include "processor/ParameterIds.h"
 #include "processor/QuillstreamProcessor.h"

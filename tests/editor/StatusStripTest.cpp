@@ -1,6 +1,6 @@
 #include "editor/StatusStrip.h"
 
-#include "editor/Palette.h"
+#include "look/Palette.h"
 #include "tests/editor/StatusStripTestAccess.h"
 #include "tests/support/gui/GuiTestSupport.h"
 

@@ -3,8 +3,8 @@
 
 #include "panels/ChoiceRow.h"
 
-#include "editor/PanelDrawing.h"
-#include "editor/QuillLookAndFeel.h"
+#include "look/PanelDrawing.h"
+#include "look/QuillLookAndFeel.h"
 #include "processor/ParameterIds.h"
 #include "processor/QuillstreamProcessor.h"
 #include "tests/panels/DeckRowTestAccess.h"

@@ -3,7 +3,7 @@
 
 #include "panels/ControlDeck.h"
 
-#include "editor/QuillLookAndFeel.h"
+#include "look/QuillLookAndFeel.h"
 #include "processor/BuiltInShapes.h"
 #include "processor/QuillstreamProcessor.h"
 #include "processor/ShapeFiles.h"

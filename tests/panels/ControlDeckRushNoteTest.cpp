@@ -3,8 +3,8 @@
 
 #include "panels/ControlDeck.h"
 
-#include "editor/Palette.h"
-#include "editor/QuillLookAndFeel.h"
+#include "look/Palette.h"
+#include "look/QuillLookAndFeel.h"
 #include "processor/ParameterIds.h"
 #include "tests/canvas/CanvasTestKit.h"
 #include "tests/panels/ControlDeckTestAccess.h"

@@ -3,10 +3,10 @@
 
 #include "panels/ControlDeck.h"
 
-#include "editor/Fonts.h"
-#include "editor/Palette.h"
-#include "editor/PanelDrawing.h"
-#include "editor/QuillLookAndFeel.h"
+#include "look/Fonts.h"
+#include "look/Palette.h"
+#include "look/PanelDrawing.h"
+#include "look/QuillLookAndFeel.h"
 #include "processor/ParameterIds.h"
 #include "tests/panels/ControlDeckTestAccess.h"
 #include "tests/panels/HeroPanelsTestKit.h"

@@ -4,8 +4,8 @@
 
 #include "panels/HeroAtmosphere.h"
 
-#include "editor/Clock.h"
-#include "editor/Palette.h"
+#include "look/Clock.h"
+#include "look/Palette.h"
 #include "panels/HeroTempo.h"
 #include "panels/PendulumDisplay.h"
 #include "processor/ParameterIds.h"

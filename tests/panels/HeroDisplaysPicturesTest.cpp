@@ -5,7 +5,7 @@
 #include "panels/FieldArc.h"
 #include "panels/PendulumDisplay.h"
 
-#include "editor/Palette.h"
+#include "look/Palette.h"
 #include "processor/ParameterIds.h"
 #include "tests/panels/FakeHeroArtwork.h"
 #include "tests/panels/FieldArcTestAccess.h"

@@ -5,8 +5,8 @@
 
 #include "panels/HeroPanel.h"
 
-#include "editor/Clock.h"
-#include "editor/QuillLookAndFeel.h"
+#include "look/Clock.h"
+#include "look/QuillLookAndFeel.h"
 #include "processor/ParameterIds.h"
 #include "tests/panels/HeroAtmosphereTestAccess.h"
 #include "tests/panels/HeroPanelTestAccess.h"

@@ -4,8 +4,8 @@
 
 #include "panels/HeroPanel.h"
 
-#include "editor/Palette.h"
-#include "editor/QuillLookAndFeel.h"
+#include "look/Palette.h"
+#include "look/QuillLookAndFeel.h"
 #include "processor/ParameterIds.h"
 #include "tests/panels/FakeHeroArtwork.h"
 #include "tests/panels/HeroPanelTestAccess.h"

@@ -3,7 +3,7 @@
 
 #include "panels/ModulePanel.h"
 
-#include "editor/PanelDrawing.h"
+#include "look/PanelDrawing.h"
 
 #include <gtest/gtest.h>
 

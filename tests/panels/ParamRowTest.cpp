@@ -3,10 +3,10 @@
 
 #include "panels/ParamRow.h"
 
-#include "editor/Fonts.h"
-#include "editor/Palette.h"
-#include "editor/PanelDrawing.h"
-#include "editor/QuillLookAndFeel.h"
+#include "look/Fonts.h"
+#include "look/Palette.h"
+#include "look/PanelDrawing.h"
+#include "look/QuillLookAndFeel.h"
 #include "processor/ParameterIds.h"
 #include "processor/QuillstreamProcessor.h"
 #include "tests/panels/DeckRowTestAccess.h"

@@ -3,7 +3,7 @@
 
 #include "panels/PendulumDisplay.h"
 
-#include "editor/Palette.h"
+#include "look/Palette.h"
 #include "processor/DisplayTelemetry.h"
 #include "tests/panels/FakeHeroArtwork.h"
 #include "tests/panels/HeroPanelsTestKit.h"

@@ -2,7 +2,7 @@
 
 #include "panels/PopOutButton.h"
 
-#include "editor/Palette.h"
+#include "look/Palette.h"
 #include "tests/panels/HeroPanelsTestKit.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "presets/BankTable.h"
 
-#include "editor/Palette.h"
+#include "look/Palette.h"
 #include "processor/FactoryPresetTable.h"
 
 #include <gtest/gtest.h>

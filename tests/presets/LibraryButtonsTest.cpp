@@ -4,7 +4,7 @@
 
 #include "presets/LibraryButtons.h"
 
-#include "editor/Palette.h"
+#include "look/Palette.h"
 #include "presets/BankTable.h"
 #include "tests/presets/PresetBrowserTestKit.h"
 

@@ -1,6 +1,6 @@
 #include "presets/PortraitDrawing.h"
 
-#include "editor/Palette.h"
+#include "look/Palette.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include "presets/BrowserPreset.h"
 #include "presets/PortraitDrawing.h"
 
-#include "editor/Fonts.h"
-#include "editor/Palette.h"
+#include "look/Fonts.h"
+#include "look/Palette.h"
 #include "tests/support/gui/GuiTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The real "Save preset" dialog: a window of its own, so these tests need a display.
 
 #include "editor/HeaderBar.h"
-#include "editor/QuillLookAndFeel.h"
+#include "look/QuillLookAndFeel.h"
 #include "tests/editor/HeaderBarTestAccess.h"
 #include "tests/presets/PresetBarTestKit.h"
 

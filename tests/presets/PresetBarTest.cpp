@@ -1,5 +1,5 @@
 #include "editor/HeaderBar.h"
-#include "editor/QuillLookAndFeel.h"
+#include "look/QuillLookAndFeel.h"
 #include "processor/ParameterIds.h"
 #include "tests/editor/HeaderBarTestAccess.h"
 #include "tests/presets/PresetBarTestKit.h"

@@ -4,8 +4,8 @@
 // of shown, and a bar on a real processor over a temporary user folder.
 
 #include "editor/HeaderBar.h"
-#include "editor/MessageBoxes.h"
-#include "editor/QuillLookAndFeel.h"
+#include "look/MessageBoxes.h"
+#include "look/QuillLookAndFeel.h"
 #include "editor/QuillstreamEditor.h"
 #include "presets/BrowserPreset.h"
 #include "presets/PresetBar.h"

@@ -1,7 +1,7 @@
 // The preset browser's portrait panel: where its pieces go at both editor heights, and what it
 // shows for a factory entry, a user entry, an entry without a preview and no selection.
 
-#include "editor/Palette.h"
+#include "look/Palette.h"
 #include "presets/PortraitDrawing.h"
 #include "presets/PresetBrowserLayout.h"
 #include "tests/presets/PresetBrowserTestKit.h"

@@ -1,7 +1,7 @@
 // The preset browser's result rows: what a row paints, what it says to a screen reader and in
 // its tooltip, and what a click does where it lands.
 
-#include "editor/Palette.h"
+#include "look/Palette.h"
 #include "presets/BrowserTexts.h"
 #include "presets/PresetBrowserLayout.h"
 #include "tests/canvas/CanvasTestKit.h"

@@ -7,7 +7,7 @@
 #include "presets/PresetBrowserLayout.h"
 #include "tests/presets/PresetBrowserTestKit.h"
 
-#include "editor/Palette.h"
+#include "look/Palette.h"
 
 #include <gtest/gtest.h>
 

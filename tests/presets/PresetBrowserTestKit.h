@@ -6,7 +6,7 @@
 
 #include "presets/BrowserPreset.h"
 #include "presets/PresetBrowser.h"
-#include "tests/editor/QuillLookAndFeelTestKit.h"
+#include "tests/look/QuillLookAndFeelTestKit.h"
 
 #include <gtest/gtest.h>
 

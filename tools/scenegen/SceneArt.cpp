@@ -1,6 +1,6 @@
 #include "tools/scenegen/SceneArt.h"
 
-#include "editor/Palette.h"
+#include "look/Palette.h"
 
 #include <algorithm>
 #include <cmath>

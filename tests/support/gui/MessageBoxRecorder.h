@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/MessageBoxes.h"
+#include "look/MessageBoxes.h"
 
 #include <gtest/gtest.h>
 

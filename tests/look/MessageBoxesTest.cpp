@@ -1,7 +1,7 @@
 // The default message boxes are the toolkit's: on Linux alert windows, so these tests run on the
 // display (xvfb-run). What a component asks through them is tested headless with a recorder.
 
-#include "editor/MessageBoxes.h"
+#include "look/MessageBoxes.h"
 
 #include "tests/support/gui/GuiTestSupport.h"
 

@@ -3,7 +3,7 @@
 // What the look-and-feel's tests share: stand-ins for the knob picture and the hero backdrop,
 // widgets painted into images, pixel comparisons, and a window to give widgets keyboard focus.
 
-#include "editor/QuillLookAndFeel.h"
+#include "look/QuillLookAndFeel.h"
 #include "tests/support/gui/GuiTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "editor/Fonts.h"
-#include "editor/FontInstances.h"
+#include "look/Fonts.h"
+#include "look/FontInstances.h"
 
 #include <gtest/gtest.h>
 

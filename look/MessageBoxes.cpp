@@ -1,4 +1,4 @@
-#include "editor/MessageBoxes.h"
+#include "look/MessageBoxes.h"
 
 namespace quill
 {

@@ -1,10 +1,10 @@
 // A picture for a person to look at: the editor's foundations as the components use them. Written
 // to test-images/specimen.png in the build folder.
 
-#include "editor/Fonts.h"
-#include "editor/Palette.h"
-#include "editor/PanelDrawing.h"
-#include "editor/SceneImages.h"
+#include "look/Fonts.h"
+#include "look/Palette.h"
+#include "look/PanelDrawing.h"
+#include "look/SceneImages.h"
 #include "tests/support/gui/GuiTestSupport.h"
 
 #include <gtest/gtest.h>

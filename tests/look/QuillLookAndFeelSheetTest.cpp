@@ -3,9 +3,9 @@
 // folder. Focused states and the real combo box list need a display and are left out without
 // one.
 
-#include "editor/Palette.h"
-#include "editor/PanelDrawing.h"
-#include "tests/editor/QuillLookAndFeelTestKit.h"
+#include "look/Palette.h"
+#include "look/PanelDrawing.h"
+#include "tests/look/QuillLookAndFeelTestKit.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "editor/FontInstances.h"
+#include "look/FontInstances.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H

@@ -1,8 +1,8 @@
-#include "editor/QuillLookAndFeel.h"
+#include "look/QuillLookAndFeel.h"
 
-#include "editor/LookAndFeelGeometry.h"
-#include "editor/Palette.h"
-#include "editor/PanelDrawing.h"
+#include "look/LookAndFeelGeometry.h"
+#include "look/Palette.h"
+#include "look/PanelDrawing.h"
 
 namespace quill
 {

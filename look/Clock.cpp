@@ -1,4 +1,4 @@
-#include "editor/Clock.h"
+#include "look/Clock.h"
 
 #include <cmath>
 

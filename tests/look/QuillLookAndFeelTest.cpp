@@ -1,6 +1,6 @@
-#include "editor/LookAndFeelGeometry.h"
-#include "editor/Palette.h"
-#include "tests/editor/QuillLookAndFeelTestKit.h"
+#include "look/LookAndFeelGeometry.h"
+#include "look/Palette.h"
+#include "tests/look/QuillLookAndFeelTestKit.h"
 
 #include <gtest/gtest.h>
 

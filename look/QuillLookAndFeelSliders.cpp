@@ -1,10 +1,10 @@
 // The slider half of the look-and-feel: the hero MORPH bar, the compact deck sliders with their
 // value boxes, the default horizontal slider and the knobs.
 
-#include "editor/LookAndFeelGeometry.h"
-#include "editor/Palette.h"
-#include "editor/PanelDrawing.h"
-#include "editor/QuillLookAndFeel.h"
+#include "look/LookAndFeelGeometry.h"
+#include "look/Palette.h"
+#include "look/PanelDrawing.h"
+#include "look/QuillLookAndFeel.h"
 
 #include <cmath>
 

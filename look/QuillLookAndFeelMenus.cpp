@@ -2,10 +2,10 @@
 // bars, tick bars, tracked section headers and thin chevrons; combo boxes with a deep face, a lit
 // lower lip and a fine arrow.
 
-#include "editor/LookAndFeelGeometry.h"
-#include "editor/Palette.h"
-#include "editor/PanelDrawing.h"
-#include "editor/QuillLookAndFeel.h"
+#include "look/LookAndFeelGeometry.h"
+#include "look/Palette.h"
+#include "look/PanelDrawing.h"
+#include "look/QuillLookAndFeel.h"
 
 namespace quill
 {

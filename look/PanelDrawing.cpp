@@ -1,8 +1,8 @@
-#include "editor/PanelDrawing.h"
+#include "look/PanelDrawing.h"
 
-#include "editor/ComponentProperties.h"
-#include "editor/Fonts.h"
-#include "editor/Palette.h"
+#include "look/ComponentProperties.h"
+#include "look/Fonts.h"
+#include "look/Palette.h"
 
 namespace quill
 {

@@ -1,4 +1,4 @@
-#include "editor/SceneImages.h"
+#include "look/SceneImages.h"
 
 #include <QuillResources.h>
 #include <png.h>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "editor/ComponentProperties.h"
-#include "editor/Fonts.h"
-#include "editor/SceneImages.h"
+#include "look/ComponentProperties.h"
+#include "look/Fonts.h"
+#include "look/SceneImages.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

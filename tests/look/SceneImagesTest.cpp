@@ -1,4 +1,4 @@
-#include "editor/SceneImages.h"
+#include "look/SceneImages.h"
 #include "tests/support/gui/GuiTestSupport.h"
 #include "tools/scenegen/SceneArt.h"
 

@@ -1,6 +1,6 @@
-#include "editor/PanelDrawing.h"
+#include "look/PanelDrawing.h"
 
-#include "editor/Palette.h"
+#include "look/Palette.h"
 #include "tests/support/gui/GuiTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "editor/Fonts.h"
+#include "look/Fonts.h"
 
-#include "editor/FontInstances.h"
-#include "editor/SceneImages.h"
+#include "look/FontInstances.h"
+#include "look/SceneImages.h"
 
 namespace quill
 {

@@ -1,4 +1,4 @@
-#include "editor/LookAndFeelGeometry.h"
+#include "look/LookAndFeelGeometry.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 // The editor's replaceable clock: JUCE's counters by default, a stepped time while a test holds
 // one, nested overrides, and the 32-bit counter wrapping as JUCE's does.
 
-#include "editor/Clock.h"
+#include "look/Clock.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "editor/Palette.h"
+#include "look/Palette.h"
 
 #include <gtest/gtest.h>
 
