@@ -380,7 +380,9 @@ std::optional<UserFileRead> readWholeRegularFile(const juce::File& file, std::st
         return UserFileRead::failed;
 
     // Read from the open file to its end, never by its size: JUCE sizes an open file by its path,
-    // which names the new file when a save replaced it since it was opened.
+    // which names the new file when a save replaced it since it was opened, and a whole old file
+    // would be read cut to the new one's length. Up to one byte past the limit: a file that grew
+    // after the size check is refused as well.
     char buffer[16384];
     while (static_cast<juce::int64>(data.size()) <= largestUserFileBytes)
     {

@@ -48,30 +48,10 @@ bool isSurrogate(char32_t code)
 
 void appendUtf8(std::string& text, char32_t code)
 {
-    if (code < 0x80)
-    {
-        text += static_cast<char>(code);
-        return;
-    }
-    char bytes[4];
-    size_t count = 0;
-    if (code < 0x800)
-    {
-        bytes[count++] = static_cast<char>(0xc0 | (code >> 6));
-    }
-    else if (code < 0x10000)
-    {
-        bytes[count++] = static_cast<char>(0xe0 | (code >> 12));
-        bytes[count++] = static_cast<char>(0x80 | ((code >> 6) & 0x3f));
-    }
-    else
-    {
-        bytes[count++] = static_cast<char>(0xf0 | (code >> 18));
-        bytes[count++] = static_cast<char>(0x80 | ((code >> 12) & 0x3f));
-        bytes[count++] = static_cast<char>(0x80 | ((code >> 6) & 0x3f));
-    }
-    bytes[count++] = static_cast<char>(0x80 | (code & 0x3f));
-    text.append(bytes, count);
+    char bytes[8] = {};
+    juce::CharPointer_UTF8 writer(bytes);
+    writer.write(static_cast<juce::juce_wchar>(code));
+    text.append(bytes, static_cast<size_t>(writer.getAddress() - bytes));
 }
 
 // One pass over the UTF-8 bytes of a text, in the grammar of the header: true when the text is
