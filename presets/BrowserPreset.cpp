@@ -32,26 +32,26 @@ BrowserPreset makeFactoryEntry(int index)
     return entry;
 }
 
-BrowserPreset makeUserEntry(const juce::String& name)
+BrowserPreset makeUserEntry(const ListedFile& preset)
 {
     BrowserPreset entry;
-    entry.presetFile = getUserPresetFile(name);
+    entry.presetFile = preset.file;
     entry.key = userPresetKey(entry.presetFile);
-    entry.name = name;
+    entry.name = preset.name;
     entry.description = userPresetDescription;
     entry.preview = previewFromPresetFile(entry.presetFile);
     entry.pack = userPresetPack;
     return entry;
 }
 
-std::vector<BrowserPreset> buildLibraryEntries(const juce::StringArray& userPresetNames)
+std::vector<BrowserPreset> buildLibraryEntries(const std::vector<ListedFile>& userPresets)
 {
     std::vector<BrowserPreset> entries;
-    entries.reserve(static_cast<std::size_t>(factoryPresetCount + userPresetNames.size()));
+    entries.reserve(static_cast<std::size_t>(factoryPresetCount) + userPresets.size());
     for (int index = 0; index < factoryPresetCount; ++index)
         entries.push_back(makeFactoryEntry(index));
-    for (const auto& name : userPresetNames)
-        entries.push_back(makeUserEntry(name));
+    for (const auto& preset : userPresets)
+        entries.push_back(makeUserEntry(preset));
     return entries;
 }
 } // namespace quill

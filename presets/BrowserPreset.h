@@ -1,6 +1,7 @@
 #pragma once
 
 #include "presets/PresetPreview.h"
+#include "processor/UserFiles.h"
 
 #include <juce_core/juce_core.h>
 
@@ -39,11 +40,11 @@ juce::String userPresetKey(const juce::File& presetFile);
 // preview and no key outside that range.
 BrowserPreset makeFactoryEntry(int index);
 
-// The entry of a user preset listed under `name` (see listUserPresets), with the preview of its
-// file; the empty preview when the file cannot give one.
-BrowserPreset makeUserEntry(const juce::String& name);
+// The entry of a listed user preset (see listUserPresetFiles), with the preview of its file; the
+// empty preview when the file cannot give one.
+BrowserPreset makeUserEntry(const ListedFile& preset);
 
 // The whole library in its order: the 110 factory rows in table order, then the user presets in
 // the given order.
-std::vector<BrowserPreset> buildLibraryEntries(const juce::StringArray& userPresetNames);
+std::vector<BrowserPreset> buildLibraryEntries(const std::vector<ListedFile>& userPresets);
 } // namespace quill

@@ -1,5 +1,6 @@
 #include "presets/FavoritesFile.h"
 
+#include "processor/UserFileLock.h"
 #include "processor/UserFiles.h"
 
 #include <filesystem>
@@ -10,14 +11,17 @@ namespace quill
 {
 namespace
 {
+bool isFavoritesDocument(const std::unique_ptr<juce::XmlElement>& document)
+{
+    return document != nullptr && document->getTagName().equalsIgnoreCase(favoritesRootTag);
+}
+
 // The document when the file reads as favorites: a bounded, regular, whole XML file whose root
 // is the favorites root, ignoring case.
 std::unique_ptr<juce::XmlElement> readFavoritesDocument(const juce::File& favoritesFile)
 {
     auto document = readUserXmlFile(favoritesFile);
-    if (document == nullptr || !document->getTagName().equalsIgnoreCase(favoritesRootTag))
-        return nullptr;
-    return document;
+    return isFavoritesDocument(document) ? std::move(document) : nullptr;
 }
 
 // The child that stands for `key`: it carries a "key" attribute equal to it, case included.
@@ -79,11 +83,18 @@ void applyFavorites(std::vector<BrowserPreset>& entries, const juce::File& favor
 
 bool toggleFavoriteKey(const juce::File& favoritesFile, const juce::String& key)
 {
-    if (favoritesFile == juce::File())
+    if (favoritesFile == juce::File() || !ensureFolderExists(favoritesFile.getParentDirectory()))
         return false;
 
-    auto document = readFavoritesDocument(favoritesFile);
-    if (document == nullptr)
+    const UserFileLock lock(favoritesFile.getSiblingFile(favoritesLockFileName));
+    if (!lock.isHeld())
+        return false;
+
+    auto reading = readUserXml(favoritesFile);
+    if (reading.outcome == UserFileRead::failed)
+        return false; // out of descriptors, no permission: the file may well hold favorites
+    auto document = std::move(reading.document);
+    if (!isFavoritesDocument(document))
     {
         if (somethingStandsAt(favoritesFile) && !moveAside(favoritesFile))
             return false;
@@ -102,8 +113,6 @@ bool toggleFavoriteKey(const juce::File& favoritesFile, const juce::String& key)
     else
         document->createNewChildElement(favoriteTag)->setAttribute(favoriteKeyAttribute, key);
 
-    if (!ensureFolderExists(favoritesFile.getParentDirectory()))
-        return false;
     return writeUserXmlFile(*document, favoritesFile);
 }
 } // namespace quill

@@ -13,6 +13,8 @@
 namespace quill
 {
 inline constexpr const char* favoritesFileName = "PresetFavorites.xml";
+// Beside the favorites file: the lock that toggles take (see UserFileLock). Hidden, empty, kept.
+inline constexpr const char* favoritesLockFileName = ".PresetFavorites.lock";
 inline constexpr const char* favoritesRootTag = "QUILLSTREAMFavorites";
 inline constexpr const char* favoriteTag = "preset";
 inline constexpr const char* favoriteKeyAttribute = "key";
@@ -37,9 +39,13 @@ void applyFavorites(std::vector<BrowserPreset>& entries, const juce::File& favor
 
 // Flips one key in the file: removes its first occurrence, or appends it as a new "preset"
 // child, and replaces the file whole. The file's other children, and its root as spelled, are
-// kept. A file standing at that name that does not read as favorites is moved aside to a free
+// kept. The read, the change and the write hold the lock of favoritesLockFileName beside the
+// file, so that toggles of other instances, in this process or another, never write a star
+// away. What stands at that name and is no favorites file (not a regular file, larger than 1
+// MiB, or read whole and no document with the favorites root) is moved aside to a free
 // "PresetFavorites.backup*.xml" name first, never overwritten. False when nothing could be saved
-// (no product folder, the folder cannot be made, the old file cannot be moved aside, or the
-// write failed); the favorites then stand as they were.
+// (no product folder, the folder cannot be made, the lock is not had in time, the file cannot be
+// read, since what it holds is then unknown, the old file cannot be moved aside, or the write
+// failed); the favorites then stand as they were.
 bool toggleFavoriteKey(const juce::File& favoritesFile, const juce::String& key);
 } // namespace quill

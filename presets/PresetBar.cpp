@@ -83,20 +83,34 @@ void PresetBar::fillPresetMenu()
         if (const auto name = processor.getFactoryPresetName(row); name.isNotEmpty())
             selector.addItem(name, row + firstFactoryId);
 
-    userPresetNames = listUserPresets();
-    if (!userPresetNames.isEmpty())
+    userPresets = listUserPresetFiles();
+    if (!userPresets.empty())
     {
         selector.addSeparator();
         selector.addSectionHeading("USER");
-        for (int j = 0; j < userPresetNames.size(); ++j)
-            if (userPresetNames[j].isNotEmpty())
-                selector.addItem(userPresetNames[j], firstUserId + j);
+        for (int j = 0; j < static_cast<int>(userPresets.size()); ++j)
+            selector.addItem(userPresets[static_cast<size_t>(j)].name, firstUserId + j);
     }
 
     // By number: after the user list changed it may name another preset, so callers outside the
     // constructor refresh the display (or select the right item) right after.
     if (rememberedId > 0)
         selector.setSelectedId(rememberedId, juce::dontSendNotification);
+}
+
+juce::File PresetBar::userPresetFileOf(int j) const
+{
+    return j >= 0 && j < static_cast<int>(userPresets.size())
+               ? userPresets[static_cast<size_t>(j)].file
+               : juce::File();
+}
+
+int PresetBar::userPresetIndexOf(const juce::String& name) const
+{
+    for (size_t j = 0; j < userPresets.size(); ++j)
+        if (userPresets[j].name == name)
+            return static_cast<int>(j);
+    return -1;
 }
 
 void PresetBar::refreshPresetDisplay()
@@ -118,8 +132,8 @@ void PresetBar::refreshPresetDisplay()
         if (selector.getItemText(i) != name)
             continue;
         const int id = selector.getItemId(i);
-        const auto itemKey =
-            id < firstUserId ? factoryPresetKey(name) : userPresetKey(getUserPresetFile(name));
+        const auto itemKey = id < firstUserId ? factoryPresetKey(name)
+                                              : userPresetKey(userPresetFileOf(id - firstUserId));
         if (key.isEmpty() || key == itemKey)
             matchingId = id;
     }
@@ -145,8 +159,7 @@ void PresetBar::loadChosenPreset()
     if (id >= firstUserId)
     {
         const int j = id - firstUserId;
-        const bool loaded = j < userPresetNames.size() &&
-                            processor.loadUserPreset(getUserPresetFile(userPresetNames[j]));
+        const bool loaded = processor.loadUserPreset(userPresetFileOf(j));
         if (!loaded)
         {
             shownText = {};

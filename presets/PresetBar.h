@@ -1,10 +1,12 @@
 #pragma once
 
 #include "look/MessageBoxes.h"
+#include "processor/UserFiles.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <vector>
 
 class QuillstreamProcessor;
 
@@ -36,7 +38,7 @@ private:
 //
 // The selector shows the processor's current preset, with " *" while the sound departs from it.
 // Its items are the 110 factory presets under "FACTORY" (ids 1..110) and the user's presets under
-// "USER" (ids 1000 + j, in the order of userPresetNames); choosing one, an arrow key or "<" / ">"
+// "USER" (ids 1000 + j, in the order of userPresets); choosing one, an arrow key or "<" / ">"
 // loads it through the processor. SAVE asks for a name and saves the sound as a user preset,
 // asking before it replaces one. Opening the selector opens the preset library over the editor.
 //
@@ -76,6 +78,10 @@ private:
     static constexpr int firstUserId = 1000;
 
     void fillPresetMenu();
+    // The listed file of user item j; invalid past the list.
+    juce::File userPresetFileOf(int j) const;
+    // The place in the list of the user preset named exactly `name`; -1 when none is.
+    int userPresetIndexOf(const juce::String& name) const;
     void loadChosenPreset();
     void stepPreset(int delta);
 
@@ -111,7 +117,7 @@ private:
     int lastChosenId = 0;
     juce::String shownText; // what refreshPresetDisplay last showed, and for which preset key
     juce::String shownKey;
-    juce::StringArray userPresetNames; // as listed at the last fill; j is the item 1000 + j
+    std::vector<ListedFile> userPresets; // as listed at the last fill; j is the item 1000 + j
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PresetBar)
 };

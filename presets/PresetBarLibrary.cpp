@@ -46,7 +46,7 @@ void PresetBar::openBrowser()
     refreshPresetDisplay();
 
     // Every portrait is made here, before the library exists: it starts no engine of its own.
-    auto entries = buildLibraryEntries(userPresetNames);
+    auto entries = buildLibraryEntries(userPresets);
 
     auto currentKey = processor.getPresetBrowserKey();
     if (currentKey.isEmpty())

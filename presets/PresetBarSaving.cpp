@@ -90,7 +90,7 @@ void PresetBar::showSaveResult(int code, const juce::String& name)
 
     // The new file is listed now; select it without loading anything.
     fillPresetMenu();
-    if (const int j = userPresetNames.indexOf(sanitisePresetName(name)); j >= 0)
+    if (const int j = userPresetIndexOf(sanitisePresetName(name)); j >= 0)
     {
         lastChosenId = firstUserId + j;
         selector.setSelectedId(lastChosenId, juce::dontSendNotification);
@@ -108,6 +108,10 @@ juce::String PresetBar::presetSaveErrorText(int code, const juce::String& name)
         return "That name has no characters a file can be named with. Try letters, numbers, "
                "spaces or dashes.";
     case saveNameTooLong:
+        // Also a name within the characters whose file name would hold more bytes than the disk
+        // takes (64 characters of four bytes each do).
+        if (name.trim().length() <= longestPresetName)
+            return "That name is too long for a file name on this system.";
         return "That name is longer than " + juce::String(longestPresetName) + " characters.";
     case saveFolderUnavailable:
         return "The preset folder could not be created:\n" + presetFolder().getFullPathName();

@@ -90,25 +90,28 @@ LimitPair TempoLimitFollower::limitsForTempo(double tempo) const noexcept
 
 bool TempoLimitFollower::readAtTempo(double tempo, LimitPair& out) const noexcept
 {
-    // The values before and after the record. A writer publishes an odd record before it changes
-    // a value and the even one after: a value of that write seen before the record means the
-    // record read is that odd one or later (the value's store follows the odd publish), and an
-    // even record of that write means the values read after it are that write's or later. Values
-    // that stood still around an even record therefore belong to its tempo. All loads are acquire
-    // loads and every store a release store (the parameters store their values sequentially
-    // consistent), which is what both conclusions need.
-    const float slowBefore = slowRaw();
-    const float fastBefore = fastRaw();
-    GroupRecord record;
-    if (!group.tryRead(record) || (record.generation & 1u) != 0)
+    // The classic sequence lock: the group's generation before and after the values, and the
+    // values only when both are the same even generation. A writer publishes an odd record before
+    // it changes a value and the next even one after, and generations only grow, so no write can
+    // slip in between and leave the two reads equal (values that merely look the same around the
+    // record, as a write of B then A again leaves them, prove nothing).
+    // Orders: the record's words are acquire loads (SeqLockSlot), so the value loads that follow
+    // cannot move before the first record. The value loads are acquire loads, so the second
+    // record cannot move before them; and a value stored by a later write (the parameters store
+    // sequentially consistent, a release at least) synchronises with this load, which makes that
+    // write's odd record, published before the store, visible to the second read: it then
+    // differs from the first.
+    GroupRecord before;
+    if (!group.tryRead(before) || (before.generation & 1u) != 0)
         return false;
     const float slowBpm = slowRaw();
     const float fastBpm = fastRaw();
-    if (slowBpm != slowBefore || fastBpm != fastBefore)
+    GroupRecord after;
+    if (!group.tryRead(after) || after.generation != before.generation)
         return false;
 
-    out = {rescaleTempoLimit(slowBpm, record.tempo, tempo),
-           rescaleTempoLimit(fastBpm, record.tempo, tempo)};
+    out = {rescaleTempoLimit(slowBpm, before.tempo, tempo),
+           rescaleTempoLimit(fastBpm, before.tempo, tempo)};
     return true;
 }
 

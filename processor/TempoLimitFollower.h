@@ -28,9 +28,10 @@ using LimitPair = std::pair<float, float>;
 // - The group (the two raw values with `limitsTempo`): changed by one writer at a time (the
 //   processor's writers hold its state lock), between beginGroupWrite and endGroupWrite. The
 //   tempo travels to the readers through a SeqLockSlot together with a generation count that is
-//   odd while a writer changes the values; a reader takes the values only when they stood still
-//   around an even record (readAtTempo). A host or the user may still set one limit at any moment
-//   on any thread: such a single value is the limit from then on, at the group's tempo.
+//   odd while a writer changes the values; a reader takes the values only when the same even
+//   generation stood before and after them (readAtTempo, a sequence lock). A host or the user may
+//   still set one limit at any moment on any thread: such a single value is the limit from then on,
+//   at the group's tempo.
 // - The trackers belong to the message thread (the timer's follow step and the writers that run
 //   there). A host restore on its own thread never touches them: it hands the restored limits
 //   over through a second SeqLockSlot (handOver), and the message thread takes them before it
@@ -66,7 +67,8 @@ public:
     LimitPair limitsForTempo(double tempo) const noexcept;
 
     // [audio thread] The limits carried to the block's `tempo` into `out`; false, leaving `out`
-    // alone, while a writer is changing the group or a value moved during the read. Never waits.
+    // alone, while a writer is changing the group or a group write began during the read. Never
+    // waits.
     bool readAtTempo(double tempo, LimitPair& out) const noexcept;
 
     // [any thread] The raw values, a value that is not finite read as its default.

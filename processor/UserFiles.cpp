@@ -3,7 +3,11 @@
 #include "processor/AppDataFolder.h"
 #include "processor/QuillstreamProcessor.h"
 
+#include <algorithm>
+#include <optional>
 #include <random>
+#include <string>
+#include <unordered_map>
 
 #if JUCE_WINDOWS
 #ifndef NOMINMAX
@@ -12,6 +16,7 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -237,54 +242,111 @@ juce::String safeFileStem(const juce::String& name)
     return stem;
 }
 
-juce::File fileInFolder(const juce::File& folder, const juce::String& stem,
+namespace
+{
+// The folder's path, a separator and the file name, joined by hand: File::getChildFile reads a
+// leading "~" as a home folder and "../" as a step up, and a name is neither.
+juce::File fileNamedIn(const juce::File& folder, const juce::String& fileName)
+{
+    return juce::File(folder.getFullPathName() + juce::File::getSeparatorString() + fileName);
+}
+
+// Of two files of one name whose extensions differ only in case, whether `candidate` is the one
+// the name leads to rather than `current`: the exact spelling, else the lower spelling.
+bool leadsBefore(const juce::File& candidate, const juce::File& current,
+                 const juce::String& extension)
+{
+    const auto currentExtension = current.getFileExtension();
+    if (currentExtension == extension)
+        return false;
+    const auto candidateExtension = candidate.getFileExtension();
+    return candidateExtension == extension || candidateExtension.compare(currentExtension) < 0;
+}
+} // namespace
+
+juce::File fileInFolder(const juce::File& folder, const juce::String& name,
                         const juce::String& extension)
 {
-    const auto clean = safeFileStem(stem);
+    const auto clean = safeFileStem(name);
     if (folder == juce::File() || clean.isEmpty())
         return {};
 
-    // Joined by hand: File::getChildFile reads a leading "~" as a home folder and "../" as a
-    // step up, and a name is neither.
-    const juce::File file(folder.getFullPathName() + juce::File::getSeparatorString() + clean +
-                          extension);
+    const auto file = fileNamedIn(folder, clean + extension);
     if (file.getParentDirectory() != folder)
         return {};
 
-    if (!file.exists() && folder.isDirectory())
+    // A case variant of the extension is found through the listing, walked once at most.
+    std::optional<std::vector<ListedFile>> listing;
+    const auto listedUnder = [&](const juce::String& listedName)
     {
-        for (const auto& entry :
-             juce::RangedDirectoryIterator(folder, false, "*", juce::File::findFiles))
-        {
-            const auto& found = entry.getFile();
-            if (found.getFileNameWithoutExtension() == clean &&
-                found.getFileExtension().equalsIgnoreCase(extension))
-                return found;
-        }
+        if (!listing.has_value())
+            listing = listFiles(folder, extension);
+        for (const auto& listed : *listing)
+            if (listed.name == listedName)
+                return listed.file;
+        return juce::File();
+    };
+
+    // The name as it stands first: a listed name with characters that safeFileStem removes (a
+    // control character, a backslash where it separates nothing) names its own file, which may
+    // be another than the cleaned name's.
+    if (const auto asItStands = fileNamedIn(folder, name + extension);
+        name != clean && asItStands.getParentDirectory() == folder)
+    {
+        if (isRegularFile(asItStands))
+            return asItStands;
+        if (const auto listed = listedUnder(name); listed != juce::File())
+            return listed;
     }
+
+    if (isRegularFile(file))
+        return file;
+    if (const auto listed = listedUnder(clean); listed != juce::File())
+        return listed;
     return file;
 }
 
-juce::StringArray listFileStems(const juce::File& folder, const juce::String& extension)
+std::vector<ListedFile> listFiles(const juce::File& folder, const juce::String& extension)
 {
-    juce::StringArray stems;
+    std::vector<ListedFile> listed;
     if (!folder.isDirectory())
-        return stems;
+        return listed;
 
+    std::unordered_map<juce::String, std::size_t> placeOfName;
     for (const auto& entry :
          juce::RangedDirectoryIterator(folder, false, "*", juce::File::findFiles))
     {
         const auto& found = entry.getFile();
-        if (!found.getFileExtension().equalsIgnoreCase(extension) || !isRegularFile(found))
+        if (!found.getFileExtension().equalsIgnoreCase(extension))
+            continue;
+        // A name that is not UTF-8 comes back as text that spells other bytes: the path made of
+        // it names no regular file, and the name is not listed.
+        const auto name = found.getFileNameWithoutExtension();
+        if (safeFileStem(name).isEmpty() || !isRegularFile(found))
             continue;
 
-        const auto stem = found.getFileNameWithoutExtension();
-        if (fileInFolder(folder, stem, extension) == found)
-            stems.add(stem);
+        const auto [place, isNew] = placeOfName.try_emplace(name, listed.size());
+        if (isNew)
+            listed.push_back({name, found});
+        else if (auto& known = listed[place->second].file; leadsBefore(found, known, extension))
+            known = found;
     }
 
-    stems.sort(true);
-    return stems;
+    std::sort(listed.begin(), listed.end(),
+              [](const ListedFile& a, const ListedFile& b)
+              {
+                  const int ignoringCase = a.name.compareIgnoreCase(b.name);
+                  return ignoringCase != 0 ? ignoringCase < 0 : a.name.compare(b.name) < 0;
+              });
+    return listed;
+}
+
+juce::StringArray listFileStems(const juce::File& folder, const juce::String& extension)
+{
+    juce::StringArray names;
+    for (const auto& listed : listFiles(folder, extension))
+        names.add(listed.name);
+    return names;
 }
 
 bool fileNameFits(const juce::String& fileName)
@@ -302,35 +364,135 @@ bool ensureFolderExists(const juce::File& folder)
     return folder.isDirectory();
 }
 
-std::unique_ptr<juce::XmlElement> readUserXmlFile(const juce::File& file)
+namespace
 {
+#if JUCE_WINDOWS
+// The whole of a regular file of at most largestUserFileBytes into `data`, or why not.
+std::optional<UserFileRead> readWholeRegularFile(const juce::File& file, std::string& data)
+{
+    if (!file.exists() && !file.isSymbolicLink())
+        return UserFileRead::missing;
     if (!isRegularFile(file) || file.getSize() > largestUserFileBytes)
-        return nullptr;
+        return UserFileRead::notOurs;
 
     juce::FileInputStream input(file);
     if (!input.openedOk())
-        return nullptr;
+        return UserFileRead::failed;
 
     // Read from the open file to its end, never by its size: JUCE sizes an open file by its path,
     // which names the new file when a save replaced it since it was opened, and a whole old file
     // would be read cut to the new one's length. Up to one byte past the limit: a file that grew
     // after the size check is refused as well.
-    juce::MemoryBlock data;
     char buffer[16384];
-    while (static_cast<juce::int64>(data.getSize()) <= largestUserFileBytes)
+    while (static_cast<juce::int64>(data.size()) <= largestUserFileBytes)
     {
         const int count = input.read(buffer, static_cast<int>(sizeof(buffer)));
         if (count <= 0)
             break;
         data.append(buffer, static_cast<size_t>(count));
     }
-    if (input.getStatus().failed() ||
-        static_cast<juce::int64>(data.getSize()) > largestUserFileBytes)
-        return nullptr;
+    if (input.getStatus().failed())
+        return UserFileRead::failed;
+    return std::nullopt;
+}
+#else
+// Closes a descriptor when it goes out of scope.
+class OpenDescriptor
+{
+public:
+    explicit OpenDescriptor(int openedDescriptor) : descriptor(openedDescriptor) {}
+    ~OpenDescriptor()
+    {
+        if (descriptor >= 0)
+            ::close(descriptor);
+    }
+    OpenDescriptor(const OpenDescriptor&) = delete;
+    OpenDescriptor& operator=(const OpenDescriptor&) = delete;
+
+    const int descriptor;
+};
+
+UserFileRead outcomeOfFailedOpen(int error)
+{
+    switch (error)
+    {
+    case ENOENT:
+    case ENOTDIR:
+        return UserFileRead::missing;
+    case ELOOP: // links that lead round in a circle
+    case ENXIO: // a socket
+        return UserFileRead::notOurs;
+    default: // no permission, no descriptor left, an input error: the file may be ours
+        return UserFileRead::failed;
+    }
+}
+
+// The whole of a regular file of at most largestUserFileBytes into `data`, or why not. The
+// checks look at the opened file, never at the path again: whatever is put at the path meanwhile
+// is not what is read. Opened without blocking: a pipe would wait for a writer.
+std::optional<UserFileRead> readWholeRegularFile(const juce::File& file, std::string& data)
+{
+    const auto path = file.getFullPathName();
+    if (path.isEmpty())
+        return UserFileRead::missing;
+
+    const OpenDescriptor input(::open(path.toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (input.descriptor < 0)
+        return outcomeOfFailedOpen(errno);
+
+    struct stat info
+    {
+    };
+    if (::fstat(input.descriptor, &info) != 0)
+        return UserFileRead::failed;
+    if (!S_ISREG(info.st_mode) || info.st_size > largestUserFileBytes)
+        return UserFileRead::notOurs;
+
+    // To the end of the open file, never by its size: a file that grew after the check is
+    // refused as well, read up to one byte past the limit.
+    data.reserve(static_cast<size_t>(info.st_size) + 1);
+    char buffer[16384];
+    while (static_cast<juce::int64>(data.size()) <= largestUserFileBytes)
+    {
+        const auto count = ::read(input.descriptor, buffer, sizeof(buffer));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            return UserFileRead::failed;
+        if (count == 0)
+            break;
+        data.append(buffer, static_cast<size_t>(count));
+    }
+    return std::nullopt;
+}
+#endif
+} // namespace
+
+UserFileReading readUserXml(const juce::File& file)
+{
+    UserFileReading reading;
+    std::string data;
+    if (const auto refused = readWholeRegularFile(file, data))
+    {
+        reading.outcome = *refused;
+        return reading;
+    }
+    if (static_cast<juce::int64>(data.size()) > largestUserFileBytes)
+    {
+        reading.outcome = UserFileRead::notOurs;
+        return reading;
+    }
 
     // Only a whole document: a file cut short is not read as the part that survived.
-    return parseWholeXmlDocument(
-        juce::String::createStringFromData(data.getData(), static_cast<int>(data.getSize())));
+    reading.document = parseWholeXmlDocument(
+        juce::String::createStringFromData(data.data(), static_cast<int>(data.size())));
+    reading.outcome = reading.document != nullptr ? UserFileRead::parsed : UserFileRead::notOurs;
+    return reading;
+}
+
+std::unique_ptr<juce::XmlElement> readUserXmlFile(const juce::File& file)
+{
+    return readUserXml(file).document;
 }
 
 bool writeUserXmlFile(const juce::XmlElement& document, const juce::File& target)

@@ -5,6 +5,7 @@
 #include <juce_core/juce_core.h>
 
 #include <memory>
+#include <vector>
 
 // The files that the user keeps in the product's folder (presets, shapes): where they live, how a
 // name becomes a file that stays inside its folder, how they are listed, read and written.
@@ -30,15 +31,36 @@ juce::File productSubfolder(const juce::String& name);
 // ("", ".", ".."), which name no file of their own.
 juce::String safeFileStem(const juce::String& name);
 
-// The file stem + extension directly inside folder. Invalid when the folder is invalid or the
-// stem is unusable (see safeFileStem). When no file of exactly that name exists but one whose
-// extension differs only in case does, that file: it is the one a listing shows under the stem.
-juce::File fileInFolder(const juce::File& folder, const juce::String& stem,
+// The file that a name with the extension stands for directly inside folder. Invalid when the
+// folder is invalid or the name is unusable (see safeFileStem). A name as a listing shows it leads
+// to the file listed under it, whatever characters it holds (see listFiles); any other name is
+// cleaned by safeFileStem first. When no regular file of exactly that name exists but one whose
+// extension differs only in case does, that file: it is the one a listing shows under the name
+// (found in one walk of the folder).
+juce::File fileInFolder(const juce::File& folder, const juce::String& name,
                         const juce::String& extension);
 
-// The stems of the regular files directly in folder whose extension equals extension, ignoring
-// case, sorted ignoring case; only names that fileInFolder leads back to the same file. Empty
-// when the folder does not exist.
+// One file of a listing: the name it is shown under (its file name without the extension) and the
+// file itself.
+struct ListedFile
+{
+    juce::String name;
+    juce::File file;
+};
+
+// The regular files directly in folder whose extension equals extension, ignoring case, and
+// whose names can be read, one per name, sorted by name ignoring case; fileInFolder leads each
+// name back to its file. Empty when the folder does not exist. One walk of the folder, whatever
+// the names.
+// A name can be read when the text it is shown under names the same file again and shows
+// something: its bytes are UTF-8 (the walk turns them into text, and a path made from text that
+// does not spell the same bytes names no file), and safeFileStem keeps something of it (not only
+// white space, dots and control characters). Control characters and separators of other
+// systems do not keep a name from being listed. Of files whose names differ only in the case of
+// the extension, the exact spelling is listed, else the lowest spelling in byte order.
+std::vector<ListedFile> listFiles(const juce::File& folder, const juce::String& extension);
+
+// The names of listFiles, in its order.
 juce::StringArray listFileStems(const juce::File& folder, const juce::String& extension);
 
 // Whether writeUserXmlFile can write a file of this name: the name of the scratch file it writes
@@ -49,9 +71,31 @@ bool fileNameFits(const juce::String& fileName);
 // exist as a folder (a file stands in its way, no permission).
 bool ensureFolderExists(const juce::File& folder);
 
-// The parsed document of a user file; nullptr when the file is not a regular file, is larger than
-// largestUserFileBytes, cannot be read or is not one whole XML document by the rules of
-// parseWholeXmlDocument.
+// What reading a user file came to.
+enum class UserFileRead
+{
+    parsed,  // one whole document, which the reading holds
+    missing, // nothing stands at the name (or a folder on its path is missing)
+    notOurs, // what stands there is no document of ours: not a regular file once opened, larger
+             // than largestUserFileBytes, or not one whole XML document by the rules of
+             // parseWholeXmlDocument
+    failed,  // it could not be opened or read to its end (no permission, no file descriptor left,
+             // an input error): what it holds is unknown
+};
+
+struct UserFileReading
+{
+    UserFileRead outcome = UserFileRead::missing;
+    std::unique_ptr<juce::XmlElement> document; // set when parsed
+};
+
+// Reads a user file without ever waiting: the file is opened without blocking (a pipe or a device
+// swapped in for the file at any moment is refused, never waited on), checked through the open
+// descriptor to be a regular file of at most largestUserFileBytes, then read from that descriptor
+// to its end and parsed.
+UserFileReading readUserXml(const juce::File& file);
+
+// The parsed document of a user file (see readUserXml); nullptr unless it was parsed.
 std::unique_ptr<juce::XmlElement> readUserXmlFile(const juce::File& file);
 
 // Writes the document (XML declaration, CR LF line ends, long attribute lists wrapped) to a new

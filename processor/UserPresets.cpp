@@ -36,6 +36,11 @@ juce::StringArray listUserPresets()
     return listFileStems(presetFolder(), userPresetExtension);
 }
 
+std::vector<ListedFile> listUserPresetFiles()
+{
+    return listFiles(presetFolder(), userPresetExtension);
+}
+
 SaveResult checkSaveTarget(const juce::String& name, const juce::File& folder,
                            juce::String& cleaned, const juce::String& extension)
 {

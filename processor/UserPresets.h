@@ -1,6 +1,10 @@
 #pragma once
 
+#include "processor/UserFiles.h"
+
 #include <juce_core/juce_core.h>
+
+#include <vector>
 
 class QuillstreamProcessor;
 
@@ -43,6 +47,10 @@ bool userPresetExists(const juce::String& name);
 
 // The names of the preset files in the preset folder, sorted ignoring case.
 juce::StringArray listUserPresets();
+
+// The preset files in the preset folder with the names they are listed under, in that order (see
+// listFiles).
+std::vector<ListedFile> listUserPresetFiles();
 
 // The checks of a save before anything is written, in the order of the codes' precedence: the
 // trimmed name too long, nothing usable left after cleaning (the cleaned name goes to `cleaned`),

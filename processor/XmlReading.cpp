@@ -1,8 +1,11 @@
 #include "processor/XmlReading.h"
 
 #include <cstring>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace
@@ -38,12 +41,41 @@ int digitValue(char c, bool hex)
     return -1;
 }
 
+bool isSurrogate(char32_t code)
+{
+    return code >= 0xd800 && code <= 0xdfff;
+}
+
+void appendUtf8(std::string& text, char32_t code)
+{
+    char bytes[8] = {};
+    juce::CharPointer_UTF8 writer(bytes);
+    writer.write(static_cast<juce::juce_wchar>(code));
+    text.append(bytes, static_cast<size_t>(writer.getAddress() - bytes));
+}
+
 // One pass over the UTF-8 bytes of a text, in the grammar of the header: true when the text is
 // one whole document within the limits. Iterative, so that no text can walk it down the stack.
+// On the way it decodes the references of attribute values (see the header) into the text that
+// JUCE's parser is to read.
 class WholeDocumentCheck
 {
 public:
-    WholeDocumentCheck(const char* textBegin, const char* textEnd) : p(textBegin), end(textEnd) {}
+    WholeDocumentCheck(const char* textBegin, const char* textEnd)
+        : p(textBegin), end(textEnd), copiedUpTo(textBegin)
+    {
+    }
+
+    // After passes(): the text with its attribute values decoded, or nothing when no reference
+    // was decoded (the text is then the one checked).
+    std::optional<std::string> textForParser()
+    {
+        if (!decodedAny)
+            return std::nullopt;
+        decoded.append(copiedUpTo, end);
+        copiedUpTo = end;
+        return std::move(decoded);
+    }
 
     bool passes()
     {
@@ -56,7 +88,8 @@ public:
                 return false; // cut short
             if (*p == '&')
             {
-                if (!readReference())
+                char32_t ignored = 0;
+                if (!readReference(ignored))
                     return false;
             }
             else if (*p != '<')
@@ -192,20 +225,8 @@ private:
                 return false;
 
             const char quote = *p++;
-            for (;;)
-            {
-                if (p == end)
-                    return false;
-                if (*p == quote)
-                {
-                    ++p;
-                    break;
-                }
-                if (*p != '&')
-                    ++p;
-                else if (!readReference())
-                    return false;
-            }
+            if (!readAttributeValue(quote))
+                return false;
         }
     }
 
@@ -222,16 +243,66 @@ private:
         return true;
     }
 
+    // After the opening quote: the value, up to and past its closing quote. Its references are
+    // decoded into the parser's text, but for those that JUCE has to see as references: '&', the
+    // quote itself and a lone surrogate. JUCE copies the value read so far at each of those; the
+    // copies are counted.
+    bool readAttributeValue(char quote)
+    {
+        const char* const valueBegin = p;
+        size_t bytesSavedInValue = 0; // by the references decoded so far in this value
+        for (;;)
+        {
+            if (p == end)
+                return false;
+            if (*p == quote)
+            {
+                ++p;
+                return true;
+            }
+            if (*p != '&')
+            {
+                ++p;
+                continue;
+            }
+
+            const char* const referenceBegin = p;
+            char32_t code = 0;
+            if (!readReference(code))
+                return false;
+            if (code == U'&' || code == static_cast<char32_t>(quote) || isSurrogate(code))
+            {
+                referenceCopyBytes +=
+                    static_cast<size_t>(referenceBegin - valueBegin) - bytesSavedInValue;
+                if (referenceCopyBytes > static_cast<size_t>(mostXmlReferenceCopyBytes))
+                    return false;
+                continue;
+            }
+
+            decoded.append(copiedUpTo, referenceBegin);
+            const auto characterBegin = decoded.size();
+            appendUtf8(decoded, code);
+            bytesSavedInValue +=
+                static_cast<size_t>(p - referenceBegin) - (decoded.size() - characterBegin);
+            copiedUpTo = p;
+            decodedAny = true;
+        }
+    }
+
     // At '&': one of the five predefined entities, or a character reference to a character that
-    // UTF-8 can hold. The digit counts are the most JUCE's parser reads without an error.
-    bool readReference()
+    // UTF-8 can hold; its character into `code`. The digit counts are the most JUCE's parser
+    // reads without an error.
+    bool readReference(char32_t& code)
     {
         ++p;
-        for (const char* entity : {"amp;", "lt;", "gt;", "quot;", "apos;"})
+        static constexpr std::pair<const char*, char32_t> entities[] = {
+            {"amp;", U'&'}, {"lt;", U'<'}, {"gt;", U'>'}, {"quot;", U'"'}, {"apos;", U'\''}};
+        for (const auto& [entity, character] : entities)
         {
             if (startsWith(entity))
             {
                 p += std::strlen(entity);
+                code = character;
                 return true;
             }
         }
@@ -244,23 +315,28 @@ private:
             ++p;
 
         const int mostDigits = hex ? 8 : 12;
-        juce::uint64 code = 0;
+        juce::uint64 value = 0;
         int digits = 0;
         for (; p != end && *p != ';'; ++p)
         {
-            const int value = digitValue(*p, hex);
-            if (value < 0 || ++digits > mostDigits)
+            const int digit = digitValue(*p, hex);
+            if (digit < 0 || ++digits > mostDigits)
                 return false;
-            code = code * (hex ? 16u : 10u) + static_cast<juce::uint64>(value);
+            value = value * (hex ? 16u : 10u) + static_cast<juce::uint64>(digit);
         }
         if (p == end || digits == 0)
             return false;
         ++p;
-        return code != 0 && code <= 0x10ffff;
+        code = static_cast<char32_t>(value);
+        return value != 0 && value <= 0x10ffff;
     }
 
     const char* p;
     const char* const end;
+    std::string decoded;    // the parser's text up to copiedUpTo, once a reference was decoded
+    const char* copiedUpTo; // the first byte of the text not yet in `decoded`
+    bool decodedAny = false;
+    size_t referenceCopyBytes = 0;      // see mostXmlReferenceCopyBytes
     std::vector<std::string_view> open; // names of the open elements, innermost last
     std::unordered_set<std::string_view> names;
 };
@@ -275,11 +351,17 @@ std::unique_ptr<juce::XmlElement> parseWholeXmlDocument(const juce::String& text
     // JUCE's parser steps over a multi-byte character by its first byte alone, so a broken
     // sequence could swallow a quote or a '<' that the check saw.
     const auto* utf8 = text.toRawUTF8();
-    if (!juce::CharPointer_UTF8::isValidString(utf8, static_cast<int>(bytes)) ||
-        !WholeDocumentCheck(utf8, utf8 + bytes).passes())
+    if (!juce::CharPointer_UTF8::isValidString(utf8, static_cast<int>(bytes)))
+        return {};
+    WholeDocumentCheck check(utf8, utf8 + bytes);
+    if (!check.passes())
         return {};
 
-    juce::XmlDocument document(text);
+    const auto decoded = check.textForParser();
+    juce::XmlDocument document(
+        decoded.has_value()
+            ? juce::String::fromUTF8(decoded->data(), static_cast<int>(decoded->size()))
+            : text);
     auto element = document.getDocumentElement();
     if (element == nullptr || document.getLastParseError().isNotEmpty())
         return {};

@@ -20,7 +20,7 @@ TEST_F(LibraryEntries, ListTheFactoryRowsInTableOrderThenTheUsersPresets)
     ASSERT_EQ(processor.saveUserPreset("My Groove"), saveSucceeded);
     ASSERT_TRUE(presetFolder().getChildFile("Broken.QuillstreamPreset").replaceWithText("junk"));
 
-    const auto entries = quill::buildLibraryEntries(listUserPresets());
+    const auto entries = quill::buildLibraryEntries(listUserPresetFiles());
     ASSERT_EQ(entries.size(), static_cast<std::size_t>(factoryPresetCount + 2));
 
     for (int i = 0; i < factoryPresetCount; ++i)

@@ -4,7 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <functional>
+#include <thread>
+#include <vector>
 
 namespace
 {
@@ -248,4 +257,160 @@ TEST_F(FavoritesFile, NeverLandsAtTheRootWithoutAnApplicationDataFolder)
     EXPECT_FALSE(quill::toggleFavoriteKey(quill::favoritesFileLocation(), "factory:Init"));
     EXPECT_TRUE(quill::readFavoriteKeys(quill::favoritesFileLocation()).isEmpty());
     EXPECT_EQ(atRoot.exists(), wasThere);
+}
+
+namespace
+{
+// Lets the process open `spare` more files than it holds now, while it lives: a lower limit
+// than the descriptors in use would not keep those from working, only new ones.
+class DescriptorLimit
+{
+public:
+    explicit DescriptorLimit(int spare)
+    {
+        ::getrlimit(RLIMIT_NOFILE, &previous);
+        const int lowestFree = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        ::close(lowestFree);
+        rlimit limited = previous;
+        limited.rlim_cur = static_cast<rlim_t>(lowestFree + spare);
+        isSet = lowestFree >= 0 && ::setrlimit(RLIMIT_NOFILE, &limited) == 0;
+    }
+    ~DescriptorLimit() { ::setrlimit(RLIMIT_NOFILE, &previous); }
+
+    DescriptorLimit(const DescriptorLimit&) = delete;
+    DescriptorLimit& operator=(const DescriptorLimit&) = delete;
+
+    bool isSet = false;
+
+private:
+    rlimit previous{};
+};
+
+// The toggle in a child process that may not read the favorites file: as a user without the
+// permission (root reads everything, so root's child becomes "nobody"), in a folder where it may
+// still rename and create files. Whether the toggle reported success.
+bool toggleWithoutReadPermission(const juce::File& favorites, const juce::String& key)
+{
+    const auto folder = favorites.getParentDirectory().getFullPathName();
+    ::chmod(folder.toRawUTF8(), 0777);
+    ::chmod(favorites.getFullPathName().toRawUTF8(), 0);
+    const pid_t child = ::fork();
+    if (child == 0)
+    {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(3);
+        ::_exit(quill::toggleFavoriteKey(favorites, key) ? 1 : 0);
+    }
+    int status = -1;
+    ::waitpid(child, &status, 0);
+    ::chmod(favorites.getFullPathName().toRawUTF8(), 0644);
+    ::chmod(folder.toRawUTF8(), 0755);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_NE(WEXITSTATUS(status), 3) << "could not become another user";
+    return WEXITSTATUS(status) != 0;
+}
+} // namespace
+
+TEST_F(FavoritesFile, AToggleThatCannotReadTheFileLeavesItAndItsStarsAsTheyWere)
+{
+    const juce::String stars = "<QUILLSTREAMFavorites><preset key=\"factory:Init\"/>"
+                               "<preset key=\"factory:Tape Drift\"/></QUILLSTREAMFavorites>";
+    struct Case
+    {
+        const char* what;
+        std::function<bool()> toggle; // whether it reported success
+    };
+    const auto underLimit = [this](int spare)
+    {
+        return [this, spare]
+        {
+            const DescriptorLimit limit(spare);
+            EXPECT_TRUE(limit.isSet);
+            return quill::toggleFavoriteKey(favorites(), "factory:Init");
+        };
+    };
+    const Case cases[] = {
+        {"no file descriptor left", underLimit(0)},
+        {"one file descriptor left", underLimit(1)},
+        {"no permission to read it",
+         [this] { return toggleWithoutReadPermission(favorites(), "factory:Init"); }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        writeFavorites(stars);
+        EXPECT_FALSE(c.toggle());
+        EXPECT_EQ(text(), stars);
+        EXPECT_TRUE(backups().isEmpty());
+
+        auto entries = entriesWithKeys({"factory:Init", "factory:Tape Drift", "factory:Other"});
+        quill::applyFavorites(entries, favorites());
+        EXPECT_EQ(favoriteFlags(entries), std::vector<bool>({true, true, false}));
+        for (const auto& backup : backups())
+            backup.deleteFile();
+    }
+}
+
+TEST_F(FavoritesFile, TogglesOfTwoProcessesOrTwoThreadsAtOnceKeepEveryStar)
+{
+    // Every toggle flushes the file to the disk; in memory, where there is such a folder, the
+    // 1,200 toggles take a fraction of a second instead of ten.
+    const auto inMemory =
+        juce::File("/dev/shm")
+            .getNonexistentChildFile(
+                "quill-favorites-" + juce::String(static_cast<int>(::getpid())), "", false);
+    const bool useMemory = inMemory.createDirectory().wasOk();
+    const ScopedEnvironmentVariable fastConfigHome(
+        "XDG_CONFIG_HOME", (useMemory ? inMemory : base).getFullPathName().toStdString());
+
+    constexpr int togglesEach = 300;
+    // Each starts its own keys; every toggle adds a star.
+    const auto starAll = [this](const juce::String& prefix)
+    {
+        int failed = 0;
+        for (int i = 0; i < togglesEach; ++i)
+            failed += quill::toggleFavoriteKey(favorites(), prefix + juce::String(i)) ? 0 : 1;
+        return failed;
+    };
+
+    struct Case
+    {
+        const char* what;
+        bool processes;
+    };
+    for (const auto& c : {Case{"two processes", true}, Case{"two threads", false}})
+    {
+        SCOPED_TRACE(c.what);
+        favorites().deleteFile();
+        int failed = 0;
+        if (c.processes)
+        {
+            std::vector<pid_t> children;
+            for (const char* prefix : {"user:a", "user:b"})
+            {
+                const pid_t child = ::fork();
+                if (child == 0)
+                    ::_exit(starAll(prefix) == 0 ? 0 : 1);
+                children.push_back(child);
+            }
+            for (const pid_t child : children)
+            {
+                int status = -1;
+                ::waitpid(child, &status, 0);
+                failed += WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : 1;
+            }
+        }
+        else
+        {
+            std::atomic<int> failures{0};
+            std::thread other([&] { failures += starAll("user:a"); });
+            failures += starAll("user:b");
+            other.join();
+            failed = failures.load();
+        }
+        EXPECT_EQ(failed, 0);
+        EXPECT_EQ(quill::readFavoriteKeys(favorites()).size(), 2 * togglesEach);
+    }
+    if (useMemory)
+        inMemory.deleteRecursively();
 }

@@ -37,7 +37,9 @@ TEST_F(PresetBarSaving, WordsEachRefusalAndFailure)
         {saveNameUnusable, "???",
          "That name has no characters a file can be named with. Try letters, numbers, spaces or "
          "dashes."},
-        {saveNameTooLong, "x", "That name is longer than 64 characters."},
+        {saveNameTooLong, juce::String::repeatedString("x", 65),
+         "That name is longer than 64 characters."},
+        {saveNameTooLong, "x", "That name is too long for a file name on this system."},
         {saveFolderUnavailable, "x", "The preset folder could not be created:\n" + folder},
         {saveWriteFailed, " Dri:ft? ",
          "The preset could not be written to:\n" + folder + "/Drift.QuillstreamPreset"},
@@ -145,6 +147,30 @@ TEST_F(PresetBarSaving, RefusesATooLongNameWithoutAskingToReplace)
     BarAccess::completeSave(*bar, stem + "bcdef");
     EXPECT_EQ(onlyWarning(), "That name is longer than 64 characters.");
     EXPECT_EQ(getUserPresetFile(stem).loadFileAsString(), before);
+}
+
+TEST_F(PresetBarSaving, SaysWhetherANameHasTooManyCharactersOrTooManyBytesForAFileName)
+{
+    // The file name holds 4 bytes a character, 18 of the extension and 26 of the scratch file
+    // written first: 52 such characters fit in 255 bytes, 53 do not.
+    const auto fourBytes = juce::String::fromUTF8("\xf0\x9f\x98\x80");
+    const juce::String tooManyCharacters = "That name is longer than 64 characters.";
+    const juce::String tooManyBytes = "That name is too long for a file name on this system.";
+    struct Case
+    {
+        int characters;
+        const juce::String* warning; // nullptr: saved
+    };
+    for (const auto& c : {Case{52, nullptr}, Case{53, &tooManyBytes}, Case{64, &tooManyBytes},
+                          Case{65, &tooManyCharacters}})
+    {
+        SCOPED_TRACE(c.characters);
+        boxes.shown.clear();
+        BarAccess::completeSave(*bar, juce::String::repeatedString(fourBytes, c.characters));
+        EXPECT_EQ(onlyWarning(), c.warning != nullptr ? *c.warning : juce::String());
+        EXPECT_EQ(boxes.shown.size(), c.warning != nullptr ? 1u : 0u);
+    }
+    EXPECT_EQ(listUserPresets(), juce::StringArray(juce::String::repeatedString(fourBytes, 52)));
 }
 
 TEST_F(PresetBarSaving, ReportsANameThatKeepsNoCharacter)

@@ -35,9 +35,12 @@ struct PresetBarTestAccess
     static juce::AlertWindow* saveDialog(PresetBar& b) { return b.saveDialog.getComponent(); }
     static int lastChosenId(const PresetBar& b) { return b.lastChosenId; }
     static const juce::String& shownText(const PresetBar& b) { return b.shownText; }
-    static const juce::StringArray& userPresetNames(const PresetBar& b)
+    static juce::StringArray userPresetNames(const PresetBar& b)
     {
-        return b.userPresetNames;
+        juce::StringArray names;
+        for (const auto& listed : b.userPresets)
+            names.add(listed.name);
+        return names;
     }
 
     static void fillPresetMenu(PresetBar& b) { b.fillPresetMenu(); }

@@ -4,6 +4,7 @@
 
 #include "processor/ShapeFiles.h"
 #include "processor/UserFiles.h"
+#include "tests/engine/AllocationCounter.h"
 #include "tests/processor/StateTestKit.h"
 #include "tests/processor/UserFolderFixture.h"
 
@@ -227,4 +228,58 @@ TEST(WholeXmlDocument, ReadsWhatJucesWriterWritesOfAnyText)
         ASSERT_NE(read, nullptr);
         EXPECT_TRUE(read->isEquivalentTo(&root, false));
     }
+}
+
+TEST(WholeXmlDocument, ReadsReferencesInOnePassAsJuceWouldAndBoundsWhatItLeavesToJuce)
+{
+    // A megabyte of references in one value: JUCE's parser regrows the value at each one, two
+    // allocations a reference, and takes seconds (half a minute in a fresh process).
+    const auto face = juce::String::fromUTF8("\xf0\x9f\x98\x80");
+    const auto faces = "<QUILLSTREAM presetName=\"" + repeated("&#x1F600;", 116000) + "\"/>";
+    ASSERT_LE(faces.size(), static_cast<size_t>(largestXmlTextBytes));
+    const auto text = juce::String::fromUTF8(faces.data(), static_cast<int>(faces.size()));
+    std::unique_ptr<juce::XmlElement> read;
+    {
+        const AllocationCounter allocations;
+        read = parseWholeXmlDocument(text);
+        EXPECT_LT(allocations.count(), 100);
+    }
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->getStringAttribute("presetName"), juce::String::repeatedString(face, 116000));
+
+    // Each value reads as JUCE reads it from the text as it stands.
+    const char* const values[] = {
+        R"(v="caf&#233; &#x1F600;&#128512;")",
+        R"(v="a&amp;b&quot;c&apos;d&lt;e&gt;f")",
+        R"(v='a&amp;b&quot;c&apos;d')",
+        R"(v="&#38;&#x26;&#34;&#39;&#60;&#62;")",
+        R"(v='&#38;&#34;&#39;')",
+        R"(v="line&#10;break&#13;&#10;tab&#9;end&#x7f;&#1;")",
+        R"(v="&#xD800;&#xDFFF;x")",
+        R"(v="plain" w="&amp;&amp;&#65;&amp;")",
+    };
+    for (const char* attributes : values)
+    {
+        SCOPED_TRACE(attributes);
+        const auto document =
+            juce::String("<R ") + attributes + "><c k=\"&#233;\">t&#233;&#10;x</c></R>";
+        const auto ours = parseWholeXmlDocument(document);
+        const auto juces = juce::XmlDocument::parse(document);
+        ASSERT_NE(ours, nullptr);
+        ASSERT_NE(juces, nullptr);
+        EXPECT_TRUE(ours->isEquivalentTo(juces.get(), false));
+        EXPECT_EQ(ours->getChildElement(0)->getAllSubText(),
+                  juces->getChildElement(0)->getAllSubText());
+    }
+
+    // What must stay a reference for JUCE ('&' and the value's quote) is bounded by the copies
+    // JUCE makes at each: a few in short values pass, many behind a long value do not.
+    std::string manyShortValues = "<QUILLSTREAMFavorites>";
+    for (int i = 0; i < 2000; ++i)
+        manyShortValues += "<preset key=\"user:/home/me/Rock &amp; Roll &quot;" +
+                           std::to_string(i) + "&quot;.quillstreampreset\"/>";
+    manyShortValues += "</QUILLSTREAMFavorites>";
+    EXPECT_NE(parseWholeXmlDocument(juce::String(manyShortValues)), nullptr);
+    const auto longValue = "<R v=\"" + std::string(900000, 'a') + repeated("&amp;", 20) + "\"/>";
+    EXPECT_EQ(parseWholeXmlDocument(juce::String(longValue)), nullptr);
 }

@@ -3,8 +3,15 @@
 #include "tests/processor/UserFolderFixture.h"
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -280,4 +287,126 @@ TEST_F(UserFiles, MeasuresANameInBytesWithTheScratchFilesAdditions)
     juce::XmlElement document("QuillShape");
     EXPECT_FALSE(writeUserXmlFile(document, tight));
     EXPECT_FALSE(tight.exists());
+}
+
+namespace
+{
+// Creates a file of the name's bytes as they are (control characters, bytes that are no UTF-8).
+void createFileNamedInBytes(const juce::File& folder, const std::string& fileName)
+{
+    std::ofstream(folder.getFullPathName().toStdString() + "/" + fileName) << "<x/>";
+}
+} // namespace
+
+TEST_F(UserFiles, ListsEveryFileWhoseNameCanBeReadAndLeadsEachNameBackToIt)
+{
+    const auto folder = base.getChildFile("Presets");
+    ASSERT_TRUE(folder.createDirectory());
+    const std::string extension = ".QuillstreamPreset";
+
+    struct Case
+    {
+        const char* what;
+        std::string stem;      // as the file system holds it
+        const char* extension; // as spelled
+        bool listed;
+        bool lookedUp = true; // fileInFolder walks the folder for some names: not all of them
+    };
+    std::vector<Case> cases = {
+        {"a name that safeFileStem keeps", "ab", ".QuillstreamPreset", true},
+        {"a control character, beside the name without it",
+         "a\x01"
+         "b",
+         ".QuillstreamPreset", true},
+        {"a backslash, which separates nothing here", "a\\b", ".QuillstreamPreset", true},
+        {"a tab and a line break", "Tab\there\n", ".QuillstreamPreset", true},
+        {"UTF-8 beyond ASCII", "Caf\xc3\xa9 \xf0\x9f\x98\x80", ".quillstreampreset", true},
+        {"a leading tilde", "~home", ".QuillstreamPreset", true},
+        {"bytes that are no UTF-8", "Bad\xff\xfe", ".QuillstreamPreset", false},
+        {"control characters only", "\x01\x02", ".QuillstreamPreset", false},
+        {"white space only", "  ", ".QuillstreamPreset", false},
+        {"dots only", "..", ".QuillstreamPreset", false},
+    };
+    // Many of each kind that made the listing slow or left names out.
+    for (int i = 0; i < 300; ++i)
+    {
+        const auto number = juce::String(i).paddedLeft('0', 4).toStdString();
+        const bool lookedUp = i < 10;
+        cases.push_back({"ordinary", "P" + number, ".QuillstreamPreset", true, lookedUp});
+        cases.push_back(
+            {"a lower-case extension", "L" + number, ".quillstreampreset", true, lookedUp});
+        cases.push_back(
+            {"a control character", "C\x02" + number, ".QuillstreamPreset", true, lookedUp});
+    }
+    for (const auto& c : cases)
+        createFileNamedInBytes(folder, c.stem + c.extension);
+
+    const auto names = listFileStems(folder, juce::String(extension));
+    std::set<std::string> listed;
+    for (const auto& name : names)
+        listed.insert(name.toStdString());
+    EXPECT_EQ(listed.size(), static_cast<size_t>(names.size())) << "each name once";
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.what) + ": " + testing::PrintToString(c.stem));
+        EXPECT_EQ(listed.count(c.stem), c.listed ? 1u : 0u);
+        if (c.listed && c.lookedUp && listed.count(c.stem) == 1)
+        {
+            EXPECT_EQ(fileInFolder(folder, juce::String::fromUTF8(c.stem.c_str()),
+                                   juce::String(extension))
+                          .getFullPathName()
+                          .toStdString(),
+                      folder.getFullPathName().toStdString() + "/" + c.stem + c.extension);
+        }
+    }
+    EXPECT_EQ(listed.size(), 3u * 300u + 6u);
+}
+
+TEST_F(UserFiles, AReaderNeverWaitsOnAPipeSwappedInForTheFile)
+{
+    // The file is replaced over and over, by a pipe that no one writes and by a regular file. A
+    // reader that checked the path and then opened it by the path waits for a writer for ever
+    // once the pipe comes between the two.
+    const auto target = base.getChildFile("Swapped.ext").getFullPathName().toStdString();
+    const auto pipeSource = base.getChildFile("pipe").getFullPathName().toStdString();
+    const auto fileSource = base.getChildFile("file").getFullPathName().toStdString();
+    const auto putFileInPlace = [&]
+    {
+        std::ofstream(fileSource) << "<x/>";
+        return std::rename(fileSource.c_str(), target.c_str()) == 0;
+    };
+    ASSERT_TRUE(putFileInPlace());
+
+    const pid_t reader = ::fork();
+    ASSERT_GE(reader, 0);
+    if (reader == 0)
+    {
+        for (int i = 0; i < 20000; ++i)
+        {
+            const auto read = readUserXmlFile(juce::File(target));
+            if (read != nullptr && !read->hasTagName("x"))
+                ::_exit(2);
+        }
+        ::_exit(0);
+    }
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    int status = 0;
+    pid_t ended = 0;
+    while (ended == 0 && std::chrono::steady_clock::now() < deadline)
+    {
+        ASSERT_EQ(::mkfifo(pipeSource.c_str(), 0600), 0);
+        ASSERT_EQ(std::rename(pipeSource.c_str(), target.c_str()), 0);
+        ASSERT_TRUE(putFileInPlace());
+        ended = ::waitpid(reader, &status, WNOHANG);
+    }
+    if (ended == 0)
+    {
+        ::kill(reader, SIGKILL);
+        ::waitpid(reader, &status, 0);
+        FAIL() << "the reader waited on the pipe";
+    }
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "a read gave something else than the file";
 }
