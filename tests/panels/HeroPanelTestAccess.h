@@ -36,6 +36,7 @@ struct HeroPanelTestAccess
         plate->image = image;
         p.plate = std::move(plate);
         p.backdropCache.clear();
+        p.setOpaque(image.isValid());
     }
 };
 } // namespace quill
