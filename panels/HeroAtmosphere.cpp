@@ -280,8 +280,10 @@ void HeroAtmosphere::timerCallback()
     if (pictureStale)
         repaint(dirtyArea());
     else
-        for (const auto& area : changedItems)
-            repaint(area.getSmallestIntegerContainer().getIntersection(dirtyArea()));
+        for (const auto* areas : {&changedItems, &movedMotes})
+            for (const auto& area : *areas)
+                repaint(area.getSmallestIntegerContainer().getIntersection(dirtyArea()));
+    movedMotes.clear();
 }
 
 juce::uint8 HeroAtmosphere::glowAlpha() const noexcept
@@ -294,6 +296,7 @@ void HeroAtmosphere::advance(double dtSeconds)
     // Where the items were, to repaint them there as well when only they move.
     const double before = time;
     const auto trailBefore = trailArea();
+    const auto trailLookBefore = trailLook();
     const auto pulsesBefore = pulsesArea();
     const auto bandBefore = bandAlphas();
     const auto bandAreaBefore = bandArea();
@@ -322,11 +325,14 @@ void HeroAtmosphere::advance(double dtSeconds)
         return;
     }
 
+    // The motes are drawn over the picture at each paint: only the screen needs them again.
     for (const auto& mote : motes)
         for (const double t : {before, time})
             if (const auto area = moteArea(mote, static_cast<float>(t)); !area.isEmpty())
-                changedItems.add(area);
-    changedItems.add(trailBefore.getUnion(trailArea()));
+                movedMotes.add(area);
+    // A trail behind a bob that stands still keeps its look from tick to tick.
+    if (trailLookBefore != trailLook())
+        changedItems.add(trailBefore.getUnion(trailArea()));
     changedItems.add(pulsesBefore.getUnion(pulsesArea()));
     if (bandBefore != bandAlphas() || bandAreaBefore != bandArea())
         changedItems.add(bandAreaBefore.getUnion(bandArea()));
@@ -689,6 +695,27 @@ juce::Rectangle<float> HeroAtmosphere::trailArea() const
     return area;
 }
 
+std::vector<std::array<int, 4>> HeroAtmosphere::trailLook() const
+{
+    // Each light's place and radius to an eighth of a unit and its strength as a byte.
+    const float level = glowLevel(readings, beatFlash, time);
+    const auto colour = stateColour(readings.limited, readings.inRange);
+    std::vector<std::array<int, 4>> look;
+    look.reserve(trail.size());
+    for (const auto& point : trail)
+    {
+        const float p = std::clamp(point.age / trailLifeSeconds, 0.0f, 1.0f);
+        const float m = heroFieldMask(point.x, point.y);
+        if (m <= 0.01f)
+            continue;
+        look.push_back({juce::roundToInt(8.0f * point.x), juce::roundToInt(8.0f * point.y),
+                        juce::roundToInt(8.0f * 40.5f * (1.55f - 0.55f * p)),
+                        static_cast<int>(
+                            colour.withAlpha(0.16f * squared(1.0f - p) * level * m).getARGB())});
+    }
+    return look;
+}
+
 juce::Rectangle<float> HeroAtmosphere::pulsesArea() const
 {
     if (pulses.empty())
@@ -720,14 +747,15 @@ std::pair<juce::uint32, juce::uint32> HeroAtmosphere::bandAlphas() const
             colour.withAlpha(0.09f * strength).getARGB()};
 }
 
-void HeroAtmosphere::drawItems(juce::Graphics& g)
+void HeroAtmosphere::drawItems(juce::Graphics& g, bool withMotes)
 {
     const float level = glowLevel(readings, beatFlash, time);
     const auto colour = stateColour(readings.limited, readings.inRange);
     drawLimitBand(g, colour, level);
     drawPulses(g, colour, level);
     drawTrail(g, colour, level);
-    drawMotes(g, level);
+    if (withMotes)
+        drawMotes(g, level);
 }
 
 void HeroAtmosphere::drawDirect(juce::Graphics& g, float scale)
@@ -783,7 +811,7 @@ void HeroAtmosphere::updatePicture(float scale)
     juce::Graphics g(picture);
     g.addTransform(juce::AffineTransform::scale(scale).translated(
         static_cast<float>(-picturePixels.getX()), static_cast<float>(-picturePixels.getY())));
-    drawItems(g);
+    drawItems(g, false);
 }
 
 void HeroAtmosphere::copyGlow(juce::Rectangle<int> pixels)
@@ -830,7 +858,7 @@ void HeroAtmosphere::redrawItems(float scale)
                                                       static_cast<float>(-picturePixels.getY())));
     g.reduceClipRegion(pixels);
     g.addTransform(juce::AffineTransform::scale(scale));
-    drawItems(g);
+    drawItems(g, false);
 }
 
 void HeroAtmosphere::paint(juce::Graphics& g)
@@ -859,5 +887,8 @@ void HeroAtmosphere::paint(juce::Graphics& g)
                                                         static_cast<float>(picturePixels.getY()))
                          .scaled(1.0f / scale));
     }
+    // The motes, last as ever, straight onto the screen: they move on every tick, and each
+    // repaints only its own few pixels.
+    drawMotes(g, glowLevel(readings, beatFlash, time));
 }
 } // namespace quill

@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
 #include <span>
 #include <vector>
 
@@ -19,8 +20,9 @@ namespace quill
 // 0.14 of real time).
 //
 // Covers the whole hero and draws in its design units (1100 x 434). Message thread only: a 33 ms
-// timer reads the processor and the pendulum and repaints the part where anything can show. Lets
-// every click through; not opaque.
+// timer reads the processor and the pendulum and repaints what moved: the part where anything
+// can show when the glow moved, else only the motes, the trail, the rings and the band where
+// they were and are. Lets every click through; not opaque.
 class HeroAtmosphere : public juce::Component, private juce::Timer
 {
 public:
@@ -141,6 +143,8 @@ private:
     static juce::Point<float> motePosition(const Mote& mote, float t) noexcept;
     juce::Rectangle<float> moteArea(const Mote& mote, float t) const;
     juce::Rectangle<float> trailArea() const;
+    // What the trail shows: each light's place, radius and colour, as they draw.
+    std::vector<std::array<int, 4>> trailLook() const;
     juce::Rectangle<float> pulsesArea() const;
     juce::Rectangle<float> bandArea() const;
     // The band's two colours as drawn now (0, 0 when it is not drawn).
@@ -151,7 +155,8 @@ private:
     void copyGlow(juce::Rectangle<int> pixels);
     // The picture made again where the items moved since it was drawn (changedItems).
     void redrawItems(float scale);
-    void drawItems(juce::Graphics& g);
+    // The band, the rings, the trail and (unless told not to) the motes.
+    void drawItems(juce::Graphics& g, bool withMotes = true);
     void drawLimitBand(juce::Graphics& g, juce::Colour colour, float level);
     void drawPulses(juce::Graphics& g, juce::Colour colour, float level) const;
     void drawTrail(juce::Graphics& g, juce::Colour colour, float level) const;
@@ -176,6 +181,7 @@ private:
     float pictureScale = 0.0f;
     bool pictureStale = true; // set when the glow moved and by every change of size
     juce::RectangleList<float> changedItems; // where items moved since the picture was drawn
+    juce::RectangleList<float> movedMotes;   // where motes were and are, this tick
     double glowClock = -1.0;      // the clock the glow shows, -1 before the first tick
     juce::uint8 shownGlowAlpha = 0; // the glow's opacity as shown
     float shownGlowShift = 0.0f;    // its lean (7 x displacement) as shown
