@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # What an open editor costs: the share of one core that quillhost uses while the plug-in's window
 # stays open for N seconds, less the share of the same command without the window (the host's own
-# loop, and the audio when playing). Nothing playing and with a transport playing (factory preset
-# 2 at 120 BPM), collapsed and expanded, 1100 and 2200 wide. Each run is pinned to one core; the
-# figure of a case is the median of its runs.
+# loop, and the audio when playing), and the resident memory the window adds. Nothing playing
+# and with a transport playing (factory preset 2 at 120 BPM), collapsed and expanded, 1100 and
+# 2200 wide. Each run is pinned to one core; the figure of a case is the median of its runs.
 #
 #     scripts/editor-cpu.sh [--seconds N] [--runs R] [--core C] [--build DIR] [--bundle PATH]
 #                           [--quillhost PATH]
@@ -44,35 +44,38 @@ if [ -z "${DISPLAY:-}" ]; then
         --core "$core" --build "$build" --bundle "$bundle" --quillhost "$host"
 fi
 
-# One quillhost run pinned to the core; prints its share of a core.
+# One quillhost run pinned to the core; prints its share of a core and its resident MiB.
 share() {
     taskset -c "$core" "$host" --editor "$bundle" --seconds="$seconds" "$@" |
-        sed -n 's/^cpu: *\([0-9.]*\) %.*/\1/p'
+        sed -n -e 's/^cpu: *\([0-9.]*\) %.*/\1/p' -e 's/^memory: *\([0-9.]*\) MiB.*/\1/p' |
+        paste -sd' '
 }
 
-# The median of a case's runs.
+# The median of a case's runs (its share of a core), with the memory of that run.
 median() {
     local values=()
     for _ in $(seq "$runs"); do values+=("$(share "$@")"); done
-    printf '%s\n' "${values[@]}" | sort -g | awk '{ v[NR] = $1 } END {
-        if (NR % 2) print v[(NR + 1) / 2]; else printf "%.2f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+    printf '%s\n' "${values[@]}" | sort -g | awk '{ v[NR] = $0 } END { print v[int((NR + 1) / 2)] }'
 }
 
 echo "editor CPU in % of one core over $seconds s, core $core, median of $runs run(s)"
 echo "bundle: $bundle"
-printf '%-10s %-12s %8s %10s %8s\n' "transport" "window" "with" "without" "editor"
+printf '%-10s %-12s %8s %10s %8s %12s\n' "transport" "window" "with" "without" "editor" \
+    "editor MiB"
 for mode in still playing; do
     play=()
     [ "$mode" = playing ] && play=(--play --preset=2 --tempo=120)
-    without="$(median --no-window "${play[@]}")"
+    read -r without withoutMiB <<<"$(median --no-window "${play[@]}")"
     for size in "1100 collapsed" "1100 expanded" "2200 collapsed" "2200 expanded"; do
         set -- $size
         extra=()
         [ "$1" != 1100 ] && extra+=(--width="$1") # the editor opens 1100 wide
         [ "$2" = expanded ] && extra+=(--expanded)
         height=$([ "$2" = expanded ] && echo $(( $1 * 892 / 1100 )) || echo $(( $1 * 504 / 1100 )))
-        with="$(median "${extra[@]}" "${play[@]}")"
+        read -r with withMiB <<<"$(median "${extra[@]}" "${play[@]}")"
         net="$(awk -v a="$with" -v b="$without" 'BEGIN { printf "%.2f", a - b }')"
-        printf '%-10s %-12s %8s %10s %8s\n' "$mode" "$1 x $height" "$with" "$without" "$net"
+        mib="$(awk -v a="$withMiB" -v b="$withoutMiB" 'BEGIN { printf "%.1f", a - b }')"
+        printf '%-10s %-12s %8s %10s %8s %12s\n' "$mode" "$1 x $height" "$with" "$without" \
+            "$net" "$mib"
     done
 done

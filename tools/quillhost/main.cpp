@@ -394,6 +394,15 @@ double processCpuSeconds()
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
+// The process's resident memory now, in MiB (0 where /proc does not tell).
+double residentMiB()
+{
+    const auto status = juce::File("/proc/self/status").loadFileAsString();
+    const auto line = status.fromFirstOccurrenceOf("VmRSS:", false, false).upToFirstOccurrenceOf(
+        "\n", false, false);
+    return line.trim().getDoubleValue() / 1024.0; // kB
+}
+
 // Runs the message loop for `seconds` and reports the share of one core the whole process used
 // meanwhile: the plug-in's editor, its audio when playing, and the host's own loop.
 void measureCpu(double seconds, const char* what)
@@ -404,7 +413,8 @@ void measureCpu(double seconds, const char* what)
     const double wall = (juce::Time::getMillisecondCounterHiRes() - wallBefore) / 1000.0;
     const double cpu = processCpuSeconds() - cpuBefore;
     std::cout << "cpu:     " << juce::String(100.0 * cpu / wall, 2) << " % of one core over "
-              << juce::String(wall, 1) << " s, " << what << "\n";
+              << juce::String(wall, 1) << " s, " << what << "\n"
+              << "memory:  " << juce::String(residentMiB(), 1) << " MiB resident\n";
 }
 
 // A transport of --tempo playing the clicks of eight beats over and over, in real time, while
