@@ -101,8 +101,6 @@ def compare(before, after, tolerance, diff_path):
                     if mark is not None:
                         mark[4 * x:4 * x + 4] = b"\xff\x00\x00\xff"
         if marks is not None:
-            if mark is not None and a == b:
-                pass
             grey = bytearray(mark)
             for x in range(wa):
                 if grey[4 * x:4 * x + 4] != b"\xff\x00\x00\xff":
