@@ -245,6 +245,31 @@ void QuillstreamEditor::paint(juce::Graphics& g)
 
 void QuillstreamEditor::paintOverChildren(juce::Graphics& g)
 {
+    // The frame lies in a band along the window's edges: kept in device pixels as four strips,
+    // copied where a repaint reaches them (most repaints lie inside and reach none).
+    const int w = getWidth();
+    const int h = getHeight();
+    const float device = quill::PixelCache::deviceScale(g);
+    const float s = std::max(static_cast<float>(w) / static_cast<float>(quill::design::width), 1.0f);
+    const float band = std::ceil(10.0f * s * device + 2.0f) / device;
+    const auto fw = static_cast<float>(w);
+    const auto fh = static_cast<float>(h);
+    const std::array<juce::Rectangle<float>, 4> strips{
+        juce::Rectangle<float>(0.0f, 0.0f, fw, band),
+        juce::Rectangle<float>(0.0f, fh - band, fw, band),
+        juce::Rectangle<float>(0.0f, band, band, fh - 2.0f * band),
+        juce::Rectangle<float>(fw - band, band, band, fh - 2.0f * band)};
+    for (size_t i = 0; i < strips.size(); ++i)
+    {
+        const auto strip = strips[i].getIntersection(getLocalBounds().toFloat());
+        if (strip.isEmpty() || !g.clipRegionIntersects(strip.getSmallestIntegerContainer()))
+            continue;
+        frameStrips[i].paint(g, strip, [this](juce::Graphics& into) { drawFrame(into); });
+    }
+}
+
+void QuillstreamEditor::drawFrame(juce::Graphics& g) const
+{
     const auto w = static_cast<float>(getWidth());
     const auto h = static_cast<float>(getHeight());
     const float s = std::max(w / static_cast<float>(quill::design::width), 1.0f);

@@ -3,6 +3,7 @@
 #include "canvas/CanvasWindow.h"
 #include "editor/ExpandTab.h"
 #include "editor/HeaderBar.h"
+#include "look/PixelCache.h"
 #include "look/QuillLookAndFeel.h"
 #include "editor/StatusStrip.h"
 #include "panels/ControlDeck.h"
@@ -10,6 +11,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
 #include <memory>
 
 class QuillstreamProcessor;
@@ -104,6 +106,8 @@ private:
 
     void timerCallback() override;
 
+    // The bevelled frame with its inner shadow, over the whole window.
+    void drawFrame(juce::Graphics& g) const;
     void setExpanded(bool shouldExpand);
     void openCanvasWindow();
     // The tab's state and text and the deck's visibility, as `expanded` says.
@@ -122,6 +126,7 @@ private:
     quill::ControlDeck deck;
     quill::StatusStrip status;
     quill::ExpandTab expandTab;
+    std::array<quill::PixelCache, 4> frameStrips; // the frame: top, bottom, left, right
     bool expanded = false;
     bool helpFollowsFocus = false; // after Tab, until the pointer moves or a button is held
     juce::Point<float> lastMousePosition;

@@ -183,15 +183,6 @@ const char* findEmbeddedFile(const char* fileName, int& sizeInBytes)
     return nullptr;
 }
 
-juce::Rectangle<int> scenePixelArea(juce::Rectangle<float> designArea)
-{
-    const juce::Rectangle<int> pixels(juce::roundToInt(designArea.getX() * 3.0f),
-                                      juce::roundToInt(designArea.getY() * 3.0f),
-                                      juce::roundToInt(designArea.getWidth() * 3.0f),
-                                      juce::roundToInt(designArea.getHeight() * 3.0f));
-    return pixels.getIntersection({scenePictureWidth, scenePictureHeight});
-}
-
 juce::Image loadSceneImage(const char* fileName, juce::Rectangle<float> designArea)
 {
     int size = 0;
@@ -212,6 +203,18 @@ juce::Image loadSceneImage(const char* fileName, juce::Rectangle<float> designAr
     return decodeAndCrop(data, static_cast<size_t>(size), designArea);
 }
 
+juce::Image loadScenePart(const ScenePart& part)
+{
+    int size = 0;
+    const auto* data = findEmbeddedFile(part.fileName, size);
+    if (data == nullptr || size <= 4)
+        return {};
+    const auto picture = juce::ImageFileFormat::loadFrom(data, static_cast<size_t>(size));
+    if (picture.getBounds() != scenePixelArea(part.designArea()).withZeroOrigin())
+        return {};
+    return juce::SoftwareImageType().convert(picture);
+}
+
 std::shared_ptr<HeroPlate> sharedHeroPlate()
 {
     static juce::SpinLock lock;
@@ -220,7 +223,15 @@ std::shared_ptr<HeroPlate> sharedHeroPlate()
     if (auto live = plate.lock())
         return live;
     auto made = std::make_shared<HeroPlate>();
-    made->image = loadSceneImage("environment.png", {0.0f, 0.0f, 1100.0f, 434.0f});
+    int size = 0;
+    if (const auto* data = findEmbeddedFile(backdropAtDesignSizeFile, size); data != nullptr)
+    {
+        const auto picture = juce::ImageFileFormat::loadFrom(data, static_cast<size_t>(size));
+        if (picture.getBounds() == juce::Rectangle<int>(scenePictureWidth / 3, scenePictureHeight / 3))
+            made->image = juce::SoftwareImageType().convert(picture);
+    }
+    made->fullFrame = []
+    { return loadSceneImage(backdropFile, {0.0f, 0.0f, 1100.0f, 434.0f}); };
     plate = made;
     return made;
 }

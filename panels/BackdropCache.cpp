@@ -19,24 +19,36 @@ juce::Rectangle<int> BackdropCache::pixelSize(int width, int height, float scale
             static_cast<int>(std::nearbyint(static_cast<float>(height) * s))};
 }
 
-void BackdropCache::draw(juce::Graphics& g, const juce::Image& picture, juce::Rectangle<int> area)
+void BackdropCache::draw(juce::Graphics& g, const HeroPlate& plate, juce::Rectangle<int> area,
+                         const std::function<void(juce::Graphics&)>& over)
 {
+    const auto& picture = plate.image;
     const auto target = area.toFloat();
     const auto pixels = pixelSize(area.getWidth(), area.getHeight(),
                                   g.getInternalContext().getPhysicalPixelScaleFactor());
     if (pixels.isEmpty())
     {
         g.drawImage(picture, target);
+        if (over)
+            over(g);
         return;
     }
 
     if (!cache.isValid() || cache.getBounds() != pixels)
     {
-        cache = juce::Image(juce::Image::RGB, pixels.getWidth(), pixels.getHeight(), true,
-                            juce::SoftwareImageType());
-        juce::Graphics resample(cache);
-        resample.setImageResamplingQuality(juce::Graphics::highResamplingQuality);
-        resample.drawImage(picture, pixels.toFloat());
+        juce::Image source = picture;
+        if (picture.getBounds() != pixels && plate.fullFrame)
+            if (auto full = plate.fullFrame(); full.isValid())
+                source = std::move(full);
+        cache = resampleBackdrop(source, pixels.getWidth(), pixels.getHeight());
+        if (over)
+        {
+            juce::Graphics resample(cache);
+            resample.addTransform(juce::AffineTransform::translation(-target.getPosition()).scaled(
+                static_cast<float>(pixels.getWidth()) / target.getWidth(),
+                static_cast<float>(pixels.getHeight()) / target.getHeight()));
+            over(resample);
+        }
     }
     g.drawImage(cache, target);
 }

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "look/SceneImages.h"
+
 #include <juce_graphics/juce_graphics.h>
+
+#include <functional>
 
 namespace quill
 {
@@ -12,8 +16,12 @@ namespace quill
 class BackdropCache
 {
 public:
-    // Draws `picture` stretched over `area` (in the graphics context's units).
-    void draw(juce::Graphics& g, const juce::Image& picture, juce::Rectangle<int> area);
+    // Draws the plate's backdrop stretched over `area` (in the graphics context's units), with
+    // what `over` draws on it (in the same units) when given: kept in the cache as well. The
+    // plate's design-size picture serves a cache of that size as it is; any other size is
+    // resampled from the plate's full frame (or, without one, from the design-size picture).
+    void draw(juce::Graphics& g, const HeroPlate& plate, juce::Rectangle<int> area,
+              const std::function<void(juce::Graphics&)>& over = {});
 
     // Forgets the resampled picture; the next draw makes it again.
     void clear() { cache = {}; }

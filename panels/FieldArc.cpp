@@ -158,21 +158,58 @@ juce::Colour faded(juce::Colour colour, float strength, float alpha)
     return colour.withAlpha(strength * alpha);
 }
 
+// The faint ring the playback cursor runs on.
+void drawCursorRing(juce::Graphics& g)
+{
+    g.setColour(palette::frost.withAlpha(0.12f));
+    g.strokePath(arcPath(heroArc::slowEndAngle, heroArc::fastEndAngle, cursorRingOffset),
+                 juce::PathStrokeType(1.0f));
+}
+
+// Where the cursor sits and how it looks: its angle, colour and strength.
+struct CursorLook
+{
+    float angle = 0.0f;
+    juce::Colour colour;
+    float strength = 1.0f;
+    bool arrow = false; // the tempo lies off the arc: an arrow at its end
+};
+
+CursorLook cursorLook(const ArcScene& scene)
+{
+    const auto& c = scene.caption;
+    CursorLook look;
+    look.angle = scene.angle(c.bypassed ? c.referenceBpm : c.playbackBpm);
+    look.colour = c.rate < 1.0f - onTempoBand   ? palette::drag
+                  : c.rate > 1.0f + onTempoBand ? palette::rush
+                                                : palette::textPrimary;
+    look.strength = (c.bypassed || c.stopped) ? 0.24f : c.dry ? 0.42f : 1.0f;
+    look.arrow = !(c.bypassed || (c.rate >= 0.5f && c.rate <= 2.0f));
+    return look;
+}
+
+// What drawCursor covers of the arc from `from` to `to` on the cursor's ring, and of the dot,
+// tick and arrow at `angle`, with a margin for antialiasing.
+juce::Rectangle<float> cursorArea(float from, float to, float angle)
+{
+    const auto dot = arcPoint(angle, heroArc::radius + cursorRingOffset);
+    auto area = juce::Rectangle<float>(28.0f, 22.0f).withCentre(dot);
+    if (std::abs(to - from) >= 0.0001f)
+        area = area.getUnion(arcPath(from, to, cursorRingOffset).getBounds().expanded(2.0f));
+    return area.expanded(2.0f);
+}
+
 // The playback tempo on the outer ring, with an arrow at an end when it lies off the arc.
 void drawCursor(juce::Graphics& g, const ArcScene& scene)
 {
     const auto& c = scene.caption;
-    const float a = scene.angle(c.bypassed ? c.referenceBpm : c.playbackBpm);
-    const juce::Colour colour = c.rate < 1.0f - onTempoBand   ? palette::drag
-                                : c.rate > 1.0f + onTempoBand ? palette::rush
-                                                              : palette::textPrimary;
-    const float s = (c.bypassed || c.stopped) ? 0.24f : c.dry ? 0.42f : 1.0f;
+    const auto look = cursorLook(scene);
+    const float a = look.angle;
+    const juce::Colour colour = look.colour;
+    const float s = look.strength;
     const float ring = heroArc::radius + cursorRingOffset;
     const auto dot = arcPoint(a, ring);
 
-    g.setColour(palette::frost.withAlpha(0.12f));
-    g.strokePath(arcPath(heroArc::slowEndAngle, heroArc::fastEndAngle, cursorRingOffset),
-                 juce::PathStrokeType(1.0f));
     g.setColour(faded(colour, s, 0.5f));
     g.strokePath(arcPath(heroArc::topAngle, a, cursorRingOffset), juce::PathStrokeType(1.7f));
     g.setColour(faded(colour, s, 0.8f));
@@ -240,6 +277,7 @@ void drawGrips(juce::Graphics& g, const ArcScene& scene)
     }
 }
 
+// The playback readout, its caption and the reference tempo: the texts that follow the rate.
 void drawReadouts(juce::Graphics& g, fonts::Bank& bank, const ArcScene& scene)
 {
     const auto& c = scene.caption;
@@ -253,7 +291,11 @@ void drawReadouts(juce::Graphics& g, fonts::Bank& bank, const ArcScene& scene)
     drawCentredText(g, c.text, {420.0f, 32.0f, 260.0f, 16.0f});
     drawCentredText(g, FieldArc::referenceReadout(r.hostTempo, r.referenceBpm),
                     {470.0f, 75.0f, 160.0f, 14.0f});
+}
 
+void drawGripReadout(juce::Graphics& g, fonts::Bank& bank, const ArcScene& scene)
+{
+    const auto& r = scene.readings;
     const Grip grip = r.dragGrip != Grip::none ? r.dragGrip : r.hoverGrip;
     if (grip == Grip::none)
         return;
@@ -376,6 +418,41 @@ bool FieldArc::readingsChanged(const Readings& now, const Readings& last) noexce
            now.dragGrip != last.dragGrip || now.hoverIndex != last.hoverIndex;
 }
 
+bool FieldArc::layerReadingsChanged(const Readings& now, const Readings& last) noexcept
+{
+    return now.referenceBpm != last.referenceBpm || now.slowBpm != last.slowBpm ||
+           now.fastBpm != last.fastBpm || now.rushRoomMs != last.rushRoomMs ||
+           now.cycleCounter != last.cycleCounter || now.hoverGrip != last.hoverGrip ||
+           now.dragGrip != last.dragGrip || now.hoverIndex != last.hoverIndex;
+}
+
+juce::Rectangle<int> FieldArc::cursorChangeArea(const Readings& now, const Readings& last)
+{
+    const auto was = cursorLook(makeScene(last));
+    const auto is = cursorLook(makeScene(now));
+    juce::Rectangle<float> area;
+    if (was.colour == is.colour && was.strength == is.strength)
+        // The same ring from the top: only the stretch between the two ends changed.
+        area = cursorArea(was.angle, is.angle, was.angle)
+                   .getUnion(cursorArea(is.angle, is.angle, is.angle));
+    else
+        area = cursorArea(heroArc::topAngle, was.angle, was.angle)
+                   .getUnion(cursorArea(heroArc::topAngle, is.angle, is.angle));
+
+    const auto before = makeScene(last);
+    const auto after = makeScene(now);
+    const auto text = [](const ArcScene& scene)
+    {
+        const auto& c = scene.caption;
+        return FieldArc::playbackReadout(c) + "|" + c.text + "|" +
+               FieldArc::referenceReadout(scene.readings.hostTempo, scene.readings.referenceBpm) +
+               ((c.bypassed || c.stopped || c.dry) ? "|dim" : "|lit");
+    };
+    if (text(before) != text(after))
+        area = area.getUnion(readoutsArea().toFloat());
+    return area.getSmallestIntegerContainer().getIntersection(arcArea());
+}
+
 //==================================================================================================
 // The component
 
@@ -456,8 +533,13 @@ void FieldArc::timerCallback()
     const auto now = read();
     if (!readingsChanged(now, lastReadings))
         return;
+    // The limits, the steps or a hover change the arc itself; the rate and the transport only
+    // the cursor and the readouts.
+    if (layerReadingsChanged(now, lastReadings))
+        repaint(arcArea());
+    else
+        repaint(cursorChangeArea(now, lastReadings));
     lastReadings = now;
-    repaint(arcArea());
 }
 
 void FieldArc::mouseMove(const juce::MouseEvent& event)
@@ -542,13 +624,26 @@ void FieldArc::drawStepMarks(juce::Graphics& g, const Readings& readings) const
 void FieldArc::paint(juce::Graphics& g)
 {
     const auto scene = makeScene(read());
-    if (plate == nullptr || !plate->image.isValid())
-        drawTrack(g);
-    drawBands(g, scene);
-    drawTicks(g, *fontBank, scene);
-    drawStepMarks(g, scene.readings);
+    // What changes only with the limits, the steps and the pointer is kept in device pixels;
+    // the cursor and the readouts, which follow the rate, are drawn over it.
+    const bool withTrack = plate == nullptr || !plate->image.isValid();
+    if (layerReadingsChanged(scene.readings, layerReadings) || layerWithTrack != withTrack)
+        layer.clear();
+    layerReadings = scene.readings;
+    layerWithTrack = withTrack;
+    layer.paint(g, arcArea().toFloat(),
+                [&](juce::Graphics& into)
+                {
+                    if (withTrack)
+                        drawTrack(into);
+                    drawBands(into, scene);
+                    drawTicks(into, *fontBank, scene);
+                    drawStepMarks(into, scene.readings);
+                    drawCursorRing(into);
+                    drawGrips(into, scene);
+                    drawGripReadout(into, *fontBank, scene);
+                });
     drawCursor(g, scene);
-    drawGrips(g, scene);
     drawReadouts(g, *fontBank, scene);
 }
 } // namespace quill

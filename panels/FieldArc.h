@@ -1,6 +1,7 @@
 #pragma once
 
 #include "look/Fonts.h"
+#include "look/PixelCache.h"
 #include "look/SceneImages.h"
 #include "panels/HeroTempo.h"
 
@@ -20,7 +21,8 @@ namespace quill
 // an outer cursor ring with a readout and a caption.
 //
 // Covers the whole hero (1100 x 434 design units) and draws in those units. Message thread
-// only: a 33 ms timer repaints the arc's area when one of the values it shows has changed.
+// only: a 33 ms timer repaints the arc's area when one of the values it shows has changed, only
+// the cursor and the readouts when only those moved. The arc itself is kept in device pixels.
 // Writes only the two limit parameters, inside one change gesture per grip drag.
 class FieldArc : public juce::Component, private juce::Timer
 {
@@ -118,6 +120,18 @@ public:
     // Exact comparison of every value; a value that is not a number always counts as changed.
     static bool readingsChanged(const Readings& now, const Readings& last) noexcept;
 
+    // The same for the values the arc itself shows (limits, rush room, steps, grips, hover): the
+    // rest, the rate and the transport's state, move only the cursor and the readouts.
+    static bool layerReadingsChanged(const Readings& now, const Readings& last) noexcept;
+
+    // What a change from `last` to `now` of the values that are not the arc's own repaints: the
+    // cursor where it was and where it is (only the stretch of ring between when its look holds),
+    // and the readouts when one of their texts or their colour changed.
+    static juce::Rectangle<int> cursorChangeArea(const Readings& now, const Readings& last);
+
+    // The playback readout, its caption and the reference readout.
+    static juce::Rectangle<int> readoutsArea() noexcept { return {420, 7, 260, 82}; }
+
 private:
     friend struct FieldArcTestAccess;
 
@@ -136,6 +150,9 @@ private:
     Grip hoverGrip = Grip::none;
     int hoverIndex = -1;
     Readings lastReadings; // as at the last repaint the timer asked for
+    PixelCache layer;       // the arc without its cursor and readouts, in device pixels
+    Readings layerReadings; // what `layer` was drawn from
+    bool layerWithTrack = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(FieldArc)
 };

@@ -7,6 +7,7 @@
 #include "processor/QuillstreamProcessor.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 
@@ -276,18 +277,65 @@ void HeroAtmosphere::timerCallback()
     const double dt = frameSeconds(now, lastMs);
     lastMs = now;
     advance(dt);
-    repaint(dirtyArea());
+    if (pictureStale)
+        repaint(dirtyArea());
+    else
+        for (const auto* areas : {&changedItems, &movedMotes})
+            for (const auto& area : *areas)
+                repaint(area.getSmallestIntegerContainer().getIntersection(dirtyArea()));
+    movedMotes.clear();
+}
+
+juce::uint8 HeroAtmosphere::glowAlpha() const noexcept
+{
+    return juce::Colours::black.withAlpha(0.42f * glowLevel(readings, beatFlash, time)).getAlpha();
 }
 
 void HeroAtmosphere::advance(double dtSeconds)
 {
+    // Where the items were, to repaint them there as well when only they move.
+    const double before = time;
+    const auto trailBefore = trailArea();
+    const auto trailLookBefore = trailLook();
+    const auto pulsesBefore = pulsesArea();
+    const auto bandBefore = bandAlphas();
+    const auto bandAreaBefore = bandArea();
+
     readings = read();
     const double clockStep = readings.frozen ? dtSeconds * frozenClockRate : dtSeconds;
     time += clockStep;
-    pictureStale = true;
     updatePulses(clockStep);
     updateTrail(dtSeconds);
     beatFlash = pendulum.getBeatFlash();
+
+    // The glow drifts by less than a device pixel in a step of its clock: it is drawn anew once
+    // its clock has run a step, or at once when its brightness or its lean changed. In between
+    // only the items that moved are drawn again, over the glow as it was.
+    const auto alpha = glowAlpha();
+    const float shift = 7.0f * readings.displacement;
+    if (glowClock < 0.0 || time - glowClock >= glowClockStep || alpha != shownGlowAlpha ||
+        shift != shownGlowShift)
+    {
+        if (glowClock < 0.0 || time - glowClock >= glowClockStep)
+            glowClock = time;
+        shownGlowAlpha = alpha;
+        shownGlowShift = shift;
+        pictureStale = true;
+        changedItems.clear();
+        return;
+    }
+
+    // The motes are drawn over the picture at each paint: only the screen needs them again.
+    for (const auto& mote : motes)
+        for (const double t : {before, time})
+            if (const auto area = moteArea(mote, static_cast<float>(t)); !area.isEmpty())
+                movedMotes.add(area);
+    // A trail behind a bob that stands still keeps its look from tick to tick.
+    if (trailLookBefore != trailLook())
+        changedItems.add(trailBefore.getUnion(trailArea()));
+    changedItems.add(pulsesBefore.getUnion(pulsesArea()));
+    if (bandBefore != bandAlphas() || bandAreaBefore != bandArea())
+        changedItems.add(bandAreaBefore.getUnion(bandArea()));
 }
 
 void HeroAtmosphere::updatePulses(double clockStep)
@@ -377,19 +425,19 @@ void HeroAtmosphere::renderLayer()
                                .withCentre({550.0f * perUnitX, 262.0f * perUnitY}));
         g.reduceClipRegion(ellipse);
         g.setImageResamplingQuality(juce::Graphics::mediumResamplingQuality);
-        const float t = static_cast<float>(time);
+        const float t = static_cast<float>(glowClock);
         drawTexture(g, textureA, 0.013f * t, 1.2f,
                     {9.0f * std::sin(0.07f * t), 6.0f * std::cos(0.05f * t)}, 0.85f);
         drawTexture(g, textureB, -0.021f * t, 0.78f,
                     {7.0f * std::cos(0.09f * t), 5.0f * std::sin(0.06f * t)}, 0.55f);
     }
     multiplyLayerByMask();
-    layerTime = time;
+    layerTime = glowClock;
 }
 
 void HeroAtmosphere::updateGlow(float scale)
 {
-    const float shift = 7.0f * readings.displacement;
+    const float shift = shownGlowShift;
     if (glow.isValid() && glowTime == layerTime && glowShift == shift && glowScale == scale)
         return;
     glowTime = layerTime;
@@ -504,18 +552,36 @@ void HeroAtmosphere::updateGlow(float scale)
     }
 }
 
-void HeroAtmosphere::drawLimitBand(juce::Graphics& g, juce::Colour colour, float level) const
+void HeroAtmosphere::drawLimitBand(juce::Graphics& g, juce::Colour colour, float level)
 {
     if (!readings.inRange || !(level > 0.01f))
         return;
-    const auto band = arcPath(tempoToArcAngle(readings.slowBpm, readings.referenceBpm),
-                              tempoToArcAngle(readings.fastBpm, readings.referenceBpm), 0.0f);
+    // The band's outlines follow the limits only: stroked once for them, filled on every draw.
+    const float from = tempoToArcAngle(readings.slowBpm, readings.referenceBpm);
+    const float to = tempoToArcAngle(readings.fastBpm, readings.referenceBpm);
+    // Stroked as Graphics::strokePath strokes: as finely as the device pixels ask.
+    const float accuracy = g.getInternalContext().getPhysicalPixelScaleFactor();
+    if (from != bandFrom || to != bandTo || accuracy != bandAccuracy)
+    {
+        bandFrom = from;
+        bandTo = to;
+        bandAccuracy = accuracy;
+        const auto band = arcPath(from, to, 0.0f);
+        for (const auto& [thickness, outline] :
+             {std::pair{26.0f, &bandOutlineWide}, std::pair{13.0f, &bandOutlineNarrow}})
+        {
+            outline->clear();
+            juce::PathStrokeType(thickness, juce::PathStrokeType::curved,
+                                 juce::PathStrokeType::rounded)
+                .createStrokedPath(*outline, band, {}, accuracy);
+        }
+    }
     const float strength = (0.22f + 0.78f * readings.absDisplacement) * level;
-    for (const auto& [thickness, alpha] : {std::pair{26.0f, 0.05f}, std::pair{13.0f, 0.09f}})
+    for (const auto& [outline, alpha] :
+         {std::pair{&bandOutlineWide, 0.05f}, std::pair{&bandOutlineNarrow, 0.09f}})
     {
         g.setColour(colour.withAlpha(alpha * strength));
-        g.strokePath(band, juce::PathStrokeType(thickness, juce::PathStrokeType::curved,
-                                                juce::PathStrokeType::rounded));
+        g.fillPath(*outline);
     }
 }
 
@@ -558,10 +624,7 @@ void HeroAtmosphere::drawMotes(juce::Graphics& g, float level) const
     const float t = static_cast<float>(time);
     for (const auto& mote : motes)
     {
-        float y = std::fmod(mote.y - (3.0f + 9.0f * mote.depth) * t, heroHeight);
-        if (y < 0.0f)
-            y += heroHeight;
-        const float x = mote.x + 11.0f * mote.depth * std::sin(0.12f * mote.speed * t + mote.phase);
+        const auto [x, y] = motePosition(mote, t);
         const float m = heroFieldMask(x, y);
         if (m <= 0.02f)
             continue;
@@ -571,6 +634,14 @@ void HeroAtmosphere::drawMotes(juce::Graphics& g, float level) const
         g.setColour(palette::frost.withAlpha(alpha));
         g.fillEllipse(juce::Rectangle<float>(2.0f * radius, 2.0f * radius).withCentre({x, y}));
     }
+}
+
+juce::Point<float> HeroAtmosphere::motePosition(const Mote& mote, float t) noexcept
+{
+    float y = std::fmod(mote.y - (3.0f + 9.0f * mote.depth) * t, heroHeight);
+    if (y < 0.0f)
+        y += heroHeight;
+    return {mote.x + 11.0f * mote.depth * std::sin(0.12f * mote.speed * t + mote.phase), y};
 }
 
 juce::Rectangle<float> HeroAtmosphere::itemsArea() const
@@ -601,14 +672,90 @@ juce::Rectangle<float> HeroAtmosphere::itemsArea() const
     return area;
 }
 
-void HeroAtmosphere::drawItems(juce::Graphics& g) const
+juce::Rectangle<float> HeroAtmosphere::moteArea(const Mote& mote, float t) const
+{
+    const auto at = motePosition(mote, t);
+    if (heroFieldMask(at.x, at.y) <= 0.02f)
+        return {};
+    const float radius = 0.5f + 1.1f * mote.depth;
+    return juce::Rectangle<float>(2.0f * radius, 2.0f * radius).withCentre(at).expanded(1.0f);
+}
+
+juce::Rectangle<float> HeroAtmosphere::trailArea() const
+{
+    juce::Rectangle<float> area;
+    for (const auto& point : trail)
+    {
+        const float radius =
+            40.5f * (1.55f - 0.55f * std::clamp(point.age / trailLifeSeconds, 0.0f, 1.0f));
+        area = area.getUnion(juce::Rectangle<float>(2.0f * radius, 2.0f * radius)
+                                 .withCentre({point.x, point.y})
+                                 .expanded(1.0f));
+    }
+    return area;
+}
+
+std::vector<std::array<int, 4>> HeroAtmosphere::trailLook() const
+{
+    // Each light's place and radius to an eighth of a unit and its strength as a byte.
+    const float level = glowLevel(readings, beatFlash, time);
+    const auto colour = stateColour(readings.limited, readings.inRange);
+    std::vector<std::array<int, 4>> look;
+    look.reserve(trail.size());
+    for (const auto& point : trail)
+    {
+        const float p = std::clamp(point.age / trailLifeSeconds, 0.0f, 1.0f);
+        const float m = heroFieldMask(point.x, point.y);
+        if (m <= 0.01f)
+            continue;
+        look.push_back({juce::roundToInt(8.0f * point.x), juce::roundToInt(8.0f * point.y),
+                        juce::roundToInt(8.0f * 40.5f * (1.55f - 0.55f * p)),
+                        static_cast<int>(
+                            colour.withAlpha(0.16f * squared(1.0f - p) * level * m).getARGB())});
+    }
+    return look;
+}
+
+juce::Rectangle<float> HeroAtmosphere::pulsesArea() const
+{
+    if (pulses.empty())
+        return {};
+    // The newest ring is the smallest, the oldest the widest; rings are at most 3 units wide.
+    const float radius = 18.0f + 250.0f * std::clamp(pulses.back() / pulseLifeSeconds, 0.0f, 1.0f);
+    return juce::Rectangle<float>(2.0f * radius, 2.0f * radius).withCentre(pivot).expanded(3.0f);
+}
+
+juce::Rectangle<float> HeroAtmosphere::bandArea() const
+{
+    if (!readings.inRange)
+        return {};
+    return arcPath(tempoToArcAngle(readings.slowBpm, readings.referenceBpm),
+                   tempoToArcAngle(readings.fastBpm, readings.referenceBpm), 0.0f)
+        .getBounds()
+        .expanded(15.0f);
+}
+
+std::pair<juce::uint32, juce::uint32> HeroAtmosphere::bandAlphas() const
+{
+    // What drawLimitBand draws with: its two colours, or none.
+    const float level = glowLevel(readings, beatFlash, time);
+    if (!readings.inRange || !(level > 0.01f))
+        return {0, 0};
+    const auto colour = stateColour(readings.limited, readings.inRange);
+    const float strength = (0.22f + 0.78f * readings.absDisplacement) * level;
+    return {colour.withAlpha(0.05f * strength).getARGB(),
+            colour.withAlpha(0.09f * strength).getARGB()};
+}
+
+void HeroAtmosphere::drawItems(juce::Graphics& g, bool withMotes)
 {
     const float level = glowLevel(readings, beatFlash, time);
     const auto colour = stateColour(readings.limited, readings.inRange);
     drawLimitBand(g, colour, level);
     drawPulses(g, colour, level);
     drawTrail(g, colour, level);
-    drawMotes(g, level);
+    if (withMotes)
+        drawMotes(g, level);
 }
 
 void HeroAtmosphere::drawDirect(juce::Graphics& g, float scale)
@@ -619,7 +766,7 @@ void HeroAtmosphere::drawDirect(juce::Graphics& g, float scale)
         // One device pixel per glow pixel: JUCE copies it without resampling.
         const juce::Graphics::ScopedSaveState state(g);
         g.setImageResamplingQuality(juce::Graphics::mediumResamplingQuality);
-        g.setOpacity(0.42f * glowLevel(readings, beatFlash, time));
+        g.setOpacity(static_cast<float>(shownGlowAlpha) / 255.0f);
         g.drawImageTransformed(
             glow, juce::AffineTransform::translation(static_cast<float>(glowPixels.getX()),
                                                      static_cast<float>(glowPixels.getY()))
@@ -631,9 +778,13 @@ void HeroAtmosphere::drawDirect(juce::Graphics& g, float scale)
 void HeroAtmosphere::updatePicture(float scale)
 {
     if (!pictureStale && pictureScale == scale)
+    {
+        redrawItems(scale);
         return;
+    }
     pictureStale = false;
     pictureScale = scale;
+    changedItems.clear();
     updateGlow(scale);
 
     const auto bounds = (getLocalBounds().toFloat() * scale).getSmallestIntegerContainer();
@@ -654,33 +805,74 @@ void HeroAtmosphere::updatePicture(float scale)
     {
         // The glow at its opacity, as JUCE blends an image at an opacity onto clear pixels: each
         // premultiplied byte times (alpha + 1) / 256.
-        const auto alpha =
-            juce::Colours::black.withAlpha(0.42f * glowLevel(readings, beatFlash, time)).getAlpha();
-        const auto factor = static_cast<juce::uint32>(alpha) + 1u;
-        const juce::Image::BitmapData source(glow, juce::Image::BitmapData::readOnly);
-        const juce::Image::BitmapData target(picture, juce::Image::BitmapData::writeOnly);
-        const auto at = glowPixels.getPosition() - picturePixels.getPosition();
-        const auto bytes = static_cast<std::size_t>(4 * glowPixels.getWidth());
-        for (int y = 0; y < glowPixels.getHeight(); ++y)
-        {
-            const auto* in = source.getLinePointer(y);
-            auto* out = target.getPixelPointer(at.x, at.y + y);
-            for (std::size_t i = 0; i < bytes; ++i)
-                out[i] = static_cast<juce::uint8>((in[i] * factor) >> 8);
-        }
+        copyGlow(glowPixels);
     }
 
     juce::Graphics g(picture);
     g.addTransform(juce::AffineTransform::scale(scale).translated(
         static_cast<float>(-picturePixels.getX()), static_cast<float>(-picturePixels.getY())));
-    drawItems(g);
+    drawItems(g, false);
+}
+
+void HeroAtmosphere::copyGlow(juce::Rectangle<int> pixels)
+{
+    // The glow at its opacity, as JUCE blends an image at an opacity onto clear pixels: each
+    // premultiplied byte times (alpha + 1) / 256.
+    const auto area = pixels.getIntersection(glowPixels).getIntersection(picturePixels);
+    if (area.isEmpty())
+        return;
+    const auto factor = static_cast<juce::uint32>(shownGlowAlpha) + 1u;
+    const juce::Image::BitmapData source(glow, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData target(picture, juce::Image::BitmapData::writeOnly);
+    const auto from = area.getPosition() - glowPixels.getPosition();
+    const auto to = area.getPosition() - picturePixels.getPosition();
+    const auto bytes = static_cast<std::size_t>(4 * area.getWidth());
+    for (int y = 0; y < area.getHeight(); ++y)
+    {
+        const auto* in = source.getPixelPointer(from.x, from.y + y);
+        auto* out = target.getPixelPointer(to.x, to.y + y);
+        for (std::size_t i = 0; i < bytes; ++i)
+            out[i] = static_cast<juce::uint8>((in[i] * factor) >> 8);
+    }
+}
+
+void HeroAtmosphere::redrawItems(float scale)
+{
+    if (changedItems.isEmpty() || !picture.isValid())
+        return;
+    // The picture's pixels where items moved: the glow copied again, the items drawn over it.
+    juce::RectangleList<int> pixels;
+    for (const auto& area : changedItems)
+        pixels.add((area * scale).getSmallestIntegerContainer().getIntersection(picturePixels));
+    changedItems.clear();
+    if (pixels.isEmpty())
+        return;
+    for (const auto& area : pixels)
+    {
+        picture.clear(area - picturePixels.getPosition());
+        if (glow.isValid())
+            copyGlow(area);
+    }
+    juce::Graphics g(picture);
+    g.addTransform(juce::AffineTransform::translation(static_cast<float>(-picturePixels.getX()),
+                                                      static_cast<float>(-picturePixels.getY())));
+    g.reduceClipRegion(pixels);
+    g.addTransform(juce::AffineTransform::scale(scale));
+    drawItems(g, false);
 }
 
 void HeroAtmosphere::paint(juce::Graphics& g)
 {
     if (!layer.isValid() || !mask.isValid())
         return;
-    if (time != layerTime)
+    if (glowClock < 0.0)
+    {
+        // Painted before its first tick: the glow as the readings stand.
+        glowClock = time;
+        shownGlowAlpha = glowAlpha();
+        shownGlowShift = 7.0f * readings.displacement;
+    }
+    if (glowClock != layerTime)
         renderLayer();
 
     const float scale =
@@ -695,5 +887,8 @@ void HeroAtmosphere::paint(juce::Graphics& g)
                                                         static_cast<float>(picturePixels.getY()))
                          .scaled(1.0f / scale));
     }
+    // The motes, last as ever, straight onto the screen: they move on every tick, and each
+    // repaints only its own few pixels.
+    drawMotes(g, glowLevel(readings, beatFlash, time));
 }
 } // namespace quill

@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
 #include <span>
 #include <vector>
 
@@ -19,8 +20,9 @@ namespace quill
 // 0.14 of real time).
 //
 // Covers the whole hero and draws in its design units (1100 x 434). Message thread only: a 33 ms
-// timer reads the processor and the pendulum and repaints the part where anything can show. Lets
-// every click through; not opaque.
+// timer reads the processor and the pendulum and repaints what moved: the part where anything
+// can show when the glow moved, else only the motes, the trail, the rings and the band where
+// they were and are. Lets every click through; not opaque.
 class HeroAtmosphere : public juce::Component, private juce::Timer
 {
 public:
@@ -65,6 +67,9 @@ public:
     static constexpr float pulseLifeSeconds = 0.85f; // of the backdrop's clock
     static constexpr float trailLifeSeconds = 0.45f; // of real time
     static constexpr float frozenClockRate = 0.14f;
+    // Seconds of the backdrop's clock between two renders of the glow's drift: it moves by less
+    // than a device pixel in that time (some 9 units a second at the hero's edges, less inside).
+    static constexpr double glowClockStep = 0.1;
 
     // The pendulum must be the hero's and outlive the backdrop; the processor too.
     HeroAtmosphere(QuillstreamProcessor& processor, const PendulumDisplay& pendulum);
@@ -133,8 +138,26 @@ private:
     void drawDirect(juce::Graphics& g, float scale);
     // Where the band, the rings, the trail and the motes can draw this tick, in hero units.
     juce::Rectangle<float> itemsArea() const;
-    void drawItems(juce::Graphics& g) const;
-    void drawLimitBand(juce::Graphics& g, juce::Colour colour, float level) const;
+    // Where one of them draws now (a mote at the clock `t`), with a margin for antialiasing;
+    // empty where it draws nothing.
+    static juce::Point<float> motePosition(const Mote& mote, float t) noexcept;
+    juce::Rectangle<float> moteArea(const Mote& mote, float t) const;
+    juce::Rectangle<float> trailArea() const;
+    // What the trail shows: each light's place, radius and colour, as they draw.
+    std::vector<std::array<int, 4>> trailLook() const;
+    juce::Rectangle<float> pulsesArea() const;
+    juce::Rectangle<float> bandArea() const;
+    // The band's two colours as drawn now (0, 0 when it is not drawn).
+    std::pair<juce::uint32, juce::uint32> bandAlphas() const;
+    // The glow's opacity now, as a byte.
+    juce::uint8 glowAlpha() const noexcept;
+    // The glow at its opacity into the picture over `pixels` (device pixels).
+    void copyGlow(juce::Rectangle<int> pixels);
+    // The picture made again where the items moved since it was drawn (changedItems).
+    void redrawItems(float scale);
+    // The band, the rings, the trail and (unless told not to) the motes.
+    void drawItems(juce::Graphics& g, bool withMotes = true);
+    void drawLimitBand(juce::Graphics& g, juce::Colour colour, float level);
     void drawPulses(juce::Graphics& g, juce::Colour colour, float level) const;
     void drawTrail(juce::Graphics& g, juce::Colour colour, float level) const;
     void drawMotes(juce::Graphics& g, float level) const;
@@ -156,7 +179,14 @@ private:
     juce::Image picture;                // the whole backdrop in device pixels, see updatePicture
     juce::Rectangle<int> picturePixels; // where `picture` lies, in device pixels from the origin
     float pictureScale = 0.0f;
-    bool pictureStale = true; // set by every tick and every change of size
+    bool pictureStale = true; // set when the glow moved and by every change of size
+    juce::RectangleList<float> changedItems; // where items moved since the picture was drawn
+    juce::RectangleList<float> movedMotes;   // where motes were and are, this tick
+    double glowClock = -1.0;      // the clock the glow shows, -1 before the first tick
+    juce::uint8 shownGlowAlpha = 0; // the glow's opacity as shown
+    float shownGlowShift = 0.0f;    // its lean (7 x displacement) as shown
+    juce::Path bandOutlineWide, bandOutlineNarrow; // the band's strokes as outlines
+    float bandFrom = 0.0f, bandTo = 0.0f, bandAccuracy = 0.0f; // what they were stroked for
     std::vector<Mote> motes;
     std::vector<TrailPoint> trail; // newest first
     std::vector<float> pulses;     // ages in seconds of the clock, newest first

@@ -124,6 +124,16 @@ HeroPanel::HeroPanel(QuillstreamProcessor& quillProcessor)
 
     morphSlider.setName("Morph effect amount");
     morphSlider.setTooltip("Effect amount, 0 to 100%.");
+
+    // The atmosphere and the pendulum repaint what lies over them many times a second: the
+    // columns keep their last picture and copy it until they change themselves.
+    // With its picture the backdrop covers the whole panel: nothing behind it needs painting.
+    setOpaque(plate != nullptr && plate->image.isValid());
+
+    // The pendulum keeps its picture too and draws anew only where it swings.
+    for (juce::Component* kept : std::initializer_list<juce::Component*>{
+             &dragTitle, &dragCaption, &rushTitle, &rushCaption, &slowKnob, &fastKnob, &pendulum})
+        kept->setBufferedToImage(true);
 }
 
 HeroPanel::~HeroPanel() = default;
@@ -157,10 +167,16 @@ void HeroPanel::resized()
 
 void HeroPanel::paint(juce::Graphics& g)
 {
-    // Without the picture the field arc draws its own track.
+    // Without the picture the field arc draws its own track. With it, the texts go into the
+    // cached backdrop, drawn over it once per size.
     if (plate != nullptr && plate->image.isValid())
-        backdropCache.draw(g, plate->image, getLocalBounds());
+        backdropCache.draw(g, *plate, getLocalBounds(), drawTexts);
+    else
+        drawTexts(g);
+}
 
+void HeroPanel::drawTexts(juce::Graphics& g)
+{
     g.setColour(palette::textMuted);
     g.setFont(fonts::regular(10.0f));
     g.drawText("0%", juce::Rectangle<int>(384, 365, 40, 16), juce::Justification::centredLeft,

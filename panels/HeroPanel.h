@@ -41,6 +41,8 @@ private:
     friend struct HeroPanelTestAccess;
 
     void updateMorphReadout();
+    // The MORPH caption and the ends of its scale.
+    static void drawTexts(juce::Graphics& g);
 
     // Declaration order is construction order: the attachments after the sliders they bind (so
     // they go first), the pendulum before the atmosphere that follows it.
@@ -65,7 +67,8 @@ private:
     HeroAtmosphere atmosphere;
     QuillstreamProcessor& processor;
     std::shared_ptr<HeroPlate> plate;
-    BackdropCache backdropCache; // the plate resampled to the panel's size in device pixels
+    BackdropCache backdropCache; // the plate resampled to the panel's size in device pixels, with
+                                 // the panel's texts
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(HeroPanel)
 };

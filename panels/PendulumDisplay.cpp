@@ -17,6 +17,10 @@ constexpr float pivotDrop = 14.0f; // the pivot's centre below the view area's t
 constexpr float artworkRodLength = 160.0f;
 constexpr float flashDecayPerTick = 0.8f;
 constexpr float fasterThanTempo = 1.0005f;
+// A flash below this changes no alpha byte of the glow and the dot by less than a 256th of a
+// pixel: it draws as no flash.
+constexpr float faintestFlash = 1.0f / 512.0f;
+constexpr int ghostCount = 9;
 
 // The display's own inks, beside the palette's.
 namespace PendulumColours
@@ -25,11 +29,6 @@ const juce::Colour caption{0xff4a4a55}; // swing arc and its end dots
 const juce::Colour ink{0xffe8e8ec};     // the drawn rod and pivot, without the artwork
 const juce::Colour red = quill::palette::pendulumRed; // the centre line
 } // namespace PendulumColours
-
-// The artwork's parts, in the hero's design units.
-const juce::Rectangle<float> pivotArea{539.0f, 87.0f, 22.0f, 22.0f};
-const juce::Rectangle<float> rodArea{505.0f, 89.0f, 90.0f, 214.0f};
-const juce::Rectangle<float> bobArea{503.0f, 211.0f, 94.0f, 94.0f};
 
 juce::Rectangle<float> circleAt(juce::Point<float> centre, float diameter)
 {
@@ -147,15 +146,63 @@ juce::Colour PendulumDisplay::bobColour(bool holding, bool limited, float rate) 
     return rate > fasterThanTempo ? palette::rush : palette::drag;
 }
 
+bool PendulumDisplay::looksTheSame(const Pose& a, const Pose& b) noexcept
+{
+    const auto shown = [](float flash) { return flash < faintestFlash ? 0.0f : flash; };
+    return a.phase == b.phase && a.phaseStep == b.phaseStep && shown(a.flash) == shown(b.flash) &&
+           a.colour == b.colour && a.holding == b.holding;
+}
+
+juce::Rectangle<int> PendulumDisplay::movingArea(const Pose& pose, int width, int height,
+                                                 bool artwork) noexcept
+{
+    const auto at = geometryFor(width, height);
+    const float s = at.rodLength / artworkRodLength;
+    const juce::Point<float> pivot{at.centreX, at.pivotY};
+    const float theta = swingAngleAt(pose.phase);
+    const auto bob = at.pointAt(theta, at.rodLength);
+
+    juce::Rectangle<float> area;
+    if (artwork)
+    {
+        // The rod's picture as drawn: narrowed about the pivot, then swung about it.
+        area = juce::Rectangle<float>(at.centreX - 45.0f * s, at.pivotY - 9.0f * s, 90.0f * s,
+                                      214.0f * s)
+                   .transformedBy(juce::AffineTransform::scale(0.9f, 1.0f, pivot.x, pivot.y)
+                                      .rotated(-theta, pivot.x, pivot.y));
+        // The bob's picture, its glow ring at its widest stroke and the flash dot.
+        const float glowUnit = 45.0f * 0.9f * s;
+        const float reach = std::max({47.0f * 0.9f * s, (0.55f + 0.0925f) * glowUnit,
+                                      0.9f * s * (1.0f + 1.5f * pose.flash)});
+        area = area.getUnion(circleAt(bob, 2.0f * reach));
+    }
+    else
+    {
+        area = juce::Rectangle<float>(pivot, bob).expanded(3.0f).getUnion(
+            circleAt(bob, 2.0f * (15.0f + 10.0f * pose.flash)));
+    }
+
+    // The ghosts, one tick apart behind the bob.
+    for (int h = 1; h <= ghostCount; ++h)
+    {
+        const double q = pose.phase - h * pose.phaseStep * 0.9;
+        const float f = 1.0f - static_cast<float>(h) / 10.0f;
+        area = area.getUnion(circleAt(at.pointAt(swingAngleAt(q), at.rodLength), 3.0f + 6.0f * f));
+    }
+    // Antialiased edges and resampled pictures reach a little further.
+    return area.expanded(2.0f).getSmallestIntegerContainer();
+}
+
 //==================================================================================================
 // The component
 
 PendulumDisplay::PendulumDisplay(const DisplayTelemetry& displayBlock)
-    : display(displayBlock), pivotImage(quill::loadSceneImage("pivot.png", pivotArea)),
-      rodImage(quill::loadSceneImage("rod.png", rodArea)),
-      bobImage(quill::loadSceneImage("bob.png", bobArea)),
+    : display(displayBlock), pivotImage(quill::loadScenePart(quill::pivotPart)),
+      rodImage(quill::loadScenePart(quill::rodPart)),
+      bobImage(quill::loadScenePart(quill::bobPart)),
       lastPhase(displayBlock.playedBeatPhase.load(std::memory_order_relaxed))
 {
+    shownPose = currentPose();
     setInterceptsMouseClicks(false, false);
     startTimer(timerIntervalMs);
 }
@@ -176,8 +223,22 @@ bool PendulumDisplay::hasImages() const noexcept
     return pivotImage.isValid() && rodImage.isValid() && bobImage.isValid();
 }
 
+PendulumDisplay::Pose PendulumDisplay::currentPose() const noexcept
+{
+    constexpr auto relaxed = std::memory_order_relaxed;
+    Pose pose;
+    pose.phase = lastPhase;
+    pose.phaseStep = phaseStep;
+    pose.flash = beatFlash;
+    pose.holding = display.holding.load(relaxed);
+    const bool limited = display.limiterEngaged.load(relaxed) || display.rateClamped.load(relaxed);
+    pose.colour = bobColour(pose.holding, limited, display.playedRate.load(relaxed));
+    return pose;
+}
+
 void PendulumDisplay::resized()
 {
+    shownPose = currentPose();
     if (!hasUsableSize())
         return;
     bobPos = bobPosition(lastPhase);
@@ -198,12 +259,19 @@ void PendulumDisplay::timerCallback()
         bobPos = bobPosition(phase);
         bobValid = true;
     }
-    repaint();
+
+    // Only the moving parts, where they were and where they are now, and only when they moved.
+    const auto pose = currentPose();
+    if (looksTheSame(pose, shownPose))
+        return;
+    const bool artwork = hasImages();
+    repaint(movingArea(shownPose, getWidth(), getHeight(), artwork)
+                .getUnion(movingArea(pose, getWidth(), getHeight(), artwork)));
+    shownPose = pose;
 }
 
 void PendulumDisplay::paint(juce::Graphics& g)
 {
-    constexpr auto relaxed = std::memory_order_relaxed;
     const auto at = geometry();
     const float cx = at.centreX;
     const float py = at.pivotY;
@@ -218,14 +286,14 @@ void PendulumDisplay::paint(juce::Graphics& g)
     g.setColour(PendulumColours::caption.withAlpha(0.5f));
     g.strokePath(swing, juce::PathStrokeType(1.0f));
 
+    const auto pose = currentPose();
     BobState bob;
-    bob.holding = display.holding.load(relaxed);
-    const bool limited = display.limiterEngaged.load(relaxed) || display.rateClamped.load(relaxed);
-    bob.colour = bobColour(bob.holding, limited, display.playedRate.load(relaxed));
-    bob.flash = beatFlash;
+    bob.holding = pose.holding;
+    bob.colour = pose.colour;
+    bob.flash = pose.flash;
 
     // Fading ghosts one tick apart, behind the bob in its direction of travel.
-    for (int h = 1; h <= 9; ++h)
+    for (int h = 1; h <= ghostCount; ++h)
     {
         const double q = lastPhase - h * phaseStep * 0.9;
         const float f = 1.0f - static_cast<float>(h) / 10.0f;
@@ -237,7 +305,7 @@ void PendulumDisplay::paint(juce::Graphics& g)
     for (const float side : {-1.0f, 1.0f})
         g.fillEllipse(circleAt(at.pointAt(side * swingAngle, length + 9.0f), 4.0f));
 
-    const float theta = swingAngleAt(lastPhase);
+    const float theta = swingAngleAt(pose.phase);
     bob.centre = at.pointAt(theta, length);
     if (hasImages())
         drawArtwork(g, at, theta, bob, pivotImage, rodImage, bobImage);

@@ -10,8 +10,10 @@ struct DisplayTelemetry;
 // tempo and the DRAG colour otherwise, amber while the engine holds a limit, muted while it holds
 // still; it flashes on every beat. Draws on a transparent background and lets clicks through.
 //
-// Message thread only: a 16 ms timer reads the display block and repaints. Sizes are in the hero's
-// design units; in the hero's 400 x 225 slot the artwork is drawn at its own scale.
+// Message thread only: a 16 ms timer reads the display block and repaints the part where the
+// swinging rod, the bob with its glow and its ghosts were and are, and only when that picture
+// changed: a pendulum that stands still costs no paint. Sizes are in the hero's design units; in
+// the hero's 400 x 225 slot the artwork is drawn at its own scale.
 class PendulumDisplay : public juce::Component, private juce::Timer
 {
 public:
@@ -56,6 +58,26 @@ public:
     static bool entersNewBeat(double phase, double lastPhase) noexcept;
     static juce::Colour bobColour(bool holding, bool limited, float rate) noexcept;
 
+    // What a paint of the moving parts shows: the beat phase (the swing), the ghosts' spacing (the
+    // phase step), the beat flash, the bob's colour and whether the engine holds still.
+    struct Pose
+    {
+        double phase = 0.0;
+        double phaseStep = 0.0;
+        float flash = 0.0f;
+        juce::Colour colour;
+        bool holding = false;
+    };
+
+    // Whether two poses draw the same pixels: equal in everything, the flash compared as a screen
+    // can show it (a flash too faint to change a pixel counts as none).
+    static bool looksTheSame(const Pose& a, const Pose& b) noexcept;
+
+    // Where the moving parts of a pose draw in a component of that size, artwork or drawn
+    // stand-in, with a margin for antialiasing.
+    static juce::Rectangle<int> movingArea(const Pose& pose, int width, int height,
+                                           bool artwork) noexcept;
+
 private:
     friend struct PendulumDisplayTestAccess;
 
@@ -63,6 +85,7 @@ private:
     Geometry geometry() const noexcept { return geometryFor(getWidth(), getHeight()); }
     bool hasUsableSize() const noexcept { return getWidth() > 4 && getHeight() > 4; }
     bool hasImages() const noexcept;
+    Pose currentPose() const noexcept;
 
     const DisplayTelemetry& display;
     juce::Image pivotImage;
@@ -73,6 +96,7 @@ private:
     float beatFlash = 0.0f;
     juce::Point<float> bobPos;
     bool bobValid = false;
+    Pose shownPose; // as of the last repaint the timer asked for
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PendulumDisplay)
 };

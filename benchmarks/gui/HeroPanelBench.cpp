@@ -130,7 +130,7 @@ void atmosphereLayerRender(benchmark::State& state)
 BENCHMARK(atmosphereLayerRender)->Unit(benchmark::kMillisecond);
 
 // The panel made and destroyed while the editor's look-and-feel holds the decoded backdrop (the
-// pendulum still cuts its three pictures from the embedded files each time).
+// pendulum decodes its three embedded parts each time).
 void heroPanelConstruction(benchmark::State& state)
 {
     QuillstreamProcessor processor;
@@ -144,16 +144,16 @@ void heroPanelConstruction(benchmark::State& state)
 }
 BENCHMARK(heroPanelConstruction)->Unit(benchmark::kMillisecond);
 
-// The plate resampled to the panel's pixels, as after a change of display scale.
+// The backdrop cache made again, as after a change of display scale: at scale 1 a copy of the
+// design-size picture, at 1.5 the full frame decoded and resampled.
 void heroBackdropRebuild(benchmark::State& state)
 {
     BusyHero hero;
-    const auto plate = quill::sharedHeroPlate();
     const float scale = static_cast<float>(state.range(0)) / 100.0f;
     auto image = canvasAt(scale);
     for (auto _ : state)
     {
-        Access::usePlate(*hero.panel, plate->image); // drops the cache
+        Access::clearBackdropCache(*hero.panel);
         juce::Graphics g(image);
         g.addTransform(juce::AffineTransform::scale(scale));
         hero.panel->paint(g);

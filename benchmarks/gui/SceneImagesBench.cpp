@@ -1,4 +1,5 @@
-// Decoding the scene pictures: the editor opens with the backdrop and three layer crops.
+// Decoding the scene pictures: the editor opens with the design-size backdrop and the three
+// pendulum parts; the full-frame backdrop is decoded only for a window at another size.
 
 #include "look/SceneImages.h"
 
@@ -6,38 +7,31 @@
 
 namespace
 {
-struct Crop
-{
-    const char* fileName;
-    juce::Rectangle<float> designArea;
-};
+const quill::ScenePart* const parts[] = {&quill::pivotPart, &quill::rodPart, &quill::bobPart};
 
-const Crop crops[] = {
-    {"pivot.png", {539.0f, 87.0f, 22.0f, 22.0f}},
-    {"rod.png", {505.0f, 89.0f, 90.0f, 214.0f}},
-    {"bob.png", {503.0f, 211.0f, 94.0f, 94.0f}},
-    {"environment.png", {0.0f, 0.0f, 1100.0f, 434.0f}},
-};
-
-void loadSceneImage(benchmark::State& state)
+void loadScenePart(benchmark::State& state)
 {
-    const auto& crop = crops[state.range(0)];
-    state.SetLabel(crop.fileName);
+    const auto& part = *parts[state.range(0)];
+    state.SetLabel(part.fileName);
     for (auto _ : state)
-        benchmark::DoNotOptimize(quill::loadSceneImage(crop.fileName, crop.designArea));
+        benchmark::DoNotOptimize(quill::loadScenePart(part));
 }
-BENCHMARK(loadSceneImage)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(loadScenePart)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
-// For comparison: JUCE's own decode of the whole picture and a crop of it.
-void juceDecodeAndCrop(benchmark::State& state)
+// The shared plate made afresh: the design-size backdrop decoded.
+void makeHeroPlate(benchmark::State& state)
 {
-    const auto& crop = crops[state.range(0)];
-    state.SetLabel(crop.fileName);
-    int size = 0;
-    const auto* data = quill::findEmbeddedFile(crop.fileName, size);
     for (auto _ : state)
-        benchmark::DoNotOptimize(juce::ImageFileFormat::loadFrom(data, static_cast<size_t>(size))
-                                     .getClippedImage(quill::scenePixelArea(crop.designArea)));
+        benchmark::DoNotOptimize(quill::sharedHeroPlate());
 }
-BENCHMARK(juceDecodeAndCrop)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(makeHeroPlate)->Unit(benchmark::kMillisecond);
+
+// The full frame, for a window at another size than the design size.
+void loadFullFrameBackdrop(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            quill::loadSceneImage(quill::backdropFile, {0.0f, 0.0f, 1100.0f, 434.0f}));
+}
+BENCHMARK(loadFullFrameBackdrop)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -11,18 +11,18 @@ namespace resources = quill::resources;
 
 namespace
 {
-// The pendulum's parts in their layers, in design units, and a point inside each part.
+// The pendulum's parts, the generator's full-frame layer of each, and a point inside each part.
 struct Layer
 {
-    const char* fileName;
-    juce::Rectangle<float> crop;
-    juce::Point<int> partCentre; // picture pixels
+    const quill::ScenePart& part;
+    juce::Image (*drawLayer)();
+    juce::Point<int> partCentre; // picture pixels of the full frame
 };
 
 const Layer layers[] = {
-    {"pivot.png", {539.0f, 87.0f, 22.0f, 22.0f}, {1650, 294}},
-    {"rod.png", {505.0f, 89.0f, 90.0f, 214.0f}, {1650, 540}},
-    {"bob.png", {503.0f, 211.0f, 94.0f, 94.0f}, {1650, 774}},
+    {quill::pivotPart, quill::sceneart::drawPivot, {1650, 294}},
+    {quill::rodPart, quill::sceneart::drawRod, {1650, 540}},
+    {quill::bobPart, quill::sceneart::drawBob, {1650, 774}},
 };
 
 juce::Image decodeEmbedded(const char* fileName)
@@ -85,6 +85,7 @@ TEST(EmbeddedResources, FilesAreFoundByTheirExactFileName)
     const Case cases[] = {
         {"bob.png", resources::bob_png, resources::bob_pngSize},
         {"environment.png", resources::environment_png, resources::environment_pngSize},
+        {"environment-1x.png", resources::environment1x_png, resources::environment1x_pngSize},
         {"Inter-Variable.ttf", resources::InterVariable_ttf, resources::InterVariable_ttfSize},
         {"knob-body.png", resources::knobbody_png, resources::knobbody_pngSize},
         {"pivot.png", resources::pivot_png, resources::pivot_pngSize},
@@ -94,7 +95,7 @@ TEST(EmbeddedResources, FilesAreFoundByTheirExactFileName)
         {"", nullptr, 0},
         {nullptr, nullptr, 0},
     };
-    EXPECT_EQ(resources::namedResourceListSize, 6);
+    EXPECT_EQ(resources::namedResourceListSize, 7);
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.fileName == nullptr ? "null" : c.fileName);
@@ -104,16 +105,17 @@ TEST(EmbeddedResources, FilesAreFoundByTheirExactFileName)
     }
 }
 
-TEST(EmbeddedResources, PicturesAreEightBitRgbaPngsOfTheirSizes)
+TEST(EmbeddedResources, PicturesAreEightBitPngsOfTheirSizes)
 {
     struct Case
     {
         const char* fileName;
         juce::uint32 width, height;
+        int colourType = 6; // RGB with alpha; 2 for RGB
     };
-    for (const auto& c : {Case{"bob.png", 3300, 1302}, Case{"environment.png", 3300, 1302},
-                          Case{"knob-body.png", 768, 768}, Case{"pivot.png", 3300, 1302},
-                          Case{"rod.png", 3300, 1302}})
+    for (const auto& c : {Case{"bob.png", 282, 282}, Case{"environment.png", 3300, 1302},
+                          Case{"environment-1x.png", 1100, 434, 2}, Case{"knob-body.png", 768, 768},
+                          Case{"pivot.png", 66, 66}, Case{"rod.png", 270, 642}})
     {
         SCOPED_TRACE(c.fileName);
         int size = 0;
@@ -130,7 +132,7 @@ TEST(EmbeddedResources, PicturesAreEightBitRgbaPngsOfTheirSizes)
         EXPECT_EQ(bigEndian(16), c.width);
         EXPECT_EQ(bigEndian(20), c.height);
         EXPECT_EQ(bytes[24], 8); // bits per channel
-        EXPECT_EQ(bytes[25], 6); // RGB with alpha
+        EXPECT_EQ(bytes[25], c.colourType);
         EXPECT_EQ(bytes[28], 0); // not interlaced
     }
 }
@@ -161,18 +163,13 @@ TEST(SceneImages, DesignRectanglesBecomePicturePixels)
     }
 }
 
-TEST(SceneImages, CropsAreCutFromTheirLayerAndOwnTheirPixels)
+TEST(SceneImages, CropsAreCutFromTheFullFrameAndOwnTheirPixels)
 {
-    const auto pivot = quill::loadSceneImage("pivot.png", {539.0f, 87.0f, 22.0f, 22.0f});
-    ASSERT_TRUE(pivot.isValid());
-    EXPECT_EQ(pivot.getWidth(), 66);
-    EXPECT_EQ(pivot.getHeight(), 66);
-    EXPECT_EQ(pivot.getFormat(), juce::Image::ARGB);
-    const juce::Image::BitmapData pixels(pivot, juce::Image::BitmapData::readOnly);
-    EXPECT_EQ(pixels.lineStride, 66 * 4); // not a window into the whole decoded picture
-
     const auto corner = quill::loadSceneImage("environment.png", {1000.0f, 400.0f, 200.0f, 100.0f});
     EXPECT_EQ(corner.getBounds(), juce::Rectangle<int>(0, 0, 300, 102));
+    EXPECT_EQ(corner.getFormat(), juce::Image::ARGB);
+    const juce::Image::BitmapData pixels(corner, juce::Image::BitmapData::readOnly);
+    EXPECT_EQ(pixels.lineStride, 300 * 4); // not a window into the whole decoded picture
     EXPECT_EQ(
         firstDifference(corner,
                         decodeEmbedded("environment.png").getClippedImage({3000, 1200, 300, 102})),
@@ -184,39 +181,45 @@ TEST(SceneImages, FailuresGiveANullImage)
     const juce::Rectangle<float> pivot(539.0f, 87.0f, 22.0f, 22.0f);
     EXPECT_FALSE(quill::loadSceneImage("knob-body.png", pivot).isValid()); // 768 x 768
     EXPECT_FALSE(quill::loadSceneImage("knob-body.png", {0.0f, 0.0f, 256.0f, 256.0f}).isValid());
+    EXPECT_FALSE(quill::loadSceneImage("pivot.png", pivot).isValid()); // a part, no full frame
     EXPECT_FALSE(quill::loadSceneImage("Inter-Variable.ttf", pivot).isValid()); // no picture
     EXPECT_FALSE(quill::loadSceneImage("missing.png", pivot).isValid());
     EXPECT_FALSE(quill::loadSceneImage(nullptr, pivot).isValid());
-    EXPECT_FALSE(quill::loadSceneImage("rod.png", {1200.0f, 0.0f, 50.0f, 50.0f}).isValid());
-    EXPECT_FALSE(quill::loadSceneImage("rod.png", {0.0f, 0.0f, 0.0f, 10.0f}).isValid());
+    EXPECT_FALSE(quill::loadSceneImage("environment.png", {1200.0f, 0.0f, 50.0f, 50.0f}).isValid());
+    EXPECT_FALSE(quill::loadSceneImage("environment.png", {0.0f, 0.0f, 0.0f, 10.0f}).isValid());
+
+    // A part whose picture is not of its size, or is missing.
+    EXPECT_FALSE(quill::loadScenePart({"rod.png", 539.0f, 87.0f, 22.0f, 22.0f}).isValid());
+    EXPECT_FALSE(quill::loadScenePart({"missing.png", 539.0f, 87.0f, 22.0f, 22.0f}).isValid());
 }
 
-TEST(SceneImages, CropsHoldTheSamePixelsAsJucesDecoder)
+// The embedded parts hold exactly the pixels that the editor used to cut from the full-frame
+// layers at every opening: each layer drawn again whole, through a PNG as it was embedded,
+// decoded and cropped, against the part as the editor loads it now. Outside its part a layer is
+// clear, so the cut loses nothing.
+TEST(SceneImages, PartsAreTheCropsOfTheirFullFrameLayers)
 {
+    const auto folder = quill::testing::testImageFolder().getChildFile("full-frame-layers");
+    ASSERT_TRUE(folder.createDirectory());
     for (const auto& layer : layers)
     {
-        SCOPED_TRACE(layer.fileName);
-        const auto crop = quill::loadSceneImage(layer.fileName, layer.crop);
-        const auto expected =
-            decodeEmbedded(layer.fileName).getClippedImage(quill::scenePixelArea(layer.crop));
-        EXPECT_EQ(firstDifference(crop, expected), -1);
-    }
-}
+        SCOPED_TRACE(layer.part.fileName);
+        const auto file = folder.getChildFile(layer.part.fileName);
+        ASSERT_TRUE(quill::sceneart::writePng(layer.drawLayer(), file));
+        const auto full = juce::ImageFileFormat::loadFrom(file);
+        ASSERT_EQ(full.getBounds(), juce::Rectangle<int>(0, 0, 3300, 1302));
 
-TEST(SceneImages, LayersAreTransparentOutsideTheirPart)
-{
-    for (const auto& layer : layers)
-    {
-        SCOPED_TRACE(layer.fileName);
-        const auto picture = decodeEmbedded(layer.fileName);
-        ASSERT_EQ(picture.getBounds(), juce::Rectangle<int>(0, 0, 3300, 1302));
-        const auto crop = quill::scenePixelArea(layer.crop);
-        EXPECT_EQ(picture.getPixelAt(layer.partCentre.x, layer.partCentre.y).getAlpha(), 255);
+        const auto crop = quill::scenePixelArea(layer.part.designArea());
+        const auto part = quill::loadScenePart(layer.part);
+        ASSERT_TRUE(part.isValid());
+        EXPECT_EQ(part.getFormat(), juce::Image::ARGB);
+        EXPECT_EQ(firstDifference(part, full.getClippedImage(crop)), -1);
+        EXPECT_EQ(full.getPixelAt(layer.partCentre.x, layer.partCentre.y).getAlpha(), 255);
 
-        const juce::Image::BitmapData pixels(picture, juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData pixels(full, juce::Image::BitmapData::readOnly);
         int strays = 0;
-        for (int y = 0; y < picture.getHeight(); ++y)
-            for (int x = 0; x < picture.getWidth(); ++x)
+        for (int y = 0; y < full.getHeight(); ++y)
+            for (int x = 0; x < full.getWidth(); ++x)
                 if (!crop.contains(x, y) && pixels.getPixelColour(x, y).getAlpha() != 0)
                     ++strays;
         EXPECT_EQ(strays, 0);
@@ -227,14 +230,21 @@ TEST(SceneImages, LayersAreTransparentOutsideTheirPart)
     EXPECT_EQ(knob.getPixelAt(384, 384).getAlpha(), 255);
 }
 
-TEST(SceneImages, OnePlateIsSharedWhileItIsHeld)
+// The design-size backdrop is the full frame as the backdrop cache resamples it for a window at
+// scale 1.
+TEST(SceneImages, OnePlateIsSharedWhileItIsHeldAndHoldsTheDesignSize)
 {
     auto first = quill::sharedHeroPlate();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(quill::sharedHeroPlate(), first);
     ASSERT_TRUE(first->image.isValid());
-    EXPECT_EQ(first->image.getBounds(), juce::Rectangle<int>(0, 0, 3300, 1302));
-    EXPECT_TRUE(first->image.getPixelAt(1650, 1300).isOpaque()); // the backdrop is opaque
+    EXPECT_EQ(first->image.getBounds(), juce::Rectangle<int>(0, 0, 1100, 434));
+    EXPECT_TRUE(first->image.getPixelAt(550, 433).isOpaque()); // the backdrop is opaque
+
+    ASSERT_TRUE(first->fullFrame);
+    const auto full = first->fullFrame();
+    ASSERT_EQ(full.getBounds(), juce::Rectangle<int>(0, 0, 3300, 1302));
+    EXPECT_EQ(firstDifference(quill::resampleBackdrop(full, 1100, 434), first->image), -1);
 
     std::weak_ptr<quill::HeroPlate> watched = first;
     first.reset();

@@ -109,11 +109,11 @@ void drawHero(juce::Graphics& g, juce::Point<float> origin)
     const juce::Graphics::ScopedSaveState saved(g);
     g.addTransform(juce::AffineTransform::translation(origin));
     g.setImageResamplingQuality(juce::Graphics::highResamplingQuality);
-    g.drawImage(plate->image, {0.0f, 0.0f, 1100.0f, 434.0f});
+    g.drawImage(plate->fullFrame(), {0.0f, 0.0f, 1100.0f, 434.0f});
 
-    const auto pivot = quill::loadSceneImage("pivot.png", {539.0f, 87.0f, 22.0f, 22.0f});
-    const auto rod = quill::loadSceneImage("rod.png", {505.0f, 89.0f, 90.0f, 214.0f});
-    const auto bob = quill::loadSceneImage("bob.png", {503.0f, 211.0f, 94.0f, 94.0f});
+    const auto pivot = quill::loadScenePart(quill::pivotPart);
+    const auto rod = quill::loadScenePart(quill::rodPart);
+    const auto bob = quill::loadScenePart(quill::bobPart);
     constexpr float cx = 550.0f, py = 98.0f, theta = 0.3f;
     {
         const juce::Graphics::ScopedSaveState rotated(g);

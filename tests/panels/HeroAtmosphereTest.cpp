@@ -560,7 +560,8 @@ TEST_F(BusyAtmosphere, RemakesItsPictureOnATickAResizeOrANewScaleButNotForARepai
     paintAt(1.0f, false);
     const auto again = Access::picture(atmosphere).getPixelAt(500, 200);
     EXPECT_EQ(again, before);       // the same clock and size draw the same picture
-    atmosphere.advance(1.0 / 30.0); // a tick: drawn for the new clock
+    // A tick on which the glow's clock has run a step: drawn for the new clock.
+    atmosphere.advance(quill::HeroAtmosphere::glowClockStep);
     paintAt(1.0f, false);
     EXPECT_NE(Access::picture(atmosphere).getPixelAt(500, 200), again);
 }

@@ -26,6 +26,9 @@ struct HeroPanelTestAccess
         return p.backdropCache.getImage();
     }
 
+    // Forgets the resampled backdrop: the next paint makes it again.
+    static void clearBackdropCache(HeroPanel& p) { p.backdropCache.clear(); }
+
     // Gives the panel a plate of its own holding `image` (a null image for none).
     static void usePlate(HeroPanel& p, const juce::Image& image)
     {
@@ -33,6 +36,7 @@ struct HeroPanelTestAccess
         plate->image = image;
         p.plate = std::move(plate);
         p.backdropCache.clear();
+        p.setOpaque(image.isValid());
     }
 };
 } // namespace quill

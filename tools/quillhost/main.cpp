@@ -8,10 +8,13 @@
 #include "tools/quillhost/HostedPlugin.h"
 #include "tools/quillhost/MessageLoop.h"
 #include "tools/quillhost/OfflineRender.h"
+#include "tools/quillhost/RealtimePlayback.h"
 #include "tools/quillhost/TestSignal.h"
 #include "tools/quillhost/Vst3Factory.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
+
+#include <sys/resource.h>
 
 #include <cmath>
 #include <iostream>
@@ -381,15 +384,77 @@ void render(const juce::ArgumentList& args)
         ConsoleApplication::fail("the output holds NaN or infinite samples", 2);
 }
 
-// The plug-in's editor as a DAW shows it, written as a PNG: the window's pixels read back from the
-// X server once the editor has run for a few ticks of its timer.
+// The CPU time this process has used so far (every thread, user and system), in seconds.
+double processCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t)
+    { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1.0e-6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// The process's resident memory now, in MiB (0 where /proc does not tell).
+double residentMiB()
+{
+    const auto status = juce::File("/proc/self/status").loadFileAsString();
+    const auto line = status.fromFirstOccurrenceOf("VmRSS:", false, false).upToFirstOccurrenceOf(
+        "\n", false, false);
+    return line.trim().getDoubleValue() / 1024.0; // kB
+}
+
+// Runs the message loop for `seconds` and reports the share of one core the whole process used
+// meanwhile: the plug-in's editor, its audio when playing, and the host's own loop.
+void measureCpu(double seconds, const char* what)
+{
+    const double cpuBefore = processCpuSeconds();
+    const double wallBefore = juce::Time::getMillisecondCounterHiRes();
+    pumpMessageLoop(static_cast<int>(std::lround(seconds * 1000.0)));
+    const double wall = (juce::Time::getMillisecondCounterHiRes() - wallBefore) / 1000.0;
+    const double cpu = processCpuSeconds() - cpuBefore;
+    std::cout << "cpu:     " << juce::String(100.0 * cpu / wall, 2) << " % of one core over "
+              << juce::String(wall, 1) << " s, " << what << "\n"
+              << "memory:  " << juce::String(residentMiB(), 1) << " MiB resident\n";
+}
+
+// A transport of --tempo playing the clicks of eight beats over and over, in real time, while
+// the window is open (as a DAW plays the track the plug-in sits on).
+std::unique_ptr<RealtimePlayback> startPlayback(juce::AudioPluginInstance& instance,
+                                                const Options& options)
+{
+    const auto settings = hostSettings(options);
+    RealtimePlayback::Settings playback;
+    playback.sampleRate = settings.sampleRate;
+    playback.blockSize = settings.blockSize;
+    playback.transport = transportSettings(options);
+    playback.transport.isPlaying = true;
+    const double beats = 8.0;
+    const int length = static_cast<int>(
+        std::lround(beats * 60.0 / playback.transport.bpm * playback.sampleRate));
+    auto loop = makeTestSignal(TestSignal::clicks, 2, length, playback.sampleRate,
+                               playback.transport.bpm);
+    auto playing = std::make_unique<RealtimePlayback>(instance, std::move(loop), playback);
+    if (const auto error = playing->start(); error.isNotEmpty())
+        ConsoleApplication::fail("--play: " + error);
+    return playing;
+}
+
+// The plug-in's editor as a DAW shows it: the window's pixels read back from the X server once the
+// editor has run for a few ticks of its timer, written as a PNG; or, with --seconds, the share of
+// a core the process used while the window stayed open that long (--no-window: the same without
+// the window, the host's own share).
 void showEditor(const juce::ArgumentList& args)
 {
     constexpr int editorTickMs = 50;
+    constexpr int settleMs = 1000;
     const Options options(args);
     const auto outputFile = options.value("--out");
-    if (outputFile.isEmpty())
-        ConsoleApplication::fail("--editor needs --out=file.png");
+    const double seconds = options.number("--seconds", 0.0, 0.0, 3600.0);
+    const bool withWindow = !options.has("--no-window");
+    if (outputFile.isEmpty() && seconds <= 0.0)
+        ConsoleApplication::fail("--editor needs --out=file.png or --seconds=S");
+    if (!withWindow && (outputFile.isNotEmpty() || seconds <= 0.0))
+        ConsoleApplication::fail("--no-window goes with --seconds=S and without --out");
     const int width = options.integer("--width", 0, 0, 100000);
     const int ticks = options.integer("--ticks", 10, 0, 10000);
 
@@ -419,15 +484,37 @@ void showEditor(const juce::ArgumentList& args)
         played.error.isNotEmpty())
         ConsoleApplication::fail(played.error);
 
+    const auto playback =
+        options.has("--play") ? startPlayback(plugin->getInstance(), options) : nullptr;
+
+    if (!withWindow)
+    {
+        pumpMessageLoop(settleMs);
+        measureCpu(seconds, playback != nullptr ? "no window, playing" : "no window");
+        return;
+    }
+
     EditorWindow window(plugin->getInstance(), screen->totalArea.getTopLeft());
     if (!window.isOpen())
         ConsoleApplication::fail("the plug-in opened no editor");
     // As a user drags the host window's corner: the plug-in keeps its own ratio and limits.
     if (width > 0)
         window.resize(width, width);
-    window.pump(ticks * editorTickMs);
-
     const auto bounds = window.getBounds();
+    if (seconds > 0.0)
+    {
+        window.pump(settleMs);
+        measureCpu(seconds, playback != nullptr ? "window open, playing" : "window open");
+    }
+    else
+    {
+        window.pump(ticks * editorTickMs);
+    }
+
+    std::cout << "editor:  " << bounds.getWidth() << " x " << bounds.getHeight() << "\n";
+    if (outputFile.isEmpty())
+        return;
+
     if (!screen->totalArea.contains(bounds))
         ConsoleApplication::fail("the editor (" + juce::String(bounds.getWidth()) + " x " +
                                  juce::String(bounds.getHeight()) +
@@ -444,9 +531,7 @@ void showEditor(const juce::ArgumentList& args)
     juce::PNGImageFormat png;
     if (!out.openedOk() || !png.writeImageToStream(picture, out))
         ConsoleApplication::fail("cannot write " + file.getFullPathName());
-
-    std::cout << "editor:  " << bounds.getWidth() << " x " << bounds.getHeight() << "\n"
-              << "picture: " << outputFile << "\n";
+    std::cout << "picture: " << outputFile << "\n";
 }
 
 const char* const hostOptionsHelp = "  --rate=HZ         sample rate (48000)\n"
@@ -524,15 +609,25 @@ int main(int argc, char* argv[])
          render});
 
     app.addCommand(
-        {"--editor", "--editor <bundle> --out=file.png [options]",
-         "Opens the plug-in's editor in a window as a DAW does and writes its picture (needs an X "
-         "display)",
+        {"--editor", "--editor <bundle> --out=file.png | --seconds=S [options]",
+         "Opens the plug-in's editor in a window as a DAW does and writes its picture, or reports "
+         "the share of a core it costs (needs an X display)",
          juce::String("  --expanded        the editor's deck open, as a project saved that way "
                       "carries it\n"
                       "  --width=W         the host resizes the window to W wide (the plug-in "
                       "sets the height)\n"
                       "  --ticks=N         editor timer ticks (50 ms) before the picture (10)\n"
-                      "  --tempo=BPM       tempo of the half second played before it opens (120)\n"
+                      "  --seconds=S       keep the window open S s (after 1 s to settle) and "
+                      "report\n"
+                      "                    the CPU the process used meanwhile, in % of one core\n"
+                      "  --no-window       with --seconds: the same run without the window, the "
+                      "host's\n"
+                      "                    own share\n"
+                      "  --play            a transport of --tempo plays clicks through the "
+                      "plug-in in\n"
+                      "                    real time while the window is open, as in a DAW\n"
+                      "  --tempo=BPM       tempo of the half second played before it opens and "
+                      "of --play (120)\n"
                       "  --signature=N/D   time signature of that half second (4/4)\n"
                       "  --set=key=value   a parameter (id, name or index) set from text, "
                       "repeatable\n") +

@@ -1,6 +1,7 @@
 #include "tools/scenegen/SceneArt.h"
 
 #include "look/Palette.h"
+#include "look/SceneImages.h"
 
 #include <algorithm>
 #include <cmath>
@@ -853,13 +854,44 @@ juce::Image drawKnobBody()
 }
 
 //==================================================================================================
-const std::array<Picture, 5>& pictures()
+namespace
 {
-    static const std::array<Picture, 5> all{{{"bob.png", drawBob},
-                                             {"environment.png", drawEnvironment},
-                                             {"knob-body.png", drawKnobBody},
-                                             {"pivot.png", drawPivot},
-                                             {"rod.png", drawRod}}};
+// The part's pixels of a full-frame layer, in an image of their own.
+juce::Image cutPart(const juce::Image& layer, const ScenePart& part)
+{
+    return layer.getClippedImage(scenePixelArea(part.designArea())).createCopy();
+}
+} // namespace
+
+juce::Image drawEnvironmentAtDesignSize()
+{
+    return resampleBackdrop(drawEnvironment(), sceneWidth / 3, sceneHeight / 3);
+}
+
+juce::Image drawPivotPart()
+{
+    return cutPart(drawPivot(), pivotPart);
+}
+
+juce::Image drawRodPart()
+{
+    return cutPart(drawRod(), rodPart);
+}
+
+juce::Image drawBobPart()
+{
+    return cutPart(drawBob(), bobPart);
+}
+
+const std::array<Picture, 6>& pictures()
+{
+    static const std::array<Picture, 6> all{
+        {{"bob.png", drawBobPart},
+         {backdropFile, drawEnvironment},
+         {backdropAtDesignSizeFile, drawEnvironmentAtDesignSize},
+         {"knob-body.png", drawKnobBody},
+         {"pivot.png", drawPivotPart},
+         {"rod.png", drawRodPart}}};
     return all;
 }
 

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <functional>
+
+namespace quill
+{
+// A drawing kept in the device pixels it was drawn at, so that each later paint of it is a plain
+// copy, pixel for pixel, instead of the drawing again. Made for the part `area` of a component
+// (in the units a paint's graphics context draws in) at that context's device scale; the
+// component's origin is taken to fall on a whole device pixel, as it does at the editor's scales.
+// An image drawn into it alone comes out exactly as drawn straight onto the screen; where shapes
+// of one drawing overlap, the blend of the kept picture may differ from the straight drawing by
+// the rounding of one step of 255. Message thread.
+class PixelCache
+{
+public:
+    // Whether the cache holds a drawing of `area` at the device scale of `g`.
+    bool holds(juce::Graphics& g, juce::Rectangle<float> area) const;
+
+    // Draws `area` anew into the cache with `draw`, which paints in the units of `g` as it would
+    // onto `g` itself, at the device scale of `g`.
+    void render(juce::Graphics& g, juce::Rectangle<float> area,
+                const std::function<void(juce::Graphics&)>& draw);
+
+    // Copies the kept drawing onto `g` at full opacity (nothing when empty).
+    void paint(juce::Graphics& g) const;
+
+    // render() unless the cache already holds `area`, then paint().
+    void paint(juce::Graphics& g, juce::Rectangle<float> area,
+               const std::function<void(juce::Graphics&)>& draw);
+
+    // Forgets the drawing: the next paint() with a drawing function draws it anew.
+    void clear() noexcept;
+
+    bool isEmpty() const noexcept { return !image.isValid(); }
+
+    // The device scale of `g`, held to 0.25..4.
+    static float deviceScale(juce::Graphics& g);
+
+private:
+    juce::Image image;
+    juce::Rectangle<float> drawnArea;
+    juce::Rectangle<int> pixels; // where the image lies, in device pixels from the origin
+    float scale = 0.0f;
+};
+} // namespace quill
