@@ -49,6 +49,7 @@ void QuillstreamProcessor::prepareToPlay(double sampleRate, int maximumExpectedS
     slowLimitAtTempo = rawLeftBpm();
     fastLimitAtTempo = rawRightBpm();
 
+    const auto held = holdLatencyReports();
     // The settings that decide the delay, so that the engine's latency is the whole figure from
     // the start, the STRETCH renderer's share included when it will play.
     engine.setBlockSettings(delaySettings());
@@ -235,6 +236,16 @@ int QuillstreamProcessor::latencyOfSettings() const noexcept
 
 void QuillstreamProcessor::reportLatency()
 {
+    tellHostOfLatency(false);
+}
+
+void QuillstreamProcessor::reportLatencyUnlessHeld()
+{
+    tellHostOfLatency(true);
+}
+
+void QuillstreamProcessor::tellHostOfLatency(bool unlessHeld)
+{
     // One report at a time, whichever threads ask: JUCE's latency field and its VST3 client's copy
     // of it are plain values. A thread that finds another one reporting leaves the figure to the
     // timer's next tick rather than wait, for that report may be inside the host's restart.
@@ -242,7 +253,16 @@ void QuillstreamProcessor::reportLatency()
     if (!reporting.isLocked())
         return;
 
+    // Asked before and after the settings are read: a change the host's thread began meanwhile is
+    // reported by that thread, once it is whole.
+    const auto held = [&]
+    { return unlessHeld && latencyReportsHeld.load(std::memory_order_seq_cst) > 0; };
+    if (held())
+        return;
     const int latency = latencyOfSettings();
+    if (held())
+        return;
+
     reportedLatency.store(latency, std::memory_order_relaxed);
     // setLatencySamples tells the host only of a new value: a latency change through
     // updateHostDisplay, which JUCE's VST3 client turns into a component restart, at once when
@@ -254,11 +274,9 @@ void QuillstreamProcessor::reportLatency()
 void QuillstreamProcessor::reportLatencyIfOnTheHostsThread()
 {
     // The host's own thread, unless it is also the one that plays blocks: JUCE's VST3 client
-    // applies automation inside process(), where no report belongs. While a whole state is being
-    // applied the parameters arrive one by one; the state is reported once, after them.
-    if (hostThread.isCurrentThread() && !blockThread.isCurrentThread() &&
-        !latencyReportsHeld.load(std::memory_order_relaxed))
-        reportLatency();
+    // applies automation inside process(), where no report belongs.
+    if (hostThread.isCurrentThread() && !blockThread.isCurrentThread())
+        reportLatencyUnlessHeld();
 }
 
 void QuillstreamProcessor::timerCallback()
@@ -269,7 +287,10 @@ void QuillstreamProcessor::timerCallback()
     // messages, as its VST3 client does until the host attaches its run loop; then the limits
     // that follow the tempo of the audio.
     undoHistory.commitDeferred();
-    reportLatency();
+    // Looked at without the report's lock, so that a tick that finds nothing new never keeps the
+    // host's thread from reporting at once.
+    if (latencyOfSettings() != reportedLatency.load(std::memory_order_relaxed))
+        reportLatencyUnlessHeld();
     followTempoWithLimits();
 }
 

@@ -153,8 +153,9 @@ private:
     // it makes at once, and the thread that played the last block, which never reports.
     NotedThread hostThread;
     NotedThread blockThread;
-    // Set while a whole state is applied: its parameters are reported once, after it.
-    std::atomic<bool> latencyReportsHeld{false};
+    // Above 0 while a thread changes what the latency depends on (prepare, a state applied) and
+    // reports the outcome itself: no other report meanwhile (holdLatencyReports).
+    std::atomic<int> latencyReportsHeld{0};
 
 public:
     DisplayTelemetry displayBlock;
@@ -354,9 +355,21 @@ private:
     // differs from what the host has. Returns at once, reporting nothing, while another thread
     // reports: the timer's next tick looks again.
     void reportLatency();
-    // [any thread] reportLatency on the host's thread, unless that thread plays the blocks or a
-    // whole state is being applied (parameterChanged).
+    // [any thread but the audio thread] The same, unless reports are held (the timer's, and a
+    // parameter's).
+    void reportLatencyUnlessHeld();
+    void tellHostOfLatency(bool unlessHeld); // the two above
+    // [any thread] reportLatencyUnlessHeld on the host's thread, unless that thread plays the
+    // blocks (parameterChanged).
     void reportLatencyIfOnTheHostsThread();
+    // Holds the reports of reportLatencyUnlessHeld until the returned guard is destroyed, while
+    // the settings or the sample rate change piece by piece; the holder reports afterwards.
+    [[nodiscard]] auto holdLatencyReports()
+    {
+        latencyReportsHeld.fetch_add(1, std::memory_order_seq_cst);
+        return juce::ScopeGuard{[this]
+                                { latencyReportsHeld.fetch_sub(1, std::memory_order_seq_cst); }};
+    }
 
     // [audio] Brings the limits to the block's tempo when the group is not being written.
     void updateLimitsAtTempo(double tempo) noexcept;

@@ -173,6 +173,7 @@ void QuillstreamProcessor::setStateInformation(const void* data, int sizeInBytes
     tree.removeProperty(presetTempoKey, nullptr); // a preset file's key, never the live state's
 
     {
+        const auto held = holdLatencyReports();
         const juce::ScopedLock lock(stateLock);
         migrateLegacyShape(tree);
         applyState(tree);
@@ -294,9 +295,7 @@ void QuillstreamProcessor::applyState(const juce::ValueTree& newState)
     {
         // The replacement sets the parameters one by one: the latency of the whole state is
         // reported after it, by the caller or the timer, never one of a state half applied.
-        latencyReportsHeld.store(true, std::memory_order_relaxed);
-        const juce::ScopeGuard released{
-            [this] { latencyReportsHeld.store(false, std::memory_order_relaxed); }};
+        const auto held = holdLatencyReports();
         apvts.replaceState(tree);
     }
     limitFollower.endGroupWrite(tempo);
