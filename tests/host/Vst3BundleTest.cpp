@@ -16,14 +16,21 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
 namespace
 {
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
 
-// The longest a latency change may take to reach the host through its message loop.
+// The longest a latency change may take to reach the host through its message loop; ten times
+// that in a sanitizer build, whose threads run many times slower (the plain build holds the
+// promise, a sanitizer build the threads' safety).
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+constexpr int hostHearsWithinMs = 2000;
+#else
 constexpr int hostHearsWithinMs = 200;
+#endif
 
 // What a host does that may change the latency.
 enum class HostAction
@@ -63,6 +70,16 @@ const LatencyChange latencyChanges[] = {
      "VARISPEED (pitch follows)", 5292, 5760},
 };
 
+// The state of a project a DAW saved with the STRETCH renderer, by an instance of its own.
+juce::MemoryBlock projectSavedWithStretch()
+{
+    auto saving = HostedPlugin::load(builtBundle(), sampleRate, blockSize);
+    if (saving.plugin == nullptr ||
+        saving.plugin->setParameterFromText(paramIds::renderer, "STRETCH (pitch locked)") != "")
+        return {};
+    return saving.plugin->getState();
+}
+
 // Where an impulse comes out: how many samples after it went in, and how loud.
 struct Arrival
 {
@@ -94,45 +111,42 @@ protected:
     }
 
     // A session as a DAW plays one: every change of latencyChanges at `rate`, the transport
-    // rolling, the blocks played on this thread (so a parameter reaches the plug-in inside
-    // process(), as automation does). For each change: the plug-in states the figure at once
+    // rolling (so a parameter the host sets reaches the plug-in inside process(), on the audio
+    // thread, as automation does). For each change: the plug-in states the figure at once
     // where the host acted on its own thread (prepare, restore), the host holds it after a few
     // blocks and at most hostHearsWithinMs of its message loop, and an impulse comes out exactly
     // that many samples late, wet (mix 100 %) and dry (mix 0 %).
     void expectEveryLatencyChangeHeardAndTrue(double rate)
     {
         SCOPED_TRACE(testing::Message() << rate << " Hz");
-        // The project a DAW saved with STRETCH, made before the first session plays: once a
-        // transport has rolled, a value the host sets waits for the next block.
-        if (savedWithStretch.isEmpty())
-        {
-            ASSERT_EQ(plugin->setParameterFromText(paramIds::renderer, "STRETCH (pitch locked)"),
-                      "");
-            savedWithStretch = plugin->getState();
-            ASSERT_EQ(plugin->setParameterFromText(paramIds::renderer, "VARISPEED (pitch follows)"),
-                      "");
-        }
+        const auto savedWithStretch = projectSavedWithStretch();
+        ASSERT_FALSE(savedWithStretch.isEmpty());
 
         TransportPlayHead::Settings rolling;
         TransportPlayHead playHead(rolling, rate);
         instance().setPlayHead(&playHead);
         juce::AudioBuffer<float> block(2, blockSize);
         juce::MidiBuffer midi;
-        // Plays `samples` of silence, or an impulse followed by silence, on both channels;
-        // `watch` sees every output sample with its index.
+        // Plays `samples` of silence, or an impulse followed by silence, on both channels, on an
+        // audio thread of the host's; `watch` sees every output sample with its index there.
         const auto play = [&](int samples, bool impulse, const auto& watch)
         {
-            for (int start = 0; start < samples; start += blockSize)
-            {
-                block.clear();
-                if (impulse && start == 0)
-                    for (int channel = 0; channel < 2; ++channel)
-                        block.setSample(channel, 0, 1.0f);
-                instance().processBlock(block, midi);
-                playHead.advance(blockSize);
-                for (int i = 0; i < blockSize; ++i)
-                    watch(start + i, block.getSample(0, i), block.getSample(1, i));
-            }
+            std::thread audio(
+                [&]
+                {
+                    for (int start = 0; start < samples; start += blockSize)
+                    {
+                        block.clear();
+                        if (impulse && start == 0)
+                            for (int channel = 0; channel < 2; ++channel)
+                                block.setSample(channel, 0, 1.0f);
+                        instance().processBlock(block, midi);
+                        playHead.advance(blockSize);
+                        for (int i = 0; i < blockSize; ++i)
+                            watch(start + i, block.getSample(0, i), block.getSample(1, i));
+                    }
+                });
+            audio.join();
         };
         const auto silence = [&](int samples) { play(samples, false, [](int, float, float) {}); };
         // Silence until the ring holds nothing but silence over the whole latency and the rush
@@ -204,7 +218,6 @@ protected:
     }
 
     std::unique_ptr<HostedPlugin> plugin;
-    juce::MemoryBlock savedWithStretch;
     double heardWithinMs = 0.0; // the longest the host waited for a change
 };
 

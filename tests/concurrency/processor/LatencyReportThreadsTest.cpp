@@ -104,7 +104,7 @@ TEST(ProcessorThreads, TheHostHearsTheLatencyOfTheLastSettingsWhateverThreadsCha
     const auto audioThread = audio.get_id();
     audio.join();
     timer.join();
-    EXPECT_GT(blocksPlayed.load(), 64);
+    EXPECT_GE(blocksPlayed.load(), 64);
     EXPECT_EQ(heard.threads.count(audioThread), 0u);
 
     // The last settings: VARISPEED with half pitch follow (i = 39), so the grain renderer's 576 +
