@@ -197,8 +197,9 @@ std::int64_t WarpEngine::getLatencySamples() const noexcept
 
 std::int64_t WarpEngine::getLatencySamplesFor(const MotionParams& block) const noexcept
 {
-    return latencySamplesFor(block.rushRoomMs, block.pitchFollow, sampleRate,
-                             stretcher.getLatencySamples());
+    return latencySamplesFor(block.rushRoomMs, block.pitchFollow,
+                             sampleRateMirror.load(std::memory_order_relaxed),
+                             stretchLengthMirror.load(std::memory_order_relaxed));
 }
 
 void WarpEngine::requestResync() noexcept

@@ -111,9 +111,11 @@ public:
     const double* getSimulatedEnvelope() const noexcept { return simulationEnvelope.get(); }
     std::int64_t getSimulationRuns() const noexcept { return simulationRuns; }
 
-    // [not while preparing] The latency, in samples, that getLatencySamples will report once a
-    // block with these settings has been processed at the prepared sample rate. An offline run
-    // asks it before its block (getLatencySamples still reads the block before).
+    // [any thread] The latency, in samples, that getLatencySamples will report once a block with
+    // these settings has been processed at the prepared sample rate: known before any block, so
+    // an offline run and the processor's report ask it (getLatencySamples still reads the block
+    // before). Reads the sample rate and the renderer's length from the mirrors, which only a
+    // prepare moves; a query that overlaps a prepare may see the rate before it.
     std::int64_t getLatencySamplesFor(const MotionParams& block) const noexcept;
 
 private:

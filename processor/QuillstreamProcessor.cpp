@@ -59,7 +59,9 @@ QuillstreamProcessor::QuillstreamProcessor()
     undoHistory.startAfresh();
 
     // A VST3 host makes its plug-ins on its UI thread, the thread it takes a latency change on.
+    // The latency of the defaults is there before the host connects to the processor.
     hostThread.noteCurrentThread();
+    reportLatency();
 
     startTimer(timerIntervalMs);
 }
@@ -192,6 +194,9 @@ void QuillstreamProcessor::parameterChanged(const juce::String&, float)
 {
     presetCheckPending.store(true, std::memory_order_relaxed);
     undoHistory.valueChanged();
+    // A host that sets a parameter on its own thread (its generic editor, its automation while
+    // stopped) hears of the latency before the call returns; any other change waits for the timer.
+    reportLatencyIfOnTheHostsThread();
 }
 
 void QuillstreamProcessor::parameterGestureChanged(int, bool gestureIsStarting)

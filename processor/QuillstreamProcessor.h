@@ -65,7 +65,9 @@ extern const juce::Identifier presetBrowserKeyKey;
 //   thread never takes it; the parameter callbacks and the timer only try it.
 // - Everything else is the message thread's; the 33 ms timer finishes there what the other
 //   threads asked for (a deferred undo commit, the latency, the limits following the tempo).
-// - The host hears of a latency on its own thread only (see reportLatencyIfChanged).
+// - The latency is worked out from the settings alone. The host hears of it at once where it
+//   calls on its own thread (construction, prepare, a restore, a parameter it sets), else from
+//   the timer; never from the thread that plays blocks (see reportLatency).
 
 class QuillstreamProcessor : public juce::AudioProcessor,
                              private juce::Timer,
@@ -144,10 +146,16 @@ public:
 private:
     std::atomic<bool> presetCheckPending{true};
     bool presetModifiedCache = false;
-    std::atomic<int> reportedLatency{-1}; // samples; written by prepareToPlay and the timer
-    // The host's own thread (the one that made the processor), the only one that tells the host
-    // of a latency (see reportLatencyIfChanged).
+    std::atomic<int> reportedLatency{-1}; // samples; the figure last reported (reportLatency)
+    // Lets one thread at a time tell the host of a latency; only ever tried (reportLatency).
+    juce::CriticalSection latencyReportLock;
+    // The host's own thread (the one that made the processor), which hears of a latency change
+    // it makes at once, and the thread that played the last block, which never reports.
     NotedThread hostThread;
+    NotedThread blockThread;
+    // Above 0 while a thread changes what the latency depends on (prepare, a state applied) and
+    // reports the outcome itself: no other report meanwhile (holdLatencyReports).
+    std::atomic<int> latencyReportsHeld{0};
 
 public:
     DisplayTelemetry displayBlock;
@@ -333,16 +341,35 @@ private:
     // The block's host position, with a tempo or position that is not a usable number read as
     // missing (the engine's own rule, so both agree on the tempo).
     TransportInfo readTransport() const noexcept;
-    // [audio] The engine's settings for one block at `tempo`.
+    // [any thread] The settings that decide the delay: the rush room, the slew and the pitch
+    // follow (0 while STRETCH is the renderer); everything else at its default.
+    MotionParams delaySettings() const noexcept;
+    // [audio] The engine's settings for one block at `tempo` (delaySettings and the rest).
     MotionParams makeBlockSettings(double tempo) const noexcept;
     // [audio] Rewrites the display block from the analysis of the block just rendered.
     void updateDisplayBlock(const AnalysisSnapshot& analysis, double sampleRate) noexcept;
-    // Records the engine's latency and tells the host when it differs from what the host has.
-    // [the host's thread: prepareToPlay, or the timer once it runs there]
-    void reportLatency(int samples);
-    // [message thread] The timer's step: a latency that changed since the last report, told to
-    // the host when the timer runs on the host's thread, else kept for a tick that does.
-    void reportLatencyIfChanged();
+    // [any thread] The latency, in samples, that the engine plays with the settings as they
+    // stand, at the prepared sample rate: known before any block plays them.
+    int latencyOfSettings() const noexcept;
+    // [any thread but the audio thread] Records latencyOfSettings and tells the host when it
+    // differs from what the host has. Returns at once, reporting nothing, while another thread
+    // reports: the timer's next tick looks again.
+    void reportLatency();
+    // [any thread but the audio thread] The same, unless reports are held (the timer's, and a
+    // parameter's).
+    void reportLatencyUnlessHeld();
+    void tellHostOfLatency(bool unlessHeld); // the two above
+    // [any thread] reportLatencyUnlessHeld on the host's thread, unless that thread plays the
+    // blocks (parameterChanged).
+    void reportLatencyIfOnTheHostsThread();
+    // Holds the reports of reportLatencyUnlessHeld until the returned guard is destroyed, while
+    // the settings or the sample rate change piece by piece; the holder reports afterwards.
+    [[nodiscard]] auto holdLatencyReports()
+    {
+        latencyReportsHeld.fetch_add(1, std::memory_order_seq_cst);
+        return juce::ScopeGuard{[this]
+                                { latencyReportsHeld.fetch_sub(1, std::memory_order_seq_cst); }};
+    }
 
     // [audio] Brings the limits to the block's tempo when the group is not being written.
     void updateLimitsAtTempo(double tempo) noexcept;

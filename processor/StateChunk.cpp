@@ -172,14 +172,20 @@ void QuillstreamProcessor::setStateInformation(const void* data, int sizeInBytes
     auto tree = keptStateFromXml(*xml);
     tree.removeProperty(presetTempoKey, nullptr); // a preset file's key, never the live state's
 
-    const juce::ScopedLock lock(stateLock);
-    migrateLegacyShape(tree);
-    applyState(tree);
-    readDrawingFromState();
+    {
+        const auto held = holdLatencyReports();
+        const juce::ScopedLock lock(stateLock);
+        migrateLegacyShape(tree);
+        applyState(tree);
+        readDrawingFromState();
 
-    // A new project state starts a new history; a commit asked for before it is void.
-    undoHistory.startAfresh();
-    presetCheckPending.store(true, std::memory_order_relaxed);
+        // A new project state starts a new history; a commit asked for before it is void.
+        undoHistory.startAfresh();
+        presetCheckPending.store(true, std::memory_order_relaxed);
+    }
+
+    // The host restores on its own thread and hears the state's latency before its next block.
+    reportLatency();
 }
 
 juce::ValueTree QuillstreamProcessor::keptStateFromXml(const juce::XmlElement& stored) const
@@ -286,7 +292,12 @@ void QuillstreamProcessor::applyState(const juce::ValueTree& newState)
     // limits rather than pair new values with the old tempo. The trackers are the message
     // thread's: they are handed the restored limits, whatever thread this is.
     limitFollower.beginGroupWrite();
-    apvts.replaceState(tree);
+    {
+        // The replacement sets the parameters one by one: the latency of the whole state is
+        // reported after it, by the caller or the timer, never one of a state half applied.
+        const auto held = holdLatencyReports();
+        apvts.replaceState(tree);
+    }
     limitFollower.endGroupWrite(tempo);
     limitFollower.handOver(tempo);
 }
