@@ -83,8 +83,7 @@ struct PaintCanvas::PaintFrame
     bool audible = false;
     float playPhase = 0.0f; // 0..1
     int playStep = 0;       // grid step under the playhead
-    juce::String gridName = "?";
-    float amount = 1.0f; // MORPH, 0..1
+    float amount = 1.0f;    // MORPH, 0..1
 
     double values[drawingCellCount] = {}; // the drawn steps, N of them
     bool anyDrawn = false;
@@ -101,6 +100,9 @@ struct PaintCanvas::PaintFrame
     // The view, as the canvas maps it.
     double visibleStart = 0.0;
     double visibleFraction = 1.0;
+
+    // The header line, the step card and the hints, placed so that none is drawn over another.
+    PlotTexts texts;
 
     float x(double position) const
     {
