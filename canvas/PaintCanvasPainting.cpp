@@ -364,7 +364,6 @@ void PaintCanvas::preparePaintFrame(PaintFrame& f) const
     f.playStep = std::clamp(static_cast<int>(static_cast<float>(f.gridSteps) * f.playPhase), 0,
                             f.gridSteps - 1);
     f.amount = effectiveAmount();
-    f.balance = conserveBalance();
 
     if (f.anyDrawn && f.live)
         if (const double* trace = previewSimulation().trace())

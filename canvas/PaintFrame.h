@@ -87,7 +87,6 @@ struct PaintCanvas::PaintFrame
 
     double values[drawingCellCount] = {}; // the drawn steps, N of them
     bool anyDrawn = false;
-    std::pair<double, bool> balance{0.0, false}; // conserveBalance
 
     // The simulated playback rates across the cycle (1 = the tempo), while anything drawn is
     // live; else none.

@@ -7,13 +7,16 @@ HelpRest::HelpRest(int delayMs) : delay(static_cast<juce::uint32>(std::max(delay
 bool HelpRest::update(const juce::String& help, juce::Point<float> pointer, bool buttonDown,
                       juce::uint32 nowMs)
 {
-    if (buttonDown || help != restingHelp || pointer.getDistanceFrom(restPoint) > restRadius)
+    if (help != restingHelp)
+        putAway = false;
+    putAway = putAway || buttonDown;
+    if (help != restingHelp || buttonDown || pointer.getDistanceFrom(restPoint) > restRadius)
     {
-        restingHelp = buttonDown ? juce::String() : help;
+        restingHelp = help;
         restPoint = pointer;
         restStartMs = nowMs;
         return false;
     }
-    return help.isNotEmpty() && nowMs - restStartMs >= delay;
+    return help.isNotEmpty() && !putAway && nowMs - restStartMs >= delay;
 }
 } // namespace quill

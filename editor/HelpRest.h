@@ -6,7 +6,8 @@ namespace quill
 {
 // When the whole of a hover help may show: once the pointer has rested on the same help for the
 // delay. Resting allows the pointer to drift up to restRadius pixels from where it stopped; a
-// farther move, another help (or none) or a button held down starts the wait again. The help of
+// farther move or another help (or none) starts the wait again. A button pressed puts the help
+// away until the pointer finds another one: the user is at work with that control. The help of
 // the keyboard focus rests the same way, the pointer being still while it shows. Fed by the
 // editor's timer; times are JUCE's millisecond counter, compared with unsigned differences.
 class HelpRest
@@ -27,5 +28,6 @@ private:
     juce::String restingHelp;
     juce::Point<float> restPoint;
     juce::uint32 restStartMs = 0;
+    bool putAway = false; // a button was pressed on restingHelp
 };
 } // namespace quill

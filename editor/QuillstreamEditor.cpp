@@ -38,12 +38,15 @@ bool paintsOver(const juce::Component& a, const juce::Component& b)
 {
     if (b.isParentOf(&a))
         return true;
+    if (a.isParentOf(&b))
+        return false;
+    // The children of the nearest common parent that hold a and b.
     const juce::Component* branchOfA = &a;
     while (branchOfA->getParentComponent() != nullptr &&
            !branchOfA->getParentComponent()->isParentOf(&b))
         branchOfA = branchOfA->getParentComponent();
     const auto* common = branchOfA->getParentComponent();
-    if (common == nullptr || branchOfA == &b || a.isParentOf(&b))
+    if (common == nullptr)
         return false;
     const juce::Component* branchOfB = &b;
     while (branchOfB->getParentComponent() != common)

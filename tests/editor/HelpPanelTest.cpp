@@ -34,8 +34,10 @@ TEST(HelpRest, ShowsAHelpOnceThePointerHasRestedOnItForTheDelay)
         {"no help never shows", "", here, false, 5000, false},
         {"a help again", "help", here, false, 5050, false},
         {"a button held", "help", here, true, 6000, false},
-        {"released: the wait starts again", "help", here, false, 6050, false},
-        {"and ends", "help", here, false, 6700, true},
+        {"released", "help", here, false, 6050, false},
+        {"put away while the pointer stays on that help", "help", here, false, 7000, false},
+        {"another help comes", "other", here, false, 7050, false},
+        {"and shows after its rest", "other", here, false, 7700, true},
         {"across the counter's wrap", "wrap", here, false, 0xffffff00u, false},
         {"", "wrap", here, false, 0x00000200u, true},
     };
