@@ -35,10 +35,13 @@ juce::String axisNumber(double bpm);
 
 // "zoom 2.0x" while part of the cycle is shown (visibleFraction < 1), else empty.
 juce::String zoomText(double visibleFraction);
-// The header line: the zoom alone where the canvas shows its own Grid choice, else the grid's name
-// ("no grid" in FREE) followed by the zoom.
-juce::String headerText(const juce::String& gridName, int drawMode, double visibleFraction,
-                        bool gridChoiceShown);
+// The header line as it fits `width` in the font, made of whole items: the grid's name ("no grid"
+// in FREE; not where the canvas shows its own Grid choice) followed by the zoom (not where the
+// owner shows it, zoomShownOutside), two spaces apart. When both do not fit the grid's name is
+// dropped first, then the zoom; an item is never cut short.
+juce::String fitHeaderText(const juce::String& gridName, int drawMode, double visibleFraction,
+                           bool gridChoiceShown, bool zoomShownOutside, const juce::Font& font,
+                           float width);
 
 // What the interaction hint depends on.
 struct InteractionState

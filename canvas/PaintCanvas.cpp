@@ -262,6 +262,12 @@ void PaintCanvas::showGridControls()
     repaint();
 }
 
+void PaintCanvas::showZoomOutside()
+{
+    zoomShownOutside = true;
+    repaint();
+}
+
 //==================================================================================================
 // Layout and geometry
 
@@ -323,6 +329,21 @@ juce::Rectangle<float> PaintCanvas::lowerStripBounds() const
         return {};
     const auto plot = plotBounds();
     return {plot.getX(), plot.getBottom() + 4.0f, plot.getWidth(), 30.0f};
+}
+
+juce::Rectangle<int> PaintCanvas::headerArea() const
+{
+    // Clear of the toolbar group and the meter at the row's right end; in the large window right
+    // of the canvas's own Grid choice.
+    const auto area = getLocalBounds().toFloat().reduced(2.0f);
+    const bool gridChoiceShown = gridCombo.isVisible();
+    const int reserved = toolbarWidth() + 10 + conserveMeterWidth();
+    const int top = static_cast<int>(area.getY()) + 2;
+    const int left =
+        gridChoiceShown ? tripletToggle.getRight() + 6 : static_cast<int>(area.getX()) + 6;
+    const int width = gridChoiceShown ? static_cast<int>(area.getRight()) - left - reserved - 6
+                                      : static_cast<int>(area.getWidth()) - reserved - 12;
+    return {left, top, std::max(width, 0), 20};
 }
 
 double PaintCanvas::positionFromX(float x) const

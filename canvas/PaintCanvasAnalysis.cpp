@@ -542,6 +542,40 @@ juce::Rectangle<float> PaintCanvas::morphHintBounds(juce::String* text,
     return placed.bounds;
 }
 
+PaintCanvas::PlotTexts PaintCanvas::plotTexts() const
+{
+    PlotTexts texts;
+    const auto font = quill::fonts::regular(11.0f);
+
+    const auto header = headerArea();
+    juce::String gridName = "?";
+    if (auto* grid = processor.apvts.getParameter(paramIds::grid))
+        gridName = grid->getCurrentValueAsText();
+    texts.header =
+        quill::fitHeaderText(gridName, getDrawMode(), visibleFraction, gridCombo.isVisible(),
+                             zoomShownOutside, font, static_cast<float>(header.getWidth()));
+    if (texts.header.isNotEmpty())
+        texts.headerBox = header.toFloat().withWidth(quill::textWidth(font, texts.header));
+
+    // One explanation serves the card and the MORPH hint's placement.
+    const auto plot = plotBounds();
+    texts.explanation = explainStep();
+    texts.morphHint.bounds = morphHintBounds(&texts.morphHint.text, &texts.explanation);
+    const auto [imbalance, anythingDrawn] = conserveBalance();
+    texts.oneSidedHint =
+        quill::layoutOneSidedHint(quill::oneSidedHintText(imbalance, anythingDrawn),
+                                  imbalance > 0.0, plot, plot.getCentreY(), font);
+
+    const auto morphBox =
+        texts.morphHint.text.isNotEmpty() ? texts.morphHint.bounds : juce::Rectangle<float>();
+    texts.card = quill::layoutStepCard(texts.explanation, plot, lastMouse,
+                                       {morphBox, texts.oneSidedHint.box});
+    texts.morphHintShown = !morphBox.isEmpty() && !texts.card.covers(morphBox);
+    texts.oneSidedHintShown =
+        !texts.oneSidedHint.box.isEmpty() && !texts.card.covers(texts.oneSidedHint.box);
+    return texts;
+}
+
 juce::String PaintCanvas::limitStatus() const
 {
     const auto snapshot = getAnalysisSnapshot();

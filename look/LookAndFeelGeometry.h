@@ -36,6 +36,12 @@ struct PopupItemLayout
 };
 PopupItemLayout popupItemLayout(juce::Rectangle<int> area, bool hasSubMenu, bool hasShortcut);
 
+// The width a popup item asks for with a text this wide (in the menu font): the text column of
+// popupItemLayout holds the whole text with a sub-menu chevron after it, 6 px clear of the text.
+// A menu is as wide as its widest item, and JUCE does not tell which items have a sub-menu, so
+// every item leaves the chevron its room.
+int popupItemIdealWidth(float textWidth);
+
 // Where a combo box's label goes: a narrower inset in the deck.
 juce::Rectangle<int> comboBoxTextBounds(int width, int height, bool deck);
 

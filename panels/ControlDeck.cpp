@@ -34,6 +34,8 @@ constexpr int canvasColumnGap = 16;
 constexpr int canvasTitleHeight = 18;
 constexpr int canvasTitleGap = 6;
 constexpr int popOutWidth = 20;
+constexpr int zoomTextWidth = 96; // "zoom 32.0x" and room to spare
+constexpr int zoomTextGap = 8;    // before the pop-out button
 constexpr int shapeButtonHeight = 24;
 constexpr int shapeButtonGap = 10; // between the canvas and the shape buttons
 constexpr int shapeButtonSpacing = 8;
@@ -165,6 +167,7 @@ ControlDeck::ControlDeck(QuillstreamProcessor& p)
     setHelp(mixRow, mixHelp);
     setHelp(jumpRow, jumpHelp);
     setHelp(canvas, canvas.getTooltip());
+    canvas.showZoomOutside();
 
     saveShapeButton.setDescription("Save this drawing as a shape file");
     loadShapeButton.setDescription("Load a saved or built-in shape into the drawing");
@@ -246,7 +249,10 @@ void ControlDeck::layOutMotionPanel()
 
     content.removeFromLeft(canvasColumnGap);
     canvasTitleArea = inDeck(motionPanel, content.removeFromTop(canvasTitleHeight));
-    popOutButton.setBounds(juce::Rectangle<int>(canvasTitleArea).removeFromRight(popOutWidth));
+    auto titleRow = canvasTitleArea;
+    popOutButton.setBounds(titleRow.removeFromRight(popOutWidth));
+    titleRow.removeFromRight(zoomTextGap);
+    canvasZoomArea = titleRow.removeFromRight(zoomTextWidth);
     content.removeFromTop(canvasTitleGap);
     auto buttons = content.removeFromBottom(shapeButtonHeight);
     content.removeFromBottom(shapeButtonGap);
@@ -313,6 +319,10 @@ void ControlDeck::paintOverChildren(juce::Graphics& g)
     g.setColour(palette::frost);
     drawTrackedText(g, canvasTitle, canvasTitleArea.toFloat(), TextStyle{12.0f, 2.3f, false},
                     juce::Justification::centredLeft);
+    g.setColour(palette::textDim);
+    g.setFont(fonts::regular(11.0f));
+    g.drawText(zoomText(canvas.getVisibleFraction()), canvasZoomArea,
+               juce::Justification::centredRight, false);
 
     // A warning frame around the Rush room row while the drawing needs more than is set.
     if (lastRushNeedMs > 0)
@@ -338,6 +348,16 @@ void ControlDeck::refresh()
     updateRushNote(analysis);
     updateSlewNote(analysis);
     updateLocks(analysis);
+    updateZoomText();
+}
+
+void ControlDeck::updateZoomText()
+{
+    const auto text = zoomText(canvas.getVisibleFraction());
+    if (text == lastZoomText)
+        return;
+    lastZoomText = text;
+    repaint(canvasZoomArea);
 }
 
 void ControlDeck::updateRushNote(const AnalysisSnapshot& analysis)
