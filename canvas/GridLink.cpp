@@ -1,6 +1,6 @@
 #include "canvas/GridLink.h"
 
-#include "editor/ComponentProperties.h"
+#include "look/ComponentProperties.h"
 
 namespace quill
 {
