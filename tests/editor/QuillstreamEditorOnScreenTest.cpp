@@ -85,15 +85,8 @@ protected:
     void pointerTo(juce::Point<int> local, juce::Component* window = nullptr,
                    juce::ModifierKeys buttons = {})
     {
-        auto& target = window != nullptr ? *window : static_cast<juce::Component&>(*editor);
-        const auto screen = target.localPointToGlobal(local).toFloat();
-        juce::Desktop::getInstance().getMainMouseSource().setScreenPosition(screen);
-        auto* peer = target.getPeer();
-        ASSERT_NE(peer, nullptr);
-        peer->handleMouseEvent(
-            juce::MouseInputSource::InputSourceType::mouse, peer->globalToLocal(screen), buttons,
-            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-            juce::Time::currentTimeMillis());
+        quill::testing::pointerAt(
+            window != nullptr ? *window : static_cast<juce::Component&>(*editor), local, buttons);
     }
 
     // The help the strip holds after one tick of the editor's timer.
@@ -121,7 +114,7 @@ protected:
 
     bool pressThroughPeer(const juce::KeyPress& key)
     {
-        return editor->getPeer()->handleKeyPress(key);
+        return quill::testing::keyThroughPeer(*editor, key);
     }
 
     // A point of a block inside the editor, in the editor's window pixels.
@@ -372,4 +365,66 @@ TEST_F(QuillstreamEditorOnScreen, ADeckRowsSliderUnderThePointerGivesTheStripTha
         EXPECT_EQ(helpAfterTick(), help);
         EXPECT_EQ(shownMessage(), help);
     }
+}
+
+TEST_F(QuillstreamEditorOnScreen, AClickOnADeckRowsNameMovesNothingAndOneOnItsTrackMoves)
+{
+    processor.setParameterValue(paramIds::hostSync, 0.0f); // Free BPM in use, so not locked
+    Access::setExpanded(*editor, true);
+    ASSERT_TRUE(pumpUntil([this] { return editor->getHeight() == 892; }));
+    Access::tick(*editor);
+
+    // Every parameter's gestures, as the host hears of them.
+    struct GestureCount : juce::AudioProcessorParameter::Listener
+    {
+        void parameterValueChanged(int, float) override {}
+        void parameterGestureChanged(int, bool starting) override { begun += starting ? 1 : 0; }
+        int begun = 0;
+    } gestures;
+    for (auto* parameter : processor.getParameters())
+        parameter->addListener(&gestures);
+
+    auto& deck = Access::deck(*editor);
+    using Deck = quill::ControlDeckTestAccess;
+    struct Row
+    {
+        quill::ParamRow& row;
+        const char* id;
+    };
+    for (const auto& c : {Row{Deck::jumpRow(deck), paramIds::jump},
+                          Row{Deck::slewRow(deck), paramIds::slew},
+                          Row{Deck::pitchFollowRow(deck), paramIds::pitchFollow},
+                          Row{Deck::rushRoomRow(deck), paramIds::rushRoom},
+                          Row{Deck::freeBpmRow(deck), paramIds::freeBpm},
+                          Row{Deck::mixRow(deck), paramIds::mix}})
+    {
+        auto& name = c.row.nameLabel;
+        SCOPED_TRACE(name.getText());
+        const auto help = c.row.getProperties()[quill::properties::helpText].toString();
+        auto* parameter = processor.apvts.getParameter(c.id);
+        const float before = parameter->getValue();
+        gestures.begun = 0;
+
+        // On the name's text and just past it (short of an accessory such as AUTO).
+        const float textEnd = quill::labelTextWidth(name);
+        const float middle = static_cast<float>(name.getHeight()) / 2.0f;
+        for (const auto at : {juce::Point<float>{textEnd / 2.0f, middle}, {textEnd + 8.0f, middle}})
+        {
+            quill::testing::clickAt(*editor, inEditor(name, at));
+            EXPECT_EQ(parameter->getValue(), before) << at.toString();
+            EXPECT_EQ(gestures.begun, 0) << at.toString();
+            EXPECT_EQ(helpAfterTick(), help) << at.toString();
+        }
+
+        // On the track, a quarter of the way along: the value jumps, as one gesture.
+        auto& slider = c.row.slider;
+        const auto track = slider.getLookAndFeel().getSliderLayout(slider).sliderBounds.toFloat();
+        quill::testing::clickAt(
+            *editor, inEditor(slider, {track.getX() + track.getWidth() * 0.25f, track.getCentreY()}));
+        EXPECT_NE(parameter->getValue(), before);
+        EXPECT_EQ(gestures.begun, 1);
+    }
+
+    for (auto* parameter : processor.getParameters())
+        parameter->removeListener(&gestures);
 }
