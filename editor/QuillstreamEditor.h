@@ -3,8 +3,8 @@
 #include "canvas/CanvasWindow.h"
 #include "editor/ExpandTab.h"
 #include "editor/HeaderBar.h"
-#include "look/QuillLookAndFeel.h"
 #include "editor/StatusStrip.h"
+#include "look/QuillLookAndFeel.h"
 #include "panels/ControlDeck.h"
 #include "panels/HeroPanel.h"
 
@@ -110,7 +110,8 @@ private:
     void showExpandedState();
     void applySizeLimits();
     void relayHoveredStep(int step);
-    // Undo or redo from the keyboard; false, doing nothing, when that history is empty.
+    // Undo or redo from the keyboard; false, leaving the key to the host, when that history had
+    // nothing to step to and still has not after the open edits were finished.
     bool stepThroughHistory(bool forward);
 
     std::unique_ptr<quill::CanvasWindow> canvasWindow; // made on first use, a child of content

@@ -4,11 +4,12 @@
 
 #include "editor/QuillstreamEditor.h"
 
-#include "look/Palette.h"
 #include "editor/ProductMenu.h"
+#include "look/Palette.h"
 #include "panels/HeroTempo.h"
 #include "processor/ParameterIds.h"
 #include "processor/QuillstreamProcessor.h"
+#include "tests/editor/EditorOnScreen.h"
 #include "tests/editor/HeaderBarTestAccess.h"
 #include "tests/editor/ProductMenuTestAccess.h"
 #include "tests/editor/QuillstreamEditorTestAccess.h"
@@ -26,17 +27,8 @@
 namespace
 {
 using Access = QuillstreamEditorTestAccess;
+using quill::testing::modalCount;
 using quill::testing::pumpUntil;
-
-int modalCount()
-{
-    return juce::ModalComponentManager::getInstance()->getNumModalComponents();
-}
-
-bool nothingLeftOnScreen()
-{
-    return juce::Desktop::getInstance().getNumComponents() == 0 && modalCount() == 0;
-}
 
 bool anAlertWindowShows()
 {
@@ -59,74 +51,8 @@ struct HelpPanel : juce::Component
     juce::Component child;
 };
 
-class QuillstreamEditorOnScreen : public testing::Test
+class QuillstreamEditorOnScreen : public EditorOnScreen
 {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(quill::testing::hasDisplay())
-            << "this test opens windows: run it with an X display (xvfb-run; scripts/test.sh does)";
-        editor = std::make_unique<QuillstreamEditor>(processor);
-        editor->setTopLeftPosition(40, 40);
-        editor->addToDesktop(0);
-        editor->setVisible(true);
-        ASSERT_TRUE(pumpUntil([this] { return editor->isShowing(); }));
-    }
-
-    void TearDown() override
-    {
-        editor.reset();
-        EXPECT_TRUE(pumpUntil(nothingLeftOnScreen));
-    }
-
-    // Moves the pointer to a point of the editor (or, given, of another window on the desktop):
-    // the X pointer for the position JUCE reads, and a move through the window's peer for the
-    // component under it, which a warp alone does not deliver on a bare X server.
-    void pointerTo(juce::Point<int> local, juce::Component* window = nullptr,
-                   juce::ModifierKeys buttons = {})
-    {
-        quill::testing::pointerAt(
-            window != nullptr ? *window : static_cast<juce::Component&>(*editor), local, buttons);
-    }
-
-    // The help the strip holds after one tick of the editor's timer.
-    juce::String helpAfterTick()
-    {
-        Access::tick(*editor);
-        return quill::StatusStripTestAccess::hoverHelp(Access::status(*editor));
-    }
-
-    juce::String shownMessage()
-    {
-        return quill::StatusStripTestAccess::message(Access::status(*editor)).getText();
-    }
-
-    bool focus(juce::Component& c)
-    {
-        return pumpUntil(
-            [&c]
-            {
-                c.grabKeyboardFocus();
-                return c.hasKeyboardFocus(false);
-            },
-            1000);
-    }
-
-    bool pressThroughPeer(const juce::KeyPress& key)
-    {
-        return quill::testing::keyThroughPeer(*editor, key);
-    }
-
-    // A point of a block inside the editor, in the editor's window pixels.
-    juce::Point<int> inEditor(juce::Component& block, juce::Point<float> local)
-    {
-        return editor->getLocalPoint(&block, local).roundToInt();
-    }
-
-    // Prepared and playing, so that the engine publishes the motion the arc marks.
-    PlayingProcessor playing;
-    QuillstreamProcessor& processor = playing.processor;
-    std::unique_ptr<QuillstreamEditor> editor;
 };
 } // namespace
 
@@ -391,12 +317,11 @@ TEST_F(QuillstreamEditorOnScreen, AClickOnADeckRowsNameMovesNothingAndOneOnItsTr
         quill::ParamRow& row;
         const char* id;
     };
-    for (const auto& c : {Row{Deck::jumpRow(deck), paramIds::jump},
-                          Row{Deck::slewRow(deck), paramIds::slew},
-                          Row{Deck::pitchFollowRow(deck), paramIds::pitchFollow},
-                          Row{Deck::rushRoomRow(deck), paramIds::rushRoom},
-                          Row{Deck::freeBpmRow(deck), paramIds::freeBpm},
-                          Row{Deck::mixRow(deck), paramIds::mix}})
+    for (const auto& c :
+         {Row{Deck::jumpRow(deck), paramIds::jump}, Row{Deck::slewRow(deck), paramIds::slew},
+          Row{Deck::pitchFollowRow(deck), paramIds::pitchFollow},
+          Row{Deck::rushRoomRow(deck), paramIds::rushRoom},
+          Row{Deck::freeBpmRow(deck), paramIds::freeBpm}, Row{Deck::mixRow(deck), paramIds::mix}})
     {
         auto& name = c.row.nameLabel;
         SCOPED_TRACE(name.getText());
@@ -419,8 +344,8 @@ TEST_F(QuillstreamEditorOnScreen, AClickOnADeckRowsNameMovesNothingAndOneOnItsTr
         // On the track, a quarter of the way along: the value jumps, as one gesture.
         auto& slider = c.row.slider;
         const auto track = slider.getLookAndFeel().getSliderLayout(slider).sliderBounds.toFloat();
-        quill::testing::clickAt(
-            *editor, inEditor(slider, {track.getX() + track.getWidth() * 0.25f, track.getCentreY()}));
+        quill::testing::clickAt(*editor, inEditor(slider, {track.getX() + track.getWidth() * 0.25f,
+                                                           track.getCentreY()}));
         EXPECT_NE(parameter->getValue(), before);
         EXPECT_EQ(gestures.begun, 1);
     }

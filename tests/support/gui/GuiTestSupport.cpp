@@ -90,11 +90,10 @@ void pointerAt(juce::Component& component, juce::Point<int> local, juce::Modifie
     juce::Desktop::getInstance().getMainMouseSource().setScreenPosition(screen);
     auto* peer = component.getPeer();
     ASSERT_NE(peer, nullptr) << "the component is on no window";
-    peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse,
-                           peer->globalToLocal(screen), buttons,
-                           juce::MouseInputSource::defaultPressure,
-                           juce::MouseInputSource::defaultOrientation,
-                           juce::Time::currentTimeMillis());
+    peer->handleMouseEvent(
+        juce::MouseInputSource::InputSourceType::mouse, peer->globalToLocal(screen), buttons,
+        juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+        juce::Time::currentTimeMillis());
 }
 
 void clickAt(juce::Component& component, juce::Point<int> local)
