@@ -23,10 +23,7 @@ protected:
         ASSERT_TRUE(quill::testing::hasDisplay())
             << "this test opens windows: run it with an X display (xvfb-run; scripts/test.sh does)";
         editor = std::make_unique<QuillstreamEditor>(processor);
-        editor->setTopLeftPosition(40, 40);
-        editor->addToDesktop(0);
-        editor->setVisible(true);
-        ASSERT_TRUE(quill::testing::pumpUntil([this] { return editor->isShowing(); }));
+        ASSERT_TRUE(quill::testing::showAsWindow(*editor));
     }
 
     void TearDown() override

@@ -184,10 +184,7 @@ protected:
 
         editor = std::make_unique<QuillstreamEditor>(processor);
         boxes.installIn(BarAccess::messageBoxes(bar()));
-        editor->setTopLeftPosition(40, 40);
-        editor->addToDesktop(0);
-        editor->setVisible(true);
-        ASSERT_TRUE(quill::testing::pumpUntil([this] { return editor->isShowing(); }));
+        ASSERT_TRUE(quill::testing::showAsWindow(*editor));
     }
 
     void TearDown() override

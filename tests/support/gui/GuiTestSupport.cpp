@@ -84,6 +84,14 @@ bool press(juce::Component& window, int keyCode)
     return window.keyPressed(juce::KeyPress(keyCode));
 }
 
+bool showAsWindow(juce::Component& component, juce::Point<int> topLeft)
+{
+    component.setTopLeftPosition(topLeft);
+    component.addToDesktop(0);
+    component.setVisible(true);
+    return pumpUntil([&component] { return component.isShowing(); });
+}
+
 void pointerAt(juce::Component& component, juce::Point<int> local, juce::ModifierKeys buttons)
 {
     const auto screen = component.localPointToGlobal(local).toFloat();

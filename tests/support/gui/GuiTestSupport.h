@@ -43,6 +43,10 @@ juce::Button* buttonOf(juce::Component& window, const juce::String& text);
 // Returns whether the window used it.
 bool press(juce::Component& window, int keyCode);
 
+// Puts the component on the desktop as a window of its own, its top left at `topLeft`, and
+// waits until it shows; false when it never did.
+bool showAsWindow(juce::Component& component, juce::Point<int> topLeft = {40, 40});
+
 // The pointer as the display moves it over a component on the desktop, at `local` (the
 // component's own pixels): the X pointer for the position JUCE reads, and an event through the
 // peer of the component's window, which a warp alone does not deliver on a bare X server. With
