@@ -21,6 +21,9 @@ public:
 
     // A gesture opened by the wheel is in progress (until 350 ms after its last notch).
     bool isWheelGestureOpen() const noexcept { return wheelGestureOpen; }
+    // Ends a gesture opened by the wheel at once (undo and redo do, before they step); the host
+    // hears its end and the turn becomes an undo step. Nothing without one.
+    void endWheelGesture();
 
     // Drawn lit: the pointer is over the bar or a button is held on it, or a wheel gesture is
     // open. The canvas's painting shows the MORPH band active by the same rule.
@@ -41,7 +44,6 @@ public:
 
 private:
     void timerCallback() override; // runs only while a wheel gesture is open
-    void endWheelGesture();
 
     juce::RangedAudioParameter& parameter;
     bool wheelGestureOpen = false;

@@ -172,12 +172,14 @@ PaintCanvas::PaintCanvas(QuillstreamProcessor& p)
         parameter->addListener(this);
         listenedParameters.push_back(parameter);
     }
+    processor.openEdits.add(*this);
 
     startTimer(timerIntervalMs);
 }
 
 PaintCanvas::~PaintCanvas()
 {
+    processor.openEdits.remove(*this);
     commitRunScale();
     for (auto* parameter : listenedParameters)
         parameter->removeListener(this);

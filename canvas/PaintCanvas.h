@@ -13,6 +13,7 @@
 #include "engine/CycleSimulation.h"
 #include "engine/EngineSnapshots.h"
 #include "engine/MotionModel.h"
+#include "processor/OpenEdits.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -44,9 +45,12 @@ class QuillstreamProcessor;
 class PaintCanvas : public juce::Component,
                     public juce::SettableTooltipClient,
                     public juce::Timer,
-                    public juce::AudioProcessorParameter::Listener
+                    public juce::AudioProcessorParameter::Listener,
+                    private OpenEdits::Holder
 {
 public:
+    // Registers with the processor's open edits, so that every undo and redo finishes the
+    // canvas's wheel edits first.
     explicit PaintCanvas(QuillstreamProcessor& processor);
     // Commits a pending wheel scaling, then stops listening to the parameters.
     ~PaintCanvas() override;
@@ -358,6 +362,9 @@ private:
     RunDepthScale prepareRunScale(const DrawnRun& run) const;
     // The tick's commit of a scaling whose wheel has rested for 350 ms.
     void commitRestingRunScale();
+    // What undo and redo (from any key, button or menu) ask first: a scaling awaiting its commit
+    // and the MORPH bar's wheel gesture end at once, each one step.
+    void finishOpenEdits() override;
     // Whether the processor's cells equal `cells`.
     bool cellsEqual(const float* cells) const;
 

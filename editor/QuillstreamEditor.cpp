@@ -431,14 +431,13 @@ bool QuillstreamEditor::keyPressed(const juce::KeyPress& key)
 
 bool QuillstreamEditor::stepThroughHistory(bool forward)
 {
-    // An empty history leaves the key to the host.
-    if ((forward ? processor.redoStack : processor.undoStack).empty())
+    // The processor finishes the edits still open first (a wheel burst), which may give undo a
+    // step or take redo's away. The key is the host's only when there was nothing to step to
+    // before and after.
+    const bool hadStep = !(forward ? processor.redoStack : processor.undoStack).empty();
+    if (!(forward ? processor.redo() : processor.undo()) && !hadStep)
         return false;
 
-    if (forward)
-        processor.redo();
-    else
-        processor.undo();
     deck.canvas.repaint();
     header.update(readAnalysisSnapshot(processor.engine));
     return true;

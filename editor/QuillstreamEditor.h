@@ -5,9 +5,9 @@
 #include "editor/HeaderBar.h"
 #include "editor/HelpPanel.h"
 #include "editor/HelpRest.h"
+#include "editor/StatusStrip.h"
 #include "look/PixelCache.h"
 #include "look/QuillLookAndFeel.h"
-#include "editor/StatusStrip.h"
 #include "panels/ControlDeck.h"
 #include "panels/HeroPanel.h"
 
@@ -129,7 +129,8 @@ private:
     // pointer.
     void showWholeHelp(const juce::String& help, const juce::Component* target,
                        juce::Point<float> pointer);
-    // Undo or redo from the keyboard; false, doing nothing, when that history is empty.
+    // Undo or redo from the keyboard; false, leaving the key to the host, when that history had
+    // nothing to step to and still has not after the open edits were finished.
     bool stepThroughHistory(bool forward);
 
     std::unique_ptr<quill::CanvasWindow> canvasWindow; // made on first use, a child of content

@@ -124,6 +124,12 @@ juce::Slider::SliderLayout deckSliderLayout(int width, int height, int valueWidt
     return layout;
 }
 
+bool deckSliderTakesPress(const juce::Slider::SliderLayout& layout, juce::Point<int> point)
+{
+    return layout.sliderBounds.expanded(deckThumbHalfWidth, 0).contains(point) ||
+           layout.textBoxBounds.contains(point);
+}
+
 DeckFill deckFill(float origin, float thumb, std::optional<float> mark)
 {
     if (std::abs(thumb - origin) <= 0.5f)

@@ -58,6 +58,15 @@ juce::GlyphArrangement buttonTextGlyphs(const juce::Font& font, const juce::Stri
 // and 16 high, and its track across the width under it, 5 px in from each side.
 juce::Slider::SliderLayout deckSliderLayout(int width, int height, int valueWidth);
 
+// Half the width of a deck slider's thumb, shadow included (px): at either end of the track the
+// thumb reaches this far past it.
+inline constexpr int deckThumbHalfWidth = 5;
+
+// Whether a press at `point` is one for a deck slider laid out as `layout`: on its track, widened
+// at each end by half the thumb so that a thumb at either end is wholly inside, or on its value
+// box. The rest of its bounds (the name line of a deck row, left of the value box) takes none.
+bool deckSliderTakesPress(const juce::Slider::SliderLayout& layout, juce::Point<int> point);
+
 // The accent and amber parts of a deck slider's fill along x, from the fill origin to the thumb.
 // With an extreme mark left of the thumb the accent stops at the mark and amber runs on to the
 // thumb. Both are empty when the thumb sits within half a pixel of the origin.

@@ -112,7 +112,8 @@ ParamRow::ParamRow(juce::AudioProcessorValueTreeState& state, const juce::String
     slider.updateText();
     updateTexts();
     slider.setTitle(name);
-    setInterceptsMouseClicks(false, true);
+    // What the slider leaves (the name line) is the row's: no jump zone, and hover help still.
+    setInterceptsMouseClicks(true, true);
 }
 
 ParamRow::~ParamRow() = default;

@@ -168,14 +168,16 @@ void QuillstreamProcessor::requestUndoCommit()
     undoHistory.requestCommit();
 }
 
-void QuillstreamProcessor::undo()
+bool QuillstreamProcessor::undo()
 {
-    undoHistory.undo();
+    openEdits.finishAll();
+    return undoHistory.undo();
 }
 
-void QuillstreamProcessor::redo()
+bool QuillstreamProcessor::redo()
 {
-    undoHistory.redo();
+    openEdits.finishAll();
+    return undoHistory.redo();
 }
 
 void QuillstreamProcessor::performInLastUndoStep(const std::function<void()>& change)

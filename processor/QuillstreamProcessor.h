@@ -5,6 +5,7 @@
 #include "processor/DisplayTelemetry.h"
 #include "processor/DrawingStore.h"
 #include "processor/NotedThread.h"
+#include "processor/OpenEdits.h"
 #include "processor/ParameterIds.h"
 #include "processor/TempoLimitFollower.h"
 #include "processor/UndoRedoHistory.h"
@@ -247,8 +248,13 @@ public:
     // Undo and redo of whole states. Message thread, except requestUndoCommit (any thread).
     void commitUndoStep();
     void requestUndoCommit();
-    void undo();
-    void redo();
+    // Every way to undo or redo comes here. Both first finish the edits that openEdits holds
+    // open (each becomes a step of its own), then take the newest step back or bring back the
+    // step undo took back last; each returns whether it did (false with nothing to step to).
+    bool undo();
+    bool redo();
+    // The editor's edits that are still open when undo or redo comes (a wheel burst).
+    OpenEdits openEdits;
     // Runs the change so that what it does joins the newest undo step. An empty function throws
     // std::bad_function_call.
     void performInLastUndoStep(const std::function<void()>& change);

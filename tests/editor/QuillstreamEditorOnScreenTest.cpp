@@ -12,6 +12,7 @@
 #include "presets/PresetBrowser.h"
 #include "processor/ParameterIds.h"
 #include "processor/QuillstreamProcessor.h"
+#include "tests/editor/EditorOnScreen.h"
 #include "tests/editor/HeaderBarTestAccess.h"
 #include "tests/editor/ProductMenuTestAccess.h"
 #include "tests/editor/QuillstreamEditorTestAccess.h"
@@ -32,17 +33,8 @@
 namespace
 {
 using Access = QuillstreamEditorTestAccess;
+using quill::testing::modalCount;
 using quill::testing::pumpUntil;
-
-int modalCount()
-{
-    return juce::ModalComponentManager::getInstance()->getNumModalComponents();
-}
-
-bool nothingLeftOnScreen()
-{
-    return juce::Desktop::getInstance().getNumComponents() == 0 && modalCount() == 0;
-}
 
 bool anAlertWindowShows()
 {
@@ -65,81 +57,8 @@ struct HelpPanel : juce::Component
     juce::Component child;
 };
 
-class QuillstreamEditorOnScreen : public testing::Test
+class QuillstreamEditorOnScreen : public EditorOnScreen
 {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(quill::testing::hasDisplay())
-            << "this test opens windows: run it with an X display (xvfb-run; scripts/test.sh does)";
-        editor = std::make_unique<QuillstreamEditor>(processor);
-        editor->setTopLeftPosition(40, 40);
-        editor->addToDesktop(0);
-        editor->setVisible(true);
-        ASSERT_TRUE(pumpUntil([this] { return editor->isShowing(); }));
-    }
-
-    void TearDown() override
-    {
-        editor.reset();
-        EXPECT_TRUE(pumpUntil(nothingLeftOnScreen));
-    }
-
-    // Moves the pointer to a point of the editor (or, given, of another window on the desktop):
-    // the X pointer for the position JUCE reads, and a move through the window's peer for the
-    // component under it, which a warp alone does not deliver on a bare X server.
-    void pointerTo(juce::Point<int> local, juce::Component* window = nullptr,
-                   juce::ModifierKeys buttons = {})
-    {
-        auto& target = window != nullptr ? *window : static_cast<juce::Component&>(*editor);
-        const auto screen = target.localPointToGlobal(local).toFloat();
-        juce::Desktop::getInstance().getMainMouseSource().setScreenPosition(screen);
-        auto* peer = target.getPeer();
-        ASSERT_NE(peer, nullptr);
-        peer->handleMouseEvent(
-            juce::MouseInputSource::InputSourceType::mouse, peer->globalToLocal(screen), buttons,
-            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-            juce::Time::currentTimeMillis());
-    }
-
-    // The help the strip holds after one tick of the editor's timer.
-    juce::String helpAfterTick()
-    {
-        Access::tick(*editor);
-        return quill::StatusStripTestAccess::hoverHelp(Access::status(*editor));
-    }
-
-    juce::String shownMessage()
-    {
-        return quill::StatusStripTestAccess::message(Access::status(*editor)).getText();
-    }
-
-    bool focus(juce::Component& c)
-    {
-        return pumpUntil(
-            [&c]
-            {
-                c.grabKeyboardFocus();
-                return c.hasKeyboardFocus(false);
-            },
-            1000);
-    }
-
-    bool pressThroughPeer(const juce::KeyPress& key)
-    {
-        return editor->getPeer()->handleKeyPress(key);
-    }
-
-    // A point of a block inside the editor, in the editor's window pixels.
-    juce::Point<int> inEditor(juce::Component& block, juce::Point<float> local)
-    {
-        return editor->getLocalPoint(&block, local).roundToInt();
-    }
-
-    // Prepared and playing, so that the engine publishes the motion the arc marks.
-    PlayingProcessor playing;
-    QuillstreamProcessor& processor = playing.processor;
-    std::unique_ptr<QuillstreamEditor> editor;
 };
 } // namespace
 
@@ -646,4 +565,65 @@ TEST_F(QuillstreamEditorOnScreen, TheShapeMenuLeavesEveryItemRoomForItsSubMenuAr
     EXPECT_GE(items, 17); // four shapes, thirteen groups and the saved placeholder
     EXPECT_TRUE(trapChecked);
     menuWindow->exitModalState(0);
+}
+
+TEST_F(QuillstreamEditorOnScreen, AClickOnADeckRowsNameMovesNothingAndOneOnItsTrackMoves)
+{
+    processor.setParameterValue(paramIds::hostSync, 0.0f); // Free BPM in use, so not locked
+    Access::setExpanded(*editor, true);
+    ASSERT_TRUE(pumpUntil([this] { return editor->getHeight() == 892; }));
+    Access::tick(*editor);
+
+    // Every parameter's gestures, as the host hears of them.
+    struct GestureCount : juce::AudioProcessorParameter::Listener
+    {
+        void parameterValueChanged(int, float) override {}
+        void parameterGestureChanged(int, bool starting) override { begun += starting ? 1 : 0; }
+        int begun = 0;
+    } gestures;
+    for (auto* parameter : processor.getParameters())
+        parameter->addListener(&gestures);
+
+    auto& deck = Access::deck(*editor);
+    using Deck = quill::ControlDeckTestAccess;
+    struct Row
+    {
+        quill::ParamRow& row;
+        const char* id;
+    };
+    for (const auto& c :
+         {Row{Deck::jumpRow(deck), paramIds::jump}, Row{Deck::slewRow(deck), paramIds::slew},
+          Row{Deck::pitchFollowRow(deck), paramIds::pitchFollow},
+          Row{Deck::rushRoomRow(deck), paramIds::rushRoom},
+          Row{Deck::freeBpmRow(deck), paramIds::freeBpm}, Row{Deck::mixRow(deck), paramIds::mix}})
+    {
+        auto& name = c.row.nameLabel;
+        SCOPED_TRACE(name.getText());
+        const auto help = c.row.getProperties()[quill::properties::helpText].toString();
+        auto* parameter = processor.apvts.getParameter(c.id);
+        const float before = parameter->getValue();
+        gestures.begun = 0;
+
+        // On the name's text and just past it (short of an accessory such as AUTO).
+        const float textEnd = quill::labelTextWidth(name);
+        const float middle = static_cast<float>(name.getHeight()) / 2.0f;
+        for (const auto at : {juce::Point<float>{textEnd / 2.0f, middle}, {textEnd + 8.0f, middle}})
+        {
+            quill::testing::clickAt(*editor, inEditor(name, at));
+            EXPECT_EQ(parameter->getValue(), before) << at.toString();
+            EXPECT_EQ(gestures.begun, 0) << at.toString();
+            EXPECT_EQ(helpAfterTick(), help) << at.toString();
+        }
+
+        // On the track, a quarter of the way along: the value jumps, as one gesture.
+        auto& slider = c.row.slider;
+        const auto track = slider.getLookAndFeel().getSliderLayout(slider).sliderBounds.toFloat();
+        quill::testing::clickAt(*editor, inEditor(slider, {track.getX() + track.getWidth() * 0.25f,
+                                                           track.getCentreY()}));
+        EXPECT_NE(parameter->getValue(), before);
+        EXPECT_EQ(gestures.begun, 1);
+    }
+
+    for (auto* parameter : processor.getParameters())
+        parameter->removeListener(&gestures);
 }
