@@ -1,5 +1,6 @@
 #pragma once
 
+#include "look/ParameterAttachment.h"
 #include "panels/DeckRow.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -56,7 +57,7 @@ juce::String rowDescription(const juce::String& name, const juce::String& valueT
 // sets (what the drawing needs, a cap), or says why the row is locked. The slider's accessible
 // description carries the same. The row itself takes no clicks; its controls do.
 //
-// Message thread only. The parameter reaches the slider through the framework's attachment, so
+// Message thread only. The parameter reaches the slider through a ParameterAttachment, so
 // every change is a host gesture.
 class ParamRow : public DeckRow
 {
@@ -100,7 +101,7 @@ private:
     std::function<juce::String(double)> parameterText; // the attachment's value-to-text
     bool noteIsHint = false;
     // Declared last: destroyed first, before the slider it drives.
-    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> attachment;
+    std::unique_ptr<ParameterAttachment> attachment;
 
     friend struct DeckRowTestAccess;
 
