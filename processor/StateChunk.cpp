@@ -161,12 +161,10 @@ void QuillstreamProcessor::getStateInformation(juce::MemoryBlock& destData)
 
 void QuillstreamProcessor::setStateInformation(const void* data, int sizeInBytes)
 {
-    // Parsing needs no lock: the text is the host's, the tree a new one.
+    // Parsing needs no lock: the text is the host's, the tree a new one. The live tree is not
+    // read before the lock is held: the message thread's undo may be replacing it.
     const auto xml = readChunkXml(data, sizeInBytes);
-    if (xml == nullptr)
-        return;
-
-    if (!xml->getTagName().equalsIgnoreCase(apvts.state.getType().toString()))
+    if (xml == nullptr || !xml->getTagName().equalsIgnoreCase(stateType.toString()))
         return;
 
     auto tree = keptStateFromXml(*xml);
@@ -202,7 +200,7 @@ juce::ValueTree QuillstreamProcessor::keptStateFromXml(const juce::XmlElement& s
     for (const auto* child : stored.getChildWithTagNameIterator(paramType.toString()))
         isLegacy = isLegacy || child->getStringAttribute(idKey) == legacyShapeKey.toString();
 
-    juce::ValueTree tree(apvts.state.getType());
+    juce::ValueTree tree(stateType);
     copyAttributes(stored, tree,
                    {presetNameKey, presetBrowserKeyKey, limitsTempoKey, presetTempoKey,
                     editorExpandedKey, editorDrawKey, editorSnapKey, editorPenKey,
@@ -255,7 +253,7 @@ void QuillstreamProcessor::applyState(const juce::ValueTree& newState)
     // The replacement notifies every parameter; none of that is a step of its own.
     const auto noCommits = undoHistory.switchOffCommits();
 
-    auto tree = withType(newState, apvts.state.getType());
+    auto tree = withType(newState, stateType);
 
     // "nan" and "inf" read as numbers; the parameters must never take them, nor a value beyond
     // what a float holds.
@@ -289,6 +287,7 @@ void QuillstreamProcessor::applyState(const juce::ValueTree& newState)
     apvts.replaceState(tree);
     limitFollower.endGroupWrite(tempo);
     limitFollower.handOver(tempo);
+    keepEditorSettings();
 }
 
 void QuillstreamProcessor::migrateLegacyShape(juce::ValueTree& tree)
