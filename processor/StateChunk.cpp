@@ -131,11 +131,20 @@ void collapseDrawingSlots(juce::ValueTree& tree, int slot)
 juce::ValueTree QuillstreamProcessor::captureState()
 {
     const juce::ScopedLock lock(stateLock);
-    auto state = apvts.copyState();
+
+    // The parameter tree's copy takes the tree's own lock. A commit on the message thread is often
+    // made inside a parameter's callback, which holds that parameter's listener lock, while a
+    // state that replaces the tree takes the tree's lock first and the listener locks inside it:
+    // the two orders could deadlock, were it not for the state lock that both hold. On the message
+    // thread the copy does without the tree's lock: the tree's only writers are this thread (the
+    // parameter tree's timer) and the holders of the state lock.
+    auto state = undoHistory.messageThread().isCurrentThread() ? apvts.state.createCopy()
+                                                               : apvts.copyState();
 
     // The parameter tree calls parameterChanged before it marks the new value for its flush, so
-    // a commit made there would copy the value before the change: every value is taken from the
-    // parameter itself, by the rule of the tree's own flush.
+    // a commit made there would copy the value before the change; and the copy above may come
+    // before the tree's flush: every value is taken from the parameter itself, by the rule of
+    // the tree's own flush.
     for (auto child : state)
     {
         if (!child.hasType(paramType))
