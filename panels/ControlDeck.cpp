@@ -181,15 +181,15 @@ ControlDeck::ControlDeck(QuillstreamProcessor& p)
     for (auto* button : {&saveShapeButton, &loadShapeButton, &clearButton})
         motionPanel.addAndMakeVisible(button);
 
-    rushAutoAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment>(
-        processor.apvts, paramIds::rushAuto, rushAutoButton);
+    rushAutoAttachment = std::make_unique<ParameterAttachment>(
+        *processor.apvts.getParameter(paramIds::rushAuto), rushAutoButton);
     rushAutoButton.setDescription("Rush room follows the drawing");
     setHelp(rushAutoButton, autoHelp);
     rushRoomRow.slider.getProperties().set(properties::valueWidth, rushRoomValueWidth);
     rushRoomRow.setAccessory(rushAutoButton);
 
-    hostSyncAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment>(
-        processor.apvts, paramIds::hostSync, hostSyncButton);
+    hostSyncAttachment = std::make_unique<ParameterAttachment>(
+        *processor.apvts.getParameter(paramIds::hostSync), hostSyncButton);
     outputPanel.addAndMakeVisible(hostSyncButton);
     setHelp(hostSyncButton, hostSyncHelp);
 

@@ -95,9 +95,8 @@ ParamRow::ParamRow(juce::AudioProcessorValueTreeState& state, const juce::String
     addAndMakeVisible(noteLabel);
     addAndMakeVisible(slider);
 
-    if (state.getParameter(parameterId) != nullptr)
-        attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment>(
-            state, parameterId, slider);
+    if (auto* parameter = state.getParameter(parameterId))
+        attachment = std::make_unique<ParameterAttachment>(*parameter, slider);
 
     // The attachment's text is the parameter's own; the box shows its short form and the note
     // line the rest.

@@ -2,6 +2,7 @@
 
 #include "editor/QuillstreamEditor.h"
 
+const juce::Identifier stateType{"QUILLSTREAM"};
 const juce::Identifier paintKey{"paint"};
 const juce::Identifier pointsKey{"points"};
 const juce::Identifier asDrawnKey{"asDrawn"};
@@ -28,7 +29,7 @@ QuillstreamProcessor::QuillstreamProcessor()
     : juce::AudioProcessor(BusesProperties()
                                .withInput("Input", juce::AudioChannelSet::stereo(), true)
                                .withOutput("Output", juce::AudioChannelSet::stereo(), true)),
-      apvts(*this, nullptr, "QUILLSTREAM", createLayout())
+      apvts(*this, nullptr, stateType, createLayout())
 {
     amountValue = apvts.getRawParameterValue(paramIds::amount);
     mixValue = apvts.getRawParameterValue(paramIds::mix);

@@ -28,6 +28,9 @@ extern const juce::StringArray cycleChoices;
 extern const juce::StringArray gridChoices;
 extern const juce::StringArray rendererChoices;
 
+// The state tree's type, which the live state always keeps; a stored state must carry it too.
+extern const juce::Identifier stateType;
+
 // Names in the state tree beside the parameters: the drawing child and its attributes, the
 // tempo the limits belong to, and the loaded preset's identity.
 extern const juce::Identifier paintKey;
@@ -262,8 +265,18 @@ public:
     // [message thread] Sets one of the editor's own keys on the state's root ("editorDraw",
     // "editorPen", "canvasWindowBounds", ...), with no undo manager, under the lock that the
     // host's save and restore take: a host may save the state on its own thread at any moment,
-    // and its copy of the tree must never meet a property being written.
+    // and its copy of the tree must never meet a property being written. A void value removes
+    // the key.
     void setEditorSetting(const juce::Identifier& key, const juce::var& value);
+
+    // [message thread] One of the editor's own keys as the state holds it, or `fallback` when the
+    // state lacks it. The editor reads its keys here, never from the tree: a host may replace the
+    // tree on its own thread at any moment. The processor keeps a copy of the keys beside the
+    // tree, renewed under the state lock whenever the tree may change them (setEditorSetting, a
+    // host's restore, an undo step, a preset load); the copy has a lock of its own, held only
+    // while a value is copied, so a read never waits for a restore and never waits while
+    // holding anything else.
+    juce::var getEditorSetting(const juce::Identifier& key, const juce::var& fallback = {}) const;
 
 private:
     // A deep copy of the live state with every parameter's current value.
@@ -277,6 +290,13 @@ private:
     juce::ValueTree keptStateFromXml(const juce::XmlElement& stored) const;
     // Makes a stored undo step the live state, drawing included (the undo history's restore).
     void restoreSnapshot(const juce::ValueTree& snapshot);
+    // [holding stateLock] Renews the copy of the editor's keys from the tree.
+    void keepEditorSettings();
+
+    // The editor's keys as the tree held them at the last keepEditorSettings; guarded by
+    // editorSettingsLock, under which nothing else is called or locked.
+    juce::NamedValueSet editorSettings;
+    juce::CriticalSection editorSettingsLock;
     int currentGridSteps() const noexcept;
 
     // Read access for the processor's tests.
