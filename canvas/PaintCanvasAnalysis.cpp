@@ -10,6 +10,7 @@
 #include "editor/Clock.h"
 #include "editor/Fonts.h"
 #include "processor/ParameterIds.h"
+#include "processor/ParameterTable.h"
 #include "processor/QuillstreamProcessor.h"
 
 #include <algorithm>
@@ -19,9 +20,10 @@
 namespace
 {
 constexpr double fallbackSampleRate = 48000.0;
-constexpr double lowestBpm = 1.0;
-constexpr double highestBpm = 1000.0;
-constexpr int rushRoomFallbackMaxMs = 3000;
+// The tempo limits' range and the end of the rush room's.
+constexpr double lowestBpm = parameterRow(paramIds::slowLimit).lowest;
+constexpr double highestBpm = parameterRow(paramIds::slowLimit).highest;
+constexpr int rushRoomMostMs = static_cast<int>(parameterRow(paramIds::rushRoom).highest);
 constexpr double evenBelow = 0.01;
 constexpr double oneSidedFrom = 0.999999999;
 constexpr double drawnAbove = 1.0e-6;
@@ -225,10 +227,7 @@ int PaintCanvas::rushRoomMsForNeed(double needSamples, double sampleRate, int ma
 
 int PaintCanvas::rushRoomNeededMs(const AnalysisSnapshot& snapshot) const
 {
-    const auto* rushRoom = processor.apvts.getParameter(paramIds::rushRoom);
-    const int maxMs = rushRoom != nullptr ? static_cast<int>(rushRoom->getNormalisableRange().end)
-                                          : rushRoomFallbackMaxMs;
-    return rushRoomMsForNeed(snapshot.neededRushSamples, processor.getSampleRate(), maxMs);
+    return rushRoomMsForNeed(snapshot.neededRushSamples, processor.getSampleRate(), rushRoomMostMs);
 }
 
 int PaintCanvas::rushRoomNeededMs() const

@@ -22,7 +22,6 @@ namespace
 namespace palette = quill::palette;
 
 constexpr double fallbackSampleRate = 48000.0;
-constexpr int fallbackRushRoomMaxMs = 3000;
 constexpr float boxCorner = 3.0f;
 constexpr int readoutRowHeight = 13;
 constexpr float evenBelow = 0.01f;
@@ -336,7 +335,6 @@ void PaintCanvas::paintRushRoomReadout(juce::Graphics& g, const PaintFrame& f) c
         return;
     const double sampleRate =
         processor.getSampleRate() > 0.0 ? processor.getSampleRate() : fallbackSampleRate;
-    const auto* rushRoom = processor.apvts.getParameter(paramIds::rushRoom);
     const auto held = getCycleSimulation(processor.engine);
 
     quill::RushRoomReadoutInputs in;
@@ -344,8 +342,6 @@ void PaintCanvas::paintRushRoomReadout(juce::Graphics& g, const PaintFrame& f) c
     in.bufferMs = f.snapshot.peakBehindSamples * 1000.0 / sampleRate;
     in.roomMs = parameterValue(paramIds::rushRoom);
     in.clipPercent = (held.rushLimitedShare + held.dragLimitedShare) * 100.0;
-    in.maxMs = rushRoom != nullptr ? static_cast<int>(rushRoom->getNormalisableRange().end)
-                                   : fallbackRushRoomMaxMs;
     in.autoOn = isAutoOn();
     in.editRunning = strokeActive || blockDragKind != 0;
     in.editOrRefitRunning = in.editRunning || refitRequested;

@@ -74,9 +74,9 @@ std::uint64_t WarpEngine::motionHash() const noexcept
     h.add(settings.fastLimitBpm);
     h.add(settings.cycle);
     h.add(settings.grid);
-    h.add(settings.mode);
+    h.add(static_cast<int>(settings.mode));
     h.add(settings.seedPerCycle ? 1.0 : 0.0);
-    if (settings.mode == 1)
+    if (settings.mode == MotionSource::drawn)
     {
         h.add(settings.drawing.notEmpty ? 1.0 : 0.0);
         for (const float cell : settings.drawing.cells)
@@ -104,8 +104,8 @@ int WarpEngine::gridStepCount() const noexcept
 
 int WarpEngine::stepCount() const noexcept
 {
-    return settings.mode == 1 ? countDrawnSteps(settings.drawing, gridStepCount())
-                              : gridStepCount();
+    return settings.mode == MotionSource::drawn ? countDrawnSteps(settings.drawing, gridStepCount())
+                                                : gridStepCount();
 }
 
 void WarpEngine::buildDrawnMotion(std::int64_t cycleIndex, int steps, double slowRatio,
@@ -363,7 +363,7 @@ void WarpEngine::buildMap(std::int64_t cycleIndex, double slowRatio, double fast
     // index it had before.
     const std::int64_t previousCycle = motion.mapCycleIndex;
     const int steps = blockStepCount;
-    if (settings.mode == 1)
+    if (settings.mode == MotionSource::drawn)
         buildDrawnMotion(cycleIndex, steps, slowRatio, fastRatio, settings.drawing,
                          settingOr(settings.jump, 0.0, 1.0, 0.5));
     else
