@@ -24,8 +24,6 @@ constexpr double fallbackSampleRate = 48000.0;
 constexpr double lowestBpm = parameterRow(paramIds::slowLimit).lowest;
 constexpr double highestBpm = parameterRow(paramIds::slowLimit).highest;
 constexpr int rushRoomMostMs = static_cast<int>(parameterRow(paramIds::rushRoom).highest);
-constexpr double evenBelow = 0.01;
-constexpr double oneSidedFrom = 0.999999999;
 constexpr double drawnAbove = 1.0e-6;
 constexpr int fitRepeatsNeeded = 3; // the need reads the same on four ticks in a row
 
@@ -150,8 +148,7 @@ double PaintCanvas::rateToHeight(double rate) const
 std::vector<float> PaintCanvas::playedStepHeights() const
 {
     const auto [imbalance, anythingDrawn] = conserveBalance();
-    const double magnitude = std::abs(imbalance);
-    if (!anythingDrawn || !(magnitude >= evenBelow) || magnitude >= oneSidedFrom)
+    if (scaleBand(imbalance, anythingDrawn) != BalanceBand::autoBalanced)
         return {};
     const auto snapshot = getAnalysisSnapshot();
     const int n = drawnStepCount();
@@ -421,7 +418,7 @@ void PaintCanvas::armCycleFlash()
 
     const double rate = usableSampleRate(processor.getSampleRate());
     if (!(snapshot.maxOffsetLastCycle * 1000.0 / rate > 1.0) ||
-        !(std::abs(conserveBalance().first) < evenBelow))
+        scaleBand(conserveBalance().first, true) != BalanceBand::even)
         return;
     const auto timing = flashTimingFor(snapshot.cycleSamples, rate);
     cycleLengthMs = timing.cycleLengthMs;

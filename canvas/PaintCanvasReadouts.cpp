@@ -24,7 +24,6 @@ namespace palette = quill::palette;
 constexpr double fallbackSampleRate = 48000.0;
 constexpr float boxCorner = 3.0f;
 constexpr int readoutRowHeight = 13;
-constexpr float evenBelow = 0.01f;
 
 // A tick from the box's left, down to its bottom a third of the way in, up to its top right.
 void drawCheckMark(juce::Graphics& g, juce::Rectangle<float> box, float thickness)
@@ -439,8 +438,8 @@ void PaintCanvas::paintBalanceCard(juce::Graphics& g) const
     const auto card = balanceCardBounds();
     if (!(card.getWidth() > 0.0f && card.getHeight() > 0.0f))
         return;
-    const bool even = conserveMeter.isShowingDrawing() &&
-                      std::abs(conserveMeter.getBalance()) < static_cast<double>(evenBelow);
+    const bool even = scaleBand(conserveMeter.getBalance(), conserveMeter.isShowingDrawing()) ==
+                      BalanceBand::even;
     g.setColour(palette::background.withAlpha(0.97f));
     g.fillRoundedRectangle(card, 4.0f);
     g.setColour((even ? palette::balanced : palette::amber).withAlpha(0.7f));
