@@ -350,7 +350,8 @@ private:
     std::uint64_t blockHash = 0;
     int blockStepCount = 0;
 
-    // Worked out by every block's set-up.
+    // The width of the transitions between steps, as a fraction of the cycle, and its limit: worked
+    // out by every block's set-up, and again whenever the map's runs change.
     double slewFraction = 0.0;
     double slewLimit = 0.0;
 
