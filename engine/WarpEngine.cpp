@@ -9,6 +9,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 namespace
 {
@@ -16,6 +17,14 @@ namespace
 constexpr double ringSeconds = 30.0;
 constexpr double highestSampleRate = 768000.0;
 constexpr double fallbackSampleRate = 44100.0;
+
+// Puts a record back to its initial values (its member initialisers, zeros elsewhere) where it
+// stands, as record = {} would without building a copy aside first: the motion's is 18 kB.
+template <typename Record> void startAfresh(Record& record) noexcept
+{
+    std::destroy_at(&record);
+    std::construct_at(&record);
+}
 
 bool sameLimits(const CatchUpLimits& a, const CatchUpLimits& b) noexcept
 {
@@ -114,12 +123,12 @@ void WarpEngine::clearWrittenRing() noexcept
 void WarpEngine::reset() noexcept
 {
     clearWrittenRing();
-    motionCarry = {};
-    headCarry = {};
-    audioCarry = {};
-    motion = {};
-    live = {};
-    liveMeter = {};
+    startAfresh(motionCarry);
+    startAfresh(headCarry);
+    startAfresh(audioCarry);
+    startAfresh(motion);
+    startAfresh(live);
+    startAfresh(liveMeter);
     stretcher.reset();
     resyncRequested.store(false);
 }

@@ -106,18 +106,23 @@ void QuillstreamProcessor::loadFactoryPreset(int presetId)
         const double tempo = effectiveTempo(hostSyncValue->load() > 0.5f, freeBpmValue->load());
         const auto preset = applyFactoryPresetRow(row, tempo);
 
-        setParameterValue(paramIds::renderer, row.stretch ? 1.0f : 0.0f);
+        // The values the preset's block was made from, in this order; the pitch follow as the
+        // block plays it.
+        const ParameterValues values = rowValues(row);
+        const auto load = [this, &values](std::size_t index)
+        { setParameterValue(parameterTable[index].id, values[index]); };
+        load(parameterIndex(paramIds::renderer));
         setParameterValue(paramIds::pitchFollow, preset.pitchFollow);
-        setParameterValue(paramIds::amount, row.amount);
-        setParameterValue(paramIds::jump, factoryJump);
-        setParameterValue(paramIds::slew, row.slewMs);
-        setParameterValue(paramIds::cycle, static_cast<float>(row.cycle));
-        setParameterValue(paramIds::grid, static_cast<float>(row.grid));
+        load(parameterIndex(paramIds::amount));
+        load(parameterIndex(paramIds::jump));
+        load(parameterIndex(paramIds::slew));
+        load(parameterIndex(paramIds::cycle));
+        load(parameterIndex(paramIds::grid));
 
         setTempoLimits(preset.slowLimitBpm, preset.fastLimitBpm, tempo);
         trackLimits(tempo);
 
-        setParameterValue(paramIds::rushRoom, row.rushRoomMs);
+        load(parameterIndex(paramIds::rushRoom));
         setParameterValue(paramIds::maxRecovery, row.maxCatchUp);
 
         replaceDrawing(preset.drawing);
