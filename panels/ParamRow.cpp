@@ -2,7 +2,7 @@
 
 #include "look/Palette.h"
 #include "look/QuillLookAndFeel.h"
-#include "processor/ParameterIds.h"
+#include "processor/ParameterTable.h"
 
 #include <algorithm>
 
@@ -20,8 +20,8 @@ constexpr int rowAccessoryWidth = 64;
 // The 0..1 parameters that the user types as percent.
 bool readsPercent(const juce::String& parameterId)
 {
-    return parameterId == paramIds::mix || parameterId == paramIds::jump ||
-           parameterId == paramIds::pitchFollow;
+    const auto* row = findParameterRow(parameterId.toRawUTF8());
+    return row != nullptr && row->typedAsPercent;
 }
 
 juce::String before(const juce::String& text, const char* marker)
