@@ -340,27 +340,12 @@ public:
     // tempo held to 20..300 BPM.
     double effectiveTempo(bool hostSync, float freeBpm) const noexcept;
 
-    // [message thread] A parameter's plain value in a preset tree, or its default when the tree
-    // lacks it or holds something that is not a finite number.
-    float getPresetParamValue(const juce::ValueTree& preset, const juce::String& parameterId) const;
-
-    // [any thread] The first child of `tree` whose "id" is the parameter id, or an invalid tree.
-    static juce::ValueTree findParamChild(const juce::ValueTree& tree,
-                                          const juce::String& parameterId);
-
-    // [any thread] That child's "value", or -1 when there is no such child or it has no value.
-    static float getTreeParamValue(const juce::ValueTree& tree, const juce::String& parameterId);
-
     // [message thread] The rates and offsets of the engine's current warp table (see the free
     // function of the same name).
     int copyWarpSteps(double* rateOut, double* offsetOut, int count) const noexcept;
 
 private:
     friend struct AudioPathTestAccess; // tests drive the timer and look at the audio-side state
-
-    // A parameter's default in its own units, snapped to a legal value; 0 for an unknown id.
-    static float plainDefault(const juce::AudioProcessorValueTreeState& parameters,
-                              const juce::String& parameterId);
 
     static float finiteOr(float value, float fallback) noexcept
     {

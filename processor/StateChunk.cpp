@@ -2,6 +2,7 @@
 // tree as single-line XML, a zero byte), the way a stored tree becomes the live state, and the
 // migration of trees written by older versions.
 
+#include "processor/PresetTree.h"
 #include "processor/QuillstreamProcessor.h"
 
 #include <algorithm>
@@ -12,10 +13,6 @@
 
 namespace
 {
-// The parameter children, as the parameter tree names them.
-const juce::Identifier paramType{"PARAM"};
-const juce::Identifier idKey{"id"};
-const juce::Identifier valueKey{"value"};
 const juce::Identifier legacyShapeKey{"shape"};
 
 constexpr juce::uint32 chunkMagic = 0x21324356; // "VC2!" read as a little-endian word
@@ -147,15 +144,15 @@ juce::ValueTree QuillstreamProcessor::captureState()
     // the tree's own flush.
     for (auto child : state)
     {
-        if (!child.hasType(paramType))
+        if (!child.hasType(paramChildType))
             continue;
-        const auto* raw = apvts.getRawParameterValue(child.getProperty(idKey).toString());
+        const auto* raw = apvts.getRawParameterValue(child.getProperty(paramIdKey).toString());
         if (raw == nullptr)
             continue;
         const float value = raw->load(std::memory_order_relaxed);
-        const auto* stored = child.getPropertyPointer(valueKey);
+        const auto* stored = child.getPropertyPointer(paramValueKey);
         if (stored == nullptr || static_cast<float>(*stored) != value)
-            child.setProperty(valueKey, value, nullptr);
+            child.setProperty(paramValueKey, value, nullptr);
     }
     return state;
 }
@@ -212,8 +209,8 @@ juce::ValueTree QuillstreamProcessor::keptStateFromXml(const juce::XmlElement& s
     // The drawing slots of an older version and their selector are kept only beside the selector
     // child, which migrateLegacyShape reads and then removes with them.
     bool isLegacy = false;
-    for (const auto* child : stored.getChildWithTagNameIterator(paramType.toString()))
-        isLegacy = isLegacy || child->getStringAttribute(idKey) == legacyShapeKey.toString();
+    for (const auto* child : stored.getChildWithTagNameIterator(paramChildType.toString()))
+        isLegacy = isLegacy || child->getStringAttribute(paramIdKey) == legacyShapeKey.toString();
 
     juce::ValueTree tree(stateType);
     copyAttributes(stored, tree,
@@ -225,19 +222,19 @@ juce::ValueTree QuillstreamProcessor::keptStateFromXml(const juce::XmlElement& s
     for (const auto* child : stored.getChildIterator())
     {
         const auto& type = child->getTagName();
-        if (type == paramType.toString())
+        if (type == paramChildType.toString())
         {
             // The parameter tree reads the first child of each id; the others would only ride
             // along in every save and undo step.
-            const auto id = child->getStringAttribute(idKey);
+            const auto id = child->getStringAttribute(paramIdKey);
             const bool isKnown =
                 parameterIds.contains(id) || (isLegacy && id == legacyShapeKey.toString());
             if (!isKnown || keptIds.contains(id))
                 continue;
             keptIds.add(id);
 
-            juce::ValueTree parameter(paramType);
-            copyAttributes(*child, parameter, {idKey, valueKey});
+            juce::ValueTree parameter(paramChildType);
+            copyAttributes(*child, parameter, {paramIdKey, paramValueKey});
             tree.appendChild(parameter, nullptr);
         }
         else if (type == presetReferenceKey.toString())
@@ -274,17 +271,17 @@ void QuillstreamProcessor::applyState(const juce::ValueTree& newState)
     // what a float holds.
     for (auto child : tree)
     {
-        if (!child.hasType(paramType))
+        if (!child.hasType(paramChildType))
             continue;
-        auto* parameter = apvts.getParameter(child.getProperty(idKey).toString());
-        const auto* value = child.getPropertyPointer(valueKey);
+        auto* parameter = apvts.getParameter(child.getProperty(paramIdKey).toString());
+        const auto* value = child.getPropertyPointer(paramValueKey);
         if (parameter == nullptr || value == nullptr)
             continue;
 
         const auto number = static_cast<double>(*value);
         if (!std::isfinite(number) || std::abs(number) > std::numeric_limits<float>::max())
-            child.setProperty(valueKey, parameter->convertFrom0to1(parameter->getDefaultValue()),
-                              nullptr);
+            child.setProperty(paramValueKey,
+                              parameter->convertFrom0to1(parameter->getDefaultValue()), nullptr);
     }
 
     double tempo = tree.getProperty(limitsTempoKey, 0.0);
@@ -312,13 +309,13 @@ void QuillstreamProcessor::applyState(const juce::ValueTree& newState)
 
 void QuillstreamProcessor::migrateLegacyShape(juce::ValueTree& tree)
 {
-    const auto shape = tree.getChildWithProperty(idKey, legacyShapeKey.toString());
+    const auto shape = tree.getChildWithProperty(paramIdKey, legacyShapeKey.toString());
     if (!shape.isValid())
         return; // a current tree
 
     // The selected slot: nearest, an exact half to the even neighbour. Clamped before rounding,
     // which gives the same slot and keeps huge values out of the conversion.
-    const double stored = shape.getProperty(valueKey, 0.0);
+    const double stored = shape.getProperty(paramValueKey, 0.0);
     const float value =
         std::isfinite(stored) ? static_cast<float>(std::clamp(stored, -1.0, 8.0)) : 0.0f;
     const int slot = juce::jlimit(0, legacySlotCount - 1, juce::roundToInt(value));
