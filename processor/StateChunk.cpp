@@ -1,6 +1,6 @@
 // The state tree as the host stores it: JUCE's binary XML framing ("VC2!", the text length, the
-// tree as single-line XML, a zero byte), the way a stored tree becomes the live state, and the
-// migration of trees written by older versions.
+// tree as single-line XML, a zero byte), the way a stored tree becomes the live state, the
+// migration of trees written by older versions, and the editor's own keys in the tree.
 
 #include "processor/PresetTree.h"
 #include "processor/QuillstreamProcessor.h"
@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace
@@ -342,4 +343,50 @@ void QuillstreamProcessor::setParameterValue(const juce::String& parameterId, fl
 juce::Identifier QuillstreamProcessor::paintSlotIdentifier(int slot)
 {
     return slot == 0 ? paintKey : juce::Identifier("paint" + juce::String(slot));
+}
+
+//==================================================================================================
+// The editor's own keys in the state tree. The editor writes them on the message thread while a
+// host may save (or restore) the state on its own thread; both go through stateLock. The editor
+// reads them from the copy kept beside the tree, never from the tree itself.
+
+namespace
+{
+// Addresses, not copies: the keys are defined in another file, and the order in which the files'
+// constants are made is not known.
+const juce::Identifier* const editorKeys[] = {&editorExpandedKey, &editorDrawKey, &editorSnapKey,
+                                              &editorPenKey, &canvasWindowBoundsKey};
+} // namespace
+
+void QuillstreamProcessor::setEditorSetting(const juce::Identifier& key, const juce::var& value)
+{
+    const juce::ScopedLock lock(stateLock);
+    if (value.isVoid())
+        apvts.state.removeProperty(key, nullptr);
+    else
+        apvts.state.setProperty(key, value, nullptr);
+    keepEditorSettings();
+}
+
+juce::var QuillstreamProcessor::getEditorSetting(const juce::Identifier& key,
+                                                 const juce::var& fallback) const
+{
+    const juce::ScopedLock lock(editorSettingsLock);
+    if (const auto* value = editorSettings.getVarPointer(key))
+        return *value;
+    return fallback;
+}
+
+void QuillstreamProcessor::keepEditorSettings()
+{
+    juce::NamedValueSet kept;
+    for (const auto* key : editorKeys)
+        if (const auto* value = apvts.state.getPropertyPointer(*key))
+            kept.set(*key, *value);
+
+    {
+        const juce::ScopedLock lock(editorSettingsLock);
+        std::swap(editorSettings, kept);
+    }
+    // The keys kept before are let go here, outside the lock.
 }
