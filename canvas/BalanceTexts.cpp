@@ -171,7 +171,7 @@ juce::String limitStatusText(const LimitStatusInputs& in)
 {
     if (in.rushScale >= noScaleFrom && in.dragScale >= noScaleFrom)
         return {}; // neither side plays smaller
-    if (!(std::abs(in.imbalance) >= 0.01))
+    if (scaleBand(in.imbalance, true) == BalanceBand::even)
         return {};
     const int n = in.stepCount;
     if (in.stepValues == nullptr || n <= 0 ||

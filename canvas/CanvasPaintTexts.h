@@ -6,6 +6,7 @@
 // their inputs, so that tables test what paint shows; paint only draws what they choose.
 
 #include "canvas/CanvasRecords.h"
+#include "processor/ParameterTable.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -69,7 +70,7 @@ struct RushRoomReadoutInputs
     double bufferMs = 0.0;    // how far behind it falls
     double roomMs = 0.0;      // the rush room set
     double clipPercent = 0.0; // share of the cycle held back on either side, 0..100
-    int maxMs = 3000;         // the end of the rush room's range
+    int maxMs = static_cast<int>(parameterRow(paramIds::rushRoom).highest); // the end of its range
     bool autoOn = false;
     bool editOrRefitRunning = false; // a stroke, a block drag or a pending fit
     bool editRunning = false;        // a stroke or a block drag

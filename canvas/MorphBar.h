@@ -1,5 +1,7 @@
 #pragma once
 
+#include "look/ParameterAttachment.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -49,7 +51,7 @@ private:
     bool wheelGestureOpen = false;
     bool dragging = false;        // a press gesture is open
     juce::uint32 lastWheelMs = 0; // Clock ms of the last wheel event that was used
-    juce::ParameterAttachment attachment;
+    ParameterAttachment attachment;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MorphBar)
 };

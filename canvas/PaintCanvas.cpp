@@ -190,11 +190,11 @@ PaintCanvas::~PaintCanvas()
 
 int PaintCanvas::getDrawMode() const
 {
-    const auto& state = processor.apvts.state;
-    if (state.hasProperty(editorDrawKey))
-        if (const auto mode = storedChoice(state.getProperty(editorDrawKey), stepsMode, freeMode))
+    if (const auto draw = processor.getEditorSetting(editorDrawKey); !draw.isVoid())
+        if (const auto mode = storedChoice(draw, stepsMode, freeMode))
             return *mode;
-    return static_cast<bool>(state.getProperty(editorSnapKey, true)) ? stepsMode : freeMode;
+    return static_cast<bool>(processor.getEditorSetting(editorSnapKey, true)) ? stepsMode
+                                                                              : freeMode;
 }
 
 void PaintCanvas::setDrawMode(int mode)
@@ -210,8 +210,8 @@ void PaintCanvas::setDrawMode(int mode)
 
 int PaintCanvas::getPenShape() const
 {
-    return storedChoice(processor.apvts.state.getProperty(editorPenKey, freehandPencil),
-                        freehandPencil, sPen)
+    return storedChoice(processor.getEditorSetting(editorPenKey, freehandPencil), freehandPencil,
+                        sPen)
         .value_or(freehandPencil);
 }
 

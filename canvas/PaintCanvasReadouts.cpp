@@ -22,10 +22,8 @@ namespace
 namespace palette = quill::palette;
 
 constexpr double fallbackSampleRate = 48000.0;
-constexpr int fallbackRushRoomMaxMs = 3000;
 constexpr float boxCorner = 3.0f;
 constexpr int readoutRowHeight = 13;
-constexpr float evenBelow = 0.01f;
 
 // A tick from the box's left, down to its bottom a third of the way in, up to its top right.
 void drawCheckMark(juce::Graphics& g, juce::Rectangle<float> box, float thickness)
@@ -323,7 +321,6 @@ void PaintCanvas::paintRushRoomReadout(juce::Graphics& g, const PaintFrame& f) c
         return;
     const double sampleRate =
         processor.getSampleRate() > 0.0 ? processor.getSampleRate() : fallbackSampleRate;
-    const auto* rushRoom = processor.apvts.getParameter(paramIds::rushRoom);
     const auto held = getCycleSimulation(processor.engine);
 
     quill::RushRoomReadoutInputs in;
@@ -331,8 +328,6 @@ void PaintCanvas::paintRushRoomReadout(juce::Graphics& g, const PaintFrame& f) c
     in.bufferMs = f.snapshot.peakBehindSamples * 1000.0 / sampleRate;
     in.roomMs = parameterValue(paramIds::rushRoom);
     in.clipPercent = (held.rushLimitedShare + held.dragLimitedShare) * 100.0;
-    in.maxMs = rushRoom != nullptr ? static_cast<int>(rushRoom->getNormalisableRange().end)
-                                   : fallbackRushRoomMaxMs;
     in.autoOn = isAutoOn();
     in.editRunning = strokeActive || blockDragKind != 0;
     in.editOrRefitRunning = in.editRunning || refitRequested;
@@ -430,8 +425,8 @@ void PaintCanvas::paintBalanceCard(juce::Graphics& g) const
     const auto card = balanceCardBounds();
     if (!(card.getWidth() > 0.0f && card.getHeight() > 0.0f))
         return;
-    const bool even = conserveMeter.isShowingDrawing() &&
-                      std::abs(conserveMeter.getBalance()) < static_cast<double>(evenBelow);
+    const bool even = scaleBand(conserveMeter.getBalance(), conserveMeter.isShowingDrawing()) ==
+                      BalanceBand::even;
     g.setColour(palette::background.withAlpha(0.97f));
     g.fillRoundedRectangle(card, 4.0f);
     g.setColour((even ? palette::balanced : palette::amber).withAlpha(0.7f));

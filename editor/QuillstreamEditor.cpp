@@ -187,7 +187,7 @@ QuillstreamEditor::QuillstreamEditor(QuillstreamProcessor& processorToUse)
     setWantsKeyboardFocus(true);
     setResizable(true, true);
 
-    expanded = static_cast<bool>(processor.apvts.state.getProperty(editorExpandedKey, false));
+    expanded = static_cast<bool>(processor.getEditorSetting(editorExpandedKey, false));
     showExpandedState();
 
     // Limits and ratio first, then one resize: a new editor always opens at scale 1.

@@ -6,7 +6,7 @@
 #include "look/PanelDrawing.h"
 #include "look/QuillLookAndFeel.h"
 #include "panels/ShapeMenu.h"
-#include "processor/ParameterIds.h"
+#include "processor/ParameterTable.h"
 #include "processor/QuillstreamProcessor.h"
 #include "processor/ShapeFiles.h"
 
@@ -129,13 +129,17 @@ int slewCapMs(double slewMs, double shortestStepMs) noexcept
 }
 
 ControlDeck::ControlDeck(QuillstreamProcessor& p)
-    : processor(p), cycleRow(p.apvts, paramIds::cycle, "Cycle"),
-      gridRow(p.apvts, paramIds::grid, "Grid"), engineRow(p.apvts, paramIds::renderer, "Engine"),
-      jumpRow(p.apvts, paramIds::jump, "Jump"), slewRow(p.apvts, paramIds::slew, "Slew"),
+    // The rows take the names the host shows, but for the renderer ("Engine") and the pitch
+    // follow, which the deck words its own way.
+    : processor(p), cycleRow(p.apvts, paramIds::cycle, parameterRow(paramIds::cycle).name),
+      gridRow(p.apvts, paramIds::grid, parameterRow(paramIds::grid).name),
+      engineRow(p.apvts, paramIds::renderer, "Engine"),
+      jumpRow(p.apvts, paramIds::jump, parameterRow(paramIds::jump).name),
+      slewRow(p.apvts, paramIds::slew, parameterRow(paramIds::slew).name),
       pitchFollowRow(p.apvts, paramIds::pitchFollow, "Pitch follow"),
-      rushRoomRow(p.apvts, paramIds::rushRoom, "Rush room"),
-      freeBpmRow(p.apvts, paramIds::freeBpm, "Free BPM"), mixRow(p.apvts, paramIds::mix, "Mix"),
-      canvas(p)
+      rushRoomRow(p.apvts, paramIds::rushRoom, parameterRow(paramIds::rushRoom).name),
+      freeBpmRow(p.apvts, paramIds::freeBpm, parameterRow(paramIds::freeBpm).name),
+      mixRow(p.apvts, paramIds::mix, parameterRow(paramIds::mix).name), canvas(p)
 {
     for (auto* panel : {&motionPanel, &soundPanel, &outputPanel})
         addAndMakeVisible(*panel);
@@ -163,7 +167,8 @@ ControlDeck::ControlDeck(QuillstreamProcessor& p)
     setHelp(slewRow, slewHelp);
     setHelp(rushRoomRow, rushRoomHelp);
     // In the slider's own unit (ms): the look-and-feel marks the range beyond it.
-    rushRoomRow.slider.getProperties().set(properties::extremeFrom, 750.0);
+    rushRoomRow.slider.getProperties().set(properties::extremeFrom,
+                                           static_cast<double>(rushRoomKneeMs));
     setHelp(mixRow, mixHelp);
     setHelp(jumpRow, jumpHelp);
     setHelp(canvas, canvas.getTooltip());
@@ -181,15 +186,15 @@ ControlDeck::ControlDeck(QuillstreamProcessor& p)
     for (auto* button : {&saveShapeButton, &loadShapeButton, &clearButton})
         motionPanel.addAndMakeVisible(button);
 
-    rushAutoAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment>(
-        processor.apvts, paramIds::rushAuto, rushAutoButton);
+    rushAutoAttachment = std::make_unique<ParameterAttachment>(
+        *processor.apvts.getParameter(paramIds::rushAuto), rushAutoButton);
     rushAutoButton.setDescription("Rush room follows the drawing");
     setHelp(rushAutoButton, autoHelp);
     rushRoomRow.slider.getProperties().set(properties::valueWidth, rushRoomValueWidth);
     rushRoomRow.setAccessory(rushAutoButton);
 
-    hostSyncAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment>(
-        processor.apvts, paramIds::hostSync, hostSyncButton);
+    hostSyncAttachment = std::make_unique<ParameterAttachment>(
+        *processor.apvts.getParameter(paramIds::hostSync), hostSyncButton);
     outputPanel.addAndMakeVisible(hostSyncButton);
     setHelp(hostSyncButton, hostSyncHelp);
 

@@ -105,9 +105,9 @@ private:
     juce::Component::SafePointer<juce::Component> openShapeMenu;
     juce::ToggleButton hostSyncButton{"Host sync"};
     // Each attachment is declared after its button, so it is destroyed first.
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> hostSyncAttachment;
+    std::unique_ptr<ParameterAttachment> hostSyncAttachment;
     juce::ToggleButton rushAutoButton{"AUTO"};
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> rushAutoAttachment;
+    std::unique_ptr<ParameterAttachment> rushAutoAttachment;
     juce::TextButton resyncButton{"RE-SYNC"};
 
     // What refresh last applied; the starting values make the first refresh apply everything.

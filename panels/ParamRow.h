@@ -1,5 +1,6 @@
 #pragma once
 
+#include "look/ParameterAttachment.h"
 #include "panels/DeckRow.h"
 #include "panels/DeckSlider.h"
 
@@ -59,7 +60,7 @@ juce::String rowDescription(const juce::String& name, const juce::String& valueT
 // press; the rest of the row, its name line above all, is the row's own: a press there does
 // nothing, and the pointer over it stands for the row (its hover help).
 //
-// Message thread only. The parameter reaches the slider through the framework's attachment, so
+// Message thread only. The parameter reaches the slider through a ParameterAttachment, so
 // every change is a host gesture.
 class ParamRow : public DeckRow
 {
@@ -103,7 +104,7 @@ private:
     std::function<juce::String(double)> parameterText; // the attachment's value-to-text
     bool noteIsHint = false;
     // Declared last: destroyed first, before the slider it drives.
-    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> attachment;
+    std::unique_ptr<ParameterAttachment> attachment;
 
     friend struct DeckRowTestAccess;
 

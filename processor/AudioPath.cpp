@@ -1,7 +1,7 @@
 // The processor's side of the audio: prepare, the per-block hand-over to the engine, the display
 // block, the latency the host hears, and the 33 ms timer that lets the limits follow the tempo.
 
-#include "processor/MaxSpeedRatio.h"
+#include "processor/BlockSettings.h"
 #include "processor/QuillstreamProcessor.h"
 #include "processor/TempoLimits.h"
 
@@ -23,24 +23,30 @@ int latencyAsInt(std::int64_t samples) noexcept
 }
 } // namespace
 
-QuillstreamProcessor::RawDefaults
+QuillstreamProcessor::RawValues
+QuillstreamProcessor::findRawValues(juce::AudioProcessorValueTreeState& parameters)
+{
+    RawValues values{};
+    for (std::size_t i = 0; i < parameterCount; ++i)
+        values[i] = parameters.getRawParameterValue(parameterTable[i].id);
+    return values;
+}
+
+ParameterValues
 QuillstreamProcessor::readRawDefaults(const juce::AudioProcessorValueTreeState& parameters)
 {
-    const auto of = [&parameters](const char* id) { return plainDefault(parameters, id); };
-    return {.amount = of(paramIds::amount),
-            .mix = of(paramIds::mix),
-            .cycle = of(paramIds::cycle),
-            .bypass = of(paramIds::bypass),
-            .hostSync = of(paramIds::hostSync),
-            .freeBpm = of(paramIds::freeBpm),
-            .leftBpm = of(paramIds::slowLimit),
-            .hold = of(paramIds::grid),
-            .jump = of(paramIds::jump),
-            .pitchFollow = of(paramIds::pitchFollow),
-            .renderer = of(paramIds::renderer),
-            .rightBpm = of(paramIds::fastLimit),
-            .rushRoom = of(paramIds::rushRoom),
-            .slew = of(paramIds::slew)};
+    ParameterValues defaults{};
+    for (std::size_t i = 0; i < parameterCount; ++i)
+        defaults[i] = plainDefault(parameters, parameterTable[i].id);
+    return defaults;
+}
+
+ParameterValues QuillstreamProcessor::readRawValues() const noexcept
+{
+    ParameterValues values{};
+    for (std::size_t i = 0; i < parameterCount; ++i)
+        values[i] = finiteOr(rawValues[i]->load(std::memory_order_relaxed), rawDefaults[i]);
+    return values;
 }
 
 void QuillstreamProcessor::prepareToPlay(double sampleRate, int maximumExpectedSamplesPerBlock)
@@ -86,51 +92,7 @@ TransportInfo QuillstreamProcessor::readTransport() const noexcept
 
 MotionParams QuillstreamProcessor::delaySettings() const noexcept
 {
-    const RawDefaults& d = rawDefaults;
-    const auto raw = [](const std::atomic<float>* value, float fallback) noexcept
-    { return finiteOr(value->load(std::memory_order_relaxed), fallback); };
-
-    MotionParams p;
-    p.rushRoomMs = raw(rushRoomValue, d.rushRoom);
-    p.slewMs = raw(slewValue, d.slew);
-    // STRETCH is the renderer that never follows the pitch.
-    p.pitchFollow =
-        raw(rendererValue, d.renderer) > 0.5f ? 0.0f : raw(pitchFollowValue, d.pitchFollow);
-    return p;
-}
-
-MotionParams QuillstreamProcessor::makeBlockSettings(double tempo) const noexcept
-{
-    const RawDefaults& d = rawDefaults;
-    const auto raw = [](const std::atomic<float>* value, float fallback) noexcept
-    { return finiteOr(value->load(std::memory_order_relaxed), fallback); };
-
-    MotionParams p = delaySettings();
-    p.amount = raw(amountValue, d.amount);
-    p.mix = raw(mixValue, d.mix);
-    p.jump = raw(jumpValue, d.jump);
-    p.freeBpm = raw(freeBpmValue, d.freeBpm);
-    // Clamped before the conversion, so that no float outside int's range is truncated.
-    p.cycle = static_cast<int>(std::clamp(raw(cycleValue, d.cycle), 0.0f, 8.0f));
-    p.grid = static_cast<int>(std::clamp(raw(holdValue, d.hold), 0.0f, 12.0f));
-    p.bypass = raw(bypassValue, d.bypass) > 0.5f;
-    p.hostSync = raw(hostSyncValue, d.hostSync) > 0.5f;
-    p.slowLimitBpm = slowLimitAtTempo;
-    p.fastLimitBpm = fastLimitAtTempo;
-    p.maxSpeedRatio = maxSpeedRatioFor(tempo);
-
-    p.mode = 1; // the drawing is the motion
-    drawingStore.copyInto(p.drawing);
-
-    p.shape = 0.35f;
-    p.reserved1 = 0.35f;
-    p.windowFraction = 1.0f;
-    p.reserved2 = 0.2f;
-    p.recovery = 0.9f;
-    p.bias = 0.0f;
-    p.depth = 0.0f;
-    p.seedPerCycle = false;
-    return p;
+    return makeDelaySettings(readRawValues());
 }
 
 void QuillstreamProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
@@ -149,19 +111,20 @@ void QuillstreamProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::
         return; // nothing rendered, nothing new to show
 
     const TransportInfo transport = readTransport();
-    const bool hostSync =
-        finiteOr(hostSyncValue->load(std::memory_order_relaxed), rawDefaults.hostSync) > 0.5f;
+    const ParameterValues values = readRawValues();
+    const bool hostSync = values[parameterIndex(paramIds::hostSync)] > 0.5f;
     const double hostBpm = transport.valid ? transport.bpm : 0.0;
-    const double tempo =
-        resolveTempo(hostSync, hostBpm,
-                     finiteOr(freeBpmValue->load(std::memory_order_relaxed), rawDefaults.freeBpm));
+    const double tempo = resolveTempo(hostSync, hostBpm, values[parameterIndex(paramIds::freeBpm)]);
     currentTempo.store(tempo, std::memory_order_relaxed);
 
     updateLimitsAtTempo(tempo);
 
-    // One copy of the whole block into the engine; nothing else reads the engine's settings
-    // across threads (the latency comes from the parameters' own values).
-    engine.setBlockSettings(makeBlockSettings(tempo));
+    // The block is built on the stack and copied once, whole, into the engine; nothing else
+    // reads the engine's settings across threads (the latency comes from the engine's own atomic
+    // mirrors). The drawing's cells are copied straight into it.
+    MotionParams block = makeBlockSettings(values, slowLimitAtTempo, fastLimitAtTempo, tempo);
+    drawingStore.copyInto(block.drawing);
+    engine.setBlockSettings(block);
     engine.syncTransport(transport);
     engine.process(buffer.getArrayOfWritePointers(), buffer.getNumChannels(),
                    buffer.getNumSamples());

@@ -2,6 +2,7 @@
 
 #include "editor/QuillstreamEditor.h"
 
+const juce::Identifier stateType{"QUILLSTREAM"};
 const juce::Identifier paintKey{"paint"};
 const juce::Identifier pointsKey{"points"};
 const juce::Identifier asDrawnKey{"asDrawn"};
@@ -28,25 +29,9 @@ QuillstreamProcessor::QuillstreamProcessor()
     : juce::AudioProcessor(BusesProperties()
                                .withInput("Input", juce::AudioChannelSet::stereo(), true)
                                .withOutput("Output", juce::AudioChannelSet::stereo(), true)),
-      apvts(*this, nullptr, "QUILLSTREAM", createLayout())
+      apvts(*this, nullptr, stateType, createLayout())
 {
-    amountValue = apvts.getRawParameterValue(paramIds::amount);
-    mixValue = apvts.getRawParameterValue(paramIds::mix);
-    cycleValue = apvts.getRawParameterValue(paramIds::cycle);
-    bypassValue = apvts.getRawParameterValue(paramIds::bypass);
-    bypassParameter = apvts.getParameter(paramIds::bypass);
-    hostSyncValue = apvts.getRawParameterValue(paramIds::hostSync);
-    freeBpmValue = apvts.getRawParameterValue(paramIds::freeBpm);
-    leftBpmValue = apvts.getRawParameterValue(paramIds::slowLimit);
-    holdValue = apvts.getRawParameterValue(paramIds::grid);
-    jumpValue = apvts.getRawParameterValue(paramIds::jump);
-    pitchFollowValue = apvts.getRawParameterValue(paramIds::pitchFollow);
-    rendererValue = apvts.getRawParameterValue(paramIds::renderer);
-    rightBpmValue = apvts.getRawParameterValue(paramIds::fastLimit);
-    rushRoomValue = apvts.getRawParameterValue(paramIds::rushRoom);
-    slewValue = apvts.getRawParameterValue(paramIds::slew);
-
-    // Every id is handled the same way, so the processor hears all sixteen parameters: value
+    // Every id is handled the same way, so the processor hears every parameter: value
     // changes through the tree, gestures through the parameter objects.
     for (auto* parameter : getParameters())
     {

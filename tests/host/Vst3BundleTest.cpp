@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <thread>
 
 namespace
@@ -306,24 +307,36 @@ TEST_F(Vst3Bundle, AcceptsMonoAndStereoButNotMixedOrSurroundLayouts)
     }
 }
 
-TEST_F(Vst3Bundle, ShowsTheSixteenParametersWithTheirDefaults)
+// Through the bundle a host sees the parameters of the table, with the defaults the processor
+// gives them, and the ones hosts already know where they stored them.
+TEST_F(Vst3Bundle, ShowsTheParametersOfTheTableWithTheirDefaults)
 {
     const auto& parameters = instance().getParameters();
-    ASSERT_EQ(parameters.size(), 16);
-    for (int index = 0; index < 16; ++index)
+    ASSERT_EQ(static_cast<std::size_t>(parameters.size()), parameterCount);
+    QuillstreamProcessor reference;
+    for (std::size_t index = 0; index < parameterCount; ++index)
     {
-        const auto& row = expectedParameters[index];
+        const ParameterRow& row = parameterTable[index];
         SCOPED_TRACE(row.name);
-        auto* p = parameters[index];
+        auto* p = parameters[static_cast<int>(index)];
         EXPECT_EQ(p->getName(100), row.name);
-        EXPECT_NEAR(p->getDefaultValue(), row.normalised, 1e-6f);
-        EXPECT_EQ(p->getText(p->getDefaultValue(), 100), row.text);
-        EXPECT_EQ(p->getCurrentValueAsText(), row.text);
-        EXPECT_EQ(p->isAutomatable(), row.isAutomatable);
+        EXPECT_NEAR(p->getDefaultValue(),
+                    reference.getParameters()[static_cast<int>(index)]->getDefaultValue(), 1e-6f);
+        EXPECT_EQ(p->getText(p->getDefaultValue(), 100), defaultTextOf(row));
+        EXPECT_EQ(p->getCurrentValueAsText(), defaultTextOf(row));
+        EXPECT_EQ(p->isAutomatable(), row.automatable);
+    }
+    for (std::size_t index = 0; index < knownParameterCount; ++index)
+    {
+        SCOPED_TRACE(knownParameters[index].name);
+        EXPECT_EQ(parameters[static_cast<int>(index)]->getName(100), knownParameters[index].name);
+        EXPECT_EQ(parameters[static_cast<int>(index)]->isAutomatable(),
+                  knownParameters[index].isAutomatable);
     }
 
     ASSERT_NE(instance().getBypassParameter(), nullptr);
-    EXPECT_EQ(instance().getBypassParameter(), parameters[4]);
+    EXPECT_EQ(instance().getBypassParameter(),
+              parameters[static_cast<int>(parameterIndex(paramIds::bypass))]);
 }
 
 TEST_F(Vst3Bundle, FindsParametersByIdNameOrIndexAndReadsTypedText)

@@ -196,7 +196,7 @@ TEST(AudioPath, FillsTheEngineSettingsFromTheParametersAndTheDrawing)
     EXPECT_NEAR(s.maxSpeedRatio, expectedMaxSpeedRatio(96.5), 1e-4);
     EXPECT_FLOAT_EQ(s.slowLimitBpm, 1.0f);
     EXPECT_FLOAT_EQ(s.fastLimitBpm, 1000.0f);
-    EXPECT_EQ(s.mode, 1);
+    EXPECT_EQ(s.mode, MotionSource::drawn);
     for (std::size_t i = 0; i < processor.paintCells.size(); ++i)
         ASSERT_EQ(s.drawing.cells[i], processor.paintCells[i].load()) << i;
     EXPECT_TRUE(s.drawing.notEmpty);
