@@ -51,6 +51,54 @@ inline int translucentPixels(const juce::Image& image, int step = 5)
     return count;
 }
 
+// How many pixels of `area` (clipped to the image) `matches` accepts.
+template <typename Predicate>
+int countPixels(const juce::Image& image, juce::Rectangle<int> area, Predicate&& matches)
+{
+    area = area.getIntersection(image.getBounds());
+    int count = 0;
+    const juce::Image::BitmapData pixels(image, juce::Image::BitmapData::readOnly);
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (matches(pixels.getPixelColour(x, y)))
+                ++count;
+    return count;
+}
+
+// The mean x of the pixels of `area` that `matches` accepts; the area's centre when none does.
+template <typename Predicate>
+float centreXOf(const juce::Image& image, juce::Rectangle<int> area, Predicate&& matches)
+{
+    area = area.getIntersection(image.getBounds());
+    double sum = 0.0;
+    int count = 0;
+    const juce::Image::BitmapData pixels(image, juce::Image::BitmapData::readOnly);
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (matches(pixels.getPixelColour(x, y)))
+            {
+                sum += x;
+                ++count;
+            }
+    return count > 0 ? static_cast<float>(sum / count) : static_cast<float>(area.getCentreX());
+}
+
+// How many pixels of `area` differ between two pictures of the same size by more than `levels`
+// on some channel.
+inline int changedPixels(const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area,
+                         int levels)
+{
+    area = area.getIntersection(a.getBounds()).getIntersection(b.getBounds());
+    int count = 0;
+    const juce::Image::BitmapData first(a, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData second(b, juce::Image::BitmapData::readOnly);
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (channelDifference(first.getPixelColour(x, y), second.getPixelColour(x, y)) > levels)
+                ++count;
+    return count;
+}
+
 // Whether a colour is of the accent's kind (teal, cyan): its green and blue each above its red by
 // at least `margin`. The panels' greys and the dark backgrounds are not.
 inline bool isAccent(juce::Colour c, int margin = 40)
