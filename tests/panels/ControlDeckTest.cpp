@@ -272,6 +272,8 @@ TEST_F(DeckFixture, QuotesInItsHelpOnlyWhatTheDeckAndItsParametersSay)
     EXPECT_TRUE(jump.text(jump.defaultValue).contains("original"));
 }
 
+// The titles and descriptions are the product's fixed wording for what screen readers announce,
+// so they are written out here rather than derived.
 TEST_F(DeckFixture, NamesAndDescribesItsPartsForAccessibility)
 {
     struct Case
