@@ -16,24 +16,32 @@ inline int channelDifference(juce::Colour a, juce::Colour b)
                      std::abs(a.getBlue() - b.getBlue())});
 }
 
-// The average colour of `area` (clipped to the image), alpha included.
-inline juce::Colour averageColour(const juce::Image& image, juce::Rectangle<int> area)
+// Calls `visit(x, y, colour)` for each pixel of `area` clipped to the image, row by row.
+template <typename Visit>
+void forEachPixel(const juce::Image& image, juce::Rectangle<int> area, Visit&& visit)
 {
     area = area.getIntersection(image.getBounds());
-    if (area.isEmpty())
-        return {};
-    double red = 0.0, green = 0.0, blue = 0.0, alpha = 0.0;
     const juce::Image::BitmapData pixels(image, juce::Image::BitmapData::readOnly);
     for (int y = area.getY(); y < area.getBottom(); ++y)
         for (int x = area.getX(); x < area.getRight(); ++x)
-        {
-            const auto c = pixels.getPixelColour(x, y);
-            red += c.getRed();
-            green += c.getGreen();
-            blue += c.getBlue();
-            alpha += c.getAlpha();
-        }
-    const double n = static_cast<double>(area.getWidth()) * area.getHeight();
+            visit(x, y, pixels.getPixelColour(x, y));
+}
+
+// The average colour of `area` (clipped to the image), alpha included.
+inline juce::Colour averageColour(const juce::Image& image, juce::Rectangle<int> area)
+{
+    double red = 0.0, green = 0.0, blue = 0.0, alpha = 0.0, n = 0.0;
+    forEachPixel(image, area,
+                 [&](int, int, juce::Colour c)
+                 {
+                     red += c.getRed();
+                     green += c.getGreen();
+                     blue += c.getBlue();
+                     alpha += c.getAlpha();
+                     n += 1.0;
+                 });
+    if (n == 0.0)
+        return {};
     const auto byte = [n](double sum) { return static_cast<juce::uint8>(sum / n + 0.5); };
     return juce::Colour(byte(red), byte(green), byte(blue), byte(alpha));
 }
@@ -43,11 +51,9 @@ inline juce::Colour averageColour(const juce::Image& image, juce::Rectangle<int>
 inline int translucentPixels(const juce::Image& image, int step = 5)
 {
     int count = 0;
-    const juce::Image::BitmapData pixels(image, juce::Image::BitmapData::readOnly);
-    for (int y = 0; y < image.getHeight(); y += step)
-        for (int x = 0; x < image.getWidth(); x += step)
-            if (pixels.getPixelColour(x, y).getAlpha() < 255)
-                ++count;
+    forEachPixel(image, image.getBounds(),
+                 [&](int x, int y, juce::Colour c)
+                 { count += x % step == 0 && y % step == 0 && c.getAlpha() < 255 ? 1 : 0; });
     return count;
 }
 
@@ -55,13 +61,8 @@ inline int translucentPixels(const juce::Image& image, int step = 5)
 template <typename Predicate>
 int countPixels(const juce::Image& image, juce::Rectangle<int> area, Predicate&& matches)
 {
-    area = area.getIntersection(image.getBounds());
     int count = 0;
-    const juce::Image::BitmapData pixels(image, juce::Image::BitmapData::readOnly);
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            if (matches(pixels.getPixelColour(x, y)))
-                ++count;
+    forEachPixel(image, area, [&](int, int, juce::Colour c) { count += matches(c) ? 1 : 0; });
     return count;
 }
 
@@ -69,17 +70,17 @@ int countPixels(const juce::Image& image, juce::Rectangle<int> area, Predicate&&
 template <typename Predicate>
 float centreXOf(const juce::Image& image, juce::Rectangle<int> area, Predicate&& matches)
 {
-    area = area.getIntersection(image.getBounds());
     double sum = 0.0;
     int count = 0;
-    const juce::Image::BitmapData pixels(image, juce::Image::BitmapData::readOnly);
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            if (matches(pixels.getPixelColour(x, y)))
-            {
-                sum += x;
-                ++count;
-            }
+    forEachPixel(image, area,
+                 [&](int x, int, juce::Colour c)
+                 {
+                     if (matches(c))
+                     {
+                         sum += x;
+                         ++count;
+                     }
+                 });
     return count > 0 ? static_cast<float>(sum / count) : static_cast<float>(area.getCentreX());
 }
 
@@ -88,14 +89,11 @@ float centreXOf(const juce::Image& image, juce::Rectangle<int> area, Predicate&&
 inline int changedPixels(const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area,
                          int levels)
 {
-    area = area.getIntersection(a.getBounds()).getIntersection(b.getBounds());
-    int count = 0;
-    const juce::Image::BitmapData first(a, juce::Image::BitmapData::readOnly);
     const juce::Image::BitmapData second(b, juce::Image::BitmapData::readOnly);
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            if (channelDifference(first.getPixelColour(x, y), second.getPixelColour(x, y)) > levels)
-                ++count;
+    int count = 0;
+    forEachPixel(a, area.getIntersection(b.getBounds()),
+                 [&](int x, int y, juce::Colour c)
+                 { count += channelDifference(c, second.getPixelColour(x, y)) > levels ? 1 : 0; });
     return count;
 }
 
@@ -106,9 +104,9 @@ inline bool isAccent(juce::Colour c, int margin = 40)
     return c.getGreen() >= c.getRed() + margin && c.getBlue() >= c.getRed() + margin;
 }
 
-// The picture drawn at `scale` shows the one drawn at 1: the average colours of the areas of a
-// grid of `cell` design units agree within `tolerance` on each channel. Returns the largest
-// difference found.
+// How far the picture drawn at `scale` is from showing the one drawn at 1: the largest difference,
+// on any channel, between the average colours of an area of a grid of `cell` design units and of
+// the same area in the larger picture.
 inline int largestScaledDifference(const juce::Image& atOne, const juce::Image& scaled, float scale,
                                    int cell = 50)
 {
