@@ -178,6 +178,7 @@ TEST_F(DeckFixture, ASmallDeckLaysOutNothingOfNegativeSize)
 //==================================================================================================
 // Construction
 
+// The help texts' wording is written once, in the deck; these tests hold what any wording must do.
 // The help the status strip shows for each control the user can reach in the deck: every one has
 // one, and no two controls that carry a help carry the same text.
 TEST_F(DeckFixture, GivesEveryControlAHelpOfItsOwn)
