@@ -9,6 +9,7 @@
 #include "processor/QuillstreamProcessor.h"
 #include "tests/editor/EditorParts.h"
 #include "tests/editor/QuillstreamEditorTestAccess.h"
+#include "tests/panels/ControlDeckTestAccess.h"
 #include "tests/support/gui/GuiTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -472,14 +473,33 @@ TEST_F(QuillstreamEditorTest, ShowsTheLimitsCarriedToTheSnapshotsTempoInTheStrip
     EXPECT_TRUE(text.startsWith(expected)) << text << " | " << expected;
 }
 
+// The deck's refresh shows in its Pitch follow row, which locks while STRETCH renders. While the
+// deck is hidden the editor's ticks leave it as it was (neither refreshed nor laid out); the first
+// tick after it opens brings it up to date.
 TEST_F(QuillstreamEditorTest, RefreshesTheDeckOnlyWhileItIsShown)
 {
-    // The deck's refresh shows in what it keeps; here it is enough that the collapsed tick neither
-    // shows nor lays out the deck.
+    setExpandedInState(false);
     auto& e = open();
+    auto& pitchFollow = quill::ControlDeckTestAccess::pitchFollowRow(Access::deck(e));
+    Access::tick(e);
+    ASSERT_TRUE(pitchFollow.slider.isEnabled());
+
+    processor.setParameterValue(paramIds::renderer, 1.0f); // STRETCH
     Access::tick(e);
     EXPECT_FALSE(Access::deck(e).isVisible());
     EXPECT_EQ(Access::deck(e).getHeight(), 0);
+    EXPECT_TRUE(pitchFollow.slider.isEnabled()) << "the hidden deck was refreshed";
+
+    Access::setExpanded(e, true);
+    Access::tick(e);
+    EXPECT_TRUE(Access::deck(e).isVisible());
+    EXPECT_FALSE(pitchFollow.slider.isEnabled()) << "the shown deck was not refreshed";
+
+    // Hidden again: VARISPEED leaves the lock as the deck last showed it.
+    Access::setExpanded(e, false);
+    processor.setParameterValue(paramIds::renderer, 0.0f);
+    Access::tick(e);
+    EXPECT_FALSE(pitchFollow.slider.isEnabled()) << "the hidden deck was refreshed";
 }
 
 TEST_F(QuillstreamEditorTest, PaintsTheBackgroundAndAFrameOverEverything)

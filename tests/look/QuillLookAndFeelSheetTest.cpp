@@ -6,6 +6,7 @@
 #include "look/Palette.h"
 #include "look/PanelDrawing.h"
 #include "tests/look/QuillLookAndFeelTestKit.h"
+#include "tests/support/gui/PixelChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -76,7 +77,8 @@ public:
         x += w + 16;
     }
 
-    juce::Image render(float scale) const
+    // The sheet at `scale`; with `withCells` false, only its backdrop, captions and dividers.
+    juce::Image render(float scale, bool withCells = true) const
     {
         const int height = y + rowHeight + 16;
         juce::Image image(juce::Image::ARGB, juce::roundToInt(width * scale),
@@ -98,6 +100,8 @@ public:
         }
         for (const auto& cell : cells)
         {
+            if (!withCells)
+                break;
             g.setColour(palette::textMuted);
             g.setFont(quill::fonts::regular(9.5f));
             g.drawText(cell.note, cell.area.getX(), cell.area.getY() - 12,
@@ -108,6 +112,15 @@ public:
             cell.draw(g);
         }
         return image;
+    }
+
+    // Each cell's area and note, in the sheet's units.
+    std::vector<std::pair<juce::Rectangle<int>, juce::String>> cellAreas() const
+    {
+        std::vector<std::pair<juce::Rectangle<int>, juce::String>> areas;
+        for (const auto& cell : cells)
+            areas.emplace_back(cell.area, cell.note);
+        return areas;
     }
 
 private:
@@ -458,6 +471,19 @@ TEST(QuillLookAndFeelSheetOnScreen, ShowsEveryWidgetInEveryState)
     EXPECT_TRUE(writeTestImage(one, "QuillLookAndFeel-sheet@1x.png"));
     EXPECT_TRUE(writeTestImage(two, "QuillLookAndFeel-sheet@2x.png"));
     EXPECT_EQ(two.getWidth(), 2 * one.getWidth());
+
+    // Every cell draws its widget: at least 1 % of its pixels more than 8 levels off the sheet
+    // without it (a state the look-and-feel leaves out shows as an empty cell; the call-out box is
+    // dark on dark, a wide slider mostly track).
+    const auto bare = sheet.render(1.0f, false);
+    for (const auto& [area, note] : sheet.cellAreas())
+    {
+        SCOPED_TRACE(note + " at " + area.toString());
+        EXPECT_GT(quill::testing::changedPixels(bare, one, area, 8) * 100,
+                  area.getWidth() * area.getHeight());
+    }
+    // The larger sheet is the same sheet: areas of 50 x 50 agree on average within 8 levels.
+    EXPECT_LE(quill::testing::largestScaledDifference(one, two, 2.0f), 8);
     if (alert)
         alert->setLookAndFeel(nullptr);
 }

@@ -1,33 +1,50 @@
 // A picture for a person to look at: the editor's foundations as the components use them. Written
-// to test-images/specimen.png in the build folder.
+// to test-images/specimen.png in the build folder, and checked where it can go wrong: the faces
+// (semi-bold inks more than regular), the tracked captions' placing, the embedded pictures.
 
 #include "look/Fonts.h"
 #include "look/Palette.h"
 #include "look/PanelDrawing.h"
 #include "look/SceneImages.h"
 #include "tests/support/gui/GuiTestSupport.h"
+#include "tests/support/gui/PixelChecks.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <vector>
 
 namespace
 {
 namespace palette = quill::palette;
 
+constexpr float sampleHeights[] = {8.0f, 9.0f, 10.0f, 11.0f, 11.5f, 12.0f, 14.0f, 21.0f, 26.0f};
+constexpr int sampleLabelWidth = 36;
+
+// The rows of the font samples in `area`: regular in the left half, semi-bold in the right.
+std::vector<juce::Rectangle<int>> sampleRows(juce::Rectangle<int> area, bool semiBold)
+{
+    auto column = area.removeFromLeft(area.getWidth() / 2);
+    auto rows = semiBold ? area : column;
+    std::vector<juce::Rectangle<int>> found;
+    for (const auto height : sampleHeights)
+        found.push_back(rows.removeFromTop(juce::roundToInt(height * 1.45f) + 4));
+    return found;
+}
+
 void drawFontSamples(juce::Graphics& g, juce::Rectangle<int> area)
 {
-    const float heights[] = {8.0f, 9.0f, 10.0f, 11.0f, 11.5f, 12.0f, 14.0f, 21.0f, 26.0f};
-    auto column = area.removeFromLeft(area.getWidth() / 2);
     for (const bool semiBold : {false, true})
     {
-        auto rows = semiBold ? area : column;
-        for (const auto height : heights)
+        const auto rows = sampleRows(area, semiBold);
+        for (std::size_t i = 0; i < rows.size(); ++i)
         {
-            auto row = rows.removeFromTop(juce::roundToInt(height * 1.45f) + 4);
+            const auto height = sampleHeights[i];
+            auto row = rows[i];
             g.setColour(palette::textMuted);
             g.setFont(quill::fonts::regular(10.0f));
-            g.drawText(juce::String(height, 1), row.removeFromLeft(36),
+            g.drawText(juce::String(height, 1), row.removeFromLeft(sampleLabelWidth),
                        juce::Justification::centredLeft);
             g.setColour(palette::textPrimary);
             g.setFont(semiBold ? quill::fonts::semiBold(height) : quill::fonts::regular(height));
@@ -38,14 +55,26 @@ void drawFontSamples(juce::Graphics& g, juce::Rectangle<int> area)
     }
 }
 
+struct Caption
+{
+    const char* text;
+    quill::TextStyle style;
+    juce::Colour colour;
+};
+constexpr int captionRowHeight = 22;
+
+// The cells of a caption row: left, centred and right-justified.
+std::array<juce::Rectangle<int>, 3> captionCells(juce::Rectangle<int> row)
+{
+    const int width = row.getWidth() / 3;
+    std::array<juce::Rectangle<int>, 3> cells;
+    for (auto& cell : cells)
+        cell = row.removeFromLeft(width).reduced(6, 2);
+    return cells;
+}
+
 void drawCaptions(juce::Graphics& g, juce::Rectangle<int> area)
 {
-    struct Caption
-    {
-        const char* text;
-        quill::TextStyle style;
-        juce::Colour colour;
-    };
     const Caption captions[] = {
         {"MORPH", {12.0f, 2.3f, false}, palette::textDim},
         {"EFFECT AMOUNT", {8.0f, 2.0f, false}, palette::textMuted},
@@ -59,14 +88,14 @@ void drawCaptions(juce::Graphics& g, juce::Rectangle<int> area)
                                                   juce::Justification::centredRight};
     for (const auto& caption : captions)
     {
-        auto row = area.removeFromTop(22);
-        for (const auto justification : justifications)
+        const auto cells = captionCells(area.removeFromTop(captionRowHeight));
+        for (std::size_t k = 0; k < cells.size(); ++k)
         {
-            const auto cell = row.removeFromLeft(area.getWidth() / 3).reduced(6, 2).toFloat();
+            const auto cell = cells[k].toFloat();
             g.setColour(palette::outline.withAlpha(0.5f));
             g.drawRect(cell, 1.0f);
             g.setColour(caption.colour);
-            quill::drawTrackedText(g, caption.text, cell, caption.style, justification);
+            quill::drawTrackedText(g, caption.text, cell, caption.style, justifications[k]);
         }
     }
 }
@@ -189,14 +218,79 @@ void drawHero(juce::Graphics& g, juce::Point<float> origin)
 
 TEST(Specimen, ShowsFontsCaptionsPanelsAndPictures)
 {
+    const juce::Rectangle<int> fontArea(20, 20, 1120, 300), captionArea(20, 330, 1120, 140);
+    const juce::Point<float> heroOrigin(30.0f, 700.0f);
     juce::Image image(juce::Image::ARGB, 1160, 1180, true);
     {
         juce::Graphics g(image);
         g.fillAll(palette::background);
-        drawFontSamples(g, {20, 20, 1120, 300});
-        drawCaptions(g, {20, 330, 1120, 140});
+        drawFontSamples(g, fontArea);
+        drawCaptions(g, captionArea);
         drawPanels(g, {20, 490, 1120, 180});
-        drawHero(g, {30.0f, 700.0f});
+        drawHero(g, heroOrigin);
     }
     EXPECT_TRUE(quill::testing::writeTestImage(image, "specimen.png"));
+
+    // Ink: a pixel more than 60 levels away from the background on some channel.
+    const auto ink = [](juce::Colour c)
+    { return quill::testing::channelDifference(c, palette::background) > 60; };
+
+    // The semi-bold face is not the regular one standing in for it: at every height its line
+    // takes more ink (at least an eighth more), and every line has some.
+    const auto regularRows = sampleRows(fontArea, false);
+    const auto semiBoldRows = sampleRows(fontArea, true);
+    for (std::size_t i = 0; i < regularRows.size(); ++i)
+    {
+        SCOPED_TRACE(sampleHeights[i]);
+        const auto regular = quill::testing::countPixels(
+            image, regularRows[i].withTrimmedLeft(sampleLabelWidth), ink);
+        const auto semiBold = quill::testing::countPixels(
+            image, semiBoldRows[i].withTrimmedLeft(sampleLabelWidth), ink);
+        EXPECT_GT(regular, 50);
+        EXPECT_GT(semiBold * 8, regular * 9) << semiBold << " against " << regular;
+    }
+
+    // Tracked captions sit where their justification puts them: the ink's middle more than 30 px
+    // left of the cell's middle, within 4 px of it, more than 30 px right of it. Inside the cell's
+    // frame only, and counting the faint ink of the dim captions too (25 levels).
+    const auto faintInk = [](juce::Colour c)
+    { return quill::testing::channelDifference(c, palette::background) > 25; };
+    auto rows = captionArea;
+    for (int caption = 0; caption < 6; ++caption)
+    {
+        const auto cells = captionCells(rows.removeFromTop(captionRowHeight));
+        for (std::size_t k = 0; k < cells.size(); ++k)
+        {
+            SCOPED_TRACE(testing::Message() << "caption " << caption << " cell " << k);
+            const auto inside = cells[k].reduced(2);
+            ASSERT_GT(quill::testing::countPixels(image, inside, faintInk), 10);
+            const float offset = quill::testing::centreXOf(image, inside, faintInk) -
+                                 static_cast<float>(inside.getCentreX());
+            if (k == 0)
+            {
+                EXPECT_LT(offset, -30.0f);
+            }
+            else if (k == 1)
+            {
+                EXPECT_NEAR(offset, 0.0f, 4.0f);
+            }
+            else
+            {
+                EXPECT_GT(offset, 30.0f);
+            }
+        }
+    }
+
+    // The embedded pictures are there: the knob bodies over the plate, which the plate alone
+    // does not show, and the plate itself, which is not the plain background.
+    const auto hero = juce::Rectangle<int>(1100, 434) + heroOrigin.roundToInt();
+    for (const int knobX : {101, 999})
+    {
+        const auto knob = juce::Rectangle<int>(60, 60).withCentre(
+            (juce::Point<float>(static_cast<float>(knobX), 214.0f) + heroOrigin).roundToInt());
+        EXPECT_GT(quill::testing::countPixels(image, knob, ink), 200) << knobX;
+    }
+    EXPECT_GT(quill::testing::channelDifference(quill::testing::averageColour(image, hero),
+                                                palette::background),
+              2);
 }

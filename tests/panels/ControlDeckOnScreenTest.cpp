@@ -232,10 +232,12 @@ TEST_F(ShapeDeckOnScreen, ASecondClickBringsTheOpenDialogToTheFront)
 
     Access::saveShapeButton(*deck).onClick();
     EXPECT_GE(watch.times, 1);
+    // The focus arrives through the window system: the loop runs until it has. Then a bounded
+    // few rounds more, in which a second dialog would have shown had the click made one.
+    EXPECT_TRUE(quill::testing::pumpUntil([&] { return dialog->hasKeyboardFocus(true); }));
     quill::testing::pumpMessages(30);
     EXPECT_EQ(alertWindows(), std::vector<juce::AlertWindow*>{dialog});
     EXPECT_EQ(Access::saveDialog(*deck), dialog);
-    EXPECT_TRUE(dialog->hasKeyboardFocus(true));
 
     press(*dialog, juce::KeyPress::escapeKey);
     ASSERT_TRUE(quill::testing::pumpUntil(everythingClosed));
@@ -271,7 +273,9 @@ TEST_F(ShapeDeckOnScreen, DestroyingTheDeckWithTheMenuOpenLeavesNoWindow)
     processor.clearDrawing();
     deck.reset();
     ASSERT_TRUE(quill::testing::pumpUntil(everythingClosed));
-    quill::testing::pumpMessages(50);
+    // The dismissed menu's window leaves the desktop once its deletion message has run.
+    EXPECT_TRUE(quill::testing::pumpUntil(
+        [&] { return juce::Desktop::getInstance().getNumComponents() == desktopBefore; }));
     EXPECT_EQ(juce::Desktop::getInstance().getNumComponents(), desktopBefore);
     EXPECT_FALSE(processor.paintNotEmpty.load());
 }

@@ -3,11 +3,14 @@
 
 #include "panels/ControlDeck.h"
 
+#include "look/ComponentProperties.h"
 #include "look/Fonts.h"
 #include "look/Palette.h"
 #include "look/PanelDrawing.h"
 #include "look/QuillLookAndFeel.h"
 #include "processor/ParameterIds.h"
+#include "processor/ParameterTable.h"
+#include "tests/canvas/PaintCanvasTestAccess.h"
 #include "tests/panels/ControlDeckTestAccess.h"
 #include "tests/panels/HeroPanelsTestKit.h"
 #include "tests/panels/PlayedMotion.h"
@@ -17,6 +20,9 @@
 
 #include <cmath>
 #include <functional>
+#include <map>
+#include <typeinfo>
+#include <vector>
 
 namespace
 {
@@ -28,9 +34,57 @@ juce::String helpOf(const juce::Component& component)
     return component.getProperties()["helpText"].toString();
 }
 
-juce::String utf8(const char* text)
+// What the user can operate: buttons, sliders, combo boxes and the canvas itself.
+bool isControl(const juce::Component& c)
 {
-    return juce::String::fromUTF8(text);
+    return dynamic_cast<const juce::Button*>(&c) != nullptr ||
+           dynamic_cast<const juce::Slider*>(&c) != nullptr ||
+           dynamic_cast<const juce::ComboBox*>(&c) != nullptr ||
+           dynamic_cast<const PaintCanvas*>(&c) != nullptr;
+}
+
+// The controls under `root` that show (visible themselves and all their parents up to `root`).
+std::vector<juce::Component*> shownControls(juce::Component& root)
+{
+    std::vector<juce::Component*> found;
+    std::function<void(juce::Component&)> visit = [&](juce::Component& parent)
+    {
+        for (auto* child : parent.getChildren())
+        {
+            if (!child->isVisible())
+                continue;
+            if (isControl(*child))
+                found.push_back(child);
+            visit(*child);
+        }
+    };
+    visit(root);
+    return found;
+}
+
+// Where the editor's hover help finds a control's help: on the control or the nearest parent below
+// `root` that carries one. nullptr when none does.
+const juce::Component* helpCarrier(const juce::Component& control, const juce::Component& root)
+{
+    for (const auto* c = &control; c != nullptr && c != &root; c = c->getParentComponent())
+        if (helpOf(*c).isNotEmpty())
+            return c;
+    return nullptr;
+}
+
+// The name a control shows the user: its button's text, else its accessible title (a row's
+// slider or box, an icon button).
+juce::String nameOf(const juce::Component& control)
+{
+    if (const auto* button = dynamic_cast<const juce::Button*>(&control))
+        if (button->getButtonText().isNotEmpty())
+            return button->getButtonText();
+    return control.getTitle();
+}
+
+juce::String describe(const juce::Component& c)
+{
+    return juce::String(typeid(c).name()) + " \"" + nameOf(c) + "\"";
 }
 
 // A deck at its design size on a processor that plays blocks against a host transport.
@@ -124,59 +178,103 @@ TEST_F(DeckFixture, ASmallDeckLaysOutNothingOfNegativeSize)
 //==================================================================================================
 // Construction
 
-TEST_F(DeckFixture, GivesEveryControlItsHelpText)
+// The help texts' wording is written once, in the deck; these tests hold what any wording must do.
+// The help the status strip shows for each control the user can reach in the deck: every one has
+// one, and no two controls that carry a help carry the same text.
+TEST_F(DeckFixture, GivesEveryControlAHelpOfItsOwn)
 {
+    std::map<juce::String, const juce::Component*> carriers; // text -> component that carries it
+    int controls = 0;
+    for (auto* control : shownControls(deck))
+    {
+        ++controls;
+        const auto* carrier = helpCarrier(*control, deck);
+        ASSERT_NE(carrier, nullptr) << describe(*control) << " has no help";
+        const auto help = helpOf(*carrier);
+        const auto [found, isNew] = carriers.emplace(help, carrier);
+        EXPECT_TRUE(isNew || found->second == carrier)
+            << describe(*carrier) << " and " << describe(*found->second) << " share " << help;
+    }
+    // The three panels' buttons, nine rows and the canvas with its own controls.
+    EXPECT_GE(controls, 16);
+}
+
+// Each of the deck's own controls (the canvas names its own, see the canvas's tests) tells in its
+// help what it is called: the help begins with the control's name as its button or row shows it,
+// and is whole sentences. The canvas carries its own tooltip as its help.
+TEST_F(DeckFixture, BeginsEachHelpWithTheNameOfItsControl)
+{
+    int named = 0;
+    for (auto* control : shownControls(deck))
+    {
+        if (deck.canvas.isParentOf(control))
+            continue;
+        const auto* carrier = helpCarrier(*control, deck);
+        ASSERT_NE(carrier, nullptr) << describe(*control);
+        const auto help = helpOf(*carrier);
+        SCOPED_TRACE(help);
+        EXPECT_TRUE(help.endsWithChar('.')) << describe(*control);
+        if (control == &deck.canvas)
+        {
+            EXPECT_EQ(help, deck.canvas.getTooltip());
+            continue;
+        }
+        const auto name = nameOf(*control);
+        ASSERT_TRUE(name.isNotEmpty()) << describe(*control);
+        EXPECT_TRUE(help.startsWithIgnoreCase(name)) << describe(*control) << " is named " << name;
+        ++named;
+    }
+    // Nine rows, the Grid row's T, three shape buttons, pop-out, AUTO, Host sync, RE-SYNC.
+    EXPECT_EQ(named, 17);
+}
+
+// What a help quotes of the deck (a name, a choice, a value) is what the deck shows and the
+// parameter table holds, so that a range or a name changed in one place cannot leave a help that
+// tells the user something else.
+TEST_F(DeckFixture, QuotesInItsHelpOnlyWhatTheDeckAndItsParametersSay)
+{
+    const auto& rushRoom = parameterRow(paramIds::rushRoom);
+    const auto& jump = parameterRow(paramIds::jump);
+    const auto seconds = [](float ms) { return juce::String(ms / 1000.0f) + " s"; };
+    const auto percent = [](float value)
+    { return juce::String(juce::roundToInt(value * 100.0f)) + " %"; };
+    // The first word of each renderer's choice text: "VARISPEED", "STRETCH".
+    const auto rendererWord = [](int index)
+    { return juce::String(rendererChoiceTexts[index]).upToFirstOccurrenceOf(" ", false, false); };
+
     struct Case
     {
         const char* what;
         juce::Component& component;
-        juce::String help;
+        juce::StringArray quotes;
     };
     const Case cases[] = {
-        {"Cycle", Access::cycleRow(deck),
-         "Cycle: how long a motion pattern takes before it returns to sync."},
-        {"Grid", Access::gridRow(deck),
-         utf8("Grid: where the pencil lands. T makes it a triplet grid, three in the time of two. "
-              "Changing it never changes what you drew \xe2\x80\x94 draw on one grid, switch, "
-              "draw more.")},
-        {"pop-out", Access::popOutButton(deck),
-         "Open the drawing large: the same drawing in a big window you can move and size."},
-        {"Engine", Access::engineRow(deck),
-         "Engine: VARISPEED lets pitch follow speed; STRETCH keeps the original pitch."},
-        {"Slew", Access::slewRow(deck),
-         "Slew: smooth the changes between speed steps. At 0 ms, changes stay sharp."},
-        {"Rush room", Access::rushRoomRow(deck),
-         "Rush room: let audio run further ahead of the beat by adding plugin latency. Past 750 "
-         "ms is the extreme zone, up to 3 s."},
-        {"Mix", Access::mixRow(deck),
-         "Mix: blend dry and processed audio. Use MORPH to change motion depth."},
-        {"Jump", Access::jumpRow(deck),
-         "Jump: at 50 % the drawing plays as its original. Boost makes its steps bigger and more "
-         "uneven; cut makes them smaller and more even."},
-        {"canvas", deck.canvas, deck.canvas.getTooltip()},
-        {"SAVE SHAPE", Access::saveShapeButton(deck),
-         "Save shape: keep this drawing as a file, to recall into any preset."},
-        {"LOAD SHAPE", Access::loadShapeButton(deck),
-         "Load shape: replace the drawing with a saved shape or a built-in curve. Undo brings "
-         "the old one back."},
-        {"CLEAR", Access::clearButton(deck), "Clear: flatten the drawing. Undo brings it back."},
-        {"AUTO", Access::rushAutoButton(deck),
-         "AUTO: when you finish a stroke, clear or load a shape, Rush room is set to what the "
-         "drawing needs. Off keeps it where you put it."},
-        {"Host sync", Access::hostSyncButton(deck),
-         "Host sync: follow DAW tempo and transport; use Free BPM when no host timing is "
-         "available."},
-        {"RE-SYNC", Access::resyncButton(deck),
-         "Re-sync: re-anchor the motion to the current transport position."},
+        {"Rush room",
+         Access::rushRoomRow(deck),
+         {juce::String(rushRoomKneeMs, 0) + " ms", seconds(rushRoom.highest)}},
+        {"Jump", Access::jumpRow(deck), {percent(jump.defaultValue)}},
+        {"Engine", Access::engineRow(deck), {rendererWord(0), rendererWord(1)}},
+        {"Mix", Access::mixRow(deck), {PaintCanvasTestAccess::morphBar(deck.canvas).getTitle()}},
+        {"Host sync", Access::hostSyncButton(deck), {Access::freeBpmRow(deck).slider.getTitle()}},
+        {"AUTO", Access::rushAutoButton(deck), {Access::rushRoomRow(deck).slider.getTitle()}},
     };
-    EXPECT_TRUE(deck.canvas.getTooltip().isNotEmpty());
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(helpOf(c.component), c.help);
+        for (const auto& quote : c.quotes)
+            EXPECT_TRUE(helpOf(c.component).contains(quote))
+                << helpOf(c.component) << " / " << quote;
     }
+    // The rush room's knee is where the deck marks the rest of the slider.
+    EXPECT_EQ(static_cast<float>(
+                  Access::rushRoomRow(deck).slider.getProperties()[quill::properties::extremeFrom]),
+              rushRoomKneeMs);
+    // The jump text calls the value the help quotes the original.
+    EXPECT_TRUE(jump.text(jump.defaultValue).contains("original"));
 }
 
+// The titles and descriptions are the product's fixed wording for what screen readers announce,
+// so they are written out here rather than derived.
 TEST_F(DeckFixture, NamesAndDescribesItsPartsForAccessibility)
 {
     struct Case
@@ -320,12 +418,10 @@ TEST_F(DeckFixture, FirstRefreshUnlocksBothRowsWithTheirHelpAndLeavesNoSlewNote)
     auto& freeBpm = Access::freeBpmRow(deck);
     EXPECT_TRUE(pitch.slider.isEnabled());
     EXPECT_EQ(pitch.noteLabel.getText(), "full pitch dive");
-    EXPECT_EQ(helpOf(pitch), "Pitch follow: how much speed changes also change pitch. At 100 %, "
-                             "pitch follows fully.");
+    EXPECT_TRUE(helpOf(pitch).startsWith("Pitch follow")) << helpOf(pitch);
     EXPECT_TRUE(freeBpm.slider.isEnabled());
     EXPECT_EQ(freeBpm.noteLabel.getText(), "");
-    EXPECT_EQ(helpOf(freeBpm),
-              "Free BPM: set the reference tempo when running without host timing.");
+    EXPECT_TRUE(helpOf(freeBpm).startsWith("Free BPM")) << helpOf(freeBpm);
     EXPECT_EQ(Access::slewRow(deck).noteLabel.getText(), "instant steps");
     EXPECT_EQ(Access::rushRoomRow(deck).noteLabel.getText(), "reported plugin latency");
 }
@@ -333,33 +429,38 @@ TEST_F(DeckFixture, FirstRefreshUnlocksBothRowsWithTheirHelpAndLeavesNoSlewNote)
 TEST_F(DeckFixture, StretchLocksPitchFollowAndVarispeedUnlocksIt)
 {
     auto& pitch = Access::pitchFollowRow(deck);
+    const auto unlockedHelp = helpOf(pitch);
     processor().setParameterValue(paramIds::renderer, 1.0f);
     pitch.setBounds({}); // the refresh that changes a lock lays the deck out again
     deck.refresh();
     EXPECT_FALSE(pitch.slider.isEnabled());
     EXPECT_EQ(pitch.noteLabel.getText(), "STRETCH is using 0 %");
     EXPECT_EQ(pitch.noteLabel.findColour(juce::Label::textColourId), palette::rowLabel);
-    EXPECT_EQ(helpOf(pitch),
-              "Pitch follow is fixed at 0 % in STRETCH, keeping the original pitch.");
+    // The help says why the row is locked, still under the row's name.
+    EXPECT_NE(helpOf(pitch), unlockedHelp);
+    EXPECT_TRUE(helpOf(pitch).startsWith("Pitch follow")) << helpOf(pitch);
+    EXPECT_TRUE(helpOf(pitch).contains("STRETCH")) << helpOf(pitch);
     EXPECT_EQ(pitch.getBounds(), juce::Rectangle<int>(14, 175, 216, 45));
 
     processor().setParameterValue(paramIds::renderer, 0.0f);
     deck.refresh();
     EXPECT_TRUE(pitch.slider.isEnabled());
     EXPECT_EQ(pitch.noteLabel.getText(), "full pitch dive");
-    EXPECT_EQ(helpOf(pitch), "Pitch follow: how much speed changes also change pitch. At 100 %, "
-                             "pitch follows fully.");
+    EXPECT_EQ(helpOf(pitch), unlockedHelp);
 }
 
 TEST_F(DeckFixture, ABlockOnTheHostsTempoLocksFreeBpm)
 {
     auto& freeBpm = Access::freeBpmRow(deck);
+    const auto unlockedHelp = helpOf(freeBpm);
     playing.play();
     deck.refresh();
     EXPECT_FALSE(freeBpm.slider.isEnabled());
     EXPECT_EQ(freeBpm.noteLabel.getText(), "host tempo is in use");
-    EXPECT_EQ(helpOf(freeBpm),
-              "Free BPM is the fallback tempo. The DAW tempo is currently in use.");
+    // The help says why the row is locked, still under the row's name.
+    EXPECT_NE(helpOf(freeBpm), unlockedHelp);
+    EXPECT_TRUE(helpOf(freeBpm).startsWith("Free BPM")) << helpOf(freeBpm);
+    EXPECT_TRUE(helpOf(freeBpm).contains("DAW tempo")) << helpOf(freeBpm);
     EXPECT_EQ(freeBpm.slider.getDescription(), "Free BPM: 120.00 BPM. host tempo is in use");
 
     // Without a host position the free tempo plays again.
@@ -368,6 +469,7 @@ TEST_F(DeckFixture, ABlockOnTheHostsTempoLocksFreeBpm)
     deck.refresh();
     EXPECT_TRUE(freeBpm.slider.isEnabled());
     EXPECT_EQ(freeBpm.noteLabel.getText(), "");
+    EXPECT_EQ(helpOf(freeBpm), unlockedHelp);
 }
 
 TEST_F(DeckFixture, SlewNoteAppearsOnlyMoreThanOneMillisecondPastTheCap)

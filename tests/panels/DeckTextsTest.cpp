@@ -12,6 +12,7 @@
 #include "tests/panels/HeroPanelsTestKit.h"
 #include "tests/processor/ProcessorTestKit.h"
 #include "tests/support/gui/GuiTestSupport.h"
+#include "tests/support/gui/PixelChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -174,11 +175,23 @@ Overlaps expectNoTextOverAnother(PaintCanvas& canvas)
     return counted;
 }
 
-void writePicture(juce::Component& component, const juce::String& name, float scale = 1.0f)
+juce::Image writePicture(juce::Component& component, const juce::String& name, float scale = 1.0f)
 {
-    EXPECT_TRUE(quill::testing::writeTestImage(
-        component.createComponentSnapshot(component.getLocalBounds(), true, scale), name))
-        << name;
+    const auto picture = component.createComponentSnapshot(component.getLocalBounds(), true, scale);
+    EXPECT_TRUE(quill::testing::writeTestImage(picture, name)) << name;
+    return picture;
+}
+
+// How much of `area` (canvas units, the pictures at `scale`) a hover changed: the share of its
+// pixels more than 30 levels off the picture before it.
+float changedShare(const juce::Image& before, const juce::Image& after, juce::Rectangle<float> area,
+                   float scale)
+{
+    const auto pixels = (area * scale).getSmallestIntegerContainer();
+    if (pixels.isEmpty())
+        return 0.0f;
+    return static_cast<float>(quill::testing::changedPixels(before, after, pixels, 30)) /
+           static_cast<float>(pixels.getWidth() * pixels.getHeight());
 }
 } // namespace
 
@@ -309,6 +322,8 @@ TEST(DeckTexts, PicturesOfTheDeckWithAHoveredStep)
         Playing playing(handDrumDialogue);
         Deck deck(playing.processor());
         auto& canvas = deck.deck.canvas;
+        CanvasAccess::tick(canvas);
+        const auto unhovered = canvas.createComponentSnapshot(canvas.getLocalBounds(), true, 2.0f);
         for (const int side : {1, -1})
         {
             const auto at = findHover(canvas,
@@ -321,7 +336,19 @@ TEST(DeckTexts, PicturesOfTheDeckWithAHoveredStep)
             CanvasAccess::tick(canvas);
             const juce::String name = side > 0 ? "rush" : "drag";
             writePicture(deck.deck, "deck-preset60-" + name + ".png");
-            writePicture(canvas, "deck-preset60-" + name + "-canvas@2x.png", 2.0f);
+            const auto hovered =
+                writePicture(canvas, "deck-preset60-" + name + "-canvas@2x.png", 2.0f);
+            // The card is drawn where the canvas lays it out: over a fifth of its area is new in
+            // the picture (more than 30 levels off the unhovered one); so is some of the MORPH
+            // hint's, when the card leaves it shown.
+            const auto texts = canvas.plotTexts();
+            ASSERT_TRUE(texts.card.shown) << side;
+            EXPECT_GT(changedShare(unhovered, hovered, texts.card.bounds, 2.0f), 0.2f) << side;
+            if (texts.morphHintShown)
+            {
+                EXPECT_GT(changedShare(unhovered, hovered, texts.morphHint.bounds, 2.0f), 0.05f)
+                    << side;
+            }
         }
     }
     {
@@ -330,7 +357,18 @@ TEST(DeckTexts, PicturesOfTheDeckWithAHoveredStep)
         playing.play();
         Deck deck(playing.processor());
         auto& canvas = deck.deck.canvas;
-        writePicture(deck.deck, "deck-one-sided.png");
+        const auto oneSided = writePicture(deck.deck, "deck-one-sided.png");
+        // The one-sided hint is there to read: ink (60 levels off the plot beside it) in its box.
+        const auto hint = canvas.plotTexts();
+        ASSERT_TRUE(hint.oneSidedHintShown);
+        const auto box =
+            deck.deck.getLocalArea(&canvas, hint.oneSidedHint.box).getSmallestIntegerContainer();
+        const auto plot = oneSided.getPixelAt(box.getX() - 2, box.getCentreY());
+        EXPECT_GT(quill::testing::countPixels(
+                      oneSided, box,
+                      [plot](juce::Colour c)
+                      { return quill::testing::channelDifference(c, plot) > 60; }),
+                  20);
         const auto at = findHover(canvas, [](const PaintCanvas::PlotTexts& t)
                                   { return t.explanation.valid && t.explanation.side > 0; });
         ASSERT_TRUE(at.has_value());

@@ -1,6 +1,6 @@
 // Pictures of the field arc and the pendulum in the states worth looking at, written to the
-// build's test-images/ folder for a person to check by eye. The checks here only make sure the
-// pictures were written.
+// build's test-images/ folder for a person to check by eye, each also checked in a few pixels and
+// areas where it can go wrong (tolerances stated where they are checked).
 
 #include "panels/FieldArc.h"
 #include "panels/PendulumDisplay.h"
@@ -13,6 +13,7 @@
 #include "tests/panels/PendulumDisplayTestAccess.h"
 #include "tests/panels/PlayedMotion.h"
 #include "tests/support/gui/GuiTestSupport.h"
+#include "tests/support/gui/PixelChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -70,8 +71,8 @@ protected:
     }
 
     // Sets the display as the audio would have left it, beats the pendulum to `phase` (a beat
-    // crossed on the way, so the flash shows) and writes the hero's picture.
-    void shoot(const juce::String& name, float rate, float phase, bool withPlate = false)
+    // crossed on the way, so the flash shows) and writes the hero's picture; returns it.
+    juce::Image shoot(const juce::String& name, float rate, float phase, bool withPlate = false)
     {
         auto& display = processor.displayBlock;
         display.playedRate.store(rate);
@@ -79,7 +80,10 @@ protected:
         PendulumDisplayTestAccess::tick(pendulum);
         display.playedBeatPhase.store(phase);
         PendulumDisplayTestAccess::tick(pendulum);
-        EXPECT_TRUE(quill::testing::writeTestImage(paintHero(arc, pendulum, withPlate), name));
+        const auto picture = paintHero(arc, pendulum, withPlate);
+        EXPECT_TRUE(quill::testing::writeTestImage(picture, name));
+        EXPECT_EQ(quill::testing::translucentPixels(picture), 0) << name;
+        return picture;
     }
 
     PlayingProcessor playing;
@@ -95,10 +99,10 @@ TEST_F(HeroPictures, TheArcInItsEdgeCaseStates)
     shoot("fieldarc-inside-faster.png", 1.08f, 0.02f);
     arc.setHoverIndex(-1);
 
-    shoot("fieldarc-at-tempo.png", 0.9996f, 0.5f);
+    const auto atTempo = shoot("fieldarc-at-tempo.png", 0.9996f, 0.5f);
     shoot("fieldarc-slower.png", 0.9994f, 1.2f);
-    shoot("fieldarc-too-fast.png", 2.5f, 1.03f);
-    shoot("fieldarc-too-slow.png", 0.3f, 0.4f);
+    const auto tooFast = shoot("fieldarc-too-fast.png", 2.5f, 1.03f);
+    const auto tooSlow = shoot("fieldarc-too-slow.png", 0.3f, 0.4f);
 
     setPlain(processor, paramIds::rushRoom, 0.0f);
     shoot("fieldarc-rush-room-0.png", 1.0f, 0.6f);
@@ -126,8 +130,22 @@ TEST_F(HeroPictures, TheArcInItsEdgeCaseStates)
     processor.displayBlock.holding.store(false);
 
     processor.bypassValue->store(1.0f);
-    shoot("fieldarc-bypassed.png", 2.5f, 0.6f);
+    const auto bypassed = shoot("fieldarc-bypassed.png", 2.5f, 0.6f);
     processor.bypassValue->store(0.0f);
+
+    // The played rate's sweep along the outer arc, beside the pendulum's slot (left out: it moves
+    // with the phase): a rate beyond the limits lights the arc on its own side only, and a
+    // bypassed plug-in shows no rate at all. Counted as pixels that differ from the picture at
+    // tempo by more than 40 levels: a lit sweep makes hundreds, the rest fewer than 20.
+    const juce::Rectangle<int> leftOfSlot(230, 40, 120, 260), rightOfSlot(750, 40, 120, 260);
+    const auto changed = [&](const juce::Image& picture, juce::Rectangle<int> area)
+    { return quill::testing::changedPixels(atTempo, picture, area, 40); };
+    EXPECT_GT(changed(tooSlow, leftOfSlot), 100);
+    EXPECT_LT(changed(tooSlow, rightOfSlot), 20);
+    EXPECT_GT(changed(tooFast, rightOfSlot), 100);
+    EXPECT_LT(changed(tooFast, leftOfSlot), 20);
+    EXPECT_LT(changed(bypassed, leftOfSlot), 20);
+    EXPECT_LT(changed(bypassed, rightOfSlot), 20);
 
     // The branch with the hero's backdrop and pendulum artwork (stand-ins until it exists).
     const auto art = quill::testing::makePendulumArtwork();
@@ -169,4 +187,55 @@ TEST(PendulumPictures, ThreePhasesPlayingAndFrozenDrawnAndFromArtwork)
             pendulum.paint(g);
         }
     EXPECT_TRUE(quill::testing::writeTestImage(sheet, "pendulum-phases.png"));
+
+    // What each tile can get wrong: the side the bob swings to, the beat's flash and the frozen
+    // display's dimming. The bob is found as the mean x of the bright pixels of the tile (all the
+    // rod and bob there are), the flash as the number of accent pixels.
+    const auto bright = [](juce::Colour c) { return c.getBrightness() > 0.5f; };
+    const auto accent = [](juce::Colour c) { return quill::testing::isAccent(c); };
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 3; ++column)
+        {
+            SCOPED_TRACE(testing::Message() << "row " << row << " column " << column);
+            const juce::Rectangle<int> tile(column * tileWidth, row * tileHeight, tileWidth,
+                                            tileHeight);
+            const float pivotX = static_cast<float>(tile.getCentreX());
+            const float swing = quill::testing::centreXOf(sheet, tile, bright) - pivotX;
+            // Just past a beat the bob is out to the right, half-way through the beat under the
+            // pivot, a quarter into the next beat out to the left (at least 30 px either side,
+            // within 12 px of the middle).
+            if (column == 0)
+            {
+                EXPECT_GT(swing, 30.0f);
+            }
+            else if (column == 1)
+            {
+                EXPECT_NEAR(swing, 0.0f, 12.0f);
+            }
+            else
+            {
+                EXPECT_LT(swing, -30.0f);
+            }
+
+            // The ring lights just past a beat (columns 0 and 2) while playing: some hundreds of
+            // accent pixels; half-way through a beat and on a frozen display, hardly any.
+            const int flash = quill::testing::countPixels(sheet, tile, accent);
+            const bool frozen = row % 2 == 1;
+            if (!frozen && column != 1)
+            {
+                EXPECT_GT(flash, 150);
+            }
+            else
+            {
+                EXPECT_LT(flash, 20);
+            }
+            // A frozen display is dimmed: fewer than half the bright pixels of the same tile
+            // playing.
+            if (frozen)
+            {
+                const auto playingTile = tile.translated(0, -tileHeight);
+                EXPECT_LT(2 * quill::testing::countPixels(sheet, tile, bright),
+                          quill::testing::countPixels(sheet, playingTile, bright));
+            }
+        }
 }

@@ -1,7 +1,9 @@
 // Pictures of the whole hero, as the editor shows it (its look-and-feel, the embedded artwork),
 // at display scales 1 and 1.5: the transport stopped, playing just after a beat, and bypassed.
-// Written to the build's test-images/ folder for a person to look at; the checks here only make
-// sure the pictures were written.
+// Written to the build's test-images/ folder for a person to look at. Each picture is also checked
+// where it can go wrong: the hero paints all of its area, the larger picture shows the same as the
+// smaller one, the MORPH track is filled up to its value, and what the transport changes stays in
+// the middle while the side panels stay as they were.
 
 #include "panels/HeroPanel.h"
 
@@ -13,11 +15,14 @@
 #include "tests/panels/PendulumDisplayTestAccess.h"
 #include "tests/panels/PlayedMotion.h"
 #include "tests/support/gui/GuiTestSupport.h"
+#include "tests/support/gui/PixelChecks.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 
 namespace
 {
@@ -74,12 +79,37 @@ protected:
         }
     }
 
-    void shoot(const juce::String& state)
+    // Writes the pictures of a state at both scales and checks what holds in every state;
+    // returns the picture at scale 1.
+    juce::Image shoot(const juce::String& state)
     {
-        for (const float scale : {1.0f, 1.5f})
-            EXPECT_TRUE(quill::testing::writeTestImage(
-                paintHero(*panel, scale),
-                "hero-" + state + (scale > 1.0f ? "@1.5x.png" : "@1x.png")));
+        SCOPED_TRACE(state);
+        const auto atOne = paintHero(*panel, 1.0f);
+        const auto larger = paintHero(*panel, 1.5f);
+        EXPECT_TRUE(quill::testing::writeTestImage(atOne, "hero-" + state + "@1x.png"));
+        EXPECT_TRUE(quill::testing::writeTestImage(larger, "hero-" + state + "@1.5x.png"));
+
+        // Every pixel painted, at both scales.
+        EXPECT_EQ(quill::testing::translucentPixels(atOne), 0);
+        EXPECT_EQ(quill::testing::translucentPixels(larger), 0);
+        // The larger picture is the same picture: areas of 50 x 50 agree on average within 8
+        // levels (the scaled artwork and text resample, nothing moves).
+        EXPECT_LE(quill::testing::largestScaledDifference(atOne, larger, 1.5f), 8);
+
+        // The MORPH track: the accent up to the value (72 %), not past it. Sampled on the
+        // slider's centre line, well away from the thumb.
+        const auto& slider = Access::morphSlider(*panel);
+        const auto value = slider.getValue();
+        const auto at = [&](double v)
+        {
+            return atOne.getPixelAt(slider.getX() + juce::roundToInt(slider.getPositionOfValue(v)),
+                                    slider.getBounds().getCentreY());
+        };
+        EXPECT_TRUE(quill::testing::isAccent(at(value * 0.5)))
+            << at(value * 0.5).toDisplayString(true);
+        EXPECT_FALSE(quill::testing::isAccent(at((value + 1.0) * 0.5 + 0.05)))
+            << at((value + 1.0) * 0.5 + 0.05).toDisplayString(true);
+        return atOne;
     }
 
     PlayingProcessor playing;
@@ -98,7 +128,7 @@ TEST_F(HeroPanelPictures, StoppedPlayingOnABeatAndBypassed)
     display.holding.store(true);
     display.playedRate.store(1.0f);
     run(30, 0.3f);
-    shoot("stopped");
+    const auto stopped = shoot("stopped");
 
     display.holding.store(false);
     display.hostPlaying.store(true);
@@ -106,9 +136,37 @@ TEST_F(HeroPanelPictures, StoppedPlayingOnABeatAndBypassed)
     display.displacement.store(-0.42f);
     run(40, 0.9f); // crosses beats at ticks 2 and 16, then a beat three ticks before the picture
     run(4, 1.9f);
-    shoot("playing-on-a-beat");
+    const auto playingOnABeat = shoot("playing-on-a-beat");
 
     setPlain(processor, paramIds::bypass, 1.0f);
     run(20, 0.2f);
-    shoot("bypassed");
+    const auto bypassed = shoot("bypassed");
+
+    // The transport shows in the pendulum (its swing, the readout), not in the side panels
+    // with the knobs: those agree within 6 levels between the states, while the pendulum's
+    // area differs by more than 20 somewhere.
+    const auto pendulum = Access::pendulum(*panel).getBounds();
+    const auto sides = {
+        Access::slowKnob(*panel).getBounds().getUnion(Access::dragTitle(*panel).getBounds()),
+        Access::fastKnob(*panel).getBounds().getUnion(Access::rushTitle(*panel).getBounds())};
+    for (const auto& [name, other] :
+         {std::pair{"playing", &playingOnABeat}, {"bypassed", &bypassed}})
+    {
+        SCOPED_TRACE(name);
+        for (const auto side : sides)
+            EXPECT_LE(
+                quill::testing::channelDifference(quill::testing::averageColour(stopped, side),
+                                                  quill::testing::averageColour(*other, side)),
+                6);
+        int changed = 0;
+        for (int y = pendulum.getY(); y + 20 <= pendulum.getBottom(); y += 20)
+            for (int x = pendulum.getX(); x + 20 <= pendulum.getRight(); x += 20)
+            {
+                const juce::Rectangle<int> cell(x, y, 20, 20);
+                changed = std::max(changed, quill::testing::channelDifference(
+                                                quill::testing::averageColour(stopped, cell),
+                                                quill::testing::averageColour(*other, cell)));
+            }
+        EXPECT_GT(changed, 20);
+    }
 }

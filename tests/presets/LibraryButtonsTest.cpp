@@ -1,12 +1,14 @@
 // The preset browser's small buttons: the glyphs' geometry, how a library button places its
 // parts and follows its state, the glyph colours, the family headings, and keeping a focused
-// bank in view. Ends with a sheet of every state for a person to look at.
+// bank in view. Ends with a sheet of every state for a person to look at, each cell checked for
+// the parts its state shows.
 
 #include "presets/LibraryButtons.h"
 
 #include "look/Palette.h"
 #include "presets/BankTable.h"
 #include "tests/presets/PresetBrowserTestKit.h"
+#include "tests/support/gui/PixelChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -463,4 +465,66 @@ TEST(LibraryButtons, SheetShowsEveryState)
     star.setLookAndFeel(nullptr);
     cross.setLookAndFeel(nullptr);
     EXPECT_TRUE(writeTestImage(sheet, "preset-browser-buttons@2x.png"));
+
+    // Each cell shows its state. An area of the sheet in the buttons' own units.
+    const auto area = [&](int left, int top, int w, int h)
+    { return juce::Rectangle<int>(left, top, w, h) * scale; };
+    const auto level = [&](juce::Rectangle<int> r, juce::Colour c)
+    { return channelDifference(quill::testing::averageColour(sheet, r), c); };
+    // Of the bank's colour (a red well above green and blue), however dim.
+    const auto pink = [](juce::Colour c)
+    { return c.getRed() > c.getBlue() + 12 && c.getRed() > c.getGreen() + 12; };
+    const int heights[] = {32, 40, 40};
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 5; ++column)
+        {
+            SCOPED_TRACE(testing::Message() << "row " << row << " " << states[column].caption);
+            const int left = column * cellWidth + 10, top = row * cellHeight + 18;
+            const int height = heights[row];
+            // The face: none when off (the sheet's panel within 2 levels), a lighter one in every
+            // other state (at least 4 levels). Sampled in the gap between the strip and the title.
+            const auto face = area(left + 44, top + 2, 4, 4);
+            if (column == 0)
+            {
+                EXPECT_LE(level(face, quill::palette::panel), 2);
+            }
+            else
+            {
+                EXPECT_GE(level(face, quill::palette::panel), 4);
+            }
+            // The accent bar at the left edge, only when toggled: 40 levels off the face.
+            const auto bar = area(left + 1, top + height / 2 - 3, 2, 6);
+            const auto besideBar = area(left + 5, top + height / 2 - 3, 2, 6);
+            const int barContrast =
+                channelDifference(quill::testing::averageColour(sheet, bar),
+                                  quill::testing::averageColour(sheet, besideBar));
+            if (states[column].toggled)
+            {
+                EXPECT_GE(barContrast, 40);
+            }
+            else
+            {
+                EXPECT_LE(barContrast, 8);
+            }
+            // The bank's strip, in its colour, on the bank rows only (an empty strip too).
+            const int stripInk =
+                quill::testing::countPixels(sheet, area(left + 9, top, 32, height), pink);
+            if (row == 0)
+            {
+                EXPECT_EQ(stripInk, 0);
+            }
+            else
+            {
+                EXPECT_GT(stripInk, 40);
+            }
+        }
+
+    // The glyphs: a disabled star has less light than the enabled one (at most two thirds of its
+    // bright pixels).
+    const auto glyphTop = 3 * cellHeight + 18;
+    const auto starCell = [&](int k) { return area(10 + 36 * k, glyphTop, 30, 26); };
+    const auto bright = [](juce::Colour c) { return c.getBrightness() > 0.55f; };
+    const int enabledLight = quill::testing::countPixels(sheet, starCell(0), bright);
+    EXPECT_GT(enabledLight, 20);
+    EXPECT_LT(3 * quill::testing::countPixels(sheet, starCell(3), bright), 2 * enabledLight);
 }

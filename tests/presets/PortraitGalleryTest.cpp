@@ -1,5 +1,6 @@
 // Pictures for a person to look at: every factory preset's portrait as the library shows it, and
-// every pack's strip at the sizes the library draws it.
+// every pack's strip at the sizes the library draws it. Each card is checked to show its
+// portrait's line.
 
 #include "presets/BankTable.h"
 #include "presets/BrowserPreset.h"
@@ -8,6 +9,7 @@
 #include "look/Fonts.h"
 #include "look/Palette.h"
 #include "tests/support/gui/GuiTestSupport.h"
+#include "tests/support/gui/PixelChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -43,11 +45,36 @@ constexpr float cellWidth = 172.0f;
 constexpr float cellHeight = 92.0f;
 constexpr float margin = 16.0f;
 
+// The card's parts inside its cell: the title line, the pack line, the portrait and the footer.
+struct CardParts
+{
+    juce::Rectangle<float> card, title, pack, portrait, footer;
+};
+
+CardParts cardParts(juce::Rectangle<float> cell)
+{
+    CardParts parts;
+    parts.card = cell.reduced(4.0f);
+    auto inner = parts.card.reduced(10.0f, 6.0f);
+    parts.title = inner.removeFromTop(15.0f);
+    parts.pack = inner.removeFromTop(11.0f);
+    parts.footer = inner.removeFromBottom(13.0f);
+    parts.portrait = inner.reduced(0.0f, 3.0f);
+    return parts;
+}
+
+juce::Rectangle<float> cellAt(std::size_t i)
+{
+    const auto column = static_cast<float>(i % columns);
+    const auto row = static_cast<float>(i / columns);
+    return {margin + column * cellWidth, margin + 30.0f + row * cellHeight, cellWidth, cellHeight};
+}
+
 // One preset as a card: bank accent, name, pack, the portrait at the result row's thickness,
 // intensity and cycle in the intensity colour, latency.
 void paintCard(juce::Graphics& g, juce::Rectangle<float> cell, const quill::BrowserPreset& entry)
 {
-    const auto card = cell.reduced(4.0f);
+    auto [card, title, packLine, portrait, footer] = cardParts(cell);
     const auto& bank = quill::bankByName(entry.pack);
     g.setColour(quill::palette::surface);
     g.fillRoundedRectangle(card, 5.0f);
@@ -56,17 +83,13 @@ void paintCard(juce::Graphics& g, juce::Rectangle<float> cell, const quill::Brow
     g.setColour(bank.colour.withAlpha(0.85f));
     g.fillRoundedRectangle(card.withWidth(3.0f).reduced(0.0f, 8.0f), 1.5f);
 
-    auto inner = card.reduced(10.0f, 6.0f);
-    auto title = inner.removeFromTop(15.0f);
     drawText(g, juce::String(entry.factoryIndex + 1), title.removeFromRight(22.0f),
              quill::fonts::regular(9.0f), quill::palette::textMuted,
              juce::Justification::centredRight);
     drawText(g, entry.name, title, quill::fonts::semiBold(11.5f), quill::palette::textPrimary);
-    drawText(g, entry.pack, inner.removeFromTop(11.0f), quill::fonts::regular(9.0f),
-             bank.colour.withAlpha(0.8f));
+    drawText(g, entry.pack, packLine, quill::fonts::regular(9.0f), bank.colour.withAlpha(0.8f));
 
-    auto footer = inner.removeFromBottom(13.0f);
-    quill::paintPortrait(g, inner.reduced(0.0f, 3.0f), entry.preview, 1.15f);
+    quill::paintPortrait(g, portrait, entry.preview, 1.15f);
 
     const auto& p = entry.preview;
     const auto left =
@@ -149,14 +172,7 @@ TEST(PortraitGallery, ShowsEveryFactoryPortraitAndEveryPackStrip)
                  {margin + 4.0f, margin, 600.0f, 22.0f}, quill::fonts::semiBold(14.0f),
                  quill::palette::panelTitle);
         for (std::size_t i = 0; i < entries.size(); ++i)
-        {
-            const auto column = static_cast<float>(i % columns);
-            const auto row = static_cast<float>(i / columns);
-            paintCard(g,
-                      {margin + column * cellWidth, margin + 30.0f + row * cellHeight, cellWidth,
-                       cellHeight},
-                      entries[i]);
-        }
+            paintCard(g, cellAt(i), entries[i]);
 
         drawText(g, "PACK STRIPS", {margin + 4.0f, portraitsBottom + 12.0f, 600.0f, 22.0f},
                  quill::fonts::semiBold(14.0f), quill::palette::panelTitle);
@@ -170,4 +186,23 @@ TEST(PortraitGallery, ShowsEveryFactoryPortraitAndEveryPackStrip)
         }
     }
     EXPECT_TRUE(quill::testing::writeTestImage(image, "preset-portraits.png"));
+
+    // Every card with a preview shows its portrait: a line (pixels more than 60 levels off the
+    // card's face) across at least a third of the portrait's width.
+    for (std::size_t i = 0; i < entries.size(); ++i)
+    {
+        if (!entries[i].preview.valid)
+            continue;
+        SCOPED_TRACE(entries[i].name);
+        const auto portrait = (cardParts(cellAt(i)).portrait * scale).getSmallestIntegerContainer();
+        int columnsWithLine = 0;
+        for (int x = portrait.getX(); x < portrait.getRight(); ++x)
+            if (quill::testing::countPixels(image, portrait.withX(x).withWidth(1),
+                                            [](juce::Colour c) {
+                                                return quill::testing::channelDifference(
+                                                           c, quill::palette::surface) > 60;
+                                            }) > 0)
+                ++columnsWithLine;
+        EXPECT_GT(3 * columnsWithLine, portrait.getWidth());
+    }
 }

@@ -524,8 +524,7 @@ TEST(PresetBrowser, ClearingTheSearchRebuildsOnceAndNotAgainLater)
 
     A::searchField(b).setText("drift", true);
     failLoad();
-    pumpMessages(20);
-    EXPECT_EQ(A::statusText(b), "");
+    EXPECT_TRUE(pumpUntil([&] { return A::statusText(b).isEmpty(); })) << A::statusText(b);
 
     for (auto* control :
          std::initializer_list<juce::Button*>{&A::clearButton(b), &A::resetButton(b)})
@@ -537,6 +536,7 @@ TEST(PresetBrowser, ClearingTheSearchRebuildsOnceAndNotAgainLater)
         EXPECT_EQ(A::searchField(b).getText(), "");
         EXPECT_FALSE(A::clearButton(b).isEnabled());
         failLoad();
+        // Nothing may come: the rounds of the loop that brought the typed change above.
         pumpMessages(20);
         EXPECT_EQ(A::statusText(b), quill::loadFailedText);
     }

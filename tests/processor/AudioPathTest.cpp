@@ -1,6 +1,8 @@
 // The processor's audio path: the tempo of each block, the engine's settings block, the latency
 // the host hears, the display block, and what a listener hears of a drawn motion.
 
+#include "engine/GrainStretcher.h"
+#include "processor/ParameterTable.h"
 #include "processor/QuillstreamProcessor.h"
 #include "processor/TempoLimits.h"
 #include "tests/engine/AllocationCounter.h"
@@ -28,10 +30,34 @@ constexpr double infinite = std::numeric_limits<double>::infinity();
 constexpr unsigned int denormalFlags = 0x8040u;
 #endif
 
-// The engine's highest playback rate at a tempo, worked out by hand.
-double expectedMaxSpeedRatio(double tempo)
+// The engine's highest playback rate at a tempo, worked out by hand: what the top of the tempo
+// limits' range asks beyond the tempo, spread over the share of the speed budget that the block's
+// catch-up plans with (`recovery`), never below 1.02.
+double expectedMaxSpeedRatio(double tempo, float recovery)
 {
-    return std::max(1.02, 1.0 + (1000.0 / std::max(tempo, 1.0) - 1.0) / 0.9);
+    const double ceilingBpm = parameterRow(paramIds::fastLimit).highest;
+    return std::max(1.02, 1.0 + (ceilingBpm / std::max(tempo, 1.0) - 1.0) /
+                                    static_cast<double>(recovery));
+}
+
+// The latency a host must hear at `rate`, worked out from its two parts: the rush room in samples,
+// never below the engine's floor of 8, and, while STRETCH plays, the grain renderer's grain and
+// search as the renderer itself states them at that rate.
+int expectedLatency(float rushRoomMs, bool stretchPlays, double rate)
+{
+    auto samples = std::max(8L, std::lround(static_cast<double>(rushRoomMs) * 0.001 * rate));
+    if (stretchPlays)
+    {
+        GrainStretcher grains;
+        grains.prepare(rate, 2);
+        samples += grains.getLatencySamples();
+    }
+    return static_cast<int>(samples);
+}
+
+float defaultOf(const char* id)
+{
+    return findParameterRow(id)->defaultValue;
 }
 
 // What a host's side hears of the latency: how often it changed, and on which threads.
@@ -80,6 +106,7 @@ TEST(AudioPath, ChoosesTheTempoOfEachBlockFromTheHostOrTheFreeTempo)
         float freeBpm;
         double expected;
     };
+    const auto& freeBpm = parameterRow(paramIds::freeBpm);
     const Case cases[] = {
         {"playing at 128", true, true, true, 128.0, 8.0, true, 100.0f, 128.0},
         {"stopped at 128, the position counts", true, true, true, 128.0, 8.0, false, 100.0f, 128.0},
@@ -98,15 +125,17 @@ TEST(AudioPath, ChoosesTheTempoOfEachBlockFromTheHostOrTheFreeTempo)
         {"absurd position", true, true, true, 128.0, 1.0e13, true, 100.0f, 100.0},
         {"fast but real tempo", true, true, true, 2000.0, 8.0, true, 100.0f, 2000.0},
         {"sync off", false, true, true, 128.0, 8.0, true, 100.0f, 100.0},
-        {"sync off, free tempo held to 20", false, true, true, 128.0, 8.0, true, 10.0f, 20.0},
-        {"sync off, free tempo held to 300", false, true, true, 128.0, 8.0, true, 400.0f, 300.0},
+        {"sync off, free tempo held to its lowest", false, true, true, 128.0, 8.0, true,
+         freeBpm.lowest / 2.0f, freeBpm.lowest},
+        {"sync off, free tempo held to its highest", false, true, true, 128.0, 8.0, true,
+         freeBpm.highest + 100.0f, freeBpm.highest},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.label);
         PlayingProcessor p;
         setPlain(p.processor, paramIds::hostSync, c.hostSync ? 1.0f : 0.0f);
-        // Written raw: the parameter's own range would hold 10 and 400 back already.
+        // Written raw: the parameter's own range would hold values outside it back already.
         p.processor.freeBpmValue->store(c.freeBpm);
         if (!c.hasPlayHead)
             p.processor.setPlayHead(nullptr);
@@ -119,8 +148,8 @@ TEST(AudioPath, ChoosesTheTempoOfEachBlockFromTheHostOrTheFreeTempo)
         EXPECT_DOUBLE_EQ(AudioPathTestAccess::currentTempo(p.processor), c.expected);
         // The engine plays at the same tempo as the processor chose.
         EXPECT_DOUBLE_EQ(readAnalysisSnapshot(p.processor.engine).referenceBpm, c.expected);
-        EXPECT_NEAR(p.processor.engine.blockSettings().maxSpeedRatio,
-                    expectedMaxSpeedRatio(c.expected), 1e-4);
+        const auto& block = p.processor.engine.blockSettings();
+        EXPECT_NEAR(block.maxSpeedRatio, expectedMaxSpeedRatio(c.expected, block.recovery), 1e-4);
     }
 }
 
@@ -141,17 +170,29 @@ TEST(AudioPath, ReadsAMissingTimeSignatureAsFourFour)
     EXPECT_EQ(readAnalysisSnapshot(p.processor.engine).denominator, 8);
 }
 
+// From the slowest free tempo to host tempi at and past the top of the tempo limits' range, where
+// the rate stays at its floor. The free tempo counts only with sync off, the host's only with it
+// on.
 TEST(AudioPath, GivesTheEngineAHighestRateThatFallsWithTheTempo)
 {
+    const auto& freeBpm = parameterRow(paramIds::freeBpm);
+    const auto ceilingBpm = static_cast<double>(parameterRow(paramIds::fastLimit).highest);
     struct Case
     {
         bool hostSync;
         double hostBpm;
         float freeBpm;
-        double expected;
+        double tempo; // the tempo the block plays at
     };
-    for (const Case c : {Case{false, 128.0, 120.0f, 9.148}, Case{false, 128.0, 20.0f, 55.44},
-                         Case{true, 1000.0, 120.0f, 1.02}, Case{true, 5000.0, 120.0f, 1.02}})
+    const Case cases[] = {
+        {false, 128.0, freeBpm.lowest, freeBpm.lowest},
+        {false, 128.0, freeBpm.highest, freeBpm.highest},
+        {true, 400.0, freeBpm.lowest, 400.0},
+        {true, ceilingBpm, freeBpm.lowest, ceilingBpm},
+        {true, ceilingBpm * 5.0, freeBpm.lowest, ceilingBpm * 5.0},
+    };
+    double previous = std::numeric_limits<double>::infinity();
+    for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message()
                      << "sync " << c.hostSync << " host " << c.hostBpm << " free " << c.freeBpm);
@@ -160,8 +201,15 @@ TEST(AudioPath, GivesTheEngineAHighestRateThatFallsWithTheTempo)
         setPlain(p.processor, paramIds::freeBpm, c.freeBpm);
         p.playHead.bpm = c.hostBpm;
         p.play();
-        EXPECT_NEAR(p.processor.engine.blockSettings().maxSpeedRatio, c.expected, 0.005);
+        const auto& block = p.processor.engine.blockSettings();
+        const double rate = block.maxSpeedRatio;
+        EXPECT_NEAR(rate, expectedMaxSpeedRatio(c.tempo, block.recovery), 1e-4);
+        EXPECT_LE(rate, previous);
+        EXPECT_GE(rate, 1.02 - 1e-6);
+        previous = rate;
     }
+    // At and past the top of the range there is nothing left to catch up with but the floor.
+    EXPECT_NEAR(previous, 1.02, 1e-6);
 }
 
 TEST(AudioPath, FillsTheEngineSettingsFromTheParametersAndTheDrawing)
@@ -193,22 +241,34 @@ TEST(AudioPath, FillsTheEngineSettingsFromTheParametersAndTheDrawing)
     EXPECT_EQ(s.grid, 11);
     EXPECT_TRUE(s.bypass);
     EXPECT_FALSE(s.hostSync);
-    EXPECT_NEAR(s.maxSpeedRatio, expectedMaxSpeedRatio(96.5), 1e-4);
-    EXPECT_FLOAT_EQ(s.slowLimitBpm, 1.0f);
-    EXPECT_FLOAT_EQ(s.fastLimitBpm, 1000.0f);
+    EXPECT_NEAR(s.maxSpeedRatio, expectedMaxSpeedRatio(96.5, s.recovery), 1e-4);
+    // The limits at their defaults, at the ends of their range: no limit on either side.
+    EXPECT_FLOAT_EQ(s.slowLimitBpm, parameterRow(paramIds::slowLimit).lowest);
+    EXPECT_FLOAT_EQ(s.fastLimitBpm, parameterRow(paramIds::fastLimit).highest);
     EXPECT_EQ(s.mode, MotionSource::drawn);
     for (std::size_t i = 0; i < processor.paintCells.size(); ++i)
         ASSERT_EQ(s.drawing.cells[i], processor.paintCells[i].load()) << i;
     EXPECT_TRUE(s.drawing.notEmpty);
     EXPECT_FALSE(s.drawing.gridPending);
-    EXPECT_FLOAT_EQ(s.shape, 0.35f);
-    EXPECT_FLOAT_EQ(s.reserved1, 0.35f);
-    EXPECT_FLOAT_EQ(s.windowFraction, 1.0f);
-    EXPECT_FLOAT_EQ(s.reserved2, 0.2f);
-    EXPECT_FLOAT_EQ(s.recovery, 0.9f);
-    EXPECT_FLOAT_EQ(s.bias, 0.0f);
-    EXPECT_FLOAT_EQ(s.depth, 0.0f);
-    EXPECT_FALSE(s.seedPerCycle);
+
+    // What the processor fixes for every block is the same whatever the parameters and the
+    // drawing: the same as on a processor at its defaults with nothing drawn. (The preview plays
+    // the same, see the preset library's tests.) The catch-up plans with a share of the speed
+    // budget, never all of it and never none.
+    PlayingProcessor untouched;
+    untouched.play();
+    const MotionParams& fixed = untouched.processor.engine.blockSettings();
+    EXPECT_EQ(s.shape, fixed.shape);
+    EXPECT_EQ(s.reserved1, fixed.reserved1);
+    EXPECT_EQ(s.windowFraction, fixed.windowFraction);
+    EXPECT_EQ(s.reserved2, fixed.reserved2);
+    EXPECT_EQ(s.recovery, fixed.recovery);
+    EXPECT_EQ(s.bias, fixed.bias);
+    EXPECT_EQ(s.depth, fixed.depth);
+    EXPECT_EQ(s.seedPerCycle, fixed.seedPerCycle);
+    EXPECT_EQ(fixed.mode, MotionSource::drawn);
+    EXPECT_GT(s.recovery, 0.0f);
+    EXPECT_LT(s.recovery, 1.0f);
 }
 
 TEST(AudioPath, LocksThePitchWheneverTheStretchRendererIsChosen)
@@ -230,13 +290,17 @@ TEST(AudioPath, LocksThePitchWheneverTheStretchRendererIsChosen)
 }
 
 // A state or preset file can carry "nan" or "inf" for any parameter.
+// The host plays at 128 BPM, away from the free tempo's default, so that the tempo tells whether
+// a "nan" host sync read as its default (on).
 TEST(AudioPath, ReadsAParameterThatIsNotANumberAsItsDefault)
 {
     PlayingProcessor p;
     auto& processor = p.processor;
-    setPlain(processor, paramIds::hostSync, 0.0f);
+    p.playHead.bpm = 128.0;
+    ASSERT_NE(defaultOf(paramIds::freeBpm), 128.0f);
     p.play();
     const MotionParams defaults = processor.engine.blockSettings();
+    const double defaultTempo = AudioPathTestAccess::currentTempo(processor);
 
     for (const float bad :
          {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
@@ -252,20 +316,21 @@ TEST(AudioPath, ReadsAParameterThatIsNotANumberAsItsDefault)
         p.play();
 
         const MotionParams& s = processor.engine.blockSettings();
-        EXPECT_FLOAT_EQ(s.amount, 1.0f);
-        EXPECT_FLOAT_EQ(s.mix, 1.0f);
-        EXPECT_EQ(s.cycle, 5);
-        EXPECT_EQ(s.grid, 4);
-        EXPECT_FALSE(s.bypass);
-        EXPECT_TRUE(s.hostSync);
-        EXPECT_FLOAT_EQ(s.freeBpm, 120.0f);
-        EXPECT_FLOAT_EQ(s.jump, 0.5f);
-        EXPECT_FLOAT_EQ(s.pitchFollow, 1.0f);
-        EXPECT_FLOAT_EQ(s.rushRoomMs, 120.0f);
-        EXPECT_FLOAT_EQ(s.slewMs, 0.0f);
-        EXPECT_FLOAT_EQ(s.slowLimitBpm, 1.0f);
-        EXPECT_FLOAT_EQ(s.fastLimitBpm, 1000.0f);
-        EXPECT_DOUBLE_EQ(AudioPathTestAccess::currentTempo(processor), 120.0);
+        EXPECT_FLOAT_EQ(s.amount, defaultOf(paramIds::amount));
+        EXPECT_FLOAT_EQ(s.mix, defaultOf(paramIds::mix));
+        EXPECT_EQ(s.cycle, static_cast<int>(defaultOf(paramIds::cycle)));
+        EXPECT_EQ(s.grid, static_cast<int>(defaultOf(paramIds::grid)));
+        EXPECT_EQ(s.bypass, defaultOf(paramIds::bypass) > 0.5f);
+        EXPECT_EQ(s.hostSync, defaultOf(paramIds::hostSync) > 0.5f);
+        EXPECT_FLOAT_EQ(s.freeBpm, defaultOf(paramIds::freeBpm));
+        EXPECT_FLOAT_EQ(s.jump, defaultOf(paramIds::jump));
+        EXPECT_FLOAT_EQ(s.pitchFollow, defaultOf(paramIds::pitchFollow));
+        EXPECT_FLOAT_EQ(s.rushRoomMs, defaultOf(paramIds::rushRoom));
+        EXPECT_FLOAT_EQ(s.slewMs, defaultOf(paramIds::slew));
+        EXPECT_FLOAT_EQ(s.slowLimitBpm, defaultOf(paramIds::slowLimit));
+        EXPECT_FLOAT_EQ(s.fastLimitBpm, defaultOf(paramIds::fastLimit));
+        // The block is the one the defaults themselves play, at the same tempo.
+        EXPECT_DOUBLE_EQ(AudioPathTestAccess::currentTempo(processor), defaultTempo);
         EXPECT_EQ(s.maxSpeedRatio, defaults.maxSpeedRatio);
     }
 
@@ -273,8 +338,10 @@ TEST(AudioPath, ReadsAParameterThatIsNotANumberAsItsDefault)
     processor.cycleValue->store(1.0e30f);
     processor.holdValue->store(-1.0e30f);
     p.play();
-    EXPECT_EQ(processor.engine.blockSettings().cycle, 8);
-    EXPECT_EQ(processor.engine.blockSettings().grid, 0);
+    EXPECT_EQ(processor.engine.blockSettings().cycle,
+              static_cast<int>(parameterRow(paramIds::cycle).highest));
+    EXPECT_EQ(processor.engine.blockSettings().grid,
+              static_cast<int>(parameterRow(paramIds::grid).lowest));
 }
 
 TEST(AudioPath, CarriesTheLimitsToTheTempoOfTheBlock)
@@ -308,8 +375,8 @@ TEST(AudioPath, KeepsThePreviousLimitsWhileTheGroupIsBeingWritten)
 
 // The latency follows from the settings alone, so the host hears it before any block plays them
 // wherever it acts on its own thread (the thread that made the processor): prepare, a restored
-// state, a parameter it sets. The grain renderer adds its 12 ms grain and 10 ms search (529 + 441
-// samples at 44.1 kHz, 576 + 480 at 48 kHz) while it plays.
+// state, a parameter it sets. The grain renderer adds its grain and search while it plays: at
+// STRETCH, or below full pitch follow.
 TEST(AudioPath, TellsTheHostTheLatencyOfTheSettingsAtOnceOnItsOwnThread)
 {
     QuillstreamProcessor processor;
@@ -318,9 +385,12 @@ TEST(AudioPath, TellsTheHostTheLatencyOfTheSettingsAtOnceOnItsOwnThread)
     FakePlayHead playHead;
     processor.setPlayHead(&playHead);
 
-    // Stated when made, before a host connects: 120 ms at the engine's 44.1 kHz before a prepare.
-    EXPECT_EQ(processor.getLatencySamples(), 5292);
-    EXPECT_EQ(AudioPathTestAccess::reportedLatency(processor), 5292);
+    // Stated when made, before a host connects: the default rush room at the engine's 44.1 kHz
+    // before a prepare.
+    const float rushRoom = defaultOf(paramIds::rushRoom);
+    const int unprepared = expectedLatency(rushRoom, false, 44100.0);
+    EXPECT_EQ(processor.getLatencySamples(), unprepared);
+    EXPECT_EQ(AudioPathTestAccess::reportedLatency(processor), unprepared);
 
     QuillstreamProcessor saved;
     setPlain(saved, paramIds::rushRoom, 0.0f);
@@ -332,6 +402,7 @@ TEST(AudioPath, TellsTheHostTheLatencyOfTheSettingsAtOnceOnItsOwnThread)
     { return [&, rate] { processor.prepareToPlay(rate, 512); }; };
     const auto set = [&](const char* id, float value)
     { return [&, id, value] { setPlain(processor, id, value); }; };
+    const float longest = parameterRow(paramIds::rushRoom).highest;
     struct Step
     {
         const char* label;
@@ -339,14 +410,17 @@ TEST(AudioPath, TellsTheHostTheLatencyOfTheSettingsAtOnceOnItsOwnThread)
         int expected;
     };
     const Step steps[] = {
-        {"prepared at 48 kHz", prepareAt(48000.0), 5760},
-        {"STRETCH", set(paramIds::renderer, 1.0f), 6816},
-        {"STRETCH again", set(paramIds::renderer, 1.0f), 6816},
-        {"prepared at 44.1 kHz with STRETCH", prepareAt(44100.0), 6262},
-        {"VARISPEED", set(paramIds::renderer, 0.0f), 5292},
-        {"half pitch follow", set(paramIds::pitchFollow, 0.5f), 6262},
-        {"full pitch follow", set(paramIds::pitchFollow, 1.0f), 5292},
-        {"rush room 3000 ms", set(paramIds::rushRoom, 3000.0f), 132300},
+        {"prepared at 48 kHz", prepareAt(48000.0), expectedLatency(rushRoom, false, 48000.0)},
+        {"STRETCH", set(paramIds::renderer, 1.0f), expectedLatency(rushRoom, true, 48000.0)},
+        {"STRETCH again", set(paramIds::renderer, 1.0f), expectedLatency(rushRoom, true, 48000.0)},
+        {"prepared at 44.1 kHz with STRETCH", prepareAt(44100.0),
+         expectedLatency(rushRoom, true, 44100.0)},
+        {"VARISPEED", set(paramIds::renderer, 0.0f), unprepared},
+        {"half pitch follow", set(paramIds::pitchFollow, 0.5f),
+         expectedLatency(rushRoom, true, 44100.0)},
+        {"full pitch follow", set(paramIds::pitchFollow, 1.0f), unprepared},
+        {"the longest rush room", set(paramIds::rushRoom, longest),
+         expectedLatency(longest, false, 44100.0)},
         // Rush room and renderer change together: one report for the whole state.
         {"a state with STRETCH and no rush room",
          [&]
@@ -354,8 +428,8 @@ TEST(AudioPath, TellsTheHostTheLatencyOfTheSettingsAtOnceOnItsOwnThread)
              processor.setStateInformation(stretchWithoutRushRoom.getData(),
                                            static_cast<int>(stretchWithoutRushRoom.getSize()));
          },
-         8 + 970},
-        {"prepared at 96 kHz", prepareAt(96000.0), 8 + 1152 + 960},
+         expectedLatency(0.0f, true, 44100.0)},
+        {"prepared at 96 kHz", prepareAt(96000.0), expectedLatency(0.0f, true, 96000.0)},
     };
     int changes = 0;
     for (const Step& step : steps)
@@ -398,7 +472,9 @@ TEST(AudioPath, LeavesAChangeOffTheHostsThreadToTheTimerOnWhicheverThreadItRuns)
     auto& processor = p.processor;
     LatencyListener listener;
     processor.addListener(&listener);
-    ASSERT_EQ(processor.getLatencySamples(), 5760);
+    const float rushRoom = defaultOf(paramIds::rushRoom);
+    const double rate = PlayingProcessor::sampleRate;
+    ASSERT_EQ(processor.getLatencySamples(), expectedLatency(rushRoom, false, rate));
 
     struct Step
     {
@@ -407,8 +483,10 @@ TEST(AudioPath, LeavesAChangeOffTheHostsThreadToTheTimerOnWhicheverThreadItRuns)
         float rushRoomMs;
         int expected;
     };
-    for (const Step step : {Step{"automation on the audio thread", false, 300.0f, 14400},
-                            Step{"automation in an offline render", true, 120.0f, 5760}})
+    for (const Step step : {Step{"automation on the audio thread", false, 300.0f,
+                                 expectedLatency(300.0f, false, rate)},
+                            Step{"automation in an offline render", true, rushRoom,
+                                 expectedLatency(rushRoom, false, rate)}})
     {
         SCOPED_TRACE(step.label);
         const int before = processor.getLatencySamples();

@@ -1,8 +1,12 @@
 #include "processor/QuillstreamProcessor.h"
 
 #include "editor/QuillstreamEditor.h"
+#include "processor/ParameterTable.h"
+#include "tests/support/ExpectedParameters.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using Set = juce::AudioChannelSet;
 
@@ -54,6 +58,9 @@ TEST(QuillstreamProcessor, HasOneStereoBusEachWayNamedForTheHost)
     EXPECT_TRUE(processor.getBus(false, 0)->isEnabledByDefault());
 }
 
+// The name and the bypass parameter's name are what hosts already show and store in their
+// projects, so they are written out here; the bypass is checked against the list of parameters
+// hosts know.
 TEST(QuillstreamProcessor, PresentsItselfToTheHostAsAnEffectWithOneProgram)
 {
     QuillstreamProcessor processor;
@@ -73,9 +80,16 @@ TEST(QuillstreamProcessor, PresentsItselfToTheHostAsAnEffectWithOneProgram)
     auto* bypass = processor.getBypassParameter();
     ASSERT_NE(bypass, nullptr);
     EXPECT_EQ(bypass, processor.apvts.getParameter(paramIds::bypass));
-    EXPECT_EQ(bypass->getName(100), "Bypass");
+    const auto known = std::find_if(std::begin(knownParameters), std::end(knownParameters),
+                                    [](const KnownParameter& k)
+                                    { return juce::String(k.id) == paramIds::bypass; });
+    ASSERT_NE(known, std::end(knownParameters));
+    EXPECT_EQ(bypass->getName(100), known->name);
 }
 
+// Before its first block the display shows the processor at rest: at the speed of the host and
+// at the free tempo that plays until a host position arrives. The state's type is what saved
+// projects carry, so it is written out here.
 TEST(QuillstreamProcessor, StartsWithAnEmptyGridPendingDrawingAndNoHistory)
 {
     const QuillstreamProcessor processor;
@@ -89,7 +103,8 @@ TEST(QuillstreamProcessor, StartsWithAnEmptyGridPendingDrawingAndNoHistory)
     EXPECT_TRUE(processor.redoStack.empty());
     EXPECT_FALSE(processor.mergeIntoLastStep);
     EXPECT_EQ(processor.displayBlock.playedRate.load(), 1.0f);
-    EXPECT_EQ(processor.displayBlock.referenceBpm.load(), 120.0f);
+    EXPECT_EQ(processor.displayBlock.referenceBpm.load(),
+              parameterRow(paramIds::freeBpm).defaultValue);
 }
 
 TEST(QuillstreamProcessor, CachesTheRawValueOfEachParameterTheAudioReads)
@@ -134,6 +149,7 @@ TEST(QuillstreamProcessor, OpensItsOwnEditor)
     const std::unique_ptr<juce::AudioProcessorEditor> editor(processor.createEditor());
     ASSERT_NE(editor, nullptr);
     EXPECT_NE(dynamic_cast<QuillstreamEditor*>(editor.get()), nullptr);
-    EXPECT_EQ(editor->getWidth(), 1100);
-    EXPECT_EQ(editor->getHeight(), 504);
+    // At its design size with the control deck closed.
+    EXPECT_EQ(editor->getWidth(), quill::design::width);
+    EXPECT_EQ(editor->getHeight(), quill::design::collapsedHeight);
 }
