@@ -490,13 +490,13 @@ TEST_F(QuillstreamEditorTest, RefreshesTheDeckOnlyWhileItIsShown)
     EXPECT_EQ(Access::deck(e).getHeight(), 0);
     EXPECT_TRUE(pitchFollow.slider.isEnabled()) << "the hidden deck was refreshed";
 
-    Access::setExpanded(e, true);
+    e.setExpanded(true);
     Access::tick(e);
     EXPECT_TRUE(Access::deck(e).isVisible());
     EXPECT_FALSE(pitchFollow.slider.isEnabled()) << "the shown deck was not refreshed";
 
     // Hidden again: VARISPEED leaves the lock as the deck last showed it.
-    Access::setExpanded(e, false);
+    e.setExpanded(false);
     processor.setParameterValue(paramIds::renderer, 0.0f);
     Access::tick(e);
     EXPECT_FALSE(pitchFollow.slider.isEnabled()) << "the hidden deck was refreshed";
