@@ -24,7 +24,7 @@ inline constexpr double sampleRate = 48000.0;
 inline MotionParams balancedParams(float pitchFollow)
 {
     MotionParams p;
-    p.mode = 1;
+    p.mode = MotionSource::drawn;
     p.amount = 1.0f;
     p.hostSync = false;
     p.pitchFollow = pitchFollow;

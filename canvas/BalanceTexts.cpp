@@ -148,11 +148,30 @@ juce::String oneSidedHintText(double imbalance, bool anythingDrawn)
                : "draw some RUSH up here: DRAG plays nothing until RUSH can catch it up";
 }
 
+OneSidedHintLayout layoutOneSidedHint(const juce::String& text, bool rushOver,
+                                      juce::Rectangle<float> plot, float zeroLine,
+                                      const juce::Font& font)
+{
+    OneSidedHintLayout layout;
+    const auto region =
+        (rushOver ? plot.withTop(zeroLine) : plot.withBottom(zeroLine)).reduced(16.0f, 10.0f);
+    const auto area = region.toNearestInt();
+    if (text.isEmpty() || area.isEmpty())
+        return layout;
+    // As Graphics::drawFittedText lays a text out.
+    layout.glyphs.addFittedText(
+        font, text, static_cast<float>(area.getX()), static_cast<float>(area.getY()),
+        static_cast<float>(area.getWidth()), static_cast<float>(area.getHeight()),
+        juce::Justification::centred, 2, 0.0f);
+    layout.box = layout.glyphs.getBoundingBox(0, -1, true);
+    return layout;
+}
+
 juce::String limitStatusText(const LimitStatusInputs& in)
 {
     if (in.rushScale >= noScaleFrom && in.dragScale >= noScaleFrom)
         return {}; // neither side plays smaller
-    if (!(std::abs(in.imbalance) >= 0.01))
+    if (scaleBand(in.imbalance, true) == BalanceBand::even)
         return {};
     const int n = in.stepCount;
     if (in.stepValues == nullptr || n <= 0 ||

@@ -32,6 +32,19 @@ juce::Rectangle<float> balanceCardRect(int canvasWidth, juce::Rectangle<int> met
 // What the plot asks for when only one side is drawn; empty otherwise.
 juce::String oneSidedHintText(double imbalance, bool anythingDrawn);
 
+// The one-sided hint as the plot draws it: in the half that lacks its side (below the zero line
+// when RUSH is over, above it when DRAG is), 16 px in from the plot's sides and 10 px from the
+// half's top and bottom, centred, on at most two lines in the font. box is the extent of the
+// lines drawn; both are empty without a text or without room.
+struct OneSidedHintLayout
+{
+    juce::GlyphArrangement glyphs;
+    juce::Rectangle<float> box;
+};
+OneSidedHintLayout layoutOneSidedHint(const juce::String& text, bool rushOver,
+                                      juce::Rectangle<float> plot, float zeroLine,
+                                      const juce::Font& font);
+
 // What the limit status line is made of. Rates are the warp table's (amount included), one per
 // drawn step; the canvas checks first that the analysis is of this drawing.
 struct LimitStatusInputs

@@ -11,6 +11,9 @@ namespace
 {
 constexpr double edgeTolerance = 1.0e-9;
 constexpr float flatBelow = 1.0e-4f;
+// The most cells a transform works on: a RAMPS block over the whole cycle runs from point 0 to
+// point n, whose cell is cell 0 again, so that its reverse maps point k onto point n - k.
+constexpr int maxTransformedCells = drawingCellCount + 1;
 
 int cellIndex(int i) noexcept
 {
@@ -29,7 +32,8 @@ int clampedCeil(double x, int lo, int hi) noexcept
     return c <= lo ? lo : (c >= hi ? hi : static_cast<int>(c));
 }
 
-// The cells that a transform works on, in order (indices taken modulo 768); their count.
+// The cells that a transform works on, in order (indices taken modulo 768; room for
+// maxTransformedCells); their count.
 int transformedCells(const BlockSelection& block, int kind, int* indices) noexcept
 {
     const int n = std::max(block.steps, 1);
@@ -50,7 +54,7 @@ int transformedCells(const BlockSelection& block, int kind, int* indices) noexce
         last = last * length - (withEndPoint ? 0 : 1);
     }
     int count = 0;
-    for (int i = first; i <= last && count < drawingCellCount; ++i)
+    for (int i = first; i <= last && count < maxTransformedCells; ++i)
         indices[count++] = cellIndex(i);
     return count;
 }
@@ -252,7 +256,7 @@ bool transformBlockCells(float* cells, const BlockSelection& block, int kind) no
     if (kind < reverseBlock || kind > smoothBlock || block.startStep < 0 ||
         block.endStep < block.startStep)
         return false;
-    int touched[drawingCellCount];
+    int touched[maxTransformedCells];
     const int count = transformedCells(block, kind, touched);
     if (count == 0)
         return false;
@@ -263,7 +267,8 @@ bool transformBlockCells(float* cells, const BlockSelection& block, int kind) no
         return true;
     }
 
-    float q[drawingCellCount];
+    // Read before any write: a whole RAMPS cycle touches cell 0 at both ends.
+    float q[maxTransformedCells];
     for (int j = 0; j < count; ++j)
         q[j] = cells[touched[j]];
     for (int j = 0; j < count; ++j)

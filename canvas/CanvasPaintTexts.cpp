@@ -44,14 +44,25 @@ juce::String zoomText(double visibleFraction)
     return "zoom " + juce::String(1.0 / visibleFraction, 1) + "x";
 }
 
-juce::String headerText(const juce::String& gridName, int drawMode, double visibleFraction,
-                        bool gridChoiceShown)
+juce::String fitHeaderText(const juce::String& gridName, int drawMode, double visibleFraction,
+                           bool gridChoiceShown, bool zoomShownOutside, const juce::Font& font,
+                           float width)
 {
-    const auto zoom = zoomText(visibleFraction);
-    if (gridChoiceShown)
-        return zoom;
-    const juce::String grid = drawMode == freeMode ? juce::String("no grid") : gridName;
-    return zoom.isEmpty() ? grid : grid + "  " + zoom;
+    const auto zoom = zoomShownOutside ? juce::String() : zoomText(visibleFraction);
+    const auto grid = gridChoiceShown        ? juce::String()
+                      : drawMode == freeMode ? juce::String("no grid")
+                                             : gridName;
+    // Most wanted first: both, then the zoom (the grid is named in the Grid choice beside every
+    // canvas), then the grid's name.
+    juce::StringArray candidates;
+    if (grid.isNotEmpty() && zoom.isNotEmpty())
+        candidates.add(grid + "  " + zoom);
+    candidates.add(zoom);
+    candidates.add(grid);
+    for (const auto& candidate : candidates)
+        if (candidate.isNotEmpty() && textWidth(font, candidate) <= width)
+            return candidate;
+    return {};
 }
 
 juce::StringArray interactionHintCandidates(const InteractionState& s)

@@ -6,6 +6,7 @@
 // their inputs, so that tables test what paint shows; paint only draws what they choose.
 
 #include "canvas/CanvasRecords.h"
+#include "processor/ParameterTable.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -35,10 +36,13 @@ juce::String axisNumber(double bpm);
 
 // "zoom 2.0x" while part of the cycle is shown (visibleFraction < 1), else empty.
 juce::String zoomText(double visibleFraction);
-// The header line: the zoom alone where the canvas shows its own Grid choice, else the grid's name
-// ("no grid" in FREE) followed by the zoom.
-juce::String headerText(const juce::String& gridName, int drawMode, double visibleFraction,
-                        bool gridChoiceShown);
+// The header line as it fits `width` in the font, made of whole items: the grid's name ("no grid"
+// in FREE; not where the canvas shows its own Grid choice) followed by the zoom (not where the
+// owner shows it, zoomShownOutside), two spaces apart. When both do not fit the grid's name is
+// dropped first, then the zoom; an item is never cut short.
+juce::String fitHeaderText(const juce::String& gridName, int drawMode, double visibleFraction,
+                           bool gridChoiceShown, bool zoomShownOutside, const juce::Font& font,
+                           float width);
 
 // What the interaction hint depends on.
 struct InteractionState
@@ -66,7 +70,7 @@ struct RushRoomReadoutInputs
     double bufferMs = 0.0;    // how far behind it falls
     double roomMs = 0.0;      // the rush room set
     double clipPercent = 0.0; // share of the cycle held back on either side, 0..100
-    int maxMs = 3000;         // the end of the rush room's range
+    int maxMs = static_cast<int>(parameterRow(paramIds::rushRoom).highest); // the end of its range
     bool autoOn = false;
     bool editOrRefitRunning = false; // a stroke, a block drag or a pending fit
     bool editRunning = false;        // a stroke or a block drag

@@ -115,7 +115,7 @@ void CanvasWindow::placeWithin(juce::Rectangle<int> area)
                               std::max(leastHeight, area.getHeight()));
 
     const auto stored = juce::Rectangle<int>::fromString(
-        processor.apvts.state.getProperty(canvasWindowBoundsKey).toString());
+        processor.getEditorSetting(canvasWindowBoundsKey).toString());
     setBounds(placementFor(area, stored)); // a new size lays out and stores the bounds
 }
 

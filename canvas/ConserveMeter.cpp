@@ -10,8 +10,6 @@ namespace quill
 {
 namespace
 {
-constexpr double evenBelow = 0.01;
-constexpr double oneSidedFrom = 0.999999999;
 constexpr double unchangedWithin = 1.0e-4;
 
 const char* const helpText =
@@ -54,14 +52,7 @@ ConserveMeter::Reading ConserveMeter::read(double value, bool anythingDrawn) noe
     const double magnitude = std::abs(value);
     r.rushOver = value > 0.0;
     r.excessPercent = std::max(1, juce::roundToInt(magnitude * 100.0));
-    if (!anythingDrawn)
-        r.kind = Case::nothingDrawn;
-    else if (magnitude < evenBelow)
-        r.kind = Case::even;
-    else if (magnitude >= oneSidedFrom)
-        r.kind = Case::oneSided;
-    else
-        r.kind = Case::autoBalanced;
+    r.kind = scaleBand(value, anythingDrawn);
     return r;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/EngineSnapshots.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -24,14 +26,8 @@ public:
         autoChip = 2, // the AUTO chip grown by 2 px on every side
     };
 
-    // What a balance reads as: even below 0.01, one-sided from 0.999999999, auto-balanced between.
-    enum class Case
-    {
-        nothingDrawn,
-        even,
-        oneSided,
-        autoBalanced,
-    };
+    // What a balance reads as: the engine's band of it.
+    using Case = BalanceBand;
 
     struct Reading
     {

@@ -45,8 +45,7 @@ int GridLink::gridIndexFor(int comboId, bool tripletOn) noexcept
 GridLink::GridLink(juce::RangedAudioParameter& grid, juce::ComboBox& gridCombo,
                    juce::Button& tripletToggle)
     : combo(gridCombo), tripletButton(tripletToggle),
-      attachment(
-          grid, [this](float value) { showParameterIndex(juce::roundToInt(value)); }, nullptr)
+      attachment(grid, [this](float value) { showParameterIndex(juce::roundToInt(value)); })
 {
     if (auto* choice = dynamic_cast<juce::AudioParameterChoice*>(&grid))
         for (int k = 0; k < straightGridCount && k < choice->choices.size(); ++k)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "look/ParameterAttachment.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -36,7 +38,7 @@ private:
     juce::ComboBox& combo;
     juce::Button& tripletButton;
     bool updating = false; // the link itself is setting the widgets
-    juce::ParameterAttachment attachment;
+    ParameterAttachment attachment;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(GridLink)
 };

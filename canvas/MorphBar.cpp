@@ -23,8 +23,7 @@ const char* const helpText = "MORPH: how much of the field can play -- the lit b
 } // namespace
 
 MorphBar::MorphBar(juce::RangedAudioParameter& amount)
-    : parameter(amount), attachment(
-                             amount, [this](float) { repaint(); }, nullptr)
+    : parameter(amount), attachment(amount, [this](float) { repaint(); })
 {
     setTitle("MORPH");
     setDescription("MORPH: how much of the field can play");

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "look/ParameterAttachment.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -21,6 +23,9 @@ public:
 
     // A gesture opened by the wheel is in progress (until 350 ms after its last notch).
     bool isWheelGestureOpen() const noexcept { return wheelGestureOpen; }
+    // Ends a gesture opened by the wheel at once (undo and redo do, before they step); the host
+    // hears its end and the turn becomes an undo step. Nothing without one.
+    void endWheelGesture();
 
     // Drawn lit: the pointer is over the bar or a button is held on it, or a wheel gesture is
     // open. The canvas's painting shows the MORPH band active by the same rule.
@@ -41,13 +46,12 @@ public:
 
 private:
     void timerCallback() override; // runs only while a wheel gesture is open
-    void endWheelGesture();
 
     juce::RangedAudioParameter& parameter;
     bool wheelGestureOpen = false;
     bool dragging = false;        // a press gesture is open
     juce::uint32 lastWheelMs = 0; // Clock ms of the last wheel event that was used
-    juce::ParameterAttachment attachment;
+    ParameterAttachment attachment;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MorphBar)
 };

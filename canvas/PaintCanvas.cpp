@@ -172,12 +172,14 @@ PaintCanvas::PaintCanvas(QuillstreamProcessor& p)
         parameter->addListener(this);
         listenedParameters.push_back(parameter);
     }
+    processor.openEdits.add(*this);
 
     startTimer(timerIntervalMs);
 }
 
 PaintCanvas::~PaintCanvas()
 {
+    processor.openEdits.remove(*this);
     commitRunScale();
     for (auto* parameter : listenedParameters)
         parameter->removeListener(this);
@@ -188,11 +190,11 @@ PaintCanvas::~PaintCanvas()
 
 int PaintCanvas::getDrawMode() const
 {
-    const auto& state = processor.apvts.state;
-    if (state.hasProperty(editorDrawKey))
-        if (const auto mode = storedChoice(state.getProperty(editorDrawKey), stepsMode, freeMode))
+    if (const auto draw = processor.getEditorSetting(editorDrawKey); !draw.isVoid())
+        if (const auto mode = storedChoice(draw, stepsMode, freeMode))
             return *mode;
-    return static_cast<bool>(state.getProperty(editorSnapKey, true)) ? stepsMode : freeMode;
+    return static_cast<bool>(processor.getEditorSetting(editorSnapKey, true)) ? stepsMode
+                                                                              : freeMode;
 }
 
 void PaintCanvas::setDrawMode(int mode)
@@ -208,8 +210,8 @@ void PaintCanvas::setDrawMode(int mode)
 
 int PaintCanvas::getPenShape() const
 {
-    return storedChoice(processor.apvts.state.getProperty(editorPenKey, freehandPencil),
-                        freehandPencil, sPen)
+    return storedChoice(processor.getEditorSetting(editorPenKey, freehandPencil), freehandPencil,
+                        sPen)
         .value_or(freehandPencil);
 }
 
@@ -259,6 +261,12 @@ void PaintCanvas::showGridControls()
     gridCombo.setVisible(gridLink != nullptr);
     tripletToggle.setVisible(gridCombo.isVisible());
     resized();
+    repaint();
+}
+
+void PaintCanvas::showZoomOutside()
+{
+    zoomShownOutside = true;
     repaint();
 }
 
@@ -323,6 +331,21 @@ juce::Rectangle<float> PaintCanvas::lowerStripBounds() const
         return {};
     const auto plot = plotBounds();
     return {plot.getX(), plot.getBottom() + 4.0f, plot.getWidth(), 30.0f};
+}
+
+juce::Rectangle<int> PaintCanvas::headerArea() const
+{
+    // Clear of the toolbar group and the meter at the row's right end; in the large window right
+    // of the canvas's own Grid choice.
+    const auto area = getLocalBounds().toFloat().reduced(2.0f);
+    const bool gridChoiceShown = gridCombo.isVisible();
+    const int reserved = toolbarWidth() + 10 + conserveMeterWidth();
+    const int top = static_cast<int>(area.getY()) + 2;
+    const int left =
+        gridChoiceShown ? tripletToggle.getRight() + 6 : static_cast<int>(area.getX()) + 6;
+    const int width = gridChoiceShown ? static_cast<int>(area.getRight()) - left - reserved - 6
+                                      : static_cast<int>(area.getWidth()) - reserved - 12;
+    return {left, top, std::max(width, 0), 20};
 }
 
 double PaintCanvas::positionFromX(float x) const

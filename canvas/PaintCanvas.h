@@ -1,5 +1,6 @@
 #pragma once
 
+#include "canvas/BalanceTexts.h"
 #include "canvas/CanvasButtons.h"
 #include "canvas/CanvasPaintTexts.h"
 #include "canvas/CanvasRecords.h"
@@ -7,9 +8,12 @@
 #include "canvas/GridLink.h"
 #include "canvas/MorphBar.h"
 #include "canvas/PreviewSimulation.h"
+#include "canvas/StepCard.h"
+#include "canvas/StepExplanations.h"
 #include "engine/CycleSimulation.h"
 #include "engine/EngineSnapshots.h"
 #include "engine/MotionModel.h"
+#include "processor/OpenEdits.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -41,9 +45,12 @@ class QuillstreamProcessor;
 class PaintCanvas : public juce::Component,
                     public juce::SettableTooltipClient,
                     public juce::Timer,
-                    public juce::AudioProcessorParameter::Listener
+                    public juce::AudioProcessorParameter::Listener,
+                    private OpenEdits::Holder
 {
 public:
+    // Registers with the processor's open edits, so that every undo and redo finishes the
+    // canvas's wheel edits first.
     explicit PaintCanvas(QuillstreamProcessor& processor);
     // Commits a pending wheel scaling, then stops listening to the parameters.
     ~PaintCanvas() override;
@@ -80,6 +87,9 @@ public:
     void useModeRow();       // three mode buttons in place of the cycling one
     void showLowerStrip();   // the plot leaves 36 px free under it
     void showGridControls(); // the canvas's own Grid combo and T toggle, linked to "hold"
+    // The control deck's switch: its header has no room for the zoom, which the deck shows in
+    // the canvas's title row; the header then names the grid alone.
+    void showZoomOutside();
 
     //==============================================================================================
     // Geometry and view
@@ -93,6 +103,11 @@ public:
     static constexpr int compactMeterWidth = 72;
     // The lower strip under the plot, or empty without it.
     juce::Rectangle<float> lowerStripBounds() const;
+    // Where the header line may run along the top: from the left (right of the canvas's own
+    // Grid choice when shown) to the CONSERVE meter.
+    juce::Rectangle<int> headerArea() const;
+    // The part of the cycle in view, 1/32..1 (1: not zoomed).
+    double getVisibleFraction() const noexcept { return visibleFraction; }
 
     // Cycle position under canvas x through the zoomed view (not clamped), and back.
     double positionFromX(float x) const;
@@ -175,6 +190,23 @@ public:
     juce::Rectangle<float> morphHintBounds(juce::String* text,
                                            const StepExplanation* explanation) const;
     juce::String oneSidedHint() const;
+
+    // The texts that the plot and its header show as the canvas stands, with their boxes: the
+    // header line, the step card, the MORPH hint and the one-sided hint. A hint that the card has
+    // to cover yields while the card shows; paint draws exactly these.
+    struct PlotTexts
+    {
+        juce::String header;
+        juce::Rectangle<float> headerBox; // as wide as the header's text, in headerArea
+        StepExplanation explanation;
+        quill::StepCardLayout card;
+        quill::MorphHintPlacement morphHint;
+        bool morphHintShown = false;
+        quill::OneSidedHintLayout oneSidedHint;
+        bool oneSidedHintShown = false;
+    };
+    PlotTexts plotTexts() const;
+
     juce::String limitStatus() const;
     juce::String balanceSummary(bool autoChipHovered) const;
     juce::String autoChipLabel() const; // "A" beside the compact meter, else "AUTO"
@@ -330,6 +362,9 @@ private:
     RunDepthScale prepareRunScale(const DrawnRun& run) const;
     // The tick's commit of a scaling whose wheel has rested for 350 ms.
     void commitRestingRunScale();
+    // What undo and redo (from any key, button or menu) ask first: a scaling awaiting its commit
+    // and the MORPH bar's wheel gesture end at once, each one step.
+    void finishOpenEdits() override;
     // Whether the processor's cells equal `cells`.
     bool cellsEqual(const float* cells) const;
 
@@ -389,6 +424,7 @@ private:
     quill::ConserveMeter conserveMeter;
     quill::MorphBar morphBar;
     bool lowerStripShown = false;
+    bool zoomShownOutside = false;
 
     // The cycle-start flash.
     juce::int64 lastCycleIndex = -1;

@@ -10,6 +10,7 @@
 #include "look/Clock.h"
 #include "look/Fonts.h"
 #include "processor/ParameterIds.h"
+#include "processor/ParameterTable.h"
 #include "processor/QuillstreamProcessor.h"
 
 #include <algorithm>
@@ -19,11 +20,10 @@
 namespace
 {
 constexpr double fallbackSampleRate = 48000.0;
-constexpr double lowestBpm = 1.0;
-constexpr double highestBpm = 1000.0;
-constexpr int rushRoomFallbackMaxMs = 3000;
-constexpr double evenBelow = 0.01;
-constexpr double oneSidedFrom = 0.999999999;
+// The tempo limits' range and the end of the rush room's.
+constexpr double lowestBpm = parameterRow(paramIds::slowLimit).lowest;
+constexpr double highestBpm = parameterRow(paramIds::slowLimit).highest;
+constexpr int rushRoomMostMs = static_cast<int>(parameterRow(paramIds::rushRoom).highest);
 constexpr double drawnAbove = 1.0e-6;
 constexpr int fitRepeatsNeeded = 3; // the need reads the same on four ticks in a row
 
@@ -148,8 +148,7 @@ double PaintCanvas::rateToHeight(double rate) const
 std::vector<float> PaintCanvas::playedStepHeights() const
 {
     const auto [imbalance, anythingDrawn] = conserveBalance();
-    const double magnitude = std::abs(imbalance);
-    if (!anythingDrawn || !(magnitude >= evenBelow) || magnitude >= oneSidedFrom)
+    if (scaleBand(imbalance, anythingDrawn) != BalanceBand::autoBalanced)
         return {};
     const auto snapshot = getAnalysisSnapshot();
     const int n = drawnStepCount();
@@ -225,10 +224,7 @@ int PaintCanvas::rushRoomMsForNeed(double needSamples, double sampleRate, int ma
 
 int PaintCanvas::rushRoomNeededMs(const AnalysisSnapshot& snapshot) const
 {
-    const auto* rushRoom = processor.apvts.getParameter(paramIds::rushRoom);
-    const int maxMs = rushRoom != nullptr ? static_cast<int>(rushRoom->getNormalisableRange().end)
-                                          : rushRoomFallbackMaxMs;
-    return rushRoomMsForNeed(snapshot.neededRushSamples, processor.getSampleRate(), maxMs);
+    return rushRoomMsForNeed(snapshot.neededRushSamples, processor.getSampleRate(), rushRoomMostMs);
 }
 
 int PaintCanvas::rushRoomNeededMs() const
@@ -422,7 +418,7 @@ void PaintCanvas::armCycleFlash()
 
     const double rate = usableSampleRate(processor.getSampleRate());
     if (!(snapshot.maxOffsetLastCycle * 1000.0 / rate > 1.0) ||
-        !(std::abs(conserveBalance().first) < evenBelow))
+        scaleBand(conserveBalance().first, true) != BalanceBand::even)
         return;
     const auto timing = flashTimingFor(snapshot.cycleSamples, rate);
     cycleLengthMs = timing.cycleLengthMs;
@@ -540,6 +536,40 @@ juce::Rectangle<float> PaintCanvas::morphHintBounds(juce::String* text,
     if (text != nullptr)
         *text = placed.text;
     return placed.bounds;
+}
+
+PaintCanvas::PlotTexts PaintCanvas::plotTexts() const
+{
+    PlotTexts texts;
+    const auto font = quill::fonts::regular(11.0f);
+
+    const auto header = headerArea();
+    juce::String gridName = "?";
+    if (auto* grid = processor.apvts.getParameter(paramIds::grid))
+        gridName = grid->getCurrentValueAsText();
+    texts.header =
+        quill::fitHeaderText(gridName, getDrawMode(), visibleFraction, gridCombo.isVisible(),
+                             zoomShownOutside, font, static_cast<float>(header.getWidth()));
+    if (texts.header.isNotEmpty())
+        texts.headerBox = header.toFloat().withWidth(quill::textWidth(font, texts.header));
+
+    // One explanation serves the card and the MORPH hint's placement.
+    const auto plot = plotBounds();
+    texts.explanation = explainStep();
+    texts.morphHint.bounds = morphHintBounds(&texts.morphHint.text, &texts.explanation);
+    const auto [imbalance, anythingDrawn] = conserveBalance();
+    texts.oneSidedHint =
+        quill::layoutOneSidedHint(quill::oneSidedHintText(imbalance, anythingDrawn),
+                                  imbalance > 0.0, plot, plot.getCentreY(), font);
+
+    const auto morphBox =
+        texts.morphHint.text.isNotEmpty() ? texts.morphHint.bounds : juce::Rectangle<float>();
+    texts.card = quill::layoutStepCard(texts.explanation, plot, lastMouse,
+                                       {morphBox, texts.oneSidedHint.box});
+    texts.morphHintShown = !morphBox.isEmpty() && !texts.card.covers(morphBox);
+    texts.oneSidedHintShown =
+        !texts.oneSidedHint.box.isEmpty() && !texts.card.covers(texts.oneSidedHint.box);
+    return texts;
 }
 
 juce::String PaintCanvas::limitStatus() const

@@ -2,7 +2,8 @@
 // the plot: tints, the AUDIO envelope, the grid, frame and zero line, the tempo-ratio lines and
 // the BPM axis, the drawing with what plays and the auto-balance dashes, the RAMPS points, the
 // hovered run, the MORPH shading, the block, the selection, the zoom bar and the playhead. The
-// texts drawn between them are in PaintCanvasReadouts.cpp.
+// texts drawn between them are in PaintCanvasReadouts.cpp; the playhead goes under every box
+// drawn over the plot (the MORPH box, the hints and the step card).
 
 #include "canvas/PaintCanvas.h"
 
@@ -325,6 +326,7 @@ void PaintCanvas::paint(juce::Graphics& g)
     g.restoreState();
 
     paintZoomBar(g, frame);
+    paintPlayhead(g, frame);
 
     paintMorphReadout(g, frame);
     paintLanes(g, frame);
@@ -333,7 +335,6 @@ void PaintCanvas::paint(juce::Graphics& g)
     paintRushRoomReadout(g, frame);
     paintLegend(g, frame);
 
-    paintPlayhead(g, frame);
     paintBalanceCard(g);
 }
 
@@ -362,10 +363,7 @@ void PaintCanvas::preparePaintFrame(PaintFrame& f) const
     f.playPhase = std::clamp(static_cast<float>(f.snapshot.cyclePhase), 0.0f, 1.0f);
     f.playStep = std::clamp(static_cast<int>(static_cast<float>(f.gridSteps) * f.playPhase), 0,
                             f.gridSteps - 1);
-    if (auto* grid = processor.apvts.getParameter(paramIds::grid))
-        f.gridName = grid->getCurrentValueAsText();
     f.amount = effectiveAmount();
-    f.balance = conserveBalance();
 
     if (f.anyDrawn && f.live)
         if (const double* trace = previewSimulation().trace())
@@ -374,6 +372,7 @@ void PaintCanvas::preparePaintFrame(PaintFrame& f) const
             f.rateCount = maxEnvelopeBins;
         }
     f.playedHeights = playedStepHeights();
+    f.texts = plotTexts();
 }
 
 //==================================================================================================
@@ -621,15 +620,11 @@ void PaintCanvas::paintEmptyPrompt(juce::Graphics& g, const PaintFrame& f) const
 
 void PaintCanvas::paintOneSidedHint(juce::Graphics& g, const PaintFrame& f) const
 {
-    const auto text = quill::oneSidedHintText(f.balance.first, f.balance.second);
-    if (text.isEmpty())
+    // In the half that is missing its side, unless the step card covers it.
+    if (!f.texts.oneSidedHintShown)
         return;
-    // In the half that is missing its side.
-    const auto region = (f.balance.first > 0.0 ? f.plot.withTop(f.y0) : f.plot.withBottom(f.y0))
-                            .reduced(16.0f, 10.0f);
     g.setColour(palette::amber.withAlpha(0.9f));
-    g.setFont(f.regular(11.0f));
-    g.drawFittedText(text, region.toNearestInt(), juce::Justification::centred, 2);
+    f.texts.oneSidedHint.glyphs.draw(g);
 }
 
 void PaintCanvas::paintRampPoints(juce::Graphics& g, const PaintFrame& f) const

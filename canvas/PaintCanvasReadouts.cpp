@@ -22,10 +22,8 @@ namespace
 namespace palette = quill::palette;
 
 constexpr double fallbackSampleRate = 48000.0;
-constexpr int fallbackRushRoomMaxMs = 3000;
 constexpr float boxCorner = 3.0f;
 constexpr int readoutRowHeight = 13;
-constexpr float evenBelow = 0.01f;
 
 // A tick from the box's left, down to its bottom a third of the way in, up to its top right.
 void drawCheckMark(juce::Graphics& g, juce::Rectangle<float> box, float thickness)
@@ -163,20 +161,12 @@ quill::InteractionState PaintCanvas::interactionState() const
 
 void PaintCanvas::paintHeader(juce::Graphics& g, const PaintFrame& f) const
 {
-    // Clear of the toolbar group and the meter at the row's right end; in the large window right
-    // of the canvas's own Grid choice, which then names the grid itself.
-    const bool gridChoiceShown = gridCombo.isVisible();
-    const int reserved = toolbarWidth() + 10 + conserveMeterWidth();
-    const int top = static_cast<int>(f.area.getY()) + 2;
-    const int left =
-        gridChoiceShown ? tripletToggle.getRight() + 6 : static_cast<int>(f.area.getX()) + 6;
-    const int width = gridChoiceShown ? static_cast<int>(f.area.getRight()) - left - reserved - 6
-                                      : static_cast<int>(f.area.getWidth()) - reserved - 12;
+    // Whole items that fit, never cut short.
+    if (f.texts.header.isEmpty())
+        return;
     g.setFont(f.regular(11.0f));
     g.setColour(palette::textPrimary);
-    g.drawText(quill::headerText(f.gridName, getDrawMode(), f.visibleFraction, gridChoiceShown),
-               juce::Rectangle<int>(left, top, std::max(width, 0), 20),
-               juce::Justification::centredLeft, true);
+    g.drawText(f.texts.header, headerArea(), juce::Justification::centredLeft, false);
 }
 
 void PaintCanvas::paintStatusLine(juce::Graphics& g, const PaintFrame& f) const
@@ -307,24 +297,19 @@ void PaintCanvas::paintLanes(juce::Graphics& g, const PaintFrame& f) const
 
 void PaintCanvas::paintHintAndCard(juce::Graphics& g, const PaintFrame& f) const
 {
-    // One explanation serves the hint's placement and the card.
-    const auto explanation = explainStep();
-    juce::String hint;
-    const auto hintBox = morphHintBounds(&hint, &explanation);
-    if (hint.isNotEmpty())
+    const auto& texts = f.texts;
+    if (texts.morphHintShown)
     {
-        drawTextBox(g, hintBox, palette::amber.withAlpha(0.55f));
+        const auto& hint = texts.morphHint;
+        drawTextBox(g, hint.bounds, palette::amber.withAlpha(0.55f));
         g.setColour(palette::textPrimary.withAlpha(0.9f));
         g.setFont(f.regular(11.0f));
-        g.drawText(hint, hintBox, juce::Justification::centred, true);
+        g.drawText(hint.text, hint.bounds, juce::Justification::centred, true);
     }
 
-    if (!explanation.valid)
-        return;
-    const auto card = quill::layoutStepCard(explanation, f.plot, lastMouse,
-                                            hint.isNotEmpty() ? hintBox : juce::Rectangle<float>());
-    drawStepCard(g, card, explanation, f.regular(quill::stepCardFontHeight),
-                 f.semiBold(quill::stepCardFontHeight));
+    if (texts.card.shown)
+        drawStepCard(g, texts.card, texts.explanation, f.regular(quill::stepCardFontHeight),
+                     f.semiBold(quill::stepCardFontHeight));
 }
 
 //==================================================================================================
@@ -336,7 +321,6 @@ void PaintCanvas::paintRushRoomReadout(juce::Graphics& g, const PaintFrame& f) c
         return;
     const double sampleRate =
         processor.getSampleRate() > 0.0 ? processor.getSampleRate() : fallbackSampleRate;
-    const auto* rushRoom = processor.apvts.getParameter(paramIds::rushRoom);
     const auto held = getCycleSimulation(processor.engine);
 
     quill::RushRoomReadoutInputs in;
@@ -344,8 +328,6 @@ void PaintCanvas::paintRushRoomReadout(juce::Graphics& g, const PaintFrame& f) c
     in.bufferMs = f.snapshot.peakBehindSamples * 1000.0 / sampleRate;
     in.roomMs = parameterValue(paramIds::rushRoom);
     in.clipPercent = (held.rushLimitedShare + held.dragLimitedShare) * 100.0;
-    in.maxMs = rushRoom != nullptr ? static_cast<int>(rushRoom->getNormalisableRange().end)
-                                   : fallbackRushRoomMaxMs;
     in.autoOn = isAutoOn();
     in.editRunning = strokeActive || blockDragKind != 0;
     in.editOrRefitRunning = in.editRunning || refitRequested;
@@ -443,8 +425,8 @@ void PaintCanvas::paintBalanceCard(juce::Graphics& g) const
     const auto card = balanceCardBounds();
     if (!(card.getWidth() > 0.0f && card.getHeight() > 0.0f))
         return;
-    const bool even = conserveMeter.isShowingDrawing() &&
-                      std::abs(conserveMeter.getBalance()) < static_cast<double>(evenBelow);
+    const bool even = scaleBand(conserveMeter.getBalance(), conserveMeter.isShowingDrawing()) ==
+                      BalanceBand::even;
     g.setColour(palette::background.withAlpha(0.97f));
     g.fillRoundedRectangle(card, 4.0f);
     g.setColour((even ? palette::balanced : palette::amber).withAlpha(0.7f));

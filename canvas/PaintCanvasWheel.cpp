@@ -2,8 +2,8 @@
 // pointer; Shift+wheel or a sideways swipe scrolls the zoomed view; the plain wheel scales the
 // depth of the RUSH or DRAG run under the pointer, writing the cells in place, and the scaling
 // becomes one undo step when the wheel rests for 350 ms, the pointer leaves the run or the canvas,
-// the next press comes, or the canvas is destroyed. Everything the canvas does not use goes on to
-// its parent.
+// the next press comes, an undo or redo is asked for, or the canvas is destroyed. Everything the
+// canvas does not use goes on to its parent.
 
 #include "canvas/PaintCanvas.h"
 
@@ -276,6 +276,12 @@ void PaintCanvas::commitRunScale()
         requestRushRoomRefit();
     }
     repaint();
+}
+
+void PaintCanvas::finishOpenEdits()
+{
+    commitRunScale();
+    morphBar.endWheelGesture();
 }
 
 void PaintCanvas::commitRestingRunScale()

@@ -83,12 +83,10 @@ struct PaintCanvas::PaintFrame
     bool audible = false;
     float playPhase = 0.0f; // 0..1
     int playStep = 0;       // grid step under the playhead
-    juce::String gridName = "?";
-    float amount = 1.0f; // MORPH, 0..1
+    float amount = 1.0f;    // MORPH, 0..1
 
     double values[drawingCellCount] = {}; // the drawn steps, N of them
     bool anyDrawn = false;
-    std::pair<double, bool> balance{0.0, false}; // conserveBalance
 
     // The simulated playback rates across the cycle (1 = the tempo), while anything drawn is
     // live; else none.
@@ -101,6 +99,9 @@ struct PaintCanvas::PaintFrame
     // The view, as the canvas maps it.
     double visibleStart = 0.0;
     double visibleFraction = 1.0;
+
+    // The header line, the step card and the hints, placed so that none is drawn over another.
+    PlotTexts texts;
 
     float x(double position) const
     {

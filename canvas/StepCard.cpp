@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace quill
 {
@@ -77,7 +78,8 @@ juce::AttributedString stepCardChipText(const StepExplanation& e)
 }
 
 StepCardLayout layoutStepCard(const StepExplanation& e, juce::Rectangle<float> plot,
-                              juce::Point<float> pointer, juce::Rectangle<float> hintBox)
+                              juce::Point<float> pointer,
+                              std::initializer_list<juce::Rectangle<float>> hints)
 {
     StepCardLayout card;
     if (!e.valid)
@@ -135,18 +137,43 @@ StepCardLayout layoutStepCard(const StepExplanation& e, juce::Rectangle<float> p
         room, std::max(content, card.explained ? card.reasonsWidth + 2.0f * sidePadding : 0.0f));
     const float height = rowsHeight + reasonsHeight;
 
-    // Beside the pointer, away from the zero line's side it is on; clear of the MORPH hint.
+    // Beside the pointer, away from the zero line's side it is on.
     const bool above = plot.getCentreY() > pointer.y;
-    float y = above ? pointer.y + pointerGapY : pointer.y - pointerGapY - height;
     float x = pointer.x + pointerGapX;
     if (plot.getRight() - 2.0f < pointer.x + pointerGapX + width)
         x = pointer.x - pointerGapX - width;
-    if (juce::Rectangle<float>(x, y, width, height).intersects(hintBox))
-        y = above ? hintBox.getBottom() + boxGap : hintBox.getY() - boxGap - height;
+    x = clampSoft(x, plot.getX() + 2.0f, plot.getRight() - width - 2.0f);
     const auto clampY = [&](float value)
     { return clampSoft(value, plot.getY() + 2.0f, plot.getBottom() - height - 2.0f); };
-    y = clampY(y);
-    x = clampSoft(x, plot.getX() + 2.0f, plot.getRight() - width - 2.0f);
+    const auto meetsAHint = [&](float top)
+    {
+        const juce::Rectangle<float> box(x, top, width, height);
+        return std::any_of(hints.begin(), hints.end(),
+                           [&](const juce::Rectangle<float>& hint)
+                           { return !hint.isEmpty() && box.intersects(hint); });
+    };
+
+    // Clear of the hints: past one of them on the side away from the pointer, else on the
+    // other; where neither fits the plot, by the pointer over them.
+    float y = clampY(above ? pointer.y + pointerGapY : pointer.y - pointerGapY - height);
+    if (meetsAHint(y))
+    {
+        std::vector<float> places;
+        for (const bool past : {true, false})
+            for (const auto& hint : hints)
+                if (!hint.isEmpty())
+                    places.push_back(above == past ? hint.getBottom() + boxGap
+                                                   : hint.getY() - boxGap - height);
+        const auto clear = std::find_if(places.begin(), places.end(),
+                                        [&](float top)
+                                        {
+                                            return top >= plot.getY() + 2.0f &&
+                                                   top + height <= plot.getBottom() - 2.0f &&
+                                                   !meetsAHint(top);
+                                        });
+        if (clear != places.end())
+            y = *clear;
+    }
 
     // Clear of its own anchor dot.
     card.dot = juce::Rectangle<float>(dotSize, dotSize).withCentre({e.anchorX, e.anchorY});

@@ -1,6 +1,7 @@
 #include "canvas/StepExplanations.h"
 
 #include "engine/MotionModel.h"
+#include "processor/ParameterTable.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,8 +12,8 @@ namespace quill
 namespace
 {
 constexpr double drawnAbove = 1.0e-6;
-constexpr double audibleBpm = 0.05;  // two rates differ audibly from this many BPM apart
-constexpr int rushRoomMostMs = 3000; // the top of the Rush room range
+constexpr double audibleBpm = 0.05; // two rates differ audibly from this many BPM apart
+constexpr int rushRoomMostMs = static_cast<int>(parameterRow(paramIds::rushRoom).highest);
 constexpr juce::uint32 edgeNoteMs = 1500;
 constexpr float hintHeight = 16.0f;
 constexpr float dotSize = 15.0f;

@@ -63,5 +63,5 @@ target_link_libraries(quill_processor INTERFACE $<LINK_ONLY:QUILLSTREAM>)
 
 include(${CMAKE_CURRENT_LIST_DIR}/Resources.cmake)
 
-# The source revision and configure time that the About and System Information windows show.
+# The source revision and build time that the About and System Information windows show.
 include(${CMAKE_CURRENT_LIST_DIR}/BuildIdentity.cmake)

@@ -244,8 +244,8 @@ HeaderBar::HeaderBar(QuillstreamProcessor& processorToUse)
     };
     addAndMakeVisible(presetBar);
 
-    bypassAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment>(
-        processor.apvts, paramIds::bypass, bypassButton);
+    bypassAttachment = std::make_unique<ParameterAttachment>(
+        *processor.apvts.getParameter(paramIds::bypass), bypassButton);
     bypassButton.setColour(juce::ToggleButton::tickColourId, palette::amber);
     addAndMakeVisible(bypassButton);
 

@@ -2,6 +2,7 @@
 
 #include "editor/ProductMenu.h"
 #include "engine/EngineSnapshots.h"
+#include "look/ParameterAttachment.h"
 #include "presets/PresetBar.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -84,7 +85,7 @@ private:
     BrandButton brandButton;
     ProductMenu productMenu;
     juce::ToggleButton bypassButton{"Bypass"};
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> bypassAttachment;
+    std::unique_ptr<ParameterAttachment> bypassAttachment;
     double displayedHostTempo = 0.0; // BPM; 0 shows "--"
     juce::Rectangle<int> tempoArea;
 

@@ -1,6 +1,6 @@
 #include "editor/ProductIdentity.h"
 
-#include "BuildIdentity.h" // written by CMake at configure time
+#include "BuildIdentity.h" // written at every build, when its text changes
 
 namespace quill
 {

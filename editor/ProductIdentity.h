@@ -8,10 +8,11 @@ inline constexpr const char* productName = "QUILLSTREAM";
 inline constexpr const char* makerName = "Marrowby Audio";
 inline constexpr const char* productVersion = "1.0.0";
 
-// The source revision the build was configured from (git's short hash), "unknown" outside a git
-// checkout; written when CMake configures.
+// The source revision the build was made from (git's short hash), "unknown" outside a git
+// checkout; taken at every build.
 extern const char* const buildIdentifier;
-// When CMake configured the build, in UTC: "2025-01-31 17:04:09 UTC".
+// When this revision was first built, in UTC ("2025-01-31 17:04:09 UTC"), or SOURCE_DATE_EPOCH
+// for a reproducible build.
 extern const char* const buildTime;
 
 // The maker's web site (the vendor address the plug-in reports to hosts) and the product's page

@@ -6,6 +6,17 @@
 
 namespace quill
 {
+namespace
+{
+// What the windows open over: the editor that holds the target, else its top-level window.
+juce::Component& windowOwner(juce::Component& target)
+{
+    if (auto* editor = target.findParentComponentOfClass<juce::AudioProcessorEditor>())
+        return *editor;
+    return *target.getTopLevelComponent();
+}
+} // namespace
+
 juce::String urlForDisplay(const juce::String& address)
 {
     auto shown = address.fromFirstOccurrenceOf("://", false, false);
@@ -82,7 +93,7 @@ void ProductMenu::handleMenuResult(int result, juce::Component& target)
     switch (result)
     {
     case aboutItem:
-        showAbout(lookAndFeel);
+        showAbout(lookAndFeel, windowOwner(target));
         break;
     case userManualItem:
         openAddress(userManualAddress);
@@ -91,7 +102,7 @@ void ProductMenu::handleMenuResult(int result, juce::Component& target)
         openAddress(productPageAddress);
         break;
     case systemInformationItem:
-        showSystemInformation(lookAndFeel);
+        showSystemInformation(lookAndFeel, windowOwner(target));
         break;
     default: // 0: dismissed
         break;
@@ -119,7 +130,7 @@ bool ProductMenu::raiseOpenWindow()
     return true;
 }
 
-void ProductMenu::showAbout(juce::LookAndFeel& lookAndFeel)
+void ProductMenu::showAbout(juce::LookAndFeel& lookAndFeel, juce::Component& centreOver)
 {
     if (raiseOpenWindow())
         return;
@@ -130,7 +141,7 @@ void ProductMenu::showAbout(juce::LookAndFeel& lookAndFeel)
     window->addButton("Website", 1);
     window->addButton("OK", 0, juce::KeyPress(juce::KeyPress::escapeKey),
                       juce::KeyPress(juce::KeyPress::returnKey));
-    showWindow(window,
+    showWindow(window, centreOver,
                [this](int result)
                {
                    if (result == 1)
@@ -138,7 +149,8 @@ void ProductMenu::showAbout(juce::LookAndFeel& lookAndFeel)
                });
 }
 
-void ProductMenu::showSystemInformation(juce::LookAndFeel& lookAndFeel)
+void ProductMenu::showSystemInformation(juce::LookAndFeel& lookAndFeel,
+                                        juce::Component& centreOver)
 {
     if (raiseOpenWindow())
         return;
@@ -152,7 +164,7 @@ void ProductMenu::showSystemInformation(juce::LookAndFeel& lookAndFeel)
     window->addTextBlock(text);
     window->addButton("Copy", 1, juce::KeyPress(juce::KeyPress::returnKey));
     window->addButton("Close", 0, juce::KeyPress(juce::KeyPress::escapeKey));
-    showWindow(window,
+    showWindow(window, centreOver,
                [this, text](int result)
                {
                    if (result == 1)
@@ -160,8 +172,12 @@ void ProductMenu::showSystemInformation(juce::LookAndFeel& lookAndFeel)
                });
 }
 
-void ProductMenu::showWindow(juce::AlertWindow* window, std::function<void(int)> onResult)
+void ProductMenu::showWindow(juce::AlertWindow* window, juce::Component& centreOver,
+                             std::function<void(int)> onResult)
 {
+    // Placed once, before it shows: the window keeps no pointer to the editor, which may close
+    // first, and a visible alert window keeps its centre when it lays itself out again.
+    window->centreAroundComponent(&centreOver, window->getWidth(), window->getHeight());
     openWindow = window;
     window->enterModalState(
         true,

@@ -15,7 +15,9 @@ juce::String urlForDisplay(const juce::String& address);
 
 // The menu behind the header's brand button: About, User Manual (only while a manual address is
 // set), Check for Updates and System Information. About and System Information open as alert
-// windows in the look-and-feel of the component the menu was opened at, one window at a time.
+// windows in the look-and-feel of the component the menu was opened at, one window at a time,
+// centred over the plug-in's editor (the top-level window outside an editor), so that they open
+// where the user looks even on a large or second screen.
 //
 // Message thread only. Nothing blocks: show() and the windows return at once and finish in
 // callbacks, which do nothing once the menu, its target or the window is gone.
@@ -54,10 +56,12 @@ private:
     friend struct ProductMenuTestAccess;
 
     void handleMenuResult(int result, juce::Component& target);
-    void showAbout(juce::LookAndFeel& lookAndFeel);
-    void showSystemInformation(juce::LookAndFeel& lookAndFeel);
-    // Takes ownership of the window: it is deleted when dismissed.
-    void showWindow(juce::AlertWindow* window, std::function<void(int)> onResult);
+    void showAbout(juce::LookAndFeel& lookAndFeel, juce::Component& centreOver);
+    void showSystemInformation(juce::LookAndFeel& lookAndFeel, juce::Component& centreOver);
+    // Takes ownership of the window: it is deleted when dismissed. It opens centred over
+    // `centreOver`.
+    void showWindow(juce::AlertWindow* window, juce::Component& centreOver,
+                    std::function<void(int)> onResult);
     // Brings the open window to the front; false when none is open.
     bool raiseOpenWindow();
     juce::String systemInformationText() const;

@@ -1,6 +1,8 @@
 #include "editor/QuillstreamEditor.h"
 
+#include "look/Clock.h"
 #include "look/ComponentProperties.h"
+#include "look/HoverHelpArea.h"
 #include "look/Palette.h"
 #include "presets/PresetBrowser.h"
 #include "processor/QuillstreamProcessor.h"
@@ -17,6 +19,7 @@ namespace
 constexpr int timerIntervalMs = 50;
 const juce::Rectangle<int> expandTabSize{16, 0, 150, 26};
 constexpr int expandTabAboveHeroBottom = 34;
+constexpr int pointerSpot = 24; // around the pointer: what the whole help keeps clear of
 
 // Where JUCE's main pointer is on the screen. Without a display (a test run outside a virtual
 // one) there is no pointer, and asking the window system would dereference its missing
@@ -27,6 +30,44 @@ juce::Point<float> pointerPosition()
     if (desktop.getDisplays().getPrimaryDisplay() == nullptr)
         return {};
     return desktop.getMainMouseSource().getScreenPosition();
+}
+
+// Whether `a` is painted over `b` where they overlap: a's branch comes later among the children of
+// their nearest common parent, or a lies inside b.
+bool paintsOver(const juce::Component& a, const juce::Component& b)
+{
+    if (b.isParentOf(&a))
+        return true;
+    if (a.isParentOf(&b))
+        return false;
+    // The children of the nearest common parent that hold a and b.
+    const juce::Component* branchOfA = &a;
+    while (branchOfA->getParentComponent() != nullptr &&
+           !branchOfA->getParentComponent()->isParentOf(&b))
+        branchOfA = branchOfA->getParentComponent();
+    const auto* common = branchOfA->getParentComponent();
+    if (common == nullptr)
+        return false;
+    const juce::Component* branchOfB = &b;
+    while (branchOfB->getParentComponent() != common)
+        branchOfB = branchOfB->getParentComponent();
+    return common->getIndexOfChildComponent(branchOfA) >
+           common->getIndexOfChildComponent(branchOfB);
+}
+
+// The visible hover help areas under `parent` that show something at the screen position.
+void collectHelpAreas(const juce::Component& parent, juce::Point<float> screenPosition,
+                      std::vector<juce::Component*>& found)
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (!child->isVisible())
+            continue;
+        if (const auto* area = dynamic_cast<const quill::HoverHelpArea*>(child))
+            if (area->showsHelpAt(child->getLocalPoint(nullptr, screenPosition)))
+                found.push_back(child);
+        collectHelpAreas(*child, screenPosition, found);
+    }
 }
 } // namespace
 
@@ -88,6 +129,20 @@ EditorKeyAction editorKeyAction(const juce::KeyPress& key) noexcept
     return EditorKeyAction::none;
 }
 
+juce::Component* findHelpTarget(const juce::Component& editor, juce::Component* underPointer,
+                                juce::Point<float> screenPosition)
+{
+    if (underPointer == nullptr || !editor.isParentOf(underPointer))
+        return underPointer;
+    std::vector<juce::Component*> areas;
+    collectHelpAreas(editor, screenPosition, areas);
+    auto* target = underPointer;
+    for (auto* area : areas)
+        if (area->isShowing() && paintsOver(*area, *target))
+            target = area;
+    return target;
+}
+
 juce::String findHelpText(const juce::Component& editor, const juce::Component* target)
 {
     if (target == nullptr || !editor.isParentOf(target) || !target->isShowing())
@@ -106,7 +161,7 @@ juce::String findHelpText(const juce::Component& editor, const juce::Component* 
 //==================================================================================================
 QuillstreamEditor::QuillstreamEditor(QuillstreamProcessor& processorToUse)
     : juce::AudioProcessorEditor(processorToUse), processor(processorToUse), header(processorToUse),
-      hero(processorToUse), deck(processorToUse)
+      hero(processorToUse), deck(processorToUse), helpRest(quill::PresetBrowser::tooltipDelayMs)
 {
     addAndMakeVisible(content);
 
@@ -126,12 +181,13 @@ QuillstreamEditor::QuillstreamEditor(QuillstreamProcessor& processorToUse)
                                   "Edit motion: show or hide the motion, pitch and timing "
                                   "controls beneath the arc.");
     content.addAndMakeVisible(expandTab);
+    content.addChildComponent(helpPanel);
 
     setLookAndFeel(&editorLookAndFeel);
     setWantsKeyboardFocus(true);
     setResizable(true, true);
 
-    expanded = static_cast<bool>(processor.apvts.state.getProperty(editorExpandedKey, false));
+    expanded = static_cast<bool>(processor.getEditorSetting(editorExpandedKey, false));
     showExpandedState();
 
     // Limits and ratio first, then one resize: a new editor always opens at scale 1.
@@ -206,8 +262,34 @@ void QuillstreamEditor::relayHoveredStep(int step)
     hero.fieldArc.setHoverIndex(step);
 }
 
+void QuillstreamEditor::showWholeHelp(const juce::String& help, const juce::Component* target,
+                                      juce::Point<float> pointer)
+{
+    if (help.isEmpty())
+    {
+        if (helpPanel.isVisible())
+            helpPanel.hideHelp();
+        return;
+    }
+    // Where it already shows, it stays while the pointer drifts.
+    if (helpPanel.isVisible() && helpPanel.getHelp() == help)
+        return;
+
+    const auto keepClear =
+        helpFollowsFocus && target != nullptr
+            ? content.getLocalArea(target, target->getLocalBounds())
+            : juce::Rectangle<int>(quill::pointerSpot, quill::pointerSpot)
+                  .withCentre(content.getLocalPoint(nullptr, pointer).roundToInt());
+    const auto column = status.messageTextColumn() + status.getX();
+    helpPanel.showHelp(help, quill::layoutHelpPanel(help, quill::StatusStrip::labelFont(),
+                                                    status.getBounds(), column, keepClear,
+                                                    content.getLocalBounds()));
+    helpPanel.toFront(false);
+}
+
 void QuillstreamEditor::resized()
 {
+    helpPanel.hideHelp(); // laid out again at the next tick
     const int height = quill::designHeight(expanded);
     content.setBounds(0, 0, quill::design::width, height);
     content.setTransform(juce::AffineTransform::scale(
@@ -308,13 +390,21 @@ void QuillstreamEditor::timerCallback()
         helpFollowsFocus = false;
     lastMousePosition = position;
 
-    const auto* target = helpFollowsFocus ? juce::Component::getCurrentlyFocusedComponent()
-                                          : mouse.getComponentUnderMouse();
-    status.setHelpText(quill::findHelpText(*this, target));
+    const auto* target =
+        helpFollowsFocus ? juce::Component::getCurrentlyFocusedComponent()
+                         : quill::findHelpTarget(*this, mouse.getComponentUnderMouse(), position);
+    const auto help = quill::findHelpText(*this, target);
+    status.setHelpText(help);
     // The strip shows the limits carried to the snapshot's tempo; the header takes the snapshot
     // as the engine published it.
     status.update(deck.canvas.getAnalysisSnapshot());
     header.update(snapshot);
+
+    // The whole of a help the strip cuts, once it has rested.
+    const bool rested =
+        helpRest.update(help, position, mouse.getCurrentModifiers().isAnyMouseButtonDown(),
+                        quill::Clock::milliseconds());
+    showWholeHelp(rested && status.isHelpCut() ? help : juce::String(), target, position);
 }
 
 bool QuillstreamEditor::keyPressed(const juce::KeyPress& key)
@@ -341,14 +431,13 @@ bool QuillstreamEditor::keyPressed(const juce::KeyPress& key)
 
 bool QuillstreamEditor::stepThroughHistory(bool forward)
 {
-    // An empty history leaves the key to the host.
-    if ((forward ? processor.redoStack : processor.undoStack).empty())
+    // The processor finishes the edits still open first (a wheel burst), which may give undo a
+    // step or take redo's away. The key is the host's only when there was nothing to step to
+    // before and after.
+    const bool hadStep = !(forward ? processor.redoStack : processor.undoStack).empty();
+    if (!(forward ? processor.redo() : processor.undo()) && !hadStep)
         return false;
 
-    if (forward)
-        processor.redo();
-    else
-        processor.undo();
     deck.canvas.repaint();
     header.update(readAnalysisSnapshot(processor.engine));
     return true;

@@ -3,9 +3,11 @@
 #include "canvas/CanvasWindow.h"
 #include "editor/ExpandTab.h"
 #include "editor/HeaderBar.h"
+#include "editor/HelpPanel.h"
+#include "editor/HelpRest.h"
+#include "editor/StatusStrip.h"
 #include "look/PixelCache.h"
 #include "look/QuillLookAndFeel.h"
-#include "editor/StatusStrip.h"
 #include "panels/ControlDeck.h"
 #include "panels/HeroPanel.h"
 
@@ -77,6 +79,13 @@ EditorKeyAction editorKeyAction(const juce::KeyPress& key) noexcept;
 // including) the editor; empty for no target, a target outside the editor (a pop-up menu, an
 // alert window, another window) or one that is not showing.
 juce::String findHelpText(const juce::Component& editor, const juce::Component* target);
+
+// The component whose help the pointer finds: the one under it (underPointer, as JUCE found it for
+// the pointer's events), unless a HoverHelpArea of the editor that shows something at the
+// pointer is drawn over that one; then the area. Takes no part outside the editor: underPointer
+// comes back unchanged when it is not inside it.
+juce::Component* findHelpTarget(const juce::Component& editor, juce::Component* underPointer,
+                                juce::Point<float> screenPosition);
 } // namespace quill
 
 // The plug-in window. All blocks live in one content component laid out at the design size
@@ -84,7 +93,9 @@ juce::String findHelpText(const juce::Component& editor, const juce::Component* 
 // every block draws and hit-tests in design units. The deck's state is kept in the processor's
 // state tree ("editorExpanded"), so a reopened editor and a reloaded project come back as left.
 // A 50 ms timer carries the engine's analysis to the header and the status strip, refreshes the
-// open deck and follows the hover help; Ctrl+Z and Ctrl+Y undo and redo.
+// open deck and follows the hover help; Ctrl+Z and Ctrl+Y undo and redo. A help too long for the
+// strip's line shows whole in a panel risen from the strip once the pointer (or the keyboard
+// focus) has rested on it for the preset library's tooltip delay.
 //
 // Message thread only. The host may close it at any moment and open another on the same processor
 // as often as it likes.
@@ -114,7 +125,12 @@ private:
     void showExpandedState();
     void applySizeLimits();
     void relayHoveredStep(int step);
-    // Undo or redo from the keyboard; false, doing nothing, when that history is empty.
+    // Shows the whole help in the panel (hides it for an empty text), clear of the target or the
+    // pointer.
+    void showWholeHelp(const juce::String& help, const juce::Component* target,
+                       juce::Point<float> pointer);
+    // Undo or redo from the keyboard; false, leaving the key to the host, when that history had
+    // nothing to step to and still has not after the open edits were finished.
     bool stepThroughHistory(bool forward);
 
     std::unique_ptr<quill::CanvasWindow> canvasWindow; // made on first use, a child of content
@@ -127,6 +143,8 @@ private:
     quill::StatusStrip status;
     quill::ExpandTab expandTab;
     std::array<quill::PixelCache, 4> frameStrips; // the frame: top, bottom, left, right
+    quill::HelpPanel helpPanel;
+    quill::HelpRest helpRest;
     bool expanded = false;
     bool helpFollowsFocus = false; // after Tab, until the pointer moves or a button is held
     juce::Point<float> lastMousePosition;

@@ -1,5 +1,6 @@
 #include "editor/StatusStrip.h"
 
+#include "canvas/CanvasPaintTexts.h"
 #include "look/Fonts.h"
 #include "look/Palette.h"
 #include "look/PanelDrawing.h"
@@ -13,6 +14,10 @@ constexpr int leftMargin = 8;
 constexpr int rightMargin = 22;
 constexpr int detailMaxWidth = 224;
 constexpr int labelGap = 12;
+constexpr float signGap = 5.0f; // from the ellipsis to the chevron
+constexpr float chevronWidth = 8.0f;
+constexpr float chevronHeight = 4.5f;
+const juce::String ellipsis = juce::String::fromUTF8("\u2026");
 
 juce::String tempoText(double bpm)
 {
@@ -30,7 +35,7 @@ StatusStrip::StatusStrip()
 {
     for (auto* label : {&messageLabel, &detailLabel})
     {
-        label->setFont(fonts::regular(labelFontHeight));
+        label->setFont(labelFont());
         label->setMinimumHorizontalScale(1.0f);
     }
     detailLabel.setJustificationType(juce::Justification::centredRight);
@@ -38,6 +43,47 @@ StatusStrip::StatusStrip()
     addAndMakeVisible(messageLabel);
     addAndMakeVisible(detailLabel);
     setInterceptsMouseClicks(false, false);
+}
+
+juce::Font StatusStrip::labelFont()
+{
+    return fonts::regular(labelFontHeight);
+}
+
+StatusStrip::HelpLine StatusStrip::helpLine(const juce::String& help, const juce::Font& font,
+                                            float width)
+{
+    if (textWidth(font, help) <= width)
+        return {help, false};
+
+    // The longest start that leaves room for the ellipsis and the sign, then back to the end of
+    // its last whole word.
+    const float room = width - moreSignWidth - textWidth(font, ellipsis);
+    int fits = 0;
+    for (int lo = 0, hi = help.length(); lo <= hi;)
+    {
+        const int mid = (lo + hi) / 2;
+        if (textWidth(font, help.substring(0, mid).trimEnd()) <= room)
+        {
+            fits = mid;
+            lo = mid + 1;
+        }
+        else
+        {
+            hi = mid - 1;
+        }
+    }
+    auto start = help.substring(0, fits);
+    if (fits < help.length() && !juce::CharacterFunctions::isWhitespace(help[fits]))
+        if (const int space = start.lastIndexOfChar(' '); space > 0)
+            start = start.substring(0, space);
+    return {start.trimEnd() + ellipsis, true};
+}
+
+juce::Range<int> StatusStrip::messageTextColumn() const
+{
+    const auto text = messageLabel.getBorderSize().subtractedFrom(messageLabel.getBounds());
+    return {text.getX(), text.getRight()};
 }
 
 juce::String StatusStrip::fieldStatusText(const AnalysisSnapshot& snapshot)
@@ -74,6 +120,7 @@ void StatusStrip::update(const AnalysisSnapshot& snapshot)
     else
     {
         // The last valid status line stays in statusText for when the field recovers.
+        helpCut = false;
         setLabel(messageLabel, warningText(snapshot), palette::alert);
         setLabel(detailLabel, warningHint(snapshot), palette::alert);
     }
@@ -93,10 +140,25 @@ void StatusStrip::setHelpText(const juce::String& text)
 
 void StatusStrip::refresh()
 {
+    const bool wasCut = helpCut;
+    const auto shownBefore = messageLabel.getText();
+    helpCut = false;
     if (hoverHelp.isNotEmpty())
-        setLabel(messageLabel, hoverHelp, palette::textPrimary);
+    {
+        // Not cut before the strip has a width to cut it to.
+        const int width = messageTextColumn().getLength();
+        const auto line = width > 0 ? helpLine(hoverHelp, labelFont(), static_cast<float>(width))
+                                    : HelpLine{hoverHelp, false};
+        helpCut = line.cut;
+        setLabel(messageLabel, line.text, palette::textPrimary);
+    }
     else
+    {
         setLabel(messageLabel, statusText, palette::textDim);
+    }
+    // The sign follows the line's end.
+    if (helpCut != wasCut || (helpCut && messageLabel.getText() != shownBefore))
+        repaint(messageLabel.getBounds());
 }
 
 void StatusStrip::resized()
@@ -108,6 +170,26 @@ void StatusStrip::resized()
 
     detailLabel.setBounds(leftMargin + usable - detailWidth, 0, detailWidth, height);
     messageLabel.setBounds(leftMargin, 0, usable - detailWidth - gap, height);
+    if (fieldValid)
+        refresh(); // a help is cut to the new width
+}
+
+void StatusStrip::paintOverChildren(juce::Graphics& g)
+{
+    if (!helpCut || !fieldValid)
+        return;
+    // A small chevron pointing up after the ellipsis: the rest shows above the strip.
+    const float end = static_cast<float>(messageTextColumn().getStart()) +
+                      textWidth(labelFont(), messageLabel.getText());
+    const float x = end + signGap;
+    const float y = static_cast<float>(getHeight()) / 2.0f;
+    juce::Path chevron;
+    chevron.startNewSubPath(x, y + chevronHeight / 2.0f);
+    chevron.lineTo(x + chevronWidth / 2.0f, y - chevronHeight / 2.0f);
+    chevron.lineTo(x + chevronWidth, y + chevronHeight / 2.0f);
+    g.setColour(palette::accent);
+    g.strokePath(chevron, juce::PathStrokeType(1.4f, juce::PathStrokeType::curved,
+                                               juce::PathStrokeType::rounded));
 }
 
 void StatusStrip::paint(juce::Graphics& g)

@@ -49,14 +49,17 @@ int copyWarpSteps(const WarpTableSlot& slot, double* rateOut, double* offsetOut,
     return n;
 }
 
-int scaleBand(double imbalance, bool hasDrawing) noexcept
+BalanceBand scaleBand(double imbalance, bool hasDrawing) noexcept
 {
+    constexpr double evenBelow = 0.01;
+    constexpr double oneSidedFrom = 0.999999999;
     if (!hasDrawing)
-        return 0;
+        return BalanceBand::nothingDrawn;
+    // Written so that a NaN reads as even, as the meter shows it.
     const double magnitude = std::abs(imbalance);
-    if (magnitude < 0.01)
-        return 1;
-    if (magnitude >= 0.999999999)
-        return 3;
-    return 2;
+    if (!(magnitude >= evenBelow))
+        return BalanceBand::even;
+    if (magnitude >= oneSidedFrom)
+        return BalanceBand::oneSided;
+    return BalanceBand::autoBalanced;
 }

@@ -119,6 +119,18 @@ int readCycleMeter(const CycleMeterSlot& slot, float* peaksOut) noexcept;
 int copyWarpSteps(const WarpTableSlot& slot, double* rateOut, double* offsetOut,
                   int count) noexcept;
 
-// [message thread] Colour band of the CONSERVE meter: 0 without a drawing, 1 balanced (below
-// 0.01), 3 at full imbalance (0.999999999 or more), 2 in between.
-int scaleBand(double imbalance, bool hasDrawing) noexcept;
+// The band a drawing's balance falls in: whether its RUSH and DRAG even out (below 0.01 of
+// imbalance), the larger side plays smaller (auto-balanced), or one side stands alone (0.999999999
+// or more, where the engine plays no motion at all). The CONSERVE meter's colours and words, the
+// canvas's analysis and its readouts all read a balance through it.
+enum class BalanceBand : int
+{
+    nothingDrawn = 0,
+    even = 1,
+    autoBalanced = 2,
+    oneSided = 3,
+};
+
+// [any thread] The band of an imbalance of -1..1 (larger magnitudes read as one-sided, a NaN as
+// even), or nothingDrawn without a drawing whatever the imbalance.
+BalanceBand scaleBand(double imbalance, bool hasDrawing) noexcept;

@@ -74,9 +74,9 @@ std::uint64_t WarpEngine::motionHash() const noexcept
     h.add(settings.fastLimitBpm);
     h.add(settings.cycle);
     h.add(settings.grid);
-    h.add(settings.mode);
+    h.add(static_cast<int>(settings.mode));
     h.add(settings.seedPerCycle ? 1.0 : 0.0);
-    if (settings.mode == 1)
+    if (settings.mode == MotionSource::drawn)
     {
         h.add(settings.drawing.notEmpty ? 1.0 : 0.0);
         for (const float cell : settings.drawing.cells)
@@ -104,8 +104,8 @@ int WarpEngine::gridStepCount() const noexcept
 
 int WarpEngine::stepCount() const noexcept
 {
-    return settings.mode == 1 ? countDrawnSteps(settings.drawing, gridStepCount())
-                              : gridStepCount();
+    return settings.mode == MotionSource::drawn ? countDrawnSteps(settings.drawing, gridStepCount())
+                                                : gridStepCount();
 }
 
 void WarpEngine::buildDrawnMotion(std::int64_t cycleIndex, int steps, double slowRatio,
@@ -157,10 +157,11 @@ void WarpEngine::buildDrawnMotion(std::int64_t cycleIndex, int steps, double slo
     else
         rushScale = dragArea / rushArea;
 
-    targetStepCount = n;
-    mapCycleIndex = cycleIndex;
+    motion.targetStepCount = n;
+    motion.mapCycleIndex = cycleIndex;
     for (int i = 0; i < n; ++i)
-        targetMap[i] = values[i] < 0.0 ? dragScale * down * values[i] : rushScale * up * values[i];
+        motion.targetMap[i] =
+            values[i] < 0.0 ? dragScale * down * values[i] : rushScale * up * values[i];
 
     live.rushScale = rushScale;
     live.dragScale = dragScale;
@@ -176,20 +177,21 @@ void WarpEngine::buildProceduralMotion(std::int64_t cycleIndex, int steps, doubl
     // map holds until the glide's first move.
     if (n != mapStepCount)
     {
-        std::fill(map + std::min(mapStepCount, n), map + n, 0.0);
+        std::fill(motion.map + std::min(mapStepCount, n), motion.map + n, 0.0);
         mapStepCount = n;
         recomputeMapDerived();
     }
-    mapCycleIndex = cycleIndex;
+    motion.mapCycleIndex = cycleIndex;
     live.drawnBalance = false;
 
     const std::uint32_t seed =
         settings.seedPerCycle ? static_cast<std::uint32_t>(cycleIndex) * 0x9e3779b1u : 0u;
-    if (generateProceduralSteps(n, slowRatio, fastRatio, depth, shape, bias, seed, targetMap))
+    if (generateProceduralSteps(n, slowRatio, fastRatio, depth, shape, bias, seed,
+                                motion.targetMap))
     {
         // The generator writes at most its own cap of steps; any beyond it play at the beat.
-        std::fill(targetMap + std::min(n, maxProceduralSteps), targetMap + n, 0.0);
-        targetStepCount = n;
+        std::fill(motion.targetMap + std::min(n, maxProceduralSteps), motion.targetMap + n, 0.0);
+        motion.targetStepCount = n;
     }
     else
     {
@@ -200,37 +202,37 @@ void WarpEngine::buildProceduralMotion(std::int64_t cycleIndex, int steps, doubl
 void WarpEngine::clearMotion(std::int64_t cycleIndex, int steps) noexcept
 {
     const int n = clampSteps(steps);
-    targetStepCount = n;
-    mapCycleIndex = cycleIndex;
-    std::fill_n(targetMap, n, 0.0);
+    motion.targetStepCount = n;
+    motion.mapCycleIndex = cycleIndex;
+    std::fill_n(motion.targetMap, n, 0.0);
 }
 
 void WarpEngine::smoothMotion(double coefficient) noexcept
 {
-    const int n = clampSteps(targetStepCount);
-    if (coefficient < 1.0 && n == mapStepCount && segmentsMatchMap)
+    const int n = clampSteps(motion.targetStepCount);
+    if (coefficient < 1.0 && n == mapStepCount && motion.segmentsMatchMap)
     {
         glideStep(coefficient);
         return;
     }
     if (n > mapStepCount)
-        std::fill(map + mapStepCount, map + n, 0.0);
+        std::fill(motion.map + mapStepCount, motion.map + n, 0.0);
     mapStepCount = n;
 
     double distance = 0.0;
     if (coefficient >= 1.0)
     {
-        std::copy_n(targetMap, n, map);
+        std::copy_n(motion.targetMap, n, motion.map);
     }
     else
     {
         for (int i = 0; i < n; ++i)
         {
-            map[i] += (targetMap[i] - map[i]) * coefficient;
-            distance = std::max(distance, std::abs(targetMap[i] - map[i]));
+            motion.map[i] += (motion.targetMap[i] - motion.map[i]) * coefficient;
+            distance = std::max(distance, std::abs(motion.targetMap[i] - motion.map[i]));
         }
     }
-    glideDistance = distance;
+    motion.glideDistance = distance;
     recomputeMapDerived();
 }
 
@@ -246,15 +248,15 @@ void WarpEngine::glideStep(double coefficient) noexcept
     const int n = mapStepCount;
     const auto move = [&](int i)
     {
-        const double value = map[i] + (targetMap[i] - map[i]) * coefficient;
-        map[i] = value;
+        const double value = motion.map[i] + (motion.targetMap[i] - motion.map[i]) * coefficient;
+        motion.map[i] = value;
         return value;
     };
     double previous = move(0);
-    double distance = std::max(0.0, std::abs(targetMap[0] - previous));
+    double distance = std::max(0.0, std::abs(motion.targetMap[0] - previous));
     double sum = previous;
     double lowest = previous;
-    mapSums[1] = sum;
+    motion.mapSums[1] = sum;
     unsigned runsChanged = 0; // bitwise, so that the loop has no branch
     // The runs have i start a new one exactly when it differs from its neighbour.
     const auto runBreakMoved = [&](int i, double value, double before)
@@ -273,18 +275,18 @@ void WarpEngine::glideStep(double coefficient) noexcept
         {
             DoublePair from;
             DoublePair to;
-            std::memcpy(&from, map + i, sizeof from);
-            std::memcpy(&to, targetMap + i, sizeof to);
+            std::memcpy(&from, motion.map + i, sizeof from);
+            std::memcpy(&to, motion.targetMap + i, sizeof to);
             const DoublePair value = from + (to - from) * rate;
-            std::memcpy(map + i, &value, sizeof value);
+            std::memcpy(motion.map + i, &value, sizeof value);
             const DoublePair gap = to - value;
             const DoublePair size{std::abs(gap[0]), std::abs(gap[1])};
             distances = distances < size ? size : distances;
             lowests = value < lowests ? value : lowests;
             sum += value[0];
-            mapSums[i + 1] = sum;
+            motion.mapSums[i + 1] = sum;
             sum += value[1];
-            mapSums[i + 2] = sum;
+            motion.mapSums[i + 2] = sum;
             runsChanged |= runBreakMoved(i, value[0], previous);
             runsChanged |= runBreakMoved(i + 1, value[1], value[0]);
             previous = value[1];
@@ -296,40 +298,40 @@ void WarpEngine::glideStep(double coefficient) noexcept
     for (; i < n; ++i)
     {
         const double value = move(i);
-        distance = std::max(distance, std::abs(targetMap[i] - value));
+        distance = std::max(distance, std::abs(motion.targetMap[i] - value));
         sum += value;
-        mapSums[i + 1] = sum;
+        motion.mapSums[i + 1] = sum;
         lowest = std::min(lowest, value);
         runsChanged |= runBreakMoved(i, value, previous);
         previous = value;
     }
-    glideDistance = distance;
-    lowestMapValue = lowest;
-    mapStatisticsStale = true;
-    tableStale = true;
+    motion.glideDistance = distance;
+    motion.lowestMapValue = lowest;
+    motion.mapStatisticsStale = true;
+    motion.tableStale = true;
     if (runsChanged != 0)
-        segmentSteps(map, n, mapSegments);
+        segmentSteps(motion.map, n, mapSegments);
     slewFraction = std::min(slewLimit, 0.5 * mapSegments.shortestRun / n);
 }
 
 void WarpEngine::recomputeMapDerived() noexcept
 {
-    tableStale = true;
+    motion.tableStale = true;
     const int n = mapStepCount;
     double sum = 0.0;
-    double lowest = map[0];
-    mapSums[0] = 0.0;
+    double lowest = motion.map[0];
+    motion.mapSums[0] = 0.0;
     for (int i = 0; i < n; ++i)
     {
-        sum += map[i];
-        mapSums[i + 1] = sum;
-        lowest = std::min(lowest, map[i]);
+        sum += motion.map[i];
+        motion.mapSums[i + 1] = sum;
+        lowest = std::min(lowest, motion.map[i]);
     }
-    lowestMapValue = lowest;
+    motion.lowestMapValue = lowest;
     refreshMapStatistics();
 
-    segmentSteps(map, n, mapSegments);
-    segmentsMatchMap = true;
+    segmentSteps(motion.map, n, mapSegments);
+    motion.segmentsMatchMap = true;
     slewFraction = std::min(slewLimit, 0.5 * mapSegments.shortestRun / n);
 }
 
@@ -338,30 +340,30 @@ void WarpEngine::refreshMapStatistics() noexcept
     const int n = mapStepCount;
     double highestSum = 0.0;
     double lowestSum = 0.0;
-    double highest = map[0];
+    double highest = motion.map[0];
     double change = 0.0;
     for (int i = 0; i < n; ++i)
     {
-        highestSum = std::max(highestSum, mapSums[i + 1]);
-        lowestSum = std::min(lowestSum, mapSums[i + 1]);
-        highest = std::max(highest, map[i]);
+        highestSum = std::max(highestSum, motion.mapSums[i + 1]);
+        lowestSum = std::min(lowestSum, motion.mapSums[i + 1]);
+        highest = std::max(highest, motion.map[i]);
         if (i > 0)
-            change += std::abs(map[i] - map[i - 1]);
+            change += std::abs(motion.map[i] - motion.map[i - 1]);
     }
-    peakAhead = highestSum / n;
-    peakBehind = -lowestSum / n;
-    highestMapValue = highest;
-    meanStepChange = n >= 2 ? change / (n - 1) : 0.0;
-    mapStatisticsStale = false;
+    motion.peakAhead = highestSum / n;
+    motion.peakBehind = -lowestSum / n;
+    motion.highestMapValue = highest;
+    motion.meanStepChange = n >= 2 ? change / (n - 1) : 0.0;
+    motion.mapStatisticsStale = false;
 }
 
 void WarpEngine::buildMap(std::int64_t cycleIndex, double slowRatio, double fastRatio) noexcept
 {
     // The builders overwrite the map's cycle index: whether the cycle changed is decided on the
     // index it had before.
-    const std::int64_t previousCycle = mapCycleIndex;
+    const std::int64_t previousCycle = motion.mapCycleIndex;
     const int steps = blockStepCount;
-    if (settings.mode == 1)
+    if (settings.mode == MotionSource::drawn)
         buildDrawnMotion(cycleIndex, steps, slowRatio, fastRatio, settings.drawing,
                          settingOr(settings.jump, 0.0, 1.0, 0.5));
     else
@@ -371,34 +373,35 @@ void WarpEngine::buildMap(std::int64_t cycleIndex, double slowRatio, double fast
 
     double sum = 0.0;
     double highestSum = 0.0;
-    for (int i = 0; i < targetStepCount; ++i)
+    for (int i = 0; i < motion.targetStepCount; ++i)
     {
-        sum += targetMap[i];
+        sum += motion.targetMap[i];
         highestSum = std::max(highestSum, sum);
     }
-    targetPeakAhead = targetStepCount >= 1 ? highestSum / targetStepCount : 0.0;
+    motion.targetPeakAhead =
+        motion.targetStepCount >= 1 ? highestSum / motion.targetStepCount : 0.0;
 
     // Inside a cycle a new map glides in, so a stroke is heard while it is drawn without a click;
     // a new cycle or a new step count takes it at once.
-    if (cycleIndex == previousCycle && targetStepCount == mapStepCount)
+    if (cycleIndex == previousCycle && motion.targetStepCount == mapStepCount)
     {
-        gliding = true;
+        motion.gliding = true;
     }
     else
     {
-        gliding = false;
+        motion.gliding = false;
         smoothMotion(1.0);
     }
 }
 
 double WarpEngine::motionAt(double phase) const noexcept
 {
-    return stepValueAt(map, mapStepCount, slewFraction, phase, &mapSegments);
+    return stepValueAt(motion.map, mapStepCount, slewFraction, phase, &mapSegments);
 }
 
 double WarpEngine::scaledMotionAt(double phase) const noexcept
 {
-    return motionAt(phase) * smoothedAmount;
+    return motionAt(phase) * motion.smoothedAmount;
 }
 
 double WarpEngine::normalisedMotionAt(double phase, double slowRatio,

@@ -2,6 +2,13 @@
 
 #include "engine/MotionModel.h"
 
+// Where a block's motion comes from: the drawing, or the procedural generator.
+enum class MotionSource : int
+{
+    procedural = 0,
+    drawn = 1,
+};
+
 // The one block of settings the engine runs on. The processor fills a fresh block for every audio
 // block and the engine copies it whole before rendering, so the fields are plain values. The
 // engine clamps every field where it reads it; the ranges below are those clamps.
@@ -24,14 +31,14 @@ struct MotionParams
     int grid = 4;                // gridBars index, 0..12 ("1/8 Bar")
     float depth = 0.0f;          // procedural: height and spread of the steps, 0..1
     bool seedPerCycle = false;   // procedural: a new pattern every cycle
-    int mode = 0;                // 1: the drawing is the motion; anything else: procedural
-    MotionDrawing drawing;       // drawn mode: the motion
-    float jump = 0.5f;           // Jump reshaping of the step heights, 0..1
-    float slowLimitBpm = 90.0f;  // tempo that full DRAG moves toward, 1..1000
-    float fastLimitBpm = 150.0f; // tempo that full RUSH moves toward, 1..1000
-    float pitchFollow = 1.0f;    // below 0.999999 the pitch-locked renderer plays, 0..1
-    bool hostSync = true;        // follow the host's tempo and beat position
-    float freeBpm = 120.0f;      // tempo when the host's is not used, 20..300
+    MotionSource mode = MotionSource::procedural; // drawn: the drawing; any other: procedural
+    MotionDrawing drawing;                        // drawn mode: the motion
+    float jump = 0.5f;                            // Jump reshaping of the step heights, 0..1
+    float slowLimitBpm = 90.0f;                   // tempo that full DRAG moves toward, 1..1000
+    float fastLimitBpm = 150.0f;                  // tempo that full RUSH moves toward, 1..1000
+    float pitchFollow = 1.0f; // below 0.999999 the pitch-locked renderer plays, 0..1
+    bool hostSync = true;     // follow the host's tempo and beat position
+    float freeBpm = 120.0f;   // tempo when the host's is not used, 20..300
 };
 
 // The host position of one block. A host that gives a position without a tempo or a time

@@ -91,29 +91,29 @@ void WarpEngine::syncTransport(const TransportInfo& transportInfo) noexcept
 
     if (synced && (info.playing || resync))
     {
-        const double d = info.ppq - beatPosition;
+        const double d = info.ppq - motionCarry.beat;
         live.syncCorrection = d;
-        if (resync || !wasPlaying || std::abs(d) > 0.25)
+        if (resync || !motionCarry.wasPlaying || std::abs(d) > 0.25)
         {
             // A snap: the offset chain restarts inside its bounds at the next sample.
-            beatPosition = info.ppq;
-            started = false;
+            motionCarry.beat = info.ppq;
+            headCarry.chainStarted = false;
         }
         else
         {
-            beatPosition += 0.5 * d; // drift: half the error per block
+            motionCarry.beat += 0.5 * d; // drift: half the error per block
         }
     }
     else
     {
         if (synced)
-            beatPosition = info.ppq;
+            motionCarry.beat = info.ppq;
         live.syncCorrection = 0.0;
     }
 
-    holding = synced && !info.playing;
+    motionCarry.holding = synced && !info.playing;
     transport = info;
-    wasPlaying = synced && info.playing;
+    motionCarry.wasPlaying = synced && info.playing;
 }
 
 void WarpEngine::process(float* const* channels, int numChannels, int numSamples) noexcept
@@ -139,7 +139,7 @@ void WarpEngine::process(float* const* channels, int numChannels, int numSamples
     for (int c = n; c < channelCount; ++c)
     {
         float* ringChannel = ringChannels[static_cast<std::size_t>(c)];
-        for (std::int64_t w = writeIndex; w < writeIndex + numSamples; ++w)
+        for (std::int64_t w = headCarry.writeIndex; w < headCarry.writeIndex + numSamples; ++w)
             ringChannel[w & ringMask] = 0.0f;
     }
 
@@ -161,7 +161,7 @@ void WarpEngine::process(float* const* channels, int numChannels, int numSamples
         audioPass(block, state.audio, channels, first, count);
     }
 
-    storeRenderState(state, numSamples);
+    storeRenderState(state);
     writeLiveRecord(block, state, (numSamples - 1) % planChunk);
     publishSnapshots();
 }
@@ -182,10 +182,10 @@ WarpEngine::BlockSetup WarpEngine::setUpBlock(int channels) noexcept
     b.highestRate = std::max(1.02, settingOr(settings.maxSpeedRatio, 0.0, 1.0e6, 4.0));
 
     b.rushSamples = std::max(8.0, rushRoomSamplesFor(settings.rushRoomMs, sampleRate));
-    if (!rushStarted)
+    if (!headCarry.rushStarted)
     {
-        smoothedRush = b.rushSamples;
-        rushStarted = true;
+        headCarry.rush = b.rushSamples;
+        headCarry.rushStarted = true;
     }
     b.rushWindowBase = std::max(0.0, b.rushSamples - 8.0);
     const double windowFraction = settingOr(settings.windowFraction, 0.05, 1.0, 1.0);
@@ -193,10 +193,10 @@ WarpEngine::BlockSetup WarpEngine::setUpBlock(int channels) noexcept
     b.dragWindow = dragLimit * windowFraction;
 
     b.targetAmount = settingOr(settings.amount, 0.0, 1.0, 0.0);
-    if (!amountStarted)
+    if (!motion.amountStarted)
     {
-        smoothedAmount = b.targetAmount;
-        amountStarted = true;
+        motion.smoothedAmount = b.targetAmount;
+        motion.amountStarted = true;
     }
     b.amountCoefficient = onePole(0.02, sampleRate);
     b.glideCoefficient = onePole(0.05, sampleRate);
@@ -241,64 +241,29 @@ WarpEngine::BlockSetup WarpEngine::setUpBlock(int channels) noexcept
     const bool bypass = settings.bypass;
     b.wetGain = bypass ? 0.0 : settingOr(settings.mix, 0.0, 1.0, 1.0);
     b.dryGain = 1.0 - b.wetGain;
-    b.motionHeld = bypass || holding;
-    b.chainRestarts = !started; // only ever at the block's first sample
+    b.holding = motionCarry.holding;
+    b.motionHeld = bypass || b.holding;
+    b.chainRestarts = !headCarry.chainStarted; // only ever at the block's first sample
     return b;
 }
 
 WarpEngine::RenderState WarpEngine::loadRenderState(const BlockSetup& block) const noexcept
 {
-    RenderState s;
-    MotionPassState& m = s.motion;
-    m.cyclePosition = renderloop::CyclePosition(block.cycleBeats);
-    m.beat = beatPosition;
-    m.previousPhaseBeats = lastPhaseBeats;
-    m.peak = excursionPeak;
-    m.target = targetOffset;
+    RenderState s{{motionCarry}, {headCarry}, {audioCarry}};
+    s.motion.cyclePosition = renderloop::CyclePosition(block.cycleBeats);
     // A change of the settings that shape the map rebuilds it once, at the block's first sample.
-    m.settingsChanged = hashValid && blockHash != lastHash;
-
-    HeadPassState& h = s.head;
-    h.writeIndex = writeIndex;
-    h.writeIndexAsDouble = static_cast<double>(writeIndex);
-    h.chainStarted = started;
-    h.running = runningOffset;
-    h.lastBounded = lastBoundedOffset;
-    h.lastTarget = lastTargetOffset;
-    h.rush = smoothedRush;
-    h.largestOffset = maxOffsetThisCycle;
-    h.rushHeld = rushTally;
-    h.dragHeld = dragTally;
-    h.countedThisCycle = cycleSampleCount;
-    h.bounded = lastBoundedOffset;
-
-    s.audio.writeIndex = writeIndex;
-    s.audio.playedPhase = playedBeatPhase;
+    s.motion.settingsChanged = motion.hashValid && blockHash != motion.lastHash;
+    s.head.writeIndexAsDouble = static_cast<double>(headCarry.writeIndex);
+    s.head.bounded = headCarry.lastBounded;
+    s.audio.writeIndex = headCarry.writeIndex;
     return s;
 }
 
-void WarpEngine::storeRenderState(const RenderState& state, int numSamples) noexcept
+void WarpEngine::storeRenderState(const RenderState& state) noexcept
 {
-    const MotionPassState& m = state.motion;
-    beatPosition = m.beat;
-    lastPhaseBeats = m.previousPhaseBeats;
-    excursionPeak = m.peak;
-    targetOffset = m.target;
-
-    const HeadPassState& h = state.head;
-    writeIndex = h.writeIndex;
-    started = h.chainStarted;
-    runningOffset = h.running;
-    lastBoundedOffset = h.lastBounded;
-    lastTargetOffset = h.lastTarget;
-    smoothedRush = h.rush;
-    maxOffsetThisCycle = h.largestOffset;
-    rushTally = h.rushHeld;
-    dragTally = h.dragHeld;
-    cycleSampleCount = h.countedThisCycle;
-
-    playedBeatPhase = state.audio.playedPhase;
-    sampleCounter += numSamples;
+    motionCarry = state.motion;
+    headCarry = state.head;
+    audioCarry = state.audio;
 }
 
 void WarpEngine::refreshRateLimits(const BlockSetup& block, MotionPassState& state) const noexcept
@@ -307,7 +272,7 @@ void WarpEngine::refreshRateLimits(const BlockSetup& block, MotionPassState& sta
     if (!state.rateLimitsStale)
         return;
     state.rateLimitsStale = false;
-    const double deepestDrag = std::max(0.0, -lowestMapValue * smoothedAmount);
+    const double deepestDrag = std::max(0.0, -motion.lowestMapValue * motion.smoothedAmount);
     if (deepestDrag != state.rateLimitsDrag)
     {
         state.rateLimitsDrag = deepestDrag;
@@ -326,11 +291,12 @@ void WarpEngine::motionPass(const BlockSetup& block, MotionPassState& state, int
     {
         // The amount glides toward its setting. Once it has reached it, the step would leave it
         // there.
-        if (smoothedAmount != block.targetAmount)
+        if (motion.smoothedAmount != block.targetAmount)
         {
-            smoothedAmount += (block.targetAmount - smoothedAmount) * block.amountCoefficient;
-            if (std::abs(block.targetAmount - smoothedAmount) <= 1e-9)
-                smoothedAmount = block.targetAmount;
+            motion.smoothedAmount +=
+                (block.targetAmount - motion.smoothedAmount) * block.amountCoefficient;
+            if (std::abs(block.targetAmount - motion.smoothedAmount) <= 1e-9)
+                motion.smoothedAmount = block.targetAmount;
             s.rateLimitsStale = true;
         }
 
@@ -345,38 +311,38 @@ void WarpEngine::motionPass(const BlockSetup& block, MotionPassState& state, int
 
         // A new cycle or changed settings build the map anew; a map built inside a cycle glides
         // in.
-        if (cycleIndex != mapCycleIndex || s.settingsChanged)
+        if (cycleIndex != motion.mapCycleIndex || s.settingsChanged)
         {
-            lastHash = blockHash;
-            hashValid = true;
+            motion.lastHash = blockHash;
+            motion.hashValid = true;
             s.settingsChanged = false;
             buildMap(cycleIndex, block.slowRatio, block.fastRatio);
             s.targetCursor.mapChanged();
             s.rateLimitsStale = true;
         }
-        if (gliding)
+        if (motion.gliding)
         {
             smoothMotion(block.glideCoefficient);
-            if (glideDistance < 1e-12)
+            if (motion.glideDistance < 1e-12)
             {
                 smoothMotion(1.0);
-                gliding = false;
+                motion.gliding = false;
             }
             s.targetCursor.mapChanged();
             s.rateLimitsStale = true;
         }
 
         // The cycle's mean rate, once per cycle: the displayed motion tempo is divided by it.
-        if (cycleIndex != normaliserCycleIndex)
+        if (cycleIndex != motion.normaliserCycleIndex)
         {
-            normaliserCycleIndex = cycleIndex;
+            motion.normaliserCycleIndex = cycleIndex;
             double sum = 0.0;
             for (int m = 0; m < 256; ++m)
                 sum += rateForMotion(
                     normalisedMotionAt((m + 0.5) / 256.0, block.slowRatio, block.fastRatio),
                     block.tempo);
             const double mean = std::clamp(sum / 256.0, 0.25, 4.0);
-            normaliser = std::clamp(
+            motion.normaliser = std::clamp(
                 mean * (1.0 + 0.5 * s.target / std::max(1.0, block.cycleSamples)), 0.25, 4.0);
         }
 
@@ -415,7 +381,7 @@ void WarpEngine::motionPass(const BlockSetup& block, MotionPassState& state, int
         s.target = clampToBounds(s.target, bounds);
 
         // The beat clock stands still while holding.
-        if (!holding)
+        if (!block.holding)
             s.beat += block.beatsPerSample;
     }
     state = s;
@@ -469,8 +435,8 @@ void WarpEngine::headPass(const BlockSetup& block, HeadPassState& state, int cou
         // The cycle statistics: the largest offset and the held-back shares of each cycle.
         if (plans.wrapped[k])
         {
-            maxOffsetLastCycle = s.largestOffset;
-            ++cyclesCounted;
+            s.largestOffsetLastCycle = s.largestOffset;
+            ++s.cyclesCounted;
             s.largestOffset = 0.0;
             const auto counted = static_cast<double>(std::max<std::int64_t>(1, s.countedThisCycle));
             live.rushLimitedShare = s.rushHeld / counted;
@@ -565,7 +531,7 @@ void WarpEngine::audioPass(const BlockSetup& block, AudioPassState& state, float
     }
 
     // The cycle meter and the played beat phase stand still while holding.
-    if (!holding)
+    if (!block.holding)
     {
         // Each sample's place on the meter: the beat position in the cycle, without the latency
         // compensation of the phase, in bins.
@@ -583,7 +549,7 @@ void WarpEngine::audioPass(const BlockSetup& block, AudioPassState& state, float
 
         // The peak of the bin in hand runs on in a register and is stored when the bin changes
         // (a new bin starts from 0).
-        int bin = lastMeterBin;
+        int bin = s.lastMeterBin;
         float binPeak = bin >= 0 ? liveMeter.peaks[bin] : 0.0f;
         for (int j = 0; j < count; ++j)
         {
@@ -603,7 +569,7 @@ void WarpEngine::audioPass(const BlockSetup& block, AudioPassState& state, float
         }
         if (bin >= 0)
             liveMeter.peaks[bin] = binPeak;
-        lastMeterBin = bin;
+        s.lastMeterBin = bin;
 
         for (int j = 0; j < count; ++j)
         {
@@ -621,14 +587,14 @@ void WarpEngine::writeLiveRecord(const BlockSetup& block, const RenderState& sta
 {
     const HeadPassState& h = state.head;
     const double phase = state.motion.phase;
-    const double motion = normalisedMotionAt(phase, block.slowRatio, block.fastRatio);
+    const double shownMotion = normalisedMotionAt(phase, block.slowRatio, block.fastRatio);
     const double displayRate =
-        block.motionHeld ? 1.0 : rateForMotion(motion, block.tempo) / normaliser;
+        block.motionHeld ? 1.0 : rateForMotion(shownMotion, block.tempo) / motion.normaliser;
     live.playedRate = h.rate;
     live.targetRate = h.targetRate;
     live.rateError = h.rate - h.targetRate;
-    live.offsetSamples = runningOffset;
-    live.offsetMs = runningOffset * 1000.0 / sampleRate;
+    live.offsetSamples = headCarry.running;
+    live.offsetMs = headCarry.running * 1000.0 / sampleRate;
     live.boundedOffset = h.bounded;
     live.targetOffset = plans.offsetUsed[lastSample];
     live.catchUpUpper = plans.upperBound[lastSample];
@@ -637,27 +603,27 @@ void WarpEngine::writeLiveRecord(const BlockSetup& block, const RenderState& sta
     live.cycleSamples = block.cycleSamples;
     live.referenceBpm = block.tempo;
     live.cycleWrapped = plans.wrapped[lastSample];
-    live.cycleCounter = cyclesCounted;
-    live.maxOffsetThisCycle = maxOffsetThisCycle;
-    live.maxOffsetLastCycle = maxOffsetLastCycle;
+    live.cycleCounter = headCarry.cyclesCounted;
+    live.maxOffsetThisCycle = headCarry.largestOffset;
+    live.maxOffsetLastCycle = headCarry.largestOffsetLastCycle;
     live.offsetRange = std::max(block.rushWindow, block.dragWindow);
     live.limiterEngaged = h.limiterEngaged;
     live.rateClamped = h.rateClamped;
     live.hostTempoUsed = block.hostTempoUsed;
     live.hostPlaying = transport.valid && transport.playing;
-    live.holding = holding;
+    live.holding = motionCarry.holding;
     live.readPosition = h.readPosition;
     live.readClamped = h.readClamped;
-    live.rushRoomSamples = smoothedRush;
+    live.rushRoomSamples = headCarry.rush;
     live.reserved = 0.0;
-    live.playedBeatPhase = playedBeatPhase;
-    live.motion = motion;
+    live.playedBeatPhase = audioCarry.playedPhase;
+    live.motion = shownMotion;
     live.motionBpm = block.tempo * displayRate;
     live.tempoBpm = block.tempo;
     live.hostBpm = transport.valid && transport.bpm > 1.0 ? transport.bpm : 0.0;
     live.slowLimitBpm = block.slowLimit;
     live.fastLimitBpm = block.fastLimit;
-    live.normaliser = normaliser;
+    live.normaliser = motion.normaliser;
     live.pitchFollow = stretcher.getPitchFollow();
     live.stretchActive = block.stretchActive;
     live.limitsValid = tempoLimitsValid(block.slowRatio, block.fastRatio);
@@ -667,15 +633,15 @@ void WarpEngine::writeLiveRecord(const BlockSetup& block, const RenderState& sta
 
     // The map's figures as the block leaves it, so that a block that built a new map (the first
     // after a reset, even of one sample) already reports that map's needs.
-    if (mapStatisticsStale)
+    if (motion.mapStatisticsStale)
         refreshMapStatistics();
     const double cycleSamples = block.cycleSamples;
-    live.slowestRate = 1.0 + lowestMapValue * smoothedAmount;
-    live.fastestRate = 1.0 + highestMapValue * smoothedAmount;
-    live.stepVariation = meanStepChange * smoothedAmount;
-    live.peakAheadSamples = peakAhead * smoothedAmount * cycleSamples;
-    live.peakBehindSamples = peakBehind * smoothedAmount * cycleSamples;
-    live.neededRushSamples = targetPeakAhead * block.targetAmount * cycleSamples;
+    live.slowestRate = 1.0 + motion.lowestMapValue * motion.smoothedAmount;
+    live.fastestRate = 1.0 + motion.highestMapValue * motion.smoothedAmount;
+    live.stepVariation = motion.meanStepChange * motion.smoothedAmount;
+    live.peakAheadSamples = motion.peakAhead * motion.smoothedAmount * cycleSamples;
+    live.peakBehindSamples = motion.peakBehind * motion.smoothedAmount * cycleSamples;
+    live.neededRushSamples = motion.targetPeakAhead * block.targetAmount * cycleSamples;
     live.shortestRunMs = stepBeats() * block.samplesPerBeat * 1000.0 / sampleRate;
     live.slewFraction = slewFraction;
     live.shortestStepMs =

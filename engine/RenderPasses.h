@@ -158,6 +158,7 @@ struct WarpEngine::BlockSetup
     double rushWindowBase = 0.0; // the rush room beyond those 8 samples
     double rushWindow = 0.0;
     double dragWindow = 0.0;
+    bool holding = false;    // the beat clock stands still (host sync on, the host stopped)
     bool motionHeld = false; // bypassed or holding: the motion asks for no offset
     bool chainRestarts = false;
 
@@ -170,41 +171,29 @@ struct WarpEngine::BlockSetup
     double dryGain = 0.0;
 };
 
-// The motion pass's running values: the beat clock, the cycle and the target offset.
-struct WarpEngine::MotionPassState
+// The motion pass's state: what it carries from block to block (the beat clock, the excursion's
+// deepest point, the target offset) and what it works out afresh for every block.
+struct WarpEngine::MotionPassState : WarpEngine::MotionCarry
 {
     renderloop::CyclePosition cyclePosition{4.0};
-    renderloop::IndexFloor cycleFloor;
-    IntegralCursor targetCursor;
-    double beat = 0.0;
-    double previousPhaseBeats = 0.0;
+    renderloop::IndexFloor cycleFloor{};
+    IntegralCursor targetCursor{};
     double phase = 0.0;           // of the last sample, in cycles
-    double peak = 0.0;            // the deepest point of the excursion so far
-    double target = 0.0;          // the last target offset, clamped to the catch-up bounds
     bool settingsChanged = false; // the settings that shape the map changed: rebuild it
     bool rateLimitsStale = true;  // the amount or the map moved since rates was worked out
     double rateLimitsDrag = -1.0; // the deepest DRAG that rates was worked out for
-    RateLimits rates;
+    RateLimits rates{};
 };
 
-// The head pass's: the offset chain, the read position and the cycle statistics.
-struct WarpEngine::HeadPassState
+// The head pass's: what it carries (the offset chain, the smoothed rush room, the cycle
+// statistics) and what it works out for the block.
+struct WarpEngine::HeadPassState : WarpEngine::HeadCarry
 {
-    std::int64_t writeIndex = 0;
     // The write index as a double, counted alongside: exact, as the index stays far below 2^53.
     double writeIndexAsDouble = 0.0;
-    bool chainStarted = false;
-    double running = 0.0; // the offset the head plays
-    double lastBounded = 0.0;
-    double lastTarget = 0.0;
-    double rush = 0.0; // the smoothed rush room
     // The dry delay in whole samples, rounded only when the smoothed rush room moves.
     double roundedRushOf = std::numeric_limits<double>::quiet_NaN();
     std::int64_t roundedRush = 0;
-    double largestOffset = 0.0;
-    double rushHeld = 0.0;
-    double dragHeld = 0.0;
-    std::int64_t countedThisCycle = 0;
 
     // What the live record shows of the last sample.
     double rate = 1.0;
@@ -216,17 +205,17 @@ struct WarpEngine::HeadPassState
     bool readClamped = false;
 };
 
-// The audio pass's: the write index it has reached and the played beat phase.
-struct WarpEngine::AudioPassState
+// The audio pass's: what it carries (the played beat phase, the meter's bin) and the write index
+// it has reached.
+struct WarpEngine::AudioPassState : WarpEngine::AudioCarry
 {
     std::int64_t writeIndex = 0;
-    double playedPhase = 0.0;
 };
 
-// The render loop's running values, loaded from the engine before a block's first sample and
-// stored back after its last. Each pass copies its part into a local for the chunk: the calls
-// inside the passes (map builds, the grain renderer) cannot reach a local, so the compiler keeps
-// it in registers instead of storing and reloading it around every call and every sample.
+// The passes' states for one block, their records loaded from the engine before the block's first
+// sample and stored back after its last. Each pass copies its state into a local for the chunk: the
+// calls inside the passes (map builds, the grain renderer) cannot reach a local, so the compiler
+// keeps it in registers instead of storing and reloading it around every call and every sample.
 struct WarpEngine::RenderState
 {
     MotionPassState motion;

@@ -96,7 +96,7 @@ template <typename Lane>
 bool WarpEngine::motionPassSteadyIn(const BlockSetup& block, MotionPassState& state, int first,
                                     int count) noexcept
 {
-    if (smoothedAmount != block.targetAmount || gliding || state.settingsChanged ||
+    if (motion.smoothedAmount != block.targetAmount || motion.gliding || state.settingsChanged ||
         (block.chainRestarts && first == 0))
         return false;
     MotionPassState s = state;
@@ -109,14 +109,14 @@ bool WarpEngine::motionPassSteadyIn(const BlockSetup& block, MotionPassState& st
     for (int k = 0; k < count; ++k)
     {
         beats[k] = s.beat - block.latencyBeats;
-        if (!holding)
+        if (!block.holding)
             s.beat += block.beatsPerSample;
     }
     const double firstPlace = s.cyclePosition(beats[0]);
     const double start = s.cyclePosition.cycleStart();
     const std::int64_t cycleIndex = floorToIndex(block.cycleDivisor.divide(beats[0]));
     constexpr std::int64_t exactLimit = std::int64_t{1} << 52;
-    if (cycleIndex != mapCycleIndex || cycleIndex != normaliserCycleIndex ||
+    if (cycleIndex != motion.mapCycleIndex || cycleIndex != motion.normaliserCycleIndex ||
         !(cycleIndex > -exactLimit && cycleIndex < exactLimit))
         return false;
     const auto cycleLow = static_cast<double>(cycleIndex);
@@ -184,9 +184,9 @@ bool WarpEngine::motionPassSteadyIn(const BlockSetup& block, MotionPassState& st
     // that step.
     double targets[planChunk];
     targets[0] = targetOffsetAt(nextPhases[0], s.targetCursor);
-    if (!s.targetCursor.template atInStep<Lane>(map, mapSums, mapStepCount, smoothedAmount,
-                                                slewFraction, nextPhases + 1, targets + 1,
-                                                count - 1))
+    if (!s.targetCursor.template atInStep<Lane>(motion.map, motion.mapSums, mapStepCount,
+                                                motion.smoothedAmount, slewFraction, nextPhases + 1,
+                                                targets + 1, count - 1))
         return false;
 
     // The excursion limit. Its deepest point so far never lies further out than the last one or

@@ -9,6 +9,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 namespace
 {
@@ -16,6 +17,14 @@ namespace
 constexpr double ringSeconds = 30.0;
 constexpr double highestSampleRate = 768000.0;
 constexpr double fallbackSampleRate = 44100.0;
+
+// Puts a record back to its initial values (its member initialisers, zeros elsewhere) where it
+// stands, as record = {} would without building a copy aside first: the motion's is 18 kB.
+template <typename Record> void startAfresh(Record& record) noexcept
+{
+    std::destroy_at(&record);
+    std::construct_at(&record);
+}
 
 bool sameLimits(const CatchUpLimits& a, const CatchUpLimits& b) noexcept
 {
@@ -104,68 +113,24 @@ void WarpEngine::clearWrittenRing() noexcept
     // every channel (the caller's channels and the silenced ones alike), so only those slots can
     // hold anything but zero: a preview that plays a second does not pay for 30.
     const auto written =
-        static_cast<std::size_t>(std::clamp<std::int64_t>(writeIndex, 0, ringLength));
+        static_cast<std::size_t>(std::clamp<std::int64_t>(headCarry.writeIndex, 0, ringLength));
     for (int c = 0; c < channelCount; ++c)
         if (float* channel = ringChannels[static_cast<std::size_t>(c)])
             std::fill_n(channel, written, 0.0f);
-    writeIndex = 0;
+    headCarry.writeIndex = 0;
 }
 
 void WarpEngine::reset() noexcept
 {
     clearWrittenRing();
-    liveMeter = CycleMeterSnapshot{};
-    lastMeterBin = -1;
-
-    runningOffset = 0.0;
-    smoothedRush = 0.0;
-    lastTargetOffset = 0.0;
-    lastBoundedOffset = 0.0;
-    excursionPeak = 0.0;
-    beatPosition = 0.0;
-    lastPhaseBeats = 0.0;
-    rushStarted = false;
-
-    sampleCounter = 0;
-    maxOffsetThisCycle = 0.0;
-    maxOffsetLastCycle = 0.0;
-    rushTally = 0.0;
-    dragTally = 0.0;
-    cycleSampleCount = 0;
-    cyclesCounted = 0;
-    playedBeatPhase = 0.0;
-
-    mapCycleIndex = noCycle;
-    normaliserCycleIndex = noCycle;
-    smoothedAmount = 1.0;
-    amountStarted = false;
-    targetStepCount = 8;
-    gliding = false;
-    lastHash = 0;
-    hashValid = false;
-    glideDistance = 0.0;
-    started = false;
-
-    std::fill_n(map, drawingCellCount, 0.0);
-    tableStale = true;
-    std::fill_n(targetMap, drawingCellCount, 0.0);
-    std::fill_n(mapSums, drawingCellCount + 1, 0.0);
-    lowestMapValue = 0.0;
-    highestMapValue = 0.0;
-    meanStepChange = 0.0;
-    peakAhead = 0.0;
-    peakBehind = 0.0;
-    mapStatisticsStale = false;
-    segmentsMatchMap = false;
-    targetPeakAhead = 0.0;
-    normaliser = 1.0;
-    targetOffset = 0.0;
-
+    startAfresh(motionCarry);
+    startAfresh(headCarry);
+    startAfresh(audioCarry);
+    startAfresh(motion);
+    startAfresh(live);
+    startAfresh(liveMeter);
     stretcher.reset();
     resyncRequested.store(false);
-    holding = false;
-    wasPlaying = false;
-    live = AnalysisSnapshot{};
 }
 
 void WarpEngine::useWideLanes(bool use) noexcept
@@ -197,8 +162,9 @@ std::int64_t WarpEngine::getLatencySamples() const noexcept
 
 std::int64_t WarpEngine::getLatencySamplesFor(const MotionParams& block) const noexcept
 {
-    return latencySamplesFor(block.rushRoomMs, block.pitchFollow, sampleRate,
-                             stretcher.getLatencySamples());
+    return latencySamplesFor(block.rushRoomMs, block.pitchFollow,
+                             sampleRateMirror.load(std::memory_order_relaxed),
+                             stretchLengthMirror.load(std::memory_order_relaxed));
 }
 
 void WarpEngine::requestResync() noexcept
@@ -238,21 +204,22 @@ void WarpEngine::publishSnapshots() noexcept
     // it is redone only when the map or anything else it holds has changed; readers find the
     // same table either way.
     const int steps = std::clamp(mapStepCount, 0, drawingCellCount);
-    if (!tableStale && steps == tableScratch.steps && sameBits(smoothedAmount, tableAmount) &&
+    if (!motion.tableStale && steps == tableScratch.steps &&
+        sameBits(motion.smoothedAmount, tableAmount) &&
         sameBits(slewFraction, tableScratch.slewFraction) &&
         sameBits(tableCycleSamples, tableScratch.cycleSamples) &&
         sameLimitBits(blockLimits, tableScratch.limits) &&
         sameBits(tableSampleRate, tableScratch.sampleRate) &&
         sameBits(tableWindowFraction, tableScratch.windowFraction))
         return;
-    tableStale = false;
-    tableAmount = smoothedAmount;
+    motion.tableStale = false;
+    tableAmount = motion.smoothedAmount;
     double running = 0.0;
     for (int i = 0; i < steps; ++i)
     {
-        running += map[i];
-        tableScratch.rate[i] = map[i] * smoothedAmount;
-        tableScratch.offset[i] = -running * smoothedAmount / steps;
+        running += motion.map[i];
+        tableScratch.rate[i] = motion.map[i] * motion.smoothedAmount;
+        tableScratch.offset[i] = -running * motion.smoothedAmount / steps;
     }
     // Entries beyond the step count read 0; only those the last table used need clearing.
     for (int i = steps; i < lastTableSteps; ++i)

@@ -100,7 +100,7 @@ public:
     std::int64_t getRingLength() const noexcept { return ringLength; }
     std::size_t getRingBytes() const noexcept { return ring.size() * sizeof(float); }
     int getMapStepCount() const noexcept { return mapStepCount; }
-    bool isGliding() const noexcept { return gliding; }
+    bool isGliding() const noexcept { return motion.gliding; }
 
     // [message thread] The last getCycleSimulation run, for the canvas: whether one exists, the
     // step count of the table it simulated, its per-step records (768) and its envelope (2048
@@ -111,9 +111,11 @@ public:
     const double* getSimulatedEnvelope() const noexcept { return simulationEnvelope.get(); }
     std::int64_t getSimulationRuns() const noexcept { return simulationRuns; }
 
-    // [not while preparing] The latency, in samples, that getLatencySamples will report once a
-    // block with these settings has been processed at the prepared sample rate. An offline run
-    // asks it before its block (getLatencySamples still reads the block before).
+    // [any thread] The latency, in samples, that getLatencySamples will report once a block with
+    // these settings has been processed at the prepared sample rate: known before any block, so
+    // an offline run and the processor's report ask it (getLatencySamples still reads the block
+    // before). Reads the sample rate and the renderer's length from the mirrors, which only a
+    // prepare moves; a query that overlaps a prepare may see the rate before it.
     std::int64_t getLatencySamplesFor(const MotionParams& block) const noexcept;
 
 private:
@@ -159,8 +161,8 @@ private:
     // sample, with a phase that moves on by a sliver of a step.
     double targetOffsetAt(double phase, IntegralCursor& cursor) const noexcept
     {
-        return cursor.at(map, mapSums, mapStepCount, smoothedAmount, slewFraction, phase,
-                         &mapSegments);
+        return cursor.at(motion.map, motion.mapSums, mapStepCount, motion.smoothedAmount,
+                         slewFraction, phase, &mapSegments);
     }
 
     // Samples per pass: enough for the passes to pay, few enough to stay in the first-level
@@ -204,7 +206,7 @@ private:
     struct RenderState;
     BlockSetup setUpBlock(int channels) noexcept;
     RenderState loadRenderState(const BlockSetup& block) const noexcept;
-    void storeRenderState(const RenderState& state, int numSamples) noexcept;
+    void storeRenderState(const RenderState& state) noexcept;
     // What the motion asks of each sample: the cycle phase, the map (built and glided here), the
     // target offset and the limits that do not depend on the head.
     void motionPass(const BlockSetup& block, MotionPassState& state, int first, int count) noexcept;
@@ -248,38 +250,100 @@ private:
     void writeLiveRecord(const BlockSetup& block, const RenderState& state,
                          int lastSample) noexcept;
 
-    // Display
-    double normaliser = 1.0;
+    // The running values sit in records whose member initialisers are their values at
+    // construction and after a reset: reset puts each record back whole, so a new running value
+    // is one member of one record. What a reset keeps stands apart below the records: the current
+    // map's layout, the settings and transport copies, the ring, the block's set-up figures and
+    // the caches.
 
-    // Current target offset (of the last sample), clamped to the catch-up bounds.
-    double targetOffset = 0.0;
+    // What each pass of the render loop carries from one block to the next. A pass's state
+    // (RenderPasses.h) is its record and what the pass works out afresh for every block: the
+    // record goes into it whole before the block's first sample and comes back whole after the
+    // last.
+    struct MotionCarry
+    {
+        double beat = 0.0;               // the beat clock, in beats
+        double previousPhaseBeats = 0.0; // the last sample's position in the cycle
+        double peak = 0.0;               // the deepest point of the excursion so far
+        double target = 0.0;             // the last target offset, clamped to the catch-up bounds
+        bool wasPlaying = false;         // the host played at the last sync
+        bool holding = false;            // host sync on and the host stopped: the clock stands
+    };
+    struct HeadCarry
+    {
+        std::int64_t writeIndex = 0; // also the samples rendered since the reset
+        bool chainStarted = false;   // the offset chain runs (a snap of the clock restarts it)
+        bool rushStarted = false;    // the smoothed rush room has taken its first setting
+        double running = 0.0;        // the offset the head plays
+        double lastBounded = 0.0;
+        double lastTarget = 0.0;
+        double rush = 0.0; // the smoothed rush room, in samples
+        // The cycle statistics: the largest offset and the held-back tallies of the cycle in
+        // hand, the largest offset of the last one, and the cycles completed.
+        double largestOffset = 0.0;
+        double rushHeld = 0.0;
+        double dragHeld = 0.0;
+        std::int64_t countedThisCycle = 0;
+        double largestOffsetLastCycle = 0.0;
+        std::int64_t cyclesCounted = 0;
+    };
+    struct AudioCarry
+    {
+        double playedPhase = 0.0; // the played beat phase, 0..2 beats
+        int lastMeterBin = -1;    // the cycle meter's bin of the last metered sample
+    };
+    MotionCarry motionCarry;
+    HeadCarry headCarry;
+    AudioCarry audioCarry;
 
-    // Current map: the rate deviation per step at full amount.
-    double map[drawingCellCount] = {};
-    double mapSums[drawingCellCount + 1] = {};
+    // The motion: the map that plays, the map being built toward, their figures, and the amount
+    // that scales them.
+    struct MotionState
+    {
+        // The map that plays: the rate deviation per step at full amount, and its running sums.
+        double map[drawingCellCount] = {};
+        double mapSums[drawingCellCount + 1] = {};
+
+        // The map being built toward.
+        double targetMap[drawingCellCount] = {};
+        int targetStepCount = 8;
+        bool gliding = false;
+        double glideDistance = 0.0; // the largest move still to glide
+        std::uint64_t lastHash = 0; // the motion hash the map was built for
+        bool hashValid = false;
+        std::int64_t mapCycleIndex = noCycle;
+
+        // Map statistics.
+        double peakAhead = 0.0;       // largest running sum / steps
+        double peakBehind = 0.0;      // -smallest running sum / steps
+        double targetPeakAhead = 0.0; // the same for the target map
+        double lowestMapValue = 0.0;
+        double highestMapValue = 0.0;
+        double meanStepChange = 0.0;
+        // peakAhead, peakBehind, highestMapValue and meanStepChange wait for
+        // refreshMapStatistics after a glide step: only the live record at the block end reads
+        // them.
+        bool mapStatisticsStale = false;
+        // The layout's segments are those of the map's values (not after a reset, which clears
+        // the map alone).
+        bool segmentsMatchMap = false;
+        bool tableStale = true; // the map changed since tableScratch was built
+
+        // MORPH as it glides toward its setting; it takes the first setting at once.
+        double smoothedAmount = 1.0;
+        bool amountStarted = false;
+
+        // The cycle's mean rate, by which the displayed motion tempo is divided, and the cycle it
+        // was worked out for.
+        double normaliser = 1.0;
+        std::int64_t normaliserCycleIndex = noCycle;
+    };
+    MotionState motion;
+
+    // The current map's layout: its step count and its runs of equal steps. A reset clears the
+    // map's values and keeps these; the first block after it builds the map afresh.
     int mapStepCount = 8;
     StepSegments mapSegments;
-
-    // The map being built toward.
-    double targetMap[drawingCellCount] = {};
-    int targetStepCount = 8;
-    bool gliding = false;
-    std::uint64_t lastHash = 0;
-    bool hashValid = false;
-    double glideDistance = 0.0;
-
-    // Map statistics.
-    double peakAhead = 0.0;       // largest running sum / steps
-    double peakBehind = 0.0;      // -smallest running sum / steps
-    double targetPeakAhead = 0.0; // the same for the target map
-    double lowestMapValue = 0.0;
-    double highestMapValue = 0.0;
-    double meanStepChange = 0.0;
-    // peakAhead, peakBehind, highestMapValue and meanStepChange wait for refreshMapStatistics
-    // after a glide step: only the live record at the block end reads them.
-    bool mapStatisticsStale = false;
-    // The segments are those of the map's values (false after a reset clears the map alone).
-    bool segmentsMatchMap = false;
 
     // The block's motion hash and step count, recomputed only when the settings that shape the
     // map differ bit for bit from those they were computed from: the hash walks 6 kB serially.
@@ -288,12 +352,8 @@ private:
     std::uint64_t blockHash = 0;
     int blockStepCount = 0;
 
-    std::int64_t mapCycleIndex = noCycle;
-    std::int64_t normaliserCycleIndex = noCycle;
-
-    double smoothedAmount = 1.0;
-    bool amountStarted = false;
-
+    // The width of the transitions between steps, as a fraction of the cycle, and its limit: worked
+    // out by every block's set-up, and again whenever the map's runs change.
     double slewFraction = 0.0;
     double slewLimit = 0.0;
 
@@ -310,36 +370,9 @@ private:
     std::vector<float> ring;
     std::array<float*, maxChannels> ringChannels{};
 
-    double smoothedRush = 0.0;
-    bool rushStarted = false;
-
     GrainStretcher stretcher;
     bool wideLanesAllowed = true;
     bool wideLanes = false; // the processor runs the wide lanes, and they are allowed
-
-    // Read head.
-    std::int64_t writeIndex = 0;
-    double runningOffset = 0.0;
-    double lastTargetOffset = 0.0;
-    double lastBoundedOffset = 0.0;
-    double excursionPeak = 0.0;
-
-    // Beat clock, in beats.
-    double beatPosition = 0.0;
-    double lastPhaseBeats = 0.0;
-    bool started = false;
-    bool wasPlaying = false;
-    bool holding = false;
-
-    // Statistics.
-    std::int64_t sampleCounter = 0;
-    double maxOffsetThisCycle = 0.0;
-    double maxOffsetLastCycle = 0.0;
-    double rushTally = 0.0;
-    double dragTally = 0.0;
-    std::int64_t cycleSampleCount = 0;
-    std::int64_t cyclesCounted = 0;
-    double playedBeatPhase = 0.0;
 
     // Live records, published at the end of every block.
     AnalysisSnapshot live;
@@ -348,10 +381,8 @@ private:
     double tableSampleRate = 0.0;
     double tableWindowFraction = 1.0;
     CycleMeterSnapshot liveMeter;
-    int lastMeterBin = -1;
     WarpTableSnapshot tableScratch; // built here, then copied into its slot
     int lastTableSteps = 0;
-    bool tableStale = true;   // the map changed since tableScratch was built
     double tableAmount = 0.0; // the smoothed amount tableScratch was built with
 
     // What getLatencySamples reads from other threads.

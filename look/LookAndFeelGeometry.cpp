@@ -29,6 +29,18 @@ SwitchGeometry switchGeometry(float height, bool on)
     return {track, thumb, indicator, juce::roundToInt(trackWidth) + 10};
 }
 
+namespace
+{
+// A popup item across: the tick column up to the text, the text column, and the margin after it;
+// the sub-menu chevron takes its slot from the text column's right end, drawn 4 px in from the
+// slot's left.
+constexpr int popupTextLeft = 22;
+constexpr int popupRightMargin = 10;
+constexpr int popupArrowSlot = 12;
+constexpr int popupArrowInset = 4;
+constexpr int popupArrowClearance = 6; // between the text's end and the chevron
+} // namespace
+
 PopupItemLayout popupItemLayout(juce::Rectangle<int> area, bool hasSubMenu, bool hasShortcut)
 {
     const int x = area.getX();
@@ -43,12 +55,12 @@ PopupItemLayout popupItemLayout(juce::Rectangle<int> area, bool hasSubMenu, bool
 
     // The text column starts after the tick; the chevron and the shortcut are taken from its
     // right end in that order.
-    int textWidth = std::max(0, innerWidth - 28);
+    int textWidth = std::max(0, area.getWidth() - popupTextLeft - popupRightMargin);
     if (hasSubMenu)
     {
-        const int arrowWidth = std::min(textWidth, 12);
+        const int arrowWidth = std::min(textWidth, popupArrowSlot);
         layout.chevron =
-            juce::Point<float>(static_cast<float>(x + 22 + textWidth - arrowWidth) +
+            juce::Point<float>(static_cast<float>(x + popupTextLeft + textWidth - arrowWidth) +
                                    static_cast<float>(arrowWidth) / 2.0f,
                                static_cast<float>(rowY) + static_cast<float>(innerHeight) / 2.0f);
         textWidth -= arrowWidth;
@@ -57,10 +69,17 @@ PopupItemLayout popupItemLayout(juce::Rectangle<int> area, bool hasSubMenu, bool
     {
         const int shortcutWidth = std::min(textWidth, 60);
         textWidth -= shortcutWidth;
-        layout.shortcut = {x + 22 + textWidth, rowY, shortcutWidth, innerHeight};
+        layout.shortcut = {x + popupTextLeft + textWidth, rowY, shortcutWidth, innerHeight};
     }
-    layout.text = {x + 22, rowY, textWidth, innerHeight};
+    layout.text = {x + popupTextLeft, rowY, textWidth, innerHeight};
     return layout;
+}
+
+int popupItemIdealWidth(float textWidth)
+{
+    const int text = static_cast<int>(std::ceil(std::max(textWidth, 0.0f)));
+    return popupTextLeft + text + popupArrowClearance - popupArrowInset + popupArrowSlot +
+           popupRightMargin;
 }
 
 juce::Rectangle<int> comboBoxTextBounds(int width, int height, bool deck)
@@ -103,6 +122,12 @@ juce::Slider::SliderLayout deckSliderLayout(int width, int height, int valueWidt
     layout.sliderBounds = {5, boxHeight, std::max(0, width - 10), std::max(0, height - boxHeight)};
     layout.textBoxBounds = {width - boxWidth, 0, boxWidth, boxHeight};
     return layout;
+}
+
+bool deckSliderTakesPress(const juce::Slider::SliderLayout& layout, juce::Point<int> point)
+{
+    return layout.sliderBounds.expanded(deckThumbHalfWidth, 0).contains(point) ||
+           layout.textBoxBounds.contains(point);
 }
 
 DeckFill deckFill(float origin, float thumb, std::optional<float> mark)

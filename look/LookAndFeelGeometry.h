@@ -36,6 +36,12 @@ struct PopupItemLayout
 };
 PopupItemLayout popupItemLayout(juce::Rectangle<int> area, bool hasSubMenu, bool hasShortcut);
 
+// The width a popup item asks for with a text this wide (in the menu font): the text column of
+// popupItemLayout holds the whole text with a sub-menu chevron after it, 6 px clear of the text.
+// A menu is as wide as its widest item, and JUCE does not tell which items have a sub-menu, so
+// every item leaves the chevron its room.
+int popupItemIdealWidth(float textWidth);
+
 // Where a combo box's label goes: a narrower inset in the deck.
 juce::Rectangle<int> comboBoxTextBounds(int width, int height, bool deck);
 
@@ -51,6 +57,15 @@ juce::GlyphArrangement buttonTextGlyphs(const juce::Font& font, const juce::Stri
 // A deck slider of this size: its value box in the top-right corner, at most `valueWidth` wide
 // and 16 high, and its track across the width under it, 5 px in from each side.
 juce::Slider::SliderLayout deckSliderLayout(int width, int height, int valueWidth);
+
+// Half the width of a deck slider's thumb, shadow included (px): at either end of the track the
+// thumb reaches this far past it.
+inline constexpr int deckThumbHalfWidth = 5;
+
+// Whether a press at `point` is one for a deck slider laid out as `layout`: on its track, widened
+// at each end by half the thumb so that a thumb at either end is wholly inside, or on its value
+// box. The rest of its bounds (the name line of a deck row, left of the value box) takes none.
+bool deckSliderTakesPress(const juce::Slider::SliderLayout& layout, juce::Point<int> point);
 
 // The accent and amber parts of a deck slider's fill along x, from the fill origin to the thumb.
 // With an extreme mark left of the thumb the accent stops at the mark and amber runs on to the

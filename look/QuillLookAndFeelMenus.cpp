@@ -127,8 +127,8 @@ void QuillLookAndFeel::getIdealPopupMenuItemSize(const juce::String& text, bool 
         idealHeight = 8;
         return;
     }
-    // Room for the tick column on the left and the chevron or margin on the right.
-    idealWidth = juce::roundToInt(getPopupMenuFont().getStringWidthFloat(text)) + 36;
+    // Room for the tick column on the left and a sub-menu chevron clear of the text.
+    idealWidth = popupItemIdealWidth(getPopupMenuFont().getStringWidthFloat(text));
     idealHeight = std::max(standardMenuItemHeight, 22);
 }
 

@@ -141,7 +141,8 @@ void drawDeckSlider(juce::Graphics& g, juce::Slider& slider, LinearTrack t, floa
     }
 
     g.setColour(juce::Colours::black.withAlpha(static_cast<juce::uint8>(0xb2)));
-    g.fillRoundedRectangle(p - 5.0f, cy - 7.0f, 10.0f, 16.0f, 2.5f);
+    constexpr auto halfThumb = static_cast<float>(deckThumbHalfWidth);
+    g.fillRoundedRectangle(p - halfThumb, cy - 7.0f, 2.0f * halfThumb, 16.0f, 2.5f);
     const juce::Rectangle<float> thumb(p - 4.0f, cy - 7.0f, 8.0f, 14.0f);
     g.setGradientFill(juce::ColourGradient(enabled ? palette::steelLight : palette::steel, p - 4.0f,
                                            cy - 7.0f, palette::steelDark, p + 4.0f, cy + 7.0f,

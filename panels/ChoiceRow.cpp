@@ -42,9 +42,8 @@ ChoiceRow::ChoiceRow(juce::AudioProcessorValueTreeState& state, const juce::Stri
     {
         if (choice != nullptr)
             box.addItemList(choice->choices, 1);
-        if (state.getParameter(parameterId) != nullptr)
-            attachment = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment>(
-                state, parameterId, box);
+        if (auto* parameter = state.getParameter(parameterId))
+            attachment = std::make_unique<ParameterAttachment>(*parameter, box);
     }
 
     box.setTitle(name);

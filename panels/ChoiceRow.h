@@ -1,6 +1,7 @@
 #pragma once
 
 #include "canvas/GridLink.h"
+#include "look/ParameterAttachment.h"
 #include "panels/DeckRow.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -39,7 +40,7 @@ private:
     juce::Component* accessory = nullptr;
     int accessoryWidth = 0;
     // Declared after the widgets they drive: destroyed first.
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> attachment;
+    std::unique_ptr<ParameterAttachment> attachment;
     std::unique_ptr<GridLink> gridLink;
 
     friend struct DeckRowTestAccess;

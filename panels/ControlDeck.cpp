@@ -6,7 +6,7 @@
 #include "look/PanelDrawing.h"
 #include "look/QuillLookAndFeel.h"
 #include "panels/ShapeMenu.h"
-#include "processor/ParameterIds.h"
+#include "processor/ParameterTable.h"
 #include "processor/QuillstreamProcessor.h"
 #include "processor/ShapeFiles.h"
 
@@ -34,6 +34,8 @@ constexpr int canvasColumnGap = 16;
 constexpr int canvasTitleHeight = 18;
 constexpr int canvasTitleGap = 6;
 constexpr int popOutWidth = 20;
+constexpr int zoomTextWidth = 96; // "zoom 32.0x" and room to spare
+constexpr int zoomTextGap = 8;    // before the pop-out button
 constexpr int shapeButtonHeight = 24;
 constexpr int shapeButtonGap = 10; // between the canvas and the shape buttons
 constexpr int shapeButtonSpacing = 8;
@@ -127,13 +129,17 @@ int slewCapMs(double slewMs, double shortestStepMs) noexcept
 }
 
 ControlDeck::ControlDeck(QuillstreamProcessor& p)
-    : processor(p), cycleRow(p.apvts, paramIds::cycle, "Cycle"),
-      gridRow(p.apvts, paramIds::grid, "Grid"), engineRow(p.apvts, paramIds::renderer, "Engine"),
-      jumpRow(p.apvts, paramIds::jump, "Jump"), slewRow(p.apvts, paramIds::slew, "Slew"),
+    // The rows take the names the host shows, but for the renderer ("Engine") and the pitch
+    // follow, which the deck words its own way.
+    : processor(p), cycleRow(p.apvts, paramIds::cycle, parameterRow(paramIds::cycle).name),
+      gridRow(p.apvts, paramIds::grid, parameterRow(paramIds::grid).name),
+      engineRow(p.apvts, paramIds::renderer, "Engine"),
+      jumpRow(p.apvts, paramIds::jump, parameterRow(paramIds::jump).name),
+      slewRow(p.apvts, paramIds::slew, parameterRow(paramIds::slew).name),
       pitchFollowRow(p.apvts, paramIds::pitchFollow, "Pitch follow"),
-      rushRoomRow(p.apvts, paramIds::rushRoom, "Rush room"),
-      freeBpmRow(p.apvts, paramIds::freeBpm, "Free BPM"), mixRow(p.apvts, paramIds::mix, "Mix"),
-      canvas(p)
+      rushRoomRow(p.apvts, paramIds::rushRoom, parameterRow(paramIds::rushRoom).name),
+      freeBpmRow(p.apvts, paramIds::freeBpm, parameterRow(paramIds::freeBpm).name),
+      mixRow(p.apvts, paramIds::mix, parameterRow(paramIds::mix).name), canvas(p)
 {
     for (auto* panel : {&motionPanel, &soundPanel, &outputPanel})
         addAndMakeVisible(*panel);
@@ -161,10 +167,12 @@ ControlDeck::ControlDeck(QuillstreamProcessor& p)
     setHelp(slewRow, slewHelp);
     setHelp(rushRoomRow, rushRoomHelp);
     // In the slider's own unit (ms): the look-and-feel marks the range beyond it.
-    rushRoomRow.slider.getProperties().set(properties::extremeFrom, 750.0);
+    rushRoomRow.slider.getProperties().set(properties::extremeFrom,
+                                           static_cast<double>(rushRoomKneeMs));
     setHelp(mixRow, mixHelp);
     setHelp(jumpRow, jumpHelp);
     setHelp(canvas, canvas.getTooltip());
+    canvas.showZoomOutside();
 
     saveShapeButton.setDescription("Save this drawing as a shape file");
     loadShapeButton.setDescription("Load a saved or built-in shape into the drawing");
@@ -178,15 +186,15 @@ ControlDeck::ControlDeck(QuillstreamProcessor& p)
     for (auto* button : {&saveShapeButton, &loadShapeButton, &clearButton})
         motionPanel.addAndMakeVisible(button);
 
-    rushAutoAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment>(
-        processor.apvts, paramIds::rushAuto, rushAutoButton);
+    rushAutoAttachment = std::make_unique<ParameterAttachment>(
+        *processor.apvts.getParameter(paramIds::rushAuto), rushAutoButton);
     rushAutoButton.setDescription("Rush room follows the drawing");
     setHelp(rushAutoButton, autoHelp);
     rushRoomRow.slider.getProperties().set(properties::valueWidth, rushRoomValueWidth);
     rushRoomRow.setAccessory(rushAutoButton);
 
-    hostSyncAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment>(
-        processor.apvts, paramIds::hostSync, hostSyncButton);
+    hostSyncAttachment = std::make_unique<ParameterAttachment>(
+        *processor.apvts.getParameter(paramIds::hostSync), hostSyncButton);
     outputPanel.addAndMakeVisible(hostSyncButton);
     setHelp(hostSyncButton, hostSyncHelp);
 
@@ -246,7 +254,10 @@ void ControlDeck::layOutMotionPanel()
 
     content.removeFromLeft(canvasColumnGap);
     canvasTitleArea = inDeck(motionPanel, content.removeFromTop(canvasTitleHeight));
-    popOutButton.setBounds(juce::Rectangle<int>(canvasTitleArea).removeFromRight(popOutWidth));
+    auto titleRow = canvasTitleArea;
+    popOutButton.setBounds(titleRow.removeFromRight(popOutWidth));
+    titleRow.removeFromRight(zoomTextGap);
+    canvasZoomArea = titleRow.removeFromRight(zoomTextWidth);
     content.removeFromTop(canvasTitleGap);
     auto buttons = content.removeFromBottom(shapeButtonHeight);
     content.removeFromBottom(shapeButtonGap);
@@ -313,6 +324,10 @@ void ControlDeck::paintOverChildren(juce::Graphics& g)
     g.setColour(palette::frost);
     drawTrackedText(g, canvasTitle, canvasTitleArea.toFloat(), TextStyle{12.0f, 2.3f, false},
                     juce::Justification::centredLeft);
+    g.setColour(palette::textDim);
+    g.setFont(fonts::regular(11.0f));
+    g.drawText(zoomText(canvas.getVisibleFraction()), canvasZoomArea,
+               juce::Justification::centredRight, false);
 
     // A warning frame around the Rush room row while the drawing needs more than is set.
     if (lastRushNeedMs > 0)
@@ -338,6 +353,16 @@ void ControlDeck::refresh()
     updateRushNote(analysis);
     updateSlewNote(analysis);
     updateLocks(analysis);
+    updateZoomText();
+}
+
+void ControlDeck::updateZoomText()
+{
+    const auto text = zoomText(canvas.getVisibleFraction());
+    if (text == lastZoomText)
+        return;
+    lastZoomText = text;
+    repaint(canvasZoomArea);
 }
 
 void ControlDeck::updateRushNote(const AnalysisSnapshot& analysis)

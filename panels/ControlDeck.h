@@ -28,6 +28,9 @@ int slewCapMs(double slewMs, double shortestStepMs) noexcept;
 // Pitch follow and Rush room rows (AUTO on the Rush room's name line); OUTPUT the Mix and Free BPM
 // rows, Host sync and RE-SYNC. Every control carries a "helpText" for the editor's status strip.
 //
+// The canvas's header has no room for its zoom: the title row over the canvas shows it, right of
+// the title ("zoom 2.0x" while zoomed in).
+//
 // LOAD SHAPE opens a menu of the built-in and the saved shapes; a choice replaces the drawing as
 // one undo step and asks the canvas to fit the rush room to it. SAVE SHAPE asks for a name in a
 // dialog and saves the drawing as a shape file, asking before it replaces one; a failure is told
@@ -54,7 +57,8 @@ public:
     // Brings the notes and locks of the rows up to date with the parameters and the engine's
     // latest analysis: the Rush room row's note (what the automatic fit is about to set, or what
     // the drawing lacks, with the warning frame), the Slew row's cap, Pitch follow locked at 0 %
-    // under STRETCH, Free BPM locked while the host's tempo is in use, with their help texts.
+    // under STRETCH, Free BPM locked while the host's tempo is in use, with their help texts; and
+    // the canvas's zoom in the title row.
     // Touches a row, repaints or lays the deck out again only when something it shows has
     // changed.
     void refresh();
@@ -72,6 +76,7 @@ private:
     ModulePanel soundPanel{"SOUND", "time and pitch response"};
     ModulePanel outputPanel{"OUTPUT", "blend and synchronization"};
     juce::Rectangle<int> canvasTitleArea; // deck coordinates
+    juce::Rectangle<int> canvasZoomArea;  // deck coordinates: the zoom, right of the title
     PopOutButton popOutButton{"Open the drawing large"};
     juce::String canvasTitle{"DRAW YOUR MOTION"};
 
@@ -100,9 +105,9 @@ private:
     juce::Component::SafePointer<juce::Component> openShapeMenu;
     juce::ToggleButton hostSyncButton{"Host sync"};
     // Each attachment is declared after its button, so it is destroyed first.
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> hostSyncAttachment;
+    std::unique_ptr<ParameterAttachment> hostSyncAttachment;
     juce::ToggleButton rushAutoButton{"AUTO"};
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> rushAutoAttachment;
+    std::unique_ptr<ParameterAttachment> rushAutoAttachment;
     juce::TextButton resyncButton{"RE-SYNC"};
 
     // What refresh last applied; the starting values make the first refresh apply everything.
@@ -112,6 +117,7 @@ private:
     int lastRushTargetMs = -1;       // rush room (ms) the fit is about to set; -1 none
     bool lastRushDuringEdit = false; // the note said "becomes": a stroke or block drag ran
     int lastSlewCapMs = -1;
+    juce::String lastZoomText; // the canvas's zoom as the title row last showed it
 
     juce::Rectangle<int> motionDivider; // deck coordinates
     juce::Rectangle<int> outputDivider; // deck coordinates
@@ -121,6 +127,7 @@ private:
     void updateRushNote(const AnalysisSnapshot& analysis);
     void updateSlewNote(const AnalysisSnapshot& analysis);
     void updateLocks(const AnalysisSnapshot& analysis);
+    void updateZoomText();
     float parameterValue(const char* parameterId) const; // raw value; 0 when missing
 
     // LOAD SHAPE: builds the menu on the saved shapes listed now and shows it at the button.

@@ -115,9 +115,8 @@ HeroPanel::HeroPanel(QuillstreamProcessor& quillProcessor)
         *parameters.getParameter(paramIds::slowLimit), slowKnob, LimitSide::slow, reference);
     fastAttachment = std::make_unique<LimitAttachment>(
         *parameters.getParameter(paramIds::fastLimit), fastKnob, LimitSide::fast, reference);
-    if (parameters.getParameter(paramIds::amount) != nullptr)
-        morphAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment>(
-            parameters, paramIds::amount, morphSlider);
+    if (auto* amount = parameters.getParameter(paramIds::amount))
+        morphAttachment = std::make_unique<ParameterAttachment>(*amount, morphSlider);
 
     morphSlider.onValueChange = [this] { updateMorphReadout(); };
     updateMorphReadout();

@@ -58,7 +58,7 @@ private:
     juce::Slider morphSlider{juce::Slider::LinearHorizontal, juce::Slider::NoTextBox};
     std::unique_ptr<LimitAttachment> slowAttachment;
     std::unique_ptr<LimitAttachment> fastAttachment;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> morphAttachment;
+    std::unique_ptr<ParameterAttachment> morphAttachment;
 
 public:
     // The editor relays the step hovered on a drawing canvas to fieldArc.setHoverIndex.

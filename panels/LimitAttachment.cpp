@@ -74,8 +74,7 @@ LimitAttachment::LimitAttachment(juce::RangedAudioParameter& limitParameter, juc
                                  LimitSide limitSide, std::function<float()> reference)
     : parameter(limitParameter), slider(knob), side(limitSide),
       referenceTempo(std::move(reference)),
-      attachment(
-          limitParameter, [this](float valueBpm) { rerange(valueBpm); }, nullptr)
+      attachment(limitParameter, [this](float valueBpm) { rerange(valueBpm); })
 {
     const auto& range = parameter.getNormalisableRange();
     slider.valueFromTextFunction = [this](const juce::String& text)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "look/ParameterAttachment.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -89,7 +91,7 @@ private:
     RangeKind shownKind = RangeKind::parameter;
     bool updating = false; // rerange is moving the slider
     bool dragging = false; // between the slider's drag start and end
-    juce::ParameterAttachment attachment;
+    ParameterAttachment attachment;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(LimitAttachment)
 };

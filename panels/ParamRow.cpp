@@ -2,7 +2,7 @@
 
 #include "look/Palette.h"
 #include "look/QuillLookAndFeel.h"
-#include "processor/ParameterIds.h"
+#include "processor/ParameterTable.h"
 
 #include <algorithm>
 
@@ -20,8 +20,8 @@ constexpr int rowAccessoryWidth = 64;
 // The 0..1 parameters that the user types as percent.
 bool readsPercent(const juce::String& parameterId)
 {
-    return parameterId == paramIds::mix || parameterId == paramIds::jump ||
-           parameterId == paramIds::pitchFollow;
+    const auto* row = findParameterRow(parameterId.toRawUTF8());
+    return row != nullptr && row->typedAsPercent;
 }
 
 juce::String before(const juce::String& text, const char* marker)
@@ -95,9 +95,8 @@ ParamRow::ParamRow(juce::AudioProcessorValueTreeState& state, const juce::String
     addAndMakeVisible(noteLabel);
     addAndMakeVisible(slider);
 
-    if (state.getParameter(parameterId) != nullptr)
-        attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment>(
-            state, parameterId, slider);
+    if (auto* parameter = state.getParameter(parameterId))
+        attachment = std::make_unique<ParameterAttachment>(*parameter, slider);
 
     // The attachment's text is the parameter's own; the box shows its short form and the note
     // line the rest.
@@ -112,7 +111,8 @@ ParamRow::ParamRow(juce::AudioProcessorValueTreeState& state, const juce::String
     slider.updateText();
     updateTexts();
     slider.setTitle(name);
-    setInterceptsMouseClicks(false, true);
+    // What the slider leaves (the name line) is the row's: no jump zone, and hover help still.
+    setInterceptsMouseClicks(true, true);
 }
 
 ParamRow::~ParamRow() = default;

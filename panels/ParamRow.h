@@ -1,6 +1,8 @@
 #pragma once
 
+#include "look/ParameterAttachment.h"
 #include "panels/DeckRow.h"
+#include "panels/DeckSlider.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -54,9 +56,11 @@ juce::String rowDescription(const juce::String& name, const juce::String& valueT
 // A deck row for a continuous parameter: its name over a horizontal slider with an editable value
 // box at the right, and a note line under it that explains the value, or carries a note the deck
 // sets (what the drawing needs, a cap), or says why the row is locked. The slider's accessible
-// description carries the same. The row itself takes no clicks; its controls do.
+// description carries the same. Only the slider's track and value box (and an accessory) take a
+// press; the rest of the row, its name line above all, is the row's own: a press there does
+// nothing, and the pointer over it stands for the row (its hover help).
 //
-// Message thread only. The parameter reaches the slider through the framework's attachment, so
+// Message thread only. The parameter reaches the slider through a ParameterAttachment, so
 // every change is a host gesture.
 class ParamRow : public DeckRow
 {
@@ -79,7 +83,7 @@ public:
     // shows it but does not own it.
     void setAccessory(juce::Component& component);
 
-    juce::Slider slider{juce::Slider::LinearHorizontal, juce::Slider::TextBoxRight};
+    DeckSlider slider;
 
 private:
     juce::Component* accessory = nullptr;
@@ -100,7 +104,7 @@ private:
     std::function<juce::String(double)> parameterText; // the attachment's value-to-text
     bool noteIsHint = false;
     // Declared last: destroyed first, before the slider it drives.
-    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> attachment;
+    std::unique_ptr<ParameterAttachment> attachment;
 
     friend struct DeckRowTestAccess;
 

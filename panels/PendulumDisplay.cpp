@@ -137,6 +137,20 @@ bool PendulumDisplay::entersNewBeat(double phase, double lastPhase) noexcept
     return std::floor(phase) != std::floor(lastPhase);
 }
 
+bool PendulumDisplay::covers(const Geometry& at, juce::Point<float> bob,
+                             juce::Point<float> point) noexcept
+{
+    // As drawArtwork scales the artwork: the bob 94 units across at 0.9, the pivot 22 across.
+    const float s = at.rodLength / artworkRodLength;
+    const juce::Point<float> pivot{at.centreX, at.pivotY};
+    const float rodReach = std::max(4.0f * s, 3.0f);
+    const juce::Line<float> rod{pivot, bob};
+    juce::Point<float> nearest;
+    return point.getDistanceFrom(bob) <= 47.0f * 0.9f * s ||
+           point.getDistanceFrom(pivot) <= 11.0f * s ||
+           rod.getDistanceFromPoint(point, nearest) <= rodReach;
+}
+
 juce::Colour PendulumDisplay::bobColour(bool holding, bool limited, float rate) noexcept
 {
     if (holding)
@@ -216,6 +230,13 @@ juce::Point<float> PendulumDisplay::bobPosition(double phase) const noexcept
 {
     const auto at = geometry();
     return at.pointAt(swingAngleAt(phase), at.rodLength);
+}
+
+bool PendulumDisplay::showsHelpAt(juce::Point<float> local) const
+{
+    if (!hasUsableSize())
+        return false;
+    return covers(geometry(), bobValid ? bobPos : bobPosition(lastPhase), local);
 }
 
 bool PendulumDisplay::hasImages() const noexcept

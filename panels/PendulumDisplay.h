@@ -1,5 +1,7 @@
 #pragma once
 
+#include "look/HoverHelpArea.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 struct DisplayTelemetry;
@@ -8,13 +10,14 @@ struct DisplayTelemetry;
 // with the played beat phase (one full swing, right to left to right, every two beats, the bob at
 // an extreme on each beat). The bob's glow takes the RUSH colour while the audio plays faster than
 // tempo and the DRAG colour otherwise, amber while the engine holds a limit, muted while it holds
-// still; it flashes on every beat. Draws on a transparent background and lets clicks through.
+// still; it flashes on every beat. Draws on a transparent background and lets clicks through; its
+// hover help shows over the pivot, the rod and the bob.
 //
 // Message thread only: a 16 ms timer reads the display block and repaints the part where the
 // swinging rod, the bob with its glow and its ghosts were and are, and only when that picture
 // changed: a pendulum that stands still costs no paint. Sizes are in the hero's design units; in
 // the hero's 400 x 225 slot the artwork is drawn at its own scale.
-class PendulumDisplay : public juce::Component, private juce::Timer
+class PendulumDisplay : public juce::Component, public quill::HoverHelpArea, private juce::Timer
 {
 public:
     // Half the swing, in radians (38 degrees).
@@ -42,6 +45,13 @@ public:
 
     // The bob's centre, in this component's coordinates, at a beat phase.
     juce::Point<float> bobPosition(double phase) const noexcept;
+
+    // Over the pivot, the rod or the bob where they hang now (the bob's last tick).
+    bool showsHelpAt(juce::Point<float> local) const override;
+    // Whether a point lies on the pendulum drawn at this geometry with the bob's centre there:
+    // within the bob's drawn radius, the pivot's, or a few units of the rod's line.
+    static bool covers(const Geometry& at, juce::Point<float> bob,
+                       juce::Point<float> point) noexcept;
 
     // What the hero's backdrop follows: the beat flash (1 on a new beat, decaying by 0.8 a tick)
     // and the bob's centre as of the last tick (valid once the display had a usable size).

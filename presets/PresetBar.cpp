@@ -4,6 +4,8 @@
 #include "presets/PresetBrowser.h"
 #include "processor/QuillstreamProcessor.h"
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace quill
@@ -11,12 +13,48 @@ namespace quill
 PresetSelector::~PresetSelector()
 {
     onBrowse = nullptr;
+    onStep = nullptr;
 }
 
 void PresetSelector::showPopup()
 {
     if (onBrowse)
         onBrowse();
+}
+
+bool PresetSelector::keyPressed(const juce::KeyPress& key)
+{
+    if (onStep)
+    {
+        for (const auto& [code, delta] : {std::pair{juce::KeyPress::upKey, -1},
+                                          {juce::KeyPress::leftKey, -1},
+                                          {juce::KeyPress::downKey, +1},
+                                          {juce::KeyPress::rightKey, +1}})
+            if (key == juce::KeyPress(code))
+            {
+                onStep(delta);
+                return true;
+            }
+    }
+    return juce::ComboBox::keyPressed(key);
+}
+
+bool PresetSelector::showsWhole(const juce::String& text) const
+{
+    for (auto* child : getChildren())
+        if (const auto* textLabel = dynamic_cast<const juce::Label*>(child))
+        {
+            const auto room =
+                textLabel->getBorderSize().subtractedFrom(textLabel->getLocalBounds());
+            if (room.getWidth() <= 0)
+                return true;
+            const float leastScale = textLabel->getMinimumHorizontalScale() > 0.0f
+                                         ? textLabel->getMinimumHorizontalScale()
+                                         : juce::Font::getDefaultMinimumHorizontalScaleFactor();
+            return textLabel->getFont().getStringWidthFloat(text.trim()) * leastScale <
+                   static_cast<float>(room.getWidth());
+        }
+    return true;
 }
 
 //==================================================================================================
@@ -29,6 +67,7 @@ PresetBar::PresetBar(QuillstreamProcessor& processorToUse) : processor(processor
     selector.setJustificationType(juce::Justification::centred);
     selector.onChange = [this] { loadChosenPreset(); };
     selector.onBrowse = [this] { openBrowser(); };
+    selector.onStep = [this](int delta) { stepPreset(delta); };
     selector.setName("Browse presets");
     selector.setTooltip(
         "Open the full preset library: packs, motion previews, search and favorites");
@@ -71,6 +110,34 @@ PresetBar::~PresetBar()
 juce::String PresetBar::displayText(const juce::String& presetName, bool modified)
 {
     return (presetName.isEmpty() ? juce::String("Init") : presetName) + (modified ? " *" : "");
+}
+
+juce::String PresetBar::fittedDisplayText(const juce::String& presetName, bool modified,
+                                          const std::function<bool(const juce::String&)>& fits)
+{
+    const auto whole = displayText(presetName, modified);
+    if (!modified || fits(whole))
+        return whole;
+
+    // The longest start of the name that fits with the ellipsis and the marker.
+    const auto name = displayText(presetName, false);
+    const auto shortened = [&name](int length)
+    { return name.substring(0, length).trimEnd() + juce::String::charToString(0x2026) + " *"; };
+    int fitting = 1;
+    int tooLong = name.length();
+    while (tooLong - fitting > 1)
+    {
+        const int middle = (fitting + tooLong) / 2;
+        (fits(shortened(middle)) ? fitting : tooLong) = middle;
+    }
+    return shortened(fitting);
+}
+
+juce::String PresetBar::presetLoadErrorText(const juce::File& file)
+{
+    if (file == juce::File())
+        return "The preset file is missing or unreadable.";
+    return "The preset file is missing or unreadable:\n" + file.getFullPathName();
 }
 
 void PresetBar::fillPresetMenu()
@@ -121,6 +188,8 @@ void PresetBar::refreshPresetDisplay()
     const auto key = processor.getPresetBrowserKey();
     if (text == shownText && key == shownKey)
         return; // every 50 ms: nothing to walk and no path to build
+    if (key != shownKey)
+        failedId = 0; // another preset: the arrows step from it
     shownText = text;
     shownKey = key;
 
@@ -146,7 +215,10 @@ void PresetBar::refreshPresetDisplay()
     if (matchingId > 0 && !modified)
         selector.setSelectedId(matchingId, juce::dontSendNotification);
     else
-        selector.setText(text, juce::dontSendNotification);
+        selector.setText(fittedDisplayText(name, modified,
+                                           [this](const juce::String& shown)
+                                           { return selector.showsWhole(shown); }),
+                         juce::dontSendNotification);
 }
 
 void PresetBar::loadChosenPreset()
@@ -159,13 +231,13 @@ void PresetBar::loadChosenPreset()
     if (id >= firstUserId)
     {
         const int j = id - firstUserId;
-        const bool loaded = processor.loadUserPreset(userPresetFileOf(j));
-        if (!loaded)
+        const auto file = userPresetFileOf(j);
+        if (file == juce::File() || !processor.loadUserPreset(file))
         {
             shownText = {};
             refreshPresetDisplay(); // back to the preset that is still loaded
-            messageBoxes.showWarning("Preset not loaded",
-                                     "The preset file is missing or unreadable.", this);
+            failedId = id;          // but the next step goes on from here
+            messageBoxes.showWarning("Preset not loaded", presetLoadErrorText(file), this);
             return;
         }
     }
@@ -173,6 +245,7 @@ void PresetBar::loadChosenPreset()
     {
         processor.loadFactoryPreset(id - firstFactoryId);
     }
+    failedId = 0;
 
     if (onPresetLoaded)
         onPresetLoaded();
@@ -188,7 +261,10 @@ void PresetBar::stepPreset(int delta)
     if (ids.empty())
         return;
 
-    const int from = selector.getSelectedId() > 0 ? selector.getSelectedId() : lastChosenId;
+    // Past a preset that failed to load; else from the item shown, or the one last chosen.
+    const int from = failedId > 0                   ? failedId
+                     : selector.getSelectedId() > 0 ? selector.getSelectedId()
+                                                    : lastChosenId;
     const auto n = static_cast<int>(ids.size());
     const auto found = std::find(ids.begin(), ids.end(), from);
     const int target =
@@ -223,5 +299,9 @@ void PresetBar::resized()
         x += taken;
         left -= taken;
     }
+
+    // The shown text is fitted to the selector's width: once more at the new one.
+    shownText = {};
+    refreshPresetDisplay();
 }
 } // namespace quill

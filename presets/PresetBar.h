@@ -27,8 +27,17 @@ public:
     // Runs in place of the drop-down list. The combo box stays marked open (isPopupActive) until
     // hidePopup is called.
     std::function<void()> onBrowse;
+    // Runs for the arrow keys in place of the combo box's own move, with -1 (up, left) or +1
+    // (down, right), so that they step as the bar's "<" and ">" do.
+    std::function<void(int)> onStep;
 
     void showPopup() override;
+    bool keyPressed(const juce::KeyPress& key) override;
+
+    // Whether the text shows whole in the selector as it is laid out now: the look-and-feel
+    // squeezes a label's text down to its smallest horizontal scale before it cuts the end off.
+    // True while the selector has no width yet.
+    bool showsWhole(const juce::String& text) const;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PresetSelector)
@@ -39,7 +48,8 @@ private:
 // The selector shows the processor's current preset, with " *" while the sound departs from it.
 // Its items are the 110 factory presets under "FACTORY" (ids 1..110) and the user's presets under
 // "USER" (ids 1000 + j, in the order of userPresets); choosing one, an arrow key or "<" / ">"
-// loads it through the processor. SAVE asks for a name and saves the sound as a user preset,
+// loads it through the processor. A user preset that will not load is named in a warning, and
+// the arrows step on past it. SAVE asks for a name and saves the sound as a user preset,
 // asking before it replaces one. Opening the selector opens the preset library over the editor.
 //
 // The user presets are listed from the disk at construction and after a save; presets added or
@@ -64,9 +74,19 @@ public:
     // The selector's text for a preset name and whether the sound departed from it.
     static juce::String displayText(const juce::String& presetName, bool modified);
 
+    // The selector's text, shortened to what `fits` accepts (a test of the whole text): the name
+    // loses characters at its end, marked by an ellipsis, but never the " *" marker. A name too
+    // long even for one character and the ellipsis keeps just those.
+    static juce::String fittedDisplayText(const juce::String& presetName, bool modified,
+                                          const std::function<bool(const juce::String&)>& fits);
+
     // The message of "Preset not saved" for a code of saveUserPreset other than success, and the
     // name as typed.
     static juce::String presetSaveErrorText(int code, const juce::String& name);
+
+    // The message of "Preset not loaded" for the user preset file that did not load, named on
+    // its own line; without a file (a place no longer in the list) the sentence alone.
+    static juce::String presetLoadErrorText(const juce::File& file);
 
     void resized() override;
 
@@ -115,6 +135,10 @@ private:
     // shows a text that selects no item (a name with " *"). Kept after a failed load until a
     // refresh finds the current preset's item.
     int lastChosenId = 0;
+    // The user preset whose load failed last, while the current preset has not changed since:
+    // the arrows step on from it, not from the current preset, so they never stick at a file
+    // that will not load. 0 when none.
+    int failedId = 0;
     juce::String shownText; // what refreshPresetDisplay last showed, and for which preset key
     juce::String shownKey;
     std::vector<ListedFile> userPresets; // as listed at the last fill; j is the item 1000 + j

@@ -94,6 +94,10 @@ public:
                   juce::String currentKey);
     ~PresetBrowser() override;
 
+    // How long the pointer rests before a tooltip shows; the editor waits as long before it shows
+    // a whole hover help.
+    static constexpr int tooltipDelayMs = 650;
+
     // Loads an entry and reports success; empty counts as failure. Set by the opener.
     std::function<bool(const BrowserPreset&)> onLoadPreset;
     // Dismisses the browser. Set by the opener.
@@ -212,7 +216,7 @@ private:
     juce::Rectangle<int> leftPanel, centrePanel, rightPanel;
     juce::Rectangle<int> columnHeadArea;
     bool rebuilding = false; // rebuildResults changes the selection: selectedRowsChanged waits
-    juce::TooltipWindow tooltipWindow{this, 650};
+    juce::TooltipWindow tooltipWindow{this, tooltipDelayMs};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PresetBrowser)
 };

@@ -1,5 +1,6 @@
 #include "presets/PresetFileReader.h"
 
+#include "processor/BlockSettings.h"
 #include "processor/ParameterIds.h"
 #include "processor/QuillstreamProcessor.h"
 
@@ -7,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <string_view>
 
 namespace quill
 {
@@ -135,37 +137,38 @@ bool readPresetFileSettings(const juce::XmlElement& root, MotionParams& params, 
     if (!root.getTagName().equalsIgnoreCase(stateRootTag))
         return false;
 
-    // Defaults and ranges are the parameters' own; "hostsync" and "rushauto" play no part in a
-    // portrait.
+    // Every parameter with its default and range, as loading the file would set it (a choice to
+    // the nearest index); "hostsync" and "rushauto" play no part in a portrait.
     PresetParamReader reader{&root};
-    params = MotionParams{};
-    params.amount = reader.readPresetParam(paramIds::amount, 1.0f, 0.0f, 1.0f);
-    params.mix = reader.readPresetParam(paramIds::mix, 1.0f, 0.0f, 1.0f);
-    params.maxSpeedRatio = reader.readPresetParam(paramIds::maxRecovery, 4.0f, 1.25f, 16.0f);
-    params.cycle = roundedIndex(reader.readPresetParam(paramIds::cycle, 5.0f, 0.0f, 8.0f));
-    params.bypass = reader.readPresetParam(paramIds::bypass, 0.0f, 0.0f, 1.0f) > 0.5f;
-    params.freeBpm = reader.readPresetParam(paramIds::freeBpm, 120.0f, 20.0f, 300.0f);
-    params.slowLimitBpm = reader.readPresetParam(paramIds::slowLimit, 1.0f, 1.0f, 1000.0f);
-    params.fastLimitBpm = reader.readPresetParam(paramIds::fastLimit, 1000.0f, 1.0f, 1000.0f);
-    params.grid = roundedIndex(reader.readPresetParam(paramIds::grid, 4.0f, 0.0f, 12.0f));
-    params.jump = reader.readPresetParam(paramIds::jump, 0.5f, 0.0f, 1.0f);
-    params.pitchFollow = reader.readPresetParam(paramIds::pitchFollow, 1.0f, 0.0f, 1.0f);
-    if (roundedIndex(reader.readPresetParam(paramIds::renderer, 0.0f, 0.0f, 1.0f)) == 1)
-        params.pitchFollow = 0.0f; // STRETCH never follows the pitch
-    params.rushRoomMs = reader.readPresetParam(paramIds::rushRoom, 120.0f, 0.0f, 3000.0f);
-    params.slewMs = reader.readPresetParam(paramIds::slew, 0.0f, 0.0f, 250.0f);
-    params.mode = 1; // the drawing is the motion
+    ParameterValues values{};
+    for (std::size_t i = 0; i < parameterCount; ++i)
+    {
+        const ParameterRow& row = parameterTable[i];
+        values[i] = row.defaultValue;
+        if (std::string_view(row.id) == paramIds::hostSync ||
+            std::string_view(row.id) == paramIds::rushAuto)
+            continue;
+        const float value =
+            reader.readPresetParam(row.id, row.defaultValue, row.lowest, row.highest);
+        values[i] =
+            row.kind == ParameterKind::choice ? static_cast<float>(roundedIndex(value)) : value;
+    }
 
     const int slot = roundedIndex(reader.readPresetParam(legacyShapeSlotId, 0.0f, 0.0f,
                                                          static_cast<float>(legacySlotCount - 1)));
 
-    if (!reader.allParsed || reader.found < 1 || !readPresetDrawing(root, slot, params.drawing))
+    MotionDrawing drawing;
+    if (!reader.allParsed || reader.found < 1 || !readPresetDrawing(root, slot, drawing))
         return false;
 
     double savedTempo = 0.0;
     tempo = parseNumber(root.getStringAttribute(presetTempoKey), savedTempo) && savedTempo > 1.0
                 ? savedTempo
                 : 120.0;
+    // The limits as the file holds them: at the tempo it was saved at, which the portrait plays.
+    params = makeBlockSettings(values, values[parameterIndex(paramIds::slowLimit)],
+                               values[parameterIndex(paramIds::fastLimit)], tempo);
+    params.drawing = drawing;
     return true;
 }
 } // namespace quill

@@ -2,8 +2,8 @@
 
 #include "engine/WarpEngine.h"
 #include "presets/PresetFileReader.h"
+#include "processor/BlockSettings.h"
 #include "processor/FactoryPresets.h"
-#include "processor/MaxSpeedRatio.h"
 #include "processor/QuillstreamProcessor.h"
 #include "processor/UserFiles.h"
 
@@ -90,12 +90,9 @@ PresetPreview computePresetPreview(MotionParams params, double tempo)
 
     const juce::String cycleLabel = cycleChoices[params.cycle];
 
-    // The catch-up as the processor plays it, whatever the preset carries.
-    params.shape = 0.35f;
-    params.windowFraction = 1.0f;
-    params.recovery = 0.9f;
+    // As the processor plays it, whatever the preset carries, at the tempo as the host's.
+    fixPlayedSettings(params, tempo);
     params.hostSync = true;
-    params.maxSpeedRatio = maxSpeedRatioFor(tempo);
 
     WarpEngine* engine = previewEngineForThisThread();
     if (engine == nullptr)

@@ -57,9 +57,10 @@ PresetPreview previewFromWarpSteps(const juce::String& cycleLabel, const double*
 WarpEngine* previewEngineForThisThread();
 
 // The offline run on a copy of `params` at `tempo` (BPM): one sample rendered by a freshly reset
-// engine, which starts a cycle and publishes its balanced warp table. The catch-up settings are
-// those the processor plays with; whatever maximum catch-up the block carries is replaced. The
-// empty preview for a cycle index outside 0..8 or a tempo outside (1, 10000].
+// engine, which starts a cycle and publishes its balanced warp table. The settings the processor
+// fixes (fixPlayedSettings) replace the block's own, whatever maximum catch-up it carries, and the
+// tempo plays as the host's. The empty preview for a cycle index outside 0..8 or a tempo outside
+// (1, 10000].
 PresetPreview computePresetPreview(MotionParams params, double tempo);
 
 // Row `index` of the factory table at 120 BPM, the tempo its limits are stated for. The empty

@@ -1,7 +1,7 @@
 // The processor's side of the audio: prepare, the per-block hand-over to the engine, the display
-// block, and the 33 ms timer that re-reports the latency and lets the limits follow the tempo.
+// block, the latency the host hears, and the 33 ms timer that lets the limits follow the tempo.
 
-#include "processor/MaxSpeedRatio.h"
+#include "processor/BlockSettings.h"
 #include "processor/QuillstreamProcessor.h"
 #include "processor/TempoLimits.h"
 
@@ -23,24 +23,30 @@ int latencyAsInt(std::int64_t samples) noexcept
 }
 } // namespace
 
-QuillstreamProcessor::RawDefaults
+QuillstreamProcessor::RawValues
+QuillstreamProcessor::findRawValues(juce::AudioProcessorValueTreeState& parameters)
+{
+    RawValues values{};
+    for (std::size_t i = 0; i < parameterCount; ++i)
+        values[i] = parameters.getRawParameterValue(parameterTable[i].id);
+    return values;
+}
+
+ParameterValues
 QuillstreamProcessor::readRawDefaults(const juce::AudioProcessorValueTreeState& parameters)
 {
-    const auto of = [&parameters](const char* id) { return plainDefault(parameters, id); };
-    return {.amount = of(paramIds::amount),
-            .mix = of(paramIds::mix),
-            .cycle = of(paramIds::cycle),
-            .bypass = of(paramIds::bypass),
-            .hostSync = of(paramIds::hostSync),
-            .freeBpm = of(paramIds::freeBpm),
-            .leftBpm = of(paramIds::slowLimit),
-            .hold = of(paramIds::grid),
-            .jump = of(paramIds::jump),
-            .pitchFollow = of(paramIds::pitchFollow),
-            .renderer = of(paramIds::renderer),
-            .rightBpm = of(paramIds::fastLimit),
-            .rushRoom = of(paramIds::rushRoom),
-            .slew = of(paramIds::slew)};
+    ParameterValues defaults{};
+    for (std::size_t i = 0; i < parameterCount; ++i)
+        defaults[i] = plainDefault(parameters, parameterTable[i].id);
+    return defaults;
+}
+
+ParameterValues QuillstreamProcessor::readRawValues() const noexcept
+{
+    ParameterValues values{};
+    for (std::size_t i = 0; i < parameterCount; ++i)
+        values[i] = finiteOr(rawValues[i]->load(std::memory_order_relaxed), rawDefaults[i]);
+    return values;
 }
 
 void QuillstreamProcessor::prepareToPlay(double sampleRate, int maximumExpectedSamplesPerBlock)
@@ -49,17 +55,13 @@ void QuillstreamProcessor::prepareToPlay(double sampleRate, int maximumExpectedS
     slowLimitAtTempo = rawLeftBpm();
     fastLimitAtTempo = rawRightBpm();
 
-    // Only the rush room and slew of the parameters count here. The default pitch follow keeps
-    // the STRETCH renderer's share out of the latency; the timer adds it after the first block
-    // when that renderer plays.
-    MotionParams settings;
-    settings.rushRoomMs =
-        finiteOr(rushRoomValue->load(std::memory_order_relaxed), rawDefaults.rushRoom);
-    settings.slewMs = finiteOr(slewValue->load(std::memory_order_relaxed), rawDefaults.slew);
-    engine.setBlockSettings(settings);
+    const auto held = holdLatencyReports();
+    // The settings that decide the delay, so that the engine's latency is the whole figure from
+    // the start, the STRETCH renderer's share included when it will play.
+    engine.setBlockSettings(delaySettings());
     engine.prepare(sampleRate, getTotalNumOutputChannels(), maximumExpectedSamplesPerBlock);
 
-    reportLatency(latencyAsInt(engine.getLatencySamples()));
+    reportLatency();
 }
 
 TransportInfo QuillstreamProcessor::readTransport() const noexcept
@@ -88,43 +90,9 @@ TransportInfo QuillstreamProcessor::readTransport() const noexcept
     return sanitisedTransport(transport);
 }
 
-MotionParams QuillstreamProcessor::makeBlockSettings(double tempo) const noexcept
+MotionParams QuillstreamProcessor::delaySettings() const noexcept
 {
-    const RawDefaults& d = rawDefaults;
-    const auto raw = [](const std::atomic<float>* value, float fallback) noexcept
-    { return finiteOr(value->load(std::memory_order_relaxed), fallback); };
-
-    MotionParams p;
-    p.amount = raw(amountValue, d.amount);
-    p.mix = raw(mixValue, d.mix);
-    p.jump = raw(jumpValue, d.jump);
-    p.rushRoomMs = raw(rushRoomValue, d.rushRoom);
-    p.slewMs = raw(slewValue, d.slew);
-    p.freeBpm = raw(freeBpmValue, d.freeBpm);
-    // Clamped before the conversion, so that no float outside int's range is truncated.
-    p.cycle = static_cast<int>(std::clamp(raw(cycleValue, d.cycle), 0.0f, 8.0f));
-    p.grid = static_cast<int>(std::clamp(raw(holdValue, d.hold), 0.0f, 12.0f));
-    p.bypass = raw(bypassValue, d.bypass) > 0.5f;
-    p.hostSync = raw(hostSyncValue, d.hostSync) > 0.5f;
-    // STRETCH is the renderer that never follows the pitch.
-    p.pitchFollow =
-        raw(rendererValue, d.renderer) > 0.5f ? 0.0f : raw(pitchFollowValue, d.pitchFollow);
-    p.slowLimitBpm = slowLimitAtTempo;
-    p.fastLimitBpm = fastLimitAtTempo;
-    p.maxSpeedRatio = maxSpeedRatioFor(tempo);
-
-    p.mode = 1; // the drawing is the motion
-    drawingStore.copyInto(p.drawing);
-
-    p.shape = 0.35f;
-    p.reserved1 = 0.35f;
-    p.windowFraction = 1.0f;
-    p.reserved2 = 0.2f;
-    p.recovery = 0.9f;
-    p.bias = 0.0f;
-    p.depth = 0.0f;
-    p.seedPerCycle = false;
-    return p;
+    return makeDelaySettings(readRawValues());
 }
 
 void QuillstreamProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
@@ -132,6 +100,8 @@ void QuillstreamProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::
     // Flush-to-zero and denormals-are-zero for the block; the previous state comes back at its
     // end.
     const juce::ScopedNoDenormals noDenormals;
+    // The thread that plays blocks never tells the host of a latency (parameterChanged).
+    blockThread.noteCurrentThread();
 
     // With the accepted layouts every output channel has an input; anything else is silenced
     // rather than left holding whatever the host put there.
@@ -141,19 +111,20 @@ void QuillstreamProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::
         return; // nothing rendered, nothing new to show
 
     const TransportInfo transport = readTransport();
-    const bool hostSync =
-        finiteOr(hostSyncValue->load(std::memory_order_relaxed), rawDefaults.hostSync) > 0.5f;
+    const ParameterValues values = readRawValues();
+    const bool hostSync = values[parameterIndex(paramIds::hostSync)] > 0.5f;
     const double hostBpm = transport.valid ? transport.bpm : 0.0;
-    const double tempo =
-        resolveTempo(hostSync, hostBpm,
-                     finiteOr(freeBpmValue->load(std::memory_order_relaxed), rawDefaults.freeBpm));
+    const double tempo = resolveTempo(hostSync, hostBpm, values[parameterIndex(paramIds::freeBpm)]);
     currentTempo.store(tempo, std::memory_order_relaxed);
 
     updateLimitsAtTempo(tempo);
 
-    // One copy of the whole block into the engine; nothing else reads the engine's settings
-    // across threads (the latency comes from the engine's own atomic mirrors).
-    engine.setBlockSettings(makeBlockSettings(tempo));
+    // The block is built on the stack and copied once, whole, into the engine; nothing else
+    // reads the engine's settings across threads (the latency comes from the engine's own atomic
+    // mirrors). The drawing's cells are copied straight into it.
+    MotionParams block = makeBlockSettings(values, slowLimitAtTempo, fastLimitAtTempo, tempo);
+    drawingStore.copyInto(block.drawing);
+    engine.setBlockSettings(block);
     engine.syncTransport(transport);
     engine.process(buffer.getArrayOfWritePointers(), buffer.getNumChannels(),
                    buffer.getNumSamples());
@@ -221,41 +192,68 @@ void QuillstreamProcessor::updateDisplayBlock(const AnalysisSnapshot& s, double 
     d.historyIndex.store(static_cast<int>((slot + 1) % DisplayTelemetry::historyLength), relaxed);
 }
 
-void QuillstreamProcessor::reportLatency(int samples)
+int QuillstreamProcessor::latencyOfSettings() const noexcept
 {
-    reportedLatency.store(samples, std::memory_order_relaxed);
-    // setLatencySamples tells the host only of a new value: a latency change through
-    // updateHostDisplay, which JUCE's VST3 client turns at once into a component restart when
-    // called on its message thread.
-    if (samples != getLatencySamples())
-        setLatencySamples(samples);
+    return latencyAsInt(engine.getLatencySamplesFor(delaySettings()));
 }
 
-void QuillstreamProcessor::reportLatencyIfChanged()
+void QuillstreamProcessor::reportLatency()
 {
-    // JUCE's Linux VST3 client runs its messages, and this timer, on a thread of its own until the
-    // host attaches its run loop (when it opens the editor); from then on the timer runs on the
-    // host's thread. The host reads the latency and takes restarts on that thread alone, so a
-    // change found on JUCE's own thread waits: for a tick on the host's thread, or for the host's
-    // next prepare, which reports the latency afresh.
-    if (!hostThread.isCurrentThread())
+    tellHostOfLatency(false);
+}
+
+void QuillstreamProcessor::reportLatencyUnlessHeld()
+{
+    tellHostOfLatency(true);
+}
+
+void QuillstreamProcessor::tellHostOfLatency(bool unlessHeld)
+{
+    // One report at a time, whichever threads ask: JUCE's latency field and its VST3 client's copy
+    // of it are plain values. A thread that finds another one reporting leaves the figure to the
+    // timer's next tick rather than wait, for that report may be inside the host's restart.
+    const juce::ScopedTryLock reporting(latencyReportLock);
+    if (!reporting.isLocked())
         return;
 
-    // The engine's latency comes from the atomic mirrors its audio thread keeps, never from the
-    // settings block that block is copying. A value one block stale is put right next tick.
-    const int latency = latencyAsInt(engine.getLatencySamples());
-    if (latency != reportedLatency.load(std::memory_order_relaxed))
-        reportLatency(latency);
+    // Asked before and after the settings are read: a change the host's thread began meanwhile is
+    // reported by that thread, once it is whole.
+    const auto held = [&]
+    { return unlessHeld && latencyReportsHeld.load(std::memory_order_seq_cst) > 0; };
+    if (held())
+        return;
+    const int latency = latencyOfSettings();
+    if (held())
+        return;
+
+    reportedLatency.store(latency, std::memory_order_relaxed);
+    // setLatencySamples tells the host only of a new value: a latency change through
+    // updateHostDisplay, which JUCE's VST3 client turns into a component restart, at once when
+    // called on its message thread and through that thread otherwise.
+    if (latency != getLatencySamples())
+        setLatencySamples(latency);
+}
+
+void QuillstreamProcessor::reportLatencyIfOnTheHostsThread()
+{
+    // The host's own thread, unless it is also the one that plays blocks: JUCE's VST3 client
+    // applies automation inside process(), where no report belongs.
+    if (hostThread.isCurrentThread() && !blockThread.isCurrentThread())
+        reportLatencyUnlessHeld();
 }
 
 void QuillstreamProcessor::timerCallback()
 {
     // In this order: the deferred undo commit, so that a step asked for off the message thread
-    // is recorded before anything below moves the state; the latency, which changes with the
-    // rush room, the sample rate and whether the STRETCH renderer plays; then the limits that
-    // follow the tempo of the audio.
+    // is recorded before anything below moves the state; the latency of a change that no thread
+    // reported yet (automation, the editor, a preset), on whatever thread JUCE runs the plug-in's
+    // messages, as its VST3 client does until the host attaches its run loop; then the limits
+    // that follow the tempo of the audio.
     undoHistory.commitDeferred();
-    reportLatencyIfChanged();
+    // Looked at without the report's lock, so that a tick that finds nothing new never keeps the
+    // host's thread from reporting at once.
+    if (latencyOfSettings() != reportedLatency.load(std::memory_order_relaxed))
+        reportLatencyUnlessHeld();
     followTempoWithLimits();
 }
 

@@ -1,6 +1,7 @@
 #include "processor/FactoryPresets.h"
 
 #include "engine/ProceduralMotion.h"
+#include "processor/BlockSettings.h"
 #include "processor/BuiltInShapes.h"
 #include "processor/QuillstreamProcessor.h"
 #include "processor/TempoLimits.h"
@@ -18,10 +19,29 @@ constexpr float factoryProceduralShape = 0.35f;
 // A preset load sets the jump to its neutral value, whatever the row.
 constexpr float factoryJump = 0.5f;
 
-// A limit as the generator takes it: a ratio to the tempo, the limit held to 1..1000 BPM.
+// A limit as the generator takes it: a ratio to the tempo, the limit held to its parameter's
+// range.
 double limitRatio(float limitBpm, double tempo)
 {
-    return static_cast<double>(std::clamp(limitBpm, 1.0f, 1000.0f)) / std::max(tempo, 1.0);
+    constexpr auto& range = parameterRow(paramIds::slowLimit);
+    return static_cast<double>(std::clamp(limitBpm, range.lowest, range.highest)) /
+           std::max(tempo, 1.0);
+}
+
+// The parameters that a load of the row sets and the block reads, over the defaults of the
+// others. The pitch follow is the block's: 0 for a STRETCH row, else the default 1.
+ParameterValues rowValues(const FactoryPresetRow& row)
+{
+    ParameterValues values = parameterDefaults();
+    const auto set = [&values](std::size_t index, float value) { values[index] = value; };
+    set(parameterIndex(paramIds::renderer), row.stretch ? 1.0f : 0.0f);
+    set(parameterIndex(paramIds::amount), row.amount);
+    set(parameterIndex(paramIds::jump), factoryJump);
+    set(parameterIndex(paramIds::slew), row.slewMs);
+    set(parameterIndex(paramIds::cycle), static_cast<float>(row.cycle));
+    set(parameterIndex(paramIds::grid), static_cast<float>(row.grid));
+    set(parameterIndex(paramIds::rushRoom), row.rushRoomMs);
+    return values;
 }
 } // namespace
 
@@ -30,21 +50,14 @@ MotionParams applyFactoryPresetRow(const FactoryPresetRow& row, double tempo)
     if (!(std::isfinite(tempo) && tempo > 0.0))
         tempo = factoryPresetTempoBpm;
 
-    MotionParams params;
-    params.amount = row.amount;
+    MotionParams params = makeBlockSettings(
+        rowValues(row), rescaleTempoLimit(row.slowBpm, factoryPresetTempoBpm, tempo),
+        rescaleTempoLimit(row.fastBpm, factoryPresetTempoBpm, tempo), tempo);
+    // Beside what the processor plays, the row's own procedural depth and bias and its maximum
+    // catch-up.
     params.depth = row.depth;
-    params.slewMs = row.slewMs;
-    params.cycle = row.cycle;
-    params.grid = row.grid;
-    params.slowLimitBpm = rescaleTempoLimit(row.slowBpm, factoryPresetTempoBpm, tempo);
-    params.fastLimitBpm = rescaleTempoLimit(row.fastBpm, factoryPresetTempoBpm, tempo);
-    params.rushRoomMs = row.rushRoomMs;
-    params.maxSpeedRatio = row.maxCatchUp;
     params.bias = row.bias;
-    params.pitchFollow = row.stretch ? 0.0f : 1.0f;
-    params.mix = 1.0f;
-    params.mode = 1;
-    params.shape = factoryProceduralShape;
+    params.maxSpeedRatio = row.maxCatchUp;
 
     if (row.motionSource >= 0)
     {
@@ -93,18 +106,23 @@ void QuillstreamProcessor::loadFactoryPreset(int presetId)
         const double tempo = effectiveTempo(hostSyncValue->load() > 0.5f, freeBpmValue->load());
         const auto preset = applyFactoryPresetRow(row, tempo);
 
-        setParameterValue(paramIds::renderer, row.stretch ? 1.0f : 0.0f);
+        // The values the preset's block was made from, in this order; the pitch follow as the
+        // block plays it.
+        const ParameterValues values = rowValues(row);
+        const auto load = [this, &values](std::size_t index)
+        { setParameterValue(parameterTable[index].id, values[index]); };
+        load(parameterIndex(paramIds::renderer));
         setParameterValue(paramIds::pitchFollow, preset.pitchFollow);
-        setParameterValue(paramIds::amount, row.amount);
-        setParameterValue(paramIds::jump, factoryJump);
-        setParameterValue(paramIds::slew, row.slewMs);
-        setParameterValue(paramIds::cycle, static_cast<float>(row.cycle));
-        setParameterValue(paramIds::grid, static_cast<float>(row.grid));
+        load(parameterIndex(paramIds::amount));
+        load(parameterIndex(paramIds::jump));
+        load(parameterIndex(paramIds::slew));
+        load(parameterIndex(paramIds::cycle));
+        load(parameterIndex(paramIds::grid));
 
         setTempoLimits(preset.slowLimitBpm, preset.fastLimitBpm, tempo);
         trackLimits(tempo);
 
-        setParameterValue(paramIds::rushRoom, row.rushRoomMs);
+        load(parameterIndex(paramIds::rushRoom));
         setParameterValue(paramIds::maxRecovery, row.maxCatchUp);
 
         replaceDrawing(preset.drawing);

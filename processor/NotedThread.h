@@ -8,13 +8,14 @@
 // (MessageManager::existsAndIsCurrentThread) locks a mutex, and JUCE's VST3 client calls the
 // parameter callbacks that ask it from inside process() on the audio thread.
 //
-// The processor notes two threads this way:
+// The processor notes three threads this way:
 // - JUCE's message thread, by the undo history's constructor (JUCE's query, off the audio thread)
 //   and by every tick of the processor's timer, which runs on it. On Linux JUCE's message thread
 //   changes once, when the host attaches its run loop; until the next tick the new thread reads as
 //   another thread, which only defers work to that tick.
 // - The host's own thread: the one that made the processor, as a VST3 host makes a plug-in on its
 //   UI thread.
+// - The thread that played the last block, noted by every block.
 class NotedThread
 {
 public:

@@ -1,6 +1,6 @@
 #pragma once
 
-// The ids of the sixteen parameters. Hosts store them in their projects and presets carry them,
+// The ids of the parameters. Hosts store them in their projects and presets carry them,
 // so they never change; code names a parameter only through these constants.
 namespace paramIds
 {

@@ -1,19 +1,73 @@
+#include "processor/ParameterTable.h"
 #include "processor/QuillstreamProcessor.h"
 
 #include <cmath>
 
-const juce::StringArray cycleChoices{"1/32",  "1/16",   "1/8",    "1/4 Bar", "1/2 Bar",
-                                     "1 Bar", "2 Bars", "4 Bars", "8 Bars"};
+const juce::StringArray cycleChoices(cycleChoiceTexts,
+                                     static_cast<int>(std::size(cycleChoiceTexts)));
+const juce::StringArray gridChoices(gridChoiceTexts, static_cast<int>(std::size(gridChoiceTexts)));
+const juce::StringArray rendererChoices(rendererChoiceTexts,
+                                        static_cast<int>(std::size(rendererChoiceTexts)));
 
-const juce::StringArray gridChoices{
-    "2 Bars",   "1 Bar",     "1/2 Bar",   "1/4 Bar",   "1/8 Bar",    "1/16 Bar",  "1/32 Bar",
-    "1/64 Bar", "1/2 Bar T", "1/4 Bar T", "1/8 Bar T", "1/16 Bar T", "1/32 Bar T"};
+namespace parametertext
+{
+namespace
+{
+juce::String percentNumber(float value)
+{
+    return juce::String(static_cast<double>(value * 100.0f), 1);
+}
+} // namespace
 
-const juce::StringArray rendererChoices{"VARISPEED (pitch follows)", "STRETCH (pitch locked)"};
+juce::String percent(float value)
+{
+    return percentNumber(value) + " %";
+}
+
+juce::String factor(float value)
+{
+    return juce::String(static_cast<double>(value), 2) + " x";
+}
+
+juce::String slew(float ms)
+{
+    if (ms < 0.5f)
+        return "0 ms (instant steps)";
+    return juce::String(static_cast<double>(ms), 0) + " ms";
+}
+
+juce::String rushRoom(float ms)
+{
+    if (ms < 0.5f)
+        return "0 ms (drag only)";
+    return juce::String(static_cast<double>(ms), 0) +
+           (ms > rushRoomKneeMs ? " ms (extreme latency)" : " ms latency");
+}
+
+juce::String jump(float value)
+{
+    if (std::abs(value - 0.5f) < 0.0005f)
+        return percentNumber(value) + " % (original)";
+    return percentNumber(value) + (value > 0.5f ? " % / boost" : " % / cut");
+}
+
+juce::String bpm(float value)
+{
+    return juce::String(static_cast<double>(value), 2) + " BPM";
+}
+
+juce::String pitchFollow(float value)
+{
+    if (value > 0.999f)
+        return "100 % (full pitch dive)";
+    if (value < 0.001f)
+        return "0 % (pitch locked)";
+    return percentNumber(value) + " % (partial dive)";
+}
+} // namespace parametertext
 
 namespace
 {
-using Layout = juce::AudioProcessorValueTreeState::ParameterLayout;
 using FloatRange = juce::NormalisableRange<float>;
 
 // The rush room is paid for as latency, so the first three quarters of the travel cover the
@@ -22,8 +76,8 @@ using FloatRange = juce::NormalisableRange<float>;
 FloatRange rushRoomRange()
 {
     constexpr float knee = 0.75f;
-    constexpr float kneeMs = 750.0f;
-    constexpr float maxMs = 3000.0f;
+    constexpr float kneeMs = rushRoomKneeMs;
+    constexpr float maxMs = parameterRow(paramIds::rushRoom).highest;
 
     return FloatRange{0.0f, maxMs,
                       [](float, float, float x)
@@ -45,15 +99,27 @@ FloatRange rushRoomRange()
                       { return juce::jlimit(0.0f, maxMs, std::round(ms)); }};
 }
 
-// Skew that puts 120 BPM at the middle of the 1..1000 BPM travel of the tempo limits.
-float limitSkew()
+// The skew that puts the row's centre at the middle of its travel, worked out in double.
+float centredSkew(const ParameterRow& row)
 {
-    return static_cast<float>(std::log(0.5) / std::log((120.0 - 1.0) / (1000.0 - 1.0)));
+    const double lowest = row.lowest;
+    return static_cast<float>(std::log(0.5) /
+                              std::log((static_cast<double>(row.centre) - lowest) /
+                                       (static_cast<double>(row.highest) - lowest)));
 }
 
-juce::String percentText(float value)
+FloatRange rangeOf(const ParameterRow& row)
 {
-    return juce::String(static_cast<double>(value * 100.0f), 1);
+    switch (row.travel)
+    {
+    case ParameterTravel::rushRoom:
+        return rushRoomRange();
+    case ParameterTravel::centred:
+        return {row.lowest, row.highest, row.interval, centredSkew(row)};
+    case ParameterTravel::skewed:
+        break;
+    }
+    return {row.lowest, row.highest, row.interval, row.skew};
 }
 
 // What the percent parameters print is what they read back: "50 %", "50.0 % / boost" and a bare
@@ -63,121 +129,47 @@ float percentFromText(const juce::String& text)
     return text.getFloatValue() / 100.0f;
 }
 
-juce::String bpmText(float value, int)
+juce::AudioParameterFloatAttributes numberAttributes(const ParameterRow& row)
 {
-    return juce::String(static_cast<double>(value), 2) + " BPM";
+    auto attributes = juce::AudioParameterFloatAttributes().withAutomatable(row.automatable);
+    if (row.text != nullptr)
+        attributes = attributes.withStringFromValueFunction([text = row.text](float value, int)
+                                                            { return text(value); });
+    if (row.typedAsPercent)
+        attributes = attributes.withValueFromStringFunction(percentFromText);
+    return attributes;
 }
 
-juce::AudioParameterFloatAttributes percentAttributes(std::function<juce::String(float)> text)
+juce::StringArray textsOf(std::span<const char* const> texts)
 {
-    return juce::AudioParameterFloatAttributes()
-        .withStringFromValueFunction([text = std::move(text)](float value, int)
-                                     { return text(value); })
-        .withValueFromStringFunction(percentFromText);
+    return juce::StringArray(texts.data(), static_cast<int>(texts.size()));
 }
 
-void addFloat(Layout& layout, const char* id, const char* name, FloatRange range,
-              float defaultValue, juce::AudioParameterFloatAttributes attributes)
+std::unique_ptr<juce::RangedAudioParameter> makeParameter(const ParameterRow& row)
 {
-    layout.add(std::make_unique<juce::AudioParameterFloat>(
-        juce::ParameterID{id, 1}, name, std::move(range), defaultValue, std::move(attributes)));
-}
-
-void addChoice(Layout& layout, const char* id, const char* name, const juce::StringArray& choices,
-               int defaultIndex)
-{
-    layout.add(std::make_unique<juce::AudioParameterChoice>(juce::ParameterID{id, 1}, name, choices,
-                                                            defaultIndex));
-}
-
-void addSwitch(Layout& layout, const char* id, const char* name, bool defaultValue,
-               bool isAutomatable = true)
-{
-    layout.add(std::make_unique<juce::AudioParameterBool>(
-        juce::ParameterID{id, 1}, name, defaultValue,
-        juce::AudioParameterBoolAttributes().withAutomatable(isAutomatable)));
+    const juce::ParameterID id{row.id, 1};
+    switch (row.kind)
+    {
+    case ParameterKind::choice:
+        return std::make_unique<juce::AudioParameterChoice>(
+            id, row.name, textsOf(row.choices), static_cast<int>(row.defaultValue),
+            juce::AudioParameterChoiceAttributes().withAutomatable(row.automatable));
+    case ParameterKind::toggle:
+        return std::make_unique<juce::AudioParameterBool>(
+            id, row.name, row.defaultValue > 0.5f,
+            juce::AudioParameterBoolAttributes().withAutomatable(row.automatable));
+    case ParameterKind::number:
+        break;
+    }
+    return std::make_unique<juce::AudioParameterFloat>(id, row.name, rangeOf(row), row.defaultValue,
+                                                       numberAttributes(row));
 }
 } // namespace
 
 juce::AudioProcessorValueTreeState::ParameterLayout QuillstreamProcessor::createLayout()
 {
-    using Attributes = juce::AudioParameterFloatAttributes;
-    const FloatRange unit{0.0f, 1.0f, 0.0f, 1.0f};
-    const FloatRange limitRange{1.0f, 1000.0f, 0.01f, limitSkew()};
-
-    Layout layout;
-
-    addFloat(layout, paramIds::amount, "Morph", unit, 1.0f,
-             percentAttributes([](float v) { return percentText(v) + " %"; }));
-
-    addChoice(layout, paramIds::cycle, "Cycle", cycleChoices, 5);
-
-    addFloat(layout, paramIds::maxRecovery, "Max catch-up", {1.25f, 16.0f, 0.0f, 0.4f}, 4.0f,
-             Attributes().withStringFromValueFunction(
-                 [](float v, int) { return juce::String(static_cast<double>(v), 2) + " x"; }));
-
-    addFloat(layout, paramIds::mix, "Mix", unit, 1.0f,
-             percentAttributes([](float v) { return percentText(v) + " %"; }));
-
-    addSwitch(layout, paramIds::bypass, "Bypass", false);
-
-    addFloat(layout, paramIds::slew, "Slew", {0.0f, 250.0f, 1.0f, 1.0f}, 0.0f,
-             Attributes().withStringFromValueFunction(
-                 [](float v, int) -> juce::String
-                 {
-                     if (v < 0.5f)
-                         return "0 ms (instant steps)";
-                     return juce::String(static_cast<double>(v), 0) + " ms";
-                 }));
-
-    addFloat(layout, paramIds::rushRoom, "Rush room", rushRoomRange(), 120.0f,
-             Attributes().withStringFromValueFunction(
-                 [](float v, int) -> juce::String
-                 {
-                     if (v < 0.5f)
-                         return "0 ms (drag only)";
-                     return juce::String(static_cast<double>(v), 0) +
-                            (v > 750.0f ? " ms (extreme latency)" : " ms latency");
-                 }));
-
-    addChoice(layout, paramIds::grid, "Grid", gridChoices, 4);
-
-    addFloat(layout, paramIds::jump, "Jump", unit, 0.5f,
-             percentAttributes(
-                 [](float v)
-                 {
-                     if (std::abs(v - 0.5f) < 0.0005f)
-                         return percentText(v) + " % (original)";
-                     return percentText(v) + (v > 0.5f ? " % / boost" : " % / cut");
-                 }));
-
-    addFloat(layout, paramIds::slowLimit, "Slow limit", limitRange, 1.0f,
-             Attributes().withStringFromValueFunction(bpmText));
-
-    addFloat(layout, paramIds::fastLimit, "Fast limit", limitRange, 1000.0f,
-             Attributes().withStringFromValueFunction(bpmText));
-
-    addChoice(layout, paramIds::renderer, "Renderer", rendererChoices, 0);
-
-    addFloat(layout, paramIds::pitchFollow, "Pitch Follow", unit, 1.0f,
-             percentAttributes(
-                 [](float v) -> juce::String
-                 {
-                     if (v > 0.999f)
-                         return "100 % (full pitch dive)";
-                     if (v < 0.001f)
-                         return "0 % (pitch locked)";
-                     return percentText(v) + " % (partial dive)";
-                 }));
-
-    addSwitch(layout, paramIds::hostSync, "Host Sync", true);
-
-    addFloat(layout, paramIds::freeBpm, "Free BPM", {20.0f, 300.0f, 0.01f, 1.0f}, 120.0f,
-             Attributes().withStringFromValueFunction(bpmText));
-
-    // Read only by the editor's automatic rush-room fit: a setting of the editor, not of the
-    // sound, so hosts may show it but not automate it.
-    addSwitch(layout, paramIds::rushAuto, "Rush room auto", true, false);
-
+    juce::AudioProcessorValueTreeState::ParameterLayout layout;
+    for (const ParameterRow& row : parameterTable)
+        layout.add(makeParameter(row));
     return layout;
 }

@@ -2,6 +2,7 @@
 
 #include "editor/QuillstreamEditor.h"
 
+const juce::Identifier stateType{"QUILLSTREAM"};
 const juce::Identifier paintKey{"paint"};
 const juce::Identifier pointsKey{"points"};
 const juce::Identifier asDrawnKey{"asDrawn"};
@@ -28,25 +29,9 @@ QuillstreamProcessor::QuillstreamProcessor()
     : juce::AudioProcessor(BusesProperties()
                                .withInput("Input", juce::AudioChannelSet::stereo(), true)
                                .withOutput("Output", juce::AudioChannelSet::stereo(), true)),
-      apvts(*this, nullptr, "QUILLSTREAM", createLayout())
+      apvts(*this, nullptr, stateType, createLayout())
 {
-    amountValue = apvts.getRawParameterValue(paramIds::amount);
-    mixValue = apvts.getRawParameterValue(paramIds::mix);
-    cycleValue = apvts.getRawParameterValue(paramIds::cycle);
-    bypassValue = apvts.getRawParameterValue(paramIds::bypass);
-    bypassParameter = apvts.getParameter(paramIds::bypass);
-    hostSyncValue = apvts.getRawParameterValue(paramIds::hostSync);
-    freeBpmValue = apvts.getRawParameterValue(paramIds::freeBpm);
-    leftBpmValue = apvts.getRawParameterValue(paramIds::slowLimit);
-    holdValue = apvts.getRawParameterValue(paramIds::grid);
-    jumpValue = apvts.getRawParameterValue(paramIds::jump);
-    pitchFollowValue = apvts.getRawParameterValue(paramIds::pitchFollow);
-    rendererValue = apvts.getRawParameterValue(paramIds::renderer);
-    rightBpmValue = apvts.getRawParameterValue(paramIds::fastLimit);
-    rushRoomValue = apvts.getRawParameterValue(paramIds::rushRoom);
-    slewValue = apvts.getRawParameterValue(paramIds::slew);
-
-    // Every id is handled the same way, so the processor hears all sixteen parameters: value
+    // Every id is handled the same way, so the processor hears every parameter: value
     // changes through the tree, gestures through the parameter objects.
     for (auto* parameter : getParameters())
     {
@@ -59,7 +44,9 @@ QuillstreamProcessor::QuillstreamProcessor()
     undoHistory.startAfresh();
 
     // A VST3 host makes its plug-ins on its UI thread, the thread it takes a latency change on.
+    // The latency of the defaults is there before the host connects to the processor.
     hostThread.noteCurrentThread();
+    reportLatency();
 
     startTimer(timerIntervalMs);
 }
@@ -166,14 +153,16 @@ void QuillstreamProcessor::requestUndoCommit()
     undoHistory.requestCommit();
 }
 
-void QuillstreamProcessor::undo()
+bool QuillstreamProcessor::undo()
 {
-    undoHistory.undo();
+    openEdits.finishAll();
+    return undoHistory.undo();
 }
 
-void QuillstreamProcessor::redo()
+bool QuillstreamProcessor::redo()
 {
-    undoHistory.redo();
+    openEdits.finishAll();
+    return undoHistory.redo();
 }
 
 void QuillstreamProcessor::performInLastUndoStep(const std::function<void()>& change)
@@ -192,6 +181,9 @@ void QuillstreamProcessor::parameterChanged(const juce::String&, float)
 {
     presetCheckPending.store(true, std::memory_order_relaxed);
     undoHistory.valueChanged();
+    // A host that sets a parameter on its own thread (its generic editor, its automation while
+    // stopped) hears of the latency before the call returns; any other change waits for the timer.
+    reportLatencyIfOnTheHostsThread();
 }
 
 void QuillstreamProcessor::parameterGestureChanged(int, bool gestureIsStarting)

@@ -5,7 +5,9 @@
 #include "processor/DisplayTelemetry.h"
 #include "processor/DrawingStore.h"
 #include "processor/NotedThread.h"
+#include "processor/OpenEdits.h"
 #include "processor/ParameterIds.h"
+#include "processor/ParameterTable.h"
 #include "processor/TempoLimitFollower.h"
 #include "processor/UndoRedoHistory.h"
 #include "processor/UserPresets.h"
@@ -26,6 +28,9 @@
 extern const juce::StringArray cycleChoices;
 extern const juce::StringArray gridChoices;
 extern const juce::StringArray rendererChoices;
+
+// The state tree's type, which the live state always keeps; a stored state must carry it too.
+extern const juce::Identifier stateType;
 
 // Names in the state tree beside the parameters: the drawing child and its attributes, the
 // tempo the limits belong to, and the loaded preset's identity.
@@ -65,7 +70,9 @@ extern const juce::Identifier presetBrowserKeyKey;
 //   thread never takes it; the parameter callbacks and the timer only try it.
 // - Everything else is the message thread's; the 33 ms timer finishes there what the other
 //   threads asked for (a deferred undo commit, the latency, the limits following the tempo).
-// - The host hears of a latency on its own thread only (see reportLatencyIfChanged).
+// - The latency is worked out from the settings alone. The host hears of it at once where it
+//   calls on its own thread (construction, prepare, a restore, a parameter it sets), else from
+//   the timer; never from the thread that plays blocks (see reportLatency).
 
 class QuillstreamProcessor : public juce::AudioProcessor,
                              private juce::Timer,
@@ -101,21 +108,22 @@ public:
     // Mono in and out, or stereo in and out; nothing else.
     bool isBusesLayoutSupported(const BusesLayout& layouts) const override;
 
-    // The sixteen parameters, and the state tree that carries every other setting.
+    // The parameters (processor/ParameterTable.h), and the state tree that carries every other
+    // setting.
     juce::AudioProcessorValueTreeState apvts;
 
 private:
-    // The default of each parameter the audio thread reads, in its own units. A raw value that is
-    // not a finite number (a state or preset file can carry "nan") reads as its default: NaN must
-    // never reach an integer conversion or the engine. Worked out once, so the audio thread looks
-    // nothing up.
-    struct RawDefaults
-    {
-        float amount, mix, cycle, bypass, hostSync, freeBpm, leftBpm, hold, jump, pitchFollow,
-            renderer, rightBpm, rushRoom, slew;
-    };
-    static RawDefaults readRawDefaults(const juce::AudioProcessorValueTreeState& parameters);
-    const RawDefaults rawDefaults = readRawDefaults(apvts);
+    // Every parameter's raw value and its default, by its place in the parameter table, looked up
+    // once so that the audio thread looks nothing up. A raw value that is not a finite number (a
+    // state or preset file can carry "nan") reads as its default: NaN must never reach an integer
+    // conversion or the engine.
+    using RawValues = std::array<std::atomic<float>*, parameterCount>;
+    static RawValues findRawValues(juce::AudioProcessorValueTreeState& parameters);
+    static ParameterValues readRawDefaults(const juce::AudioProcessorValueTreeState& parameters);
+    const RawValues rawValues = findRawValues(apvts);
+    const ParameterValues rawDefaults = readRawDefaults(apvts);
+    // [audio] Every parameter's raw value, or its default where that is not a finite number.
+    ParameterValues readRawValues() const noexcept;
 
     // Guards the processor's own writes to the state tree, the undo and redo histories, the host's
     // state hooks and the writers of the limit group (see the class comment).
@@ -123,9 +131,10 @@ private:
 
     // The slow and fast limits ("leftbpm", "rightbpm") with the tempo they belong to, and the
     // trackers that let them follow the tempo of the audio.
-    TempoLimitFollower limitFollower{*apvts.getRawParameterValue(paramIds::slowLimit),
-                                     *apvts.getRawParameterValue(paramIds::fastLimit),
-                                     rawDefaults.leftBpm, rawDefaults.rightBpm};
+    TempoLimitFollower limitFollower{*rawValues[parameterIndex(paramIds::slowLimit)],
+                                     *rawValues[parameterIndex(paramIds::fastLimit)],
+                                     rawDefaults[parameterIndex(paramIds::slowLimit)],
+                                     rawDefaults[parameterIndex(paramIds::fastLimit)]};
     std::atomic<double> currentTempo{0.0}; // BPM of the last audio block
     float slowLimitAtTempo = 1.0f;         // [audio] BPM, the slow limit carried to currentTempo
     float fastLimitAtTempo = 1000.0f;      // [audio] BPM
@@ -144,10 +153,16 @@ public:
 private:
     std::atomic<bool> presetCheckPending{true};
     bool presetModifiedCache = false;
-    std::atomic<int> reportedLatency{-1}; // samples; written by prepareToPlay and the timer
-    // The host's own thread (the one that made the processor), the only one that tells the host
-    // of a latency (see reportLatencyIfChanged).
+    std::atomic<int> reportedLatency{-1}; // samples; the figure last reported (reportLatency)
+    // Lets one thread at a time tell the host of a latency; only ever tried (reportLatency).
+    juce::CriticalSection latencyReportLock;
+    // The host's own thread (the one that made the processor), which hears of a latency change
+    // it makes at once, and the thread that played the last block, which never reports.
     NotedThread hostThread;
+    NotedThread blockThread;
+    // Above 0 while a thread changes what the latency depends on (prepare, a state applied) and
+    // reports the outcome itself: no other report meanwhile (holdLatencyReports).
+    std::atomic<int> latencyReportsHeld{0};
 
 public:
     DisplayTelemetry displayBlock;
@@ -163,23 +178,23 @@ public:
     // to the host's threads.
     WarpEngine engine;
 
-    // Raw parameter values in their own units (a choice's index, 0 or 1 for a switch), looked up
-    // once so that the audio thread never searches by name.
-    std::atomic<float>* amountValue = nullptr;
-    std::atomic<float>* mixValue = nullptr;
-    std::atomic<float>* cycleValue = nullptr;
-    std::atomic<float>* bypassValue = nullptr;
-    juce::AudioProcessorParameter* bypassParameter = nullptr;
-    std::atomic<float>* hostSyncValue = nullptr;
-    std::atomic<float>* freeBpmValue = nullptr;
-    std::atomic<float>* leftBpmValue = nullptr;
-    std::atomic<float>* holdValue = nullptr;
-    std::atomic<float>* jumpValue = nullptr;
-    std::atomic<float>* pitchFollowValue = nullptr;
-    std::atomic<float>* rendererValue = nullptr;
-    std::atomic<float>* rightBpmValue = nullptr;
-    std::atomic<float>* rushRoomValue = nullptr;
-    std::atomic<float>* slewValue = nullptr;
+    // Raw parameter values in their own units (a choice's index, 0 or 1 for a switch), by name:
+    // the pointers of rawValues.
+    std::atomic<float>* amountValue = rawValues[parameterIndex(paramIds::amount)];
+    std::atomic<float>* mixValue = rawValues[parameterIndex(paramIds::mix)];
+    std::atomic<float>* cycleValue = rawValues[parameterIndex(paramIds::cycle)];
+    std::atomic<float>* bypassValue = rawValues[parameterIndex(paramIds::bypass)];
+    juce::AudioProcessorParameter* bypassParameter = apvts.getParameter(paramIds::bypass);
+    std::atomic<float>* hostSyncValue = rawValues[parameterIndex(paramIds::hostSync)];
+    std::atomic<float>* freeBpmValue = rawValues[parameterIndex(paramIds::freeBpm)];
+    std::atomic<float>* leftBpmValue = rawValues[parameterIndex(paramIds::slowLimit)];
+    std::atomic<float>* holdValue = rawValues[parameterIndex(paramIds::grid)];
+    std::atomic<float>* jumpValue = rawValues[parameterIndex(paramIds::jump)];
+    std::atomic<float>* pitchFollowValue = rawValues[parameterIndex(paramIds::pitchFollow)];
+    std::atomic<float>* rendererValue = rawValues[parameterIndex(paramIds::renderer)];
+    std::atomic<float>* rightBpmValue = rawValues[parameterIndex(paramIds::fastLimit)];
+    std::atomic<float>* rushRoomValue = rawValues[parameterIndex(paramIds::rushRoom)];
+    std::atomic<float>* slewValue = rawValues[parameterIndex(paramIds::slew)];
 
     // The drawing: one cycle, each cell in [-1, 1]. The canvas writes cells in place on the
     // message thread while the audio thread copies them every block, so a block may see a
@@ -239,8 +254,13 @@ public:
     // Undo and redo of whole states. Message thread, except requestUndoCommit (any thread).
     void commitUndoStep();
     void requestUndoCommit();
-    void undo();
-    void redo();
+    // Every way to undo or redo comes here. Both first finish the edits that openEdits holds
+    // open (each becomes a step of its own), then take the newest step back or bring back the
+    // step undo took back last; each returns whether it did (false with nothing to step to).
+    bool undo();
+    bool redo();
+    // The editor's edits that are still open when undo or redo comes (a wheel burst).
+    OpenEdits openEdits;
     // Runs the change so that what it does joins the newest undo step. An empty function throws
     // std::bad_function_call.
     void performInLastUndoStep(const std::function<void()>& change);
@@ -248,8 +268,18 @@ public:
     // [message thread] Sets one of the editor's own keys on the state's root ("editorDraw",
     // "editorPen", "canvasWindowBounds", ...), with no undo manager, under the lock that the
     // host's save and restore take: a host may save the state on its own thread at any moment,
-    // and its copy of the tree must never meet a property being written.
+    // and its copy of the tree must never meet a property being written. A void value removes
+    // the key.
     void setEditorSetting(const juce::Identifier& key, const juce::var& value);
+
+    // [message thread] One of the editor's own keys as the state holds it, or `fallback` when the
+    // state lacks it. The editor reads its keys here, never from the tree: a host may replace the
+    // tree on its own thread at any moment. The processor keeps a copy of the keys beside the
+    // tree, renewed under the state lock whenever the tree may change them (setEditorSetting, a
+    // host's restore, an undo step, a preset load); the copy has a lock of its own, held only
+    // while a value is copied, so a read never waits for a restore and never waits while
+    // holding anything else.
+    juce::var getEditorSetting(const juce::Identifier& key, const juce::var& fallback = {}) const;
 
 private:
     // A deep copy of the live state with every parameter's current value.
@@ -263,6 +293,13 @@ private:
     juce::ValueTree keptStateFromXml(const juce::XmlElement& stored) const;
     // Makes a stored undo step the live state, drawing included (the undo history's restore).
     void restoreSnapshot(const juce::ValueTree& snapshot);
+    // [holding stateLock] Renews the copy of the editor's keys from the tree.
+    void keepEditorSettings();
+
+    // The editor's keys as the tree held them at the last keepEditorSettings; guarded by
+    // editorSettingsLock, under which nothing else is called or locked.
+    juce::NamedValueSet editorSettings;
+    juce::CriticalSection editorSettingsLock;
     int currentGridSteps() const noexcept;
 
     // Read access for the processor's tests.
@@ -333,16 +370,33 @@ private:
     // The block's host position, with a tempo or position that is not a usable number read as
     // missing (the engine's own rule, so both agree on the tempo).
     TransportInfo readTransport() const noexcept;
-    // [audio] The engine's settings for one block at `tempo`.
-    MotionParams makeBlockSettings(double tempo) const noexcept;
+    // [any thread] The settings that decide the delay: the rush room, the slew and the pitch
+    // follow (0 while STRETCH is the renderer); everything else at its default.
+    MotionParams delaySettings() const noexcept;
     // [audio] Rewrites the display block from the analysis of the block just rendered.
     void updateDisplayBlock(const AnalysisSnapshot& analysis, double sampleRate) noexcept;
-    // Records the engine's latency and tells the host when it differs from what the host has.
-    // [the host's thread: prepareToPlay, or the timer once it runs there]
-    void reportLatency(int samples);
-    // [message thread] The timer's step: a latency that changed since the last report, told to
-    // the host when the timer runs on the host's thread, else kept for a tick that does.
-    void reportLatencyIfChanged();
+    // [any thread] The latency, in samples, that the engine plays with the settings as they
+    // stand, at the prepared sample rate: known before any block plays them.
+    int latencyOfSettings() const noexcept;
+    // [any thread but the audio thread] Records latencyOfSettings and tells the host when it
+    // differs from what the host has. Returns at once, reporting nothing, while another thread
+    // reports: the timer's next tick looks again.
+    void reportLatency();
+    // [any thread but the audio thread] The same, unless reports are held (the timer's, and a
+    // parameter's).
+    void reportLatencyUnlessHeld();
+    void tellHostOfLatency(bool unlessHeld); // the two above
+    // [any thread] reportLatencyUnlessHeld on the host's thread, unless that thread plays the
+    // blocks (parameterChanged).
+    void reportLatencyIfOnTheHostsThread();
+    // Holds the reports of reportLatencyUnlessHeld until the returned guard is destroyed, while
+    // the settings or the sample rate change piece by piece; the holder reports afterwards.
+    [[nodiscard]] auto holdLatencyReports()
+    {
+        latencyReportsHeld.fetch_add(1, std::memory_order_seq_cst);
+        return juce::ScopeGuard{[this]
+                                { latencyReportsHeld.fetch_sub(1, std::memory_order_seq_cst); }};
+    }
 
     // [audio] Brings the limits to the block's tempo when the group is not being written.
     void updateLimitsAtTempo(double tempo) noexcept;

@@ -131,11 +131,20 @@ void collapseDrawingSlots(juce::ValueTree& tree, int slot)
 juce::ValueTree QuillstreamProcessor::captureState()
 {
     const juce::ScopedLock lock(stateLock);
-    auto state = apvts.copyState();
+
+    // The parameter tree's copy takes the tree's own lock. A commit on the message thread is often
+    // made inside a parameter's callback, which holds that parameter's listener lock, while a
+    // state that replaces the tree takes the tree's lock first and the listener locks inside it:
+    // the two orders could deadlock, were it not for the state lock that both hold. On the message
+    // thread the copy does without the tree's lock: the tree's only writers are this thread (the
+    // parameter tree's timer) and the holders of the state lock.
+    auto state = undoHistory.messageThread().isCurrentThread() ? apvts.state.createCopy()
+                                                               : apvts.copyState();
 
     // The parameter tree calls parameterChanged before it marks the new value for its flush, so
-    // a commit made there would copy the value before the change: every value is taken from the
-    // parameter itself, by the rule of the tree's own flush.
+    // a commit made there would copy the value before the change; and the copy above may come
+    // before the tree's flush: every value is taken from the parameter itself, by the rule of
+    // the tree's own flush.
     for (auto child : state)
     {
         if (!child.hasType(paramType))
@@ -161,25 +170,29 @@ void QuillstreamProcessor::getStateInformation(juce::MemoryBlock& destData)
 
 void QuillstreamProcessor::setStateInformation(const void* data, int sizeInBytes)
 {
-    // Parsing needs no lock: the text is the host's, the tree a new one.
+    // Parsing needs no lock: the text is the host's, the tree a new one. The live tree is not
+    // read before the lock is held: the message thread's undo may be replacing it.
     const auto xml = readChunkXml(data, sizeInBytes);
-    if (xml == nullptr)
-        return;
-
-    if (!xml->getTagName().equalsIgnoreCase(apvts.state.getType().toString()))
+    if (xml == nullptr || !xml->getTagName().equalsIgnoreCase(stateType.toString()))
         return;
 
     auto tree = keptStateFromXml(*xml);
     tree.removeProperty(presetTempoKey, nullptr); // a preset file's key, never the live state's
 
-    const juce::ScopedLock lock(stateLock);
-    migrateLegacyShape(tree);
-    applyState(tree);
-    readDrawingFromState();
+    {
+        const auto held = holdLatencyReports();
+        const juce::ScopedLock lock(stateLock);
+        migrateLegacyShape(tree);
+        applyState(tree);
+        readDrawingFromState();
 
-    // A new project state starts a new history; a commit asked for before it is void.
-    undoHistory.startAfresh();
-    presetCheckPending.store(true, std::memory_order_relaxed);
+        // A new project state starts a new history; a commit asked for before it is void.
+        undoHistory.startAfresh();
+        presetCheckPending.store(true, std::memory_order_relaxed);
+    }
+
+    // The host restores on its own thread and hears the state's latency before its next block.
+    reportLatency();
 }
 
 juce::ValueTree QuillstreamProcessor::keptStateFromXml(const juce::XmlElement& stored) const
@@ -202,7 +215,7 @@ juce::ValueTree QuillstreamProcessor::keptStateFromXml(const juce::XmlElement& s
     for (const auto* child : stored.getChildWithTagNameIterator(paramType.toString()))
         isLegacy = isLegacy || child->getStringAttribute(idKey) == legacyShapeKey.toString();
 
-    juce::ValueTree tree(apvts.state.getType());
+    juce::ValueTree tree(stateType);
     copyAttributes(stored, tree,
                    {presetNameKey, presetBrowserKeyKey, limitsTempoKey, presetTempoKey,
                     editorExpandedKey, editorDrawKey, editorSnapKey, editorPenKey,
@@ -255,7 +268,7 @@ void QuillstreamProcessor::applyState(const juce::ValueTree& newState)
     // The replacement notifies every parameter; none of that is a step of its own.
     const auto noCommits = undoHistory.switchOffCommits();
 
-    auto tree = withType(newState, apvts.state.getType());
+    auto tree = withType(newState, stateType);
 
     // "nan" and "inf" read as numbers; the parameters must never take them, nor a value beyond
     // what a float holds.
@@ -286,9 +299,15 @@ void QuillstreamProcessor::applyState(const juce::ValueTree& newState)
     // limits rather than pair new values with the old tempo. The trackers are the message
     // thread's: they are handed the restored limits, whatever thread this is.
     limitFollower.beginGroupWrite();
-    apvts.replaceState(tree);
+    {
+        // The replacement sets the parameters one by one: the latency of the whole state is
+        // reported after it, by the caller or the timer, never one of a state half applied.
+        const auto held = holdLatencyReports();
+        apvts.replaceState(tree);
+    }
     limitFollower.endGroupWrite(tempo);
     limitFollower.handOver(tempo);
+    keepEditorSettings();
 }
 
 void QuillstreamProcessor::migrateLegacyShape(juce::ValueTree& tree)

@@ -7,6 +7,7 @@
 
 #include "processor/TempoLimits.h"
 
+#include "processor/ParameterTable.h"
 #include "processor/QuillstreamProcessor.h"
 
 #include <algorithm>
@@ -17,9 +18,10 @@ namespace
 const juce::Identifier idKey{"id"};
 const juce::Identifier valueKey{"value"};
 
-// Limits at or beyond these leave the motion unbounded on their side and never move.
-constexpr double lowestLimitBpm = 1.0;
-constexpr double highestLimitBpm = 1000.0;
+// Limits at or beyond the ends of their range leave the motion unbounded on their side and never
+// move.
+constexpr double lowestLimitBpm = parameterRow(paramIds::slowLimit).lowest;
+constexpr double highestLimitBpm = parameterRow(paramIds::slowLimit).highest;
 // What a moved limit keeps between itself and the tempo: one step of the parameter.
 constexpr double tempoMarginBpm = 0.01;
 // How close the undo baseline's limit must be to the live one to count as unchanged.
@@ -54,8 +56,9 @@ double resolveTempo(bool hostSync, double hostBpm, float freeBpm) noexcept
     // isfinite: an infinite host tempo would pass the "above 1 BPM" test.
     if (hostSync && std::isfinite(hostBpm) && hostBpm > 1.0)
         return hostBpm;
-    const double free = std::isfinite(freeBpm) ? static_cast<double>(freeBpm) : 120.0;
-    return std::clamp(free, 20.0, 300.0);
+    constexpr auto& row = parameterRow(paramIds::freeBpm);
+    const double bpm = std::isfinite(freeBpm) ? freeBpm : row.defaultValue;
+    return std::clamp(bpm, static_cast<double>(row.lowest), static_cast<double>(row.highest));
 }
 
 float QuillstreamProcessor::rawLeftBpm() const noexcept

@@ -54,24 +54,24 @@ void UndoRedoHistory::commitDeferred()
         commitUnlessBusy();
 }
 
-void UndoRedoHistory::undo()
+bool UndoRedoHistory::undo()
 {
     const juce::ScopedLock scoped(lock);
     commit(); // a change not yet committed is the one to take back
-    stepThroughHistory(undoStack, redoStack);
+    return stepThroughHistory(undoStack, redoStack);
 }
 
-void UndoRedoHistory::redo()
+bool UndoRedoHistory::redo()
 {
     const juce::ScopedLock scoped(lock);
-    stepThroughHistory(redoStack, undoStack);
+    return stepThroughHistory(redoStack, undoStack);
 }
 
-void UndoRedoHistory::stepThroughHistory(std::vector<juce::ValueTree>& from,
+bool UndoRedoHistory::stepThroughHistory(std::vector<juce::ValueTree>& from,
                                          std::vector<juce::ValueTree>& to)
 {
     if (from.empty())
-        return;
+        return false;
 
     to.push_back(lastSnapshot);
     lastSnapshot = from.back();
@@ -82,6 +82,7 @@ void UndoRedoHistory::stepThroughHistory(std::vector<juce::ValueTree>& from,
     const juce::ScopedValueSetter<bool> restoringStep(restoring, true);
     restore(lastSnapshot.createCopy());
     commitPending.store(false, std::memory_order_relaxed);
+    return true;
 }
 
 void UndoRedoHistory::performInLastStep(const std::function<void()>& change)

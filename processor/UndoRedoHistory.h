@@ -47,9 +47,11 @@ public:
     // changed (the redo history then stays) or while commits are switched off.
     void commit();
     // [message thread] Commits a change not yet committed, then takes the newest step back.
-    void undo();
-    // [message thread] Brings back the step undo took back last; no commit first.
-    void redo();
+    // Returns whether there was a step to take back.
+    bool undo();
+    // [message thread] Brings back the step undo took back last; no commit first. Returns
+    // whether there was one.
+    bool redo();
     // [message thread] Runs the change so that what it does joins the newest step (a step of its
     // own on an empty history). An empty function throws std::bad_function_call; the merge flag
     // is put back on every way out.
@@ -93,8 +95,8 @@ private:
     // A commit, unless the state lock is held elsewhere: then the timer makes it.
     void commitUnlessBusy();
     // The baseline goes onto `to`, the newest state of `from` becomes the baseline and the live
-    // state. Nothing when `from` is empty.
-    void stepThroughHistory(std::vector<juce::ValueTree>& from, std::vector<juce::ValueTree>& to);
+    // state. Nothing, returning false, when `from` is empty.
+    bool stepThroughHistory(std::vector<juce::ValueTree>& from, std::vector<juce::ValueTree>& to);
 
     juce::CriticalSection& lock;
     std::function<juce::ValueTree()> capture;

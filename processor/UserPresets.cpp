@@ -115,8 +115,7 @@ bool QuillstreamProcessor::loadUserPreset(const juce::File& file)
 {
     // Everything that can fail is checked before the live state is touched.
     const auto document = readUserXmlFile(file);
-    if (document == nullptr ||
-        !document->getTagName().equalsIgnoreCase(apvts.state.getType().toString()))
+    if (document == nullptr || !document->getTagName().equalsIgnoreCase(stateType.toString()))
         return false;
 
     auto preset = keptStateFromXml(*document);
@@ -126,18 +125,14 @@ bool QuillstreamProcessor::loadUserPreset(const juce::File& file)
         const juce::ScopedLock lock(stateLock);
         const auto quiet = undoHistory.switchOffCommits();
 
-        std::vector<std::pair<juce::Identifier, juce::var>> keptEditorKeys;
-        for (const auto& key : editorKeysKeptOnLoad)
-            if (const auto* value = apvts.state.getPropertyPointer(key))
-                keptEditorKeys.emplace_back(key, *value);
-
         adaptPresetLimits(preset);
         migrateLegacyShape(preset);
+        // The editor's own settings stay: they join the preset before it becomes the live state.
+        for (const auto& key : editorKeysKeptOnLoad)
+            if (const auto* value = apvts.state.getPropertyPointer(key))
+                preset.setProperty(key, *value, nullptr);
         applyState(preset);
         readDrawingFromState();
-
-        for (const auto& [key, value] : keptEditorKeys)
-            apvts.state.setProperty(key, value, nullptr);
 
         setCurrentPreset(file.getFileNameWithoutExtension(), userPresetBrowserKey(file));
     }

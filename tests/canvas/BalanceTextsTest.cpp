@@ -178,6 +178,26 @@ TEST(BalanceTexts, AskForTheMissingSideOnlyWhenOneSideIsDrawn)
     };
     for (const auto& c : cases)
         EXPECT_EQ(oneSidedHintText(c.imbalance, c.drawn), c.expected) << c.imbalance;
+
+    // Laid out in the half that lacks its side, inside its margins; the box holds the lines.
+    const auto bank = fonts::sharedBank();
+    const auto font = fonts::regular(11.0f);
+    const juce::Rectangle<float> plot{48.0f, 46.0f, 284.0f, 144.0f};
+    const float zero = plot.getCentreY();
+    for (const bool rushOver : {true, false})
+    {
+        SCOPED_TRACE(rushOver);
+        const auto layout = layoutOneSidedHint(oneSidedHintText(rushOver ? 1.0 : -1.0, true),
+                                               rushOver, plot, zero, font);
+        const auto half = (rushOver ? plot.withTop(zero) : plot.withBottom(zero)).reduced(16, 10);
+        ASSERT_GT(layout.glyphs.getNumGlyphs(), 0);
+        EXPECT_FALSE(layout.box.isEmpty());
+        EXPECT_TRUE(half.expanded(1.0f).contains(layout.box)) << layout.box.toString();
+        EXPECT_NEAR(layout.box.getCentreX(), half.getCentreX(), 2.0f);
+    }
+    EXPECT_TRUE(layoutOneSidedHint({}, true, plot, zero, font).box.isEmpty());
+    EXPECT_TRUE(
+        layoutOneSidedHint("text", true, plot.withHeight(20.0f), 56.0f, font).box.isEmpty());
 }
 
 TEST(BalanceTexts, NameTheCappedSideAndItsRemedy)

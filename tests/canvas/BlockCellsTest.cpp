@@ -206,6 +206,52 @@ TEST(BlockCells, TransformTheBlockAsATable)
     EXPECT_FALSE(quill::transformBlockCells(cells, {-1, -1, stepsMode, 8}, invertBlock));
 }
 
+TEST(BlockCells, ReverseMapsRampPointKOntoTheBlocksMirrorPointUpToTheWholeCycle)
+{
+    struct Span
+    {
+        const char* what;
+        int start, end; // in quarters of the step count
+    };
+    const Span spans[] = {{"the whole cycle", 0, 4},
+                          {"the first half", 0, 2},
+                          {"the middle half", 1, 3},
+                          {"the second half, ending on point n (cell 0)", 2, 4},
+                          {"three quarters from the first", 1, 4}};
+    for (const int n : {8, 16, 256, 768})
+        for (const auto& span : spans)
+        {
+            const int start = span.start * n / 4;
+            const int end = span.end * n / 4;
+            SCOPED_TRACE(testing::Message() << n << " steps, " << span.what);
+
+            // A ramp whose point k is k / n; point n is cell 0 again, so it comes back to 0.
+            float ramp[drawingCellCount] = {};
+            for (int k = 0; k < n; ++k)
+                ramp[quill::rampPointCell(k, n)] = static_cast<float>(k) / static_cast<float>(n);
+            quill::rebuildRampSegments(ramp, n, 0, n - 1);
+            const auto pointOf = [n](const float* cells, int k)
+            { return cells[quill::rampPointCell(k, n)]; };
+
+            float cells[drawingCellCount];
+            std::copy(std::begin(ramp), std::end(ramp), std::begin(cells));
+            ASSERT_TRUE(
+                quill::transformBlockCells(cells, {start, end, rampsMode, n}, reverseBlock));
+
+            for (int k = 0; k <= end - start; ++k)
+                EXPECT_NEAR(pointOf(cells, start + k), pointOf(ramp, end - k), 1.0e-6f)
+                    << "point " << start + k;
+            for (int k = end + 1; k < start + n; ++k) // the points outside, around the cycle
+                EXPECT_EQ(pointOf(cells, k), pointOf(ramp, k)) << "point " << k % n;
+            if (end - start == n) // every cell of the cycle mirrored around cell 0
+            {
+                for (int i = 0; i < drawingCellCount; ++i)
+                    ASSERT_NEAR(cells[i], ramp[(drawingCellCount - i) % drawingCellCount], 1.0e-6f)
+                        << "cell " << i;
+            }
+        }
+}
+
 TEST(BlockCells, SmoothWithARaisedCosineThatReadsAcrossTheEdges)
 {
     // 256 steps of 3 cells: the kernel has three taps, 0.5 1 0.5.

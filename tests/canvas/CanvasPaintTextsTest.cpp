@@ -34,28 +34,44 @@ TEST(CanvasPaintTexts, WritesTempiAndAxisNumbers)
     EXPECT_EQ(axisNumber(1000.0), "1000");
 }
 
-TEST(CanvasPaintTexts, HeaderNamesTheGridAndTheZoom)
+TEST_F(WithFonts, HeaderNamesTheGridAndTheZoomAndDropsWholeItemsThatDoNotFit)
 {
+    const auto font = fonts::regular(11.0f);
+    const float both = textWidth(font, "1/16 Bar T  zoom 2.0x");
+    const float zoom = textWidth(font, "zoom 2.0x");
+    const float grid = textWidth(font, "1/16 Bar T");
     struct Case
     {
         int mode;
         double visibleFraction;
-        bool gridChoiceShown; // the large window shows its own Grid choice
+        bool gridChoiceShown;  // the large window shows its own Grid choice
+        bool zoomShownOutside; // the deck shows the zoom in the canvas's title row
+        float width;
         const char* expected;
     };
     const Case cases[] = {
-        {stepsMode, 1.0, false, "1/8 Bar"},
-        {rampsMode, 1.0, false, "1/8 Bar"},
-        {freeMode, 1.0, false, "no grid"},
-        {stepsMode, 0.5, false, "1/8 Bar  zoom 2.0x"},
-        {freeMode, 0.25, false, "no grid  zoom 4.0x"},
-        {stepsMode, 1.0 / 3.0, false, "1/8 Bar  zoom 3.0x"},
-        {stepsMode, 0.5, true, "zoom 2.0x"},
-        {freeMode, 1.0, true, ""},
+        {stepsMode, 1.0, false, false, 400.0f, "1/16 Bar T"},
+        {rampsMode, 1.0, false, false, 400.0f, "1/16 Bar T"},
+        {freeMode, 1.0, false, false, 400.0f, "no grid"},
+        {stepsMode, 0.5, false, false, 400.0f, "1/16 Bar T  zoom 2.0x"},
+        {freeMode, 0.25, false, false, 400.0f, "no grid  zoom 4.0x"},
+        {stepsMode, 1.0 / 3.0, false, false, 400.0f, "1/16 Bar T  zoom 3.0x"},
+        {stepsMode, 0.5, true, false, 400.0f, "zoom 2.0x"},
+        {freeMode, 1.0, true, false, 400.0f, ""},
+        // Too narrow for both: the grid's name goes first, then the zoom, each whole.
+        {stepsMode, 0.5, false, false, both - 1.0f, "zoom 2.0x"},
+        {stepsMode, 0.5, false, false, zoom - 1.0f, ""},
+        {stepsMode, 1.0, false, false, grid - 1.0f, ""},
+        // The deck's header (47 px) with the zoom in the title row: the grid's name alone.
+        {stepsMode, 0.5, false, true, 47.0f, "1/16 Bar T"},
+        {stepsMode, 1.0 / 32.0, false, true, 47.0f, "1/16 Bar T"},
+        {freeMode, 0.5, false, true, 47.0f, "no grid"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(headerText("1/8 Bar", c.mode, c.visibleFraction, c.gridChoiceShown), c.expected)
-            << c.mode << " " << c.visibleFraction << " " << c.gridChoiceShown;
+        EXPECT_EQ(fitHeaderText("1/16 Bar T", c.mode, c.visibleFraction, c.gridChoiceShown,
+                                c.zoomShownOutside, font, c.width),
+                  c.expected)
+            << c.mode << " " << c.visibleFraction << " " << c.gridChoiceShown << " " << c.width;
     EXPECT_EQ(zoomText(1.0), "");
     EXPECT_EQ(zoomText(1.0 / 32.0), "zoom 32.0x");
 }

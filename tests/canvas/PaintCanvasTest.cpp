@@ -130,12 +130,11 @@ TEST(PaintCanvas, ReadsTheStoredSettingsAndWritesThemBackWhenBuilt)
     {
         SCOPED_TRACE(c.what);
         QuillstreamProcessor processor;
-        auto& state = processor.apvts.state;
         for (const auto& [key, value] :
              {std::pair{editorDrawKey, c.draw}, std::pair{editorSnapKey, c.snap},
               std::pair{editorPenKey, c.pen}})
             if (!value.isVoid())
-                state.setProperty(key, value, nullptr);
+                processor.setEditorSetting(key, value);
 
         PaintCanvas canvas(processor);
         EXPECT_EQ(canvas.getDrawMode(), c.mode);

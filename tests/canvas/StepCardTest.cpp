@@ -116,20 +116,47 @@ TEST_F(StepCardTest, MovesPastTheMorphHint)
     // The hint right under the pointer, where the card would go: the card moves below it.
     const juce::Point<float> pointer{150.0f, 70.0f};
     const juce::Rectangle<float> hint{100.0f, 90.0f, 300.0f, 16.0f};
-    auto card = layoutStepCard(explanation(1, {150.0f, 60.0f}), plot, pointer, hint);
+    auto card = layoutStepCard(explanation(1, {150.0f, 60.0f}), plot, pointer, {hint});
     EXPECT_FLOAT_EQ(card.bounds.getY(), hint.getBottom() + 4.0f);
     EXPECT_FALSE(card.bounds.intersects(hint));
 
     // On the DRAG side it moves above the hint.
     const juce::Point<float> low{150.0f, 230.0f};
     const juce::Rectangle<float> lowHint{100.0f, 200.0f, 300.0f, 16.0f};
-    card = layoutStepCard(explanation(-1, {150.0f, 240.0f}), plot, low, lowHint);
+    card = layoutStepCard(explanation(-1, {150.0f, 240.0f}), plot, low, {lowHint});
     EXPECT_FLOAT_EQ(card.bounds.getBottom(), lowHint.getY() - 4.0f);
 
     // A hint elsewhere leaves the card where it was.
     card = layoutStepCard(explanation(1, {150.0f, 60.0f}), plot, pointer,
-                          {400.0f, 200.0f, 100.0f, 16.0f});
+                          {{400.0f, 200.0f, 100.0f, 16.0f}});
     EXPECT_FLOAT_EQ(card.bounds.getY(), 86.0f);
+}
+
+TEST_F(StepCardTest, CoversAHintOnlyWhereThePlotHasNoPlaceClearOfIt)
+{
+    // Two hints: the card goes past both where the plot has room...
+    const juce::Point<float> pointer{150.0f, 70.0f};
+    const juce::Rectangle<float> morphHint{100.0f, 90.0f, 300.0f, 16.0f};
+    const juce::Rectangle<float> oneSided{120.0f, 150.0f, 260.0f, 30.0f};
+    auto card =
+        layoutStepCard(explanation(1, {150.0f, 60.0f}), plot, pointer, {morphHint, oneSided});
+    EXPECT_FALSE(card.covers(morphHint));
+    EXPECT_FALSE(card.covers(oneSided));
+    EXPECT_GE(card.bounds.getY(), oneSided.getBottom() + 4.0f);
+
+    // ... and where it has none (a tall card on the deck's 284 x 144 plot), it stays by the
+    // pointer, inside the plot, and the hints it covers yield.
+    const juce::Rectangle<float> deckPlot{48.0f, 46.0f, 284.0f, 144.0f};
+    const juce::Rectangle<float> deckHint{60.0f, 100.0f, 260.0f, 16.0f};
+    const auto tall = explainedWith(2, 1, {100.0f, 52.0f});
+    card = layoutStepCard(tall, deckPlot, {90.0f, 60.0f}, {deckHint, {}});
+    EXPECT_TRUE(deckPlot.contains(card.bounds));
+    EXPECT_TRUE(card.covers(deckHint));
+    EXPECT_FALSE(card.covers({}));
+
+    // No card covers nothing.
+    EXPECT_FALSE(
+        layoutStepCard(StepExplanation{}, deckPlot, {90.0f, 60.0f}, {deckHint}).covers(deckHint));
 }
 
 TEST_F(StepCardTest, JumpsPastItsOwnAnchorDot)

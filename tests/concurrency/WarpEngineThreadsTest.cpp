@@ -38,7 +38,7 @@ TEST(WarpEngineThreads, LatencyAndRecordsAreReadWhileBlocksRender)
             for (int block = 0; block < 400; ++block)
             {
                 MotionParams p;
-                p.mode = 1;
+                p.mode = MotionSource::drawn;
                 p.amount = 1.0f;
                 p.hostSync = false;
                 p.drawing.gridPending = false;

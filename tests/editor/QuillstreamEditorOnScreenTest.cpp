@@ -4,16 +4,21 @@
 
 #include "editor/QuillstreamEditor.h"
 
-#include "look/Palette.h"
 #include "editor/ProductMenu.h"
+#include "look/Clock.h"
+#include "look/LookAndFeelGeometry.h"
+#include "look/Palette.h"
 #include "panels/HeroTempo.h"
+#include "presets/PresetBrowser.h"
 #include "processor/ParameterIds.h"
 #include "processor/QuillstreamProcessor.h"
+#include "tests/editor/EditorOnScreen.h"
 #include "tests/editor/HeaderBarTestAccess.h"
 #include "tests/editor/ProductMenuTestAccess.h"
 #include "tests/editor/QuillstreamEditorTestAccess.h"
 #include "tests/editor/StatusStripTestAccess.h"
 #include "tests/panels/ControlDeckTestAccess.h"
+#include "tests/panels/HeroPanelTestAccess.h"
 #include "tests/panels/HeroPanelsTestKit.h"
 #include "tests/panels/PlayedMotion.h"
 #include "tests/support/gui/GuiTestSupport.h"
@@ -21,22 +26,15 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
+#include <typeinfo>
 #include <vector>
 
 namespace
 {
 using Access = QuillstreamEditorTestAccess;
+using quill::testing::modalCount;
 using quill::testing::pumpUntil;
-
-int modalCount()
-{
-    return juce::ModalComponentManager::getInstance()->getNumModalComponents();
-}
-
-bool nothingLeftOnScreen()
-{
-    return juce::Desktop::getInstance().getNumComponents() == 0 && modalCount() == 0;
-}
 
 bool anAlertWindowShows()
 {
@@ -59,81 +57,8 @@ struct HelpPanel : juce::Component
     juce::Component child;
 };
 
-class QuillstreamEditorOnScreen : public testing::Test
+class QuillstreamEditorOnScreen : public EditorOnScreen
 {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(quill::testing::hasDisplay())
-            << "this test opens windows: run it with an X display (xvfb-run; scripts/test.sh does)";
-        editor = std::make_unique<QuillstreamEditor>(processor);
-        editor->setTopLeftPosition(40, 40);
-        editor->addToDesktop(0);
-        editor->setVisible(true);
-        ASSERT_TRUE(pumpUntil([this] { return editor->isShowing(); }));
-    }
-
-    void TearDown() override
-    {
-        editor.reset();
-        EXPECT_TRUE(pumpUntil(nothingLeftOnScreen));
-    }
-
-    // Moves the pointer to a point of the editor (or, given, of another window on the desktop):
-    // the X pointer for the position JUCE reads, and a move through the window's peer for the
-    // component under it, which a warp alone does not deliver on a bare X server.
-    void pointerTo(juce::Point<int> local, juce::Component* window = nullptr,
-                   juce::ModifierKeys buttons = {})
-    {
-        auto& target = window != nullptr ? *window : static_cast<juce::Component&>(*editor);
-        const auto screen = target.localPointToGlobal(local).toFloat();
-        juce::Desktop::getInstance().getMainMouseSource().setScreenPosition(screen);
-        auto* peer = target.getPeer();
-        ASSERT_NE(peer, nullptr);
-        peer->handleMouseEvent(
-            juce::MouseInputSource::InputSourceType::mouse, peer->globalToLocal(screen), buttons,
-            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-            juce::Time::currentTimeMillis());
-    }
-
-    // The help the strip holds after one tick of the editor's timer.
-    juce::String helpAfterTick()
-    {
-        Access::tick(*editor);
-        return quill::StatusStripTestAccess::hoverHelp(Access::status(*editor));
-    }
-
-    juce::String shownMessage()
-    {
-        return quill::StatusStripTestAccess::message(Access::status(*editor)).getText();
-    }
-
-    bool focus(juce::Component& c)
-    {
-        return pumpUntil(
-            [&c]
-            {
-                c.grabKeyboardFocus();
-                return c.hasKeyboardFocus(false);
-            },
-            1000);
-    }
-
-    bool pressThroughPeer(const juce::KeyPress& key)
-    {
-        return editor->getPeer()->handleKeyPress(key);
-    }
-
-    // A point of a block inside the editor, in the editor's window pixels.
-    juce::Point<int> inEditor(juce::Component& block, juce::Point<float> local)
-    {
-        return editor->getLocalPoint(&block, local).roundToInt();
-    }
-
-    // Prepared and playing, so that the engine publishes the motion the arc marks.
-    PlayingProcessor playing;
-    QuillstreamProcessor& processor = playing.processor;
-    std::unique_ptr<QuillstreamEditor> editor;
 };
 } // namespace
 
@@ -372,4 +297,333 @@ TEST_F(QuillstreamEditorOnScreen, ADeckRowsSliderUnderThePointerGivesTheStripTha
         EXPECT_EQ(helpAfterTick(), help);
         EXPECT_EQ(shownMessage(), help);
     }
+}
+
+namespace
+{
+juce::String helpOf(const juce::Component& c)
+{
+    return c.getProperties()[quill::properties::helpText].toString();
+}
+
+// Every showing component under `root` that carries a help text of its own, in tree order.
+void collectHelped(juce::Component& root, std::vector<juce::Component*>& found)
+{
+    for (auto* child : root.getChildren())
+    {
+        if (!child->isShowing())
+            continue;
+        if (helpOf(*child).isNotEmpty())
+            found.push_back(child);
+        collectHelped(*child, found);
+    }
+}
+} // namespace
+
+// Walks every component that has a help text, in the expanded editor and then in the drawing
+// window: the pointer rests on it, and its help shows whole, on the strip's line where it fits
+// and else in the panel risen from the strip, clear of the pointer. Then the same for the
+// keyboard focus's help.
+TEST_F(QuillstreamEditorOnScreen, EveryHelpTextCanBeReadWholeWhereThePointerRests)
+{
+    quill::SteppedClock clock;
+    Access::setExpanded(*editor, true);
+    ASSERT_TRUE(pumpUntil([this] { return editor->getHeight() == 892; }));
+    Access::tick(*editor); // the deck's first refresh gives its locking rows their help
+
+    auto& content = Access::content(*editor);
+    auto& status = Access::status(*editor);
+    auto& panel = Access::helpPanel(*editor);
+    const auto ellipsis = juce::String::fromUTF8("\u2026");
+    juce::StringArray unreachable;
+    int wholeOnTheLine = 0;
+    int wholeInThePanel = 0;
+
+    // A point of the component (in the editor's pixels) where the pointer finds its help: the
+    // centre, else the first point of a raster over it that is not covered by something else.
+    const auto spotOf = [&](juce::Component& c, const juce::String& help)
+    {
+        std::vector<juce::Point<float>> points{c.getLocalBounds().getCentre().toFloat()};
+        for (float fy = 0.1f; fy < 1.0f; fy += 0.2f)
+            for (float fx = 0.05f; fx < 1.0f; fx += 0.1f)
+                points.push_back({static_cast<float>(c.getWidth()) * fx,
+                                  static_cast<float>(c.getHeight()) * fy});
+        for (const auto local : points)
+        {
+            const auto at = editor->getLocalPoint(&c, local).roundToInt();
+            const auto screen = editor->localPointToGlobal(at).toFloat();
+            auto* target = quill::findHelpTarget(*editor, editor->getComponentAt(at), screen);
+            if (quill::findHelpText(*editor, target) == help)
+                return std::optional<juce::Point<int>>(at);
+        }
+        return std::optional<juce::Point<int>>();
+    };
+
+    const auto walk = [&](juce::Component& root)
+    {
+        std::vector<juce::Component*> helped;
+        collectHelped(root, helped);
+        ASSERT_FALSE(helped.empty());
+        for (auto* c : helped)
+        {
+            const auto name = juce::String(typeid(*c).name()) + " " + c->getName() + " \"" +
+                              helpOf(*c).substring(0, 24) + "\"";
+            SCOPED_TRACE(name);
+            const auto spot = spotOf(*c, helpOf(*c));
+            if (!spot)
+            {
+                unreachable.add(name);
+                continue;
+            }
+            pointerTo(*spot);
+            Access::tick(*editor); // the help reaches the strip, and the rest begins
+            clock.advance(quill::PresetBrowser::tooltipDelayMs + 50);
+            Access::tick(*editor);
+
+            const auto help = helpOf(*c); // as hovering left it
+            ASSERT_EQ(quill::StatusStripTestAccess::hoverHelp(status), help);
+            const auto line = quill::StatusStrip::helpLine(
+                help, quill::StatusStrip::labelFont(),
+                static_cast<float>(status.messageTextColumn().getLength()));
+            if (!line.cut)
+            {
+                ++wholeOnTheLine;
+                EXPECT_EQ(shownMessage(), help);
+                EXPECT_FALSE(status.isHelpCut());
+                EXPECT_FALSE(panel.isVisible());
+                continue;
+            }
+
+            ++wholeInThePanel;
+            // The strip's one line ends with the sign that there is more...
+            EXPECT_TRUE(status.isHelpCut());
+            EXPECT_TRUE(shownMessage().endsWith(ellipsis)) << shownMessage();
+            EXPECT_TRUE(help.startsWith(shownMessage().dropLastCharacters(1)));
+            // ... and the panel holds the whole help, all its lines inside it, clear of the
+            // pointer and inside the editor.
+            ASSERT_TRUE(panel.isShowing());
+            EXPECT_EQ(panel.getHelp(), help);
+            const auto& layout = panel.getLayout();
+            int laidOut = 0;
+            for (int i = 0; i < layout.text.getNumLines(); ++i)
+                laidOut += layout.text.getLine(i).stringRange.getLength();
+            EXPECT_EQ(laidOut, help.length());
+            EXPECT_LE(layout.text.getHeight(), layout.textArea.getHeight() + 0.5f);
+            EXPECT_LE(layout.textArea.getBottom(), static_cast<float>(panel.getHeight()));
+            EXPECT_TRUE(content.getLocalBounds().contains(panel.getBounds()));
+            const auto pointerInContent = content.getLocalPoint(editor.get(), *spot);
+            EXPECT_FALSE(panel.getBounds().expanded(2).contains(pointerInContent));
+            EXPECT_TRUE(quill::testing::writeTestImage(
+                editor->createComponentSnapshot(editor->getLocalBounds(), true, 1.0f),
+                "editor-whole-help-" + juce::String(wholeInThePanel) + ".png"));
+
+            // The pointer moves on: the panel goes.
+            pointerTo(*spot + juce::Point<int>(0, 30));
+            Access::tick(*editor);
+            EXPECT_FALSE(panel.isVisible());
+        }
+    };
+
+    walk(content);
+
+    // The keyboard focus's help rests the same way, clear of the focused control.
+    auto& canvas = Access::deck(*editor).canvas;
+    ASSERT_TRUE(focus(canvas));
+    EXPECT_FALSE(editor->keyPressed(juce::KeyPress(juce::KeyPress::tabKey)));
+    Access::tick(*editor);
+    clock.advance(quill::PresetBrowser::tooltipDelayMs + 50);
+    Access::tick(*editor);
+    ASSERT_TRUE(panel.isShowing());
+    EXPECT_EQ(panel.getHelp(), helpOf(canvas));
+    EXPECT_FALSE(
+        panel.getBounds().intersects(content.getLocalArea(&canvas, canvas.getLocalBounds())));
+    EXPECT_TRUE(quill::testing::writeTestImage(
+        editor->createComponentSnapshot(editor->getLocalBounds(), true, 1.0f),
+        "editor-whole-help-focus.png"));
+    pointerTo({20, 20});
+    Access::tick(*editor);
+    EXPECT_FALSE(panel.isVisible());
+
+    Access::openCanvasWindow(*editor);
+    walk(*Access::canvasWindow(*editor));
+
+    EXPECT_TRUE(unreachable.isEmpty()) << unreachable.joinIntoString("\n");
+    // The drawing's help and the draw-mode button's in the deck, the drawing's in the window.
+    EXPECT_GE(wholeInThePanel, 3);
+    EXPECT_GE(wholeOnTheLine, 40);
+}
+
+// The pendulum takes no clicks, yet the pointer on its bob, its rod or its pivot finds its help;
+// beside them the arc's help shows, and clicks still reach the arc.
+TEST_F(QuillstreamEditorOnScreen, ThePendulumHasItsHelpWithoutTakingClicks)
+{
+    auto& hero = Access::hero(*editor);
+    auto& pendulum = quill::HeroPanelTestAccess::pendulum(hero);
+    const auto pendulumHelp = pendulum.getProperties()[quill::properties::helpText].toString();
+    ASSERT_NE(pendulumHelp, "");
+    ASSERT_TRUE(pendulum.isBobValid());
+    const auto bob = pendulum.getBobPos();
+    const auto geometry = PendulumDisplay::geometryFor(pendulum.getWidth(), pendulum.getHeight());
+    const juce::Point<float> pivot{geometry.centreX, geometry.pivotY};
+
+    struct Case
+    {
+        const char* where;
+        juce::Point<float> at; // in the pendulum's coordinates
+        bool pendulumsHelp;
+    };
+    const Case cases[] = {
+        {"bob", bob, true},
+        {"rod", pivot + (bob - pivot) * 0.5f, true},
+        {"pivot", pivot, true},
+        {"beside the bob, inside the pendulum's box",
+         {bob.x < geometry.centreX ? static_cast<float>(pendulum.getWidth()) - 12.0f : 12.0f,
+          bob.y},
+         false},
+    };
+    const auto arcHelp = quill::findHelpText(*editor, &hero.fieldArc);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.where);
+        const auto at = inEditor(pendulum, c.at);
+        EXPECT_EQ(editor->getComponentAt(at), &hero.fieldArc); // clicks go to the arc
+        pointerTo(at);
+        EXPECT_EQ(helpAfterTick(), c.pendulumsHelp ? pendulumHelp : arcHelp);
+    }
+}
+
+// About and System Information open centred over the editor, wherever it is on the screen.
+TEST_F(QuillstreamEditorOnScreen, AboutAndSystemInformationOpenCentredOverTheEditor)
+{
+    editor->setTopLeftPosition(60, 1300);
+    ASSERT_TRUE(pumpUntil([this] { return editor->getScreenPosition().y == 1300; }));
+    auto& header = Access::header(*editor);
+    for (const int item :
+         {quill::ProductMenu::aboutItem, quill::ProductMenu::systemInformationItem})
+    {
+        SCOPED_TRACE(item);
+        quill::ProductMenuTestAccess::choose(quill::HeaderBarTestAccess::menu(header), item,
+                                             quill::HeaderBarTestAccess::brand(header));
+        ASSERT_TRUE(pumpUntil(anAlertWindowShows));
+        auto* window = dynamic_cast<juce::AlertWindow*>(
+            juce::ModalComponentManager::getInstance()->getModalComponent(0));
+        ASSERT_NE(window, nullptr);
+        const auto centre = window->getScreenBounds().getCentre();
+        const auto editorCentre = editor->getScreenBounds().getCentre();
+        EXPECT_LE(std::abs(centre.x - editorCentre.x), 2) << centre.toString();
+        EXPECT_LE(std::abs(centre.y - editorCentre.y), 2) << centre.toString();
+        window->exitModalState(0);
+        ASSERT_TRUE(pumpUntil([] { return !anAlertWindowShows(); }));
+    }
+}
+
+// In the LOAD SHAPE menu every item, "Trap & Electronic" with its sub-menu among them, holds its
+// text whole and its chevron clear of it.
+TEST_F(QuillstreamEditorOnScreen, TheShapeMenuLeavesEveryItemRoomForItsSubMenuArrow)
+{
+    Access::setExpanded(*editor, true);
+    ASSERT_TRUE(pumpUntil([this] { return editor->getHeight() == 892; }));
+    // Nothing is pumped while the menu is needed: a process that loses the focus closes it.
+    quill::ControlDeckTestAccess::loadShapeButton(Access::deck(*editor)).onClick();
+    ASSERT_EQ(modalCount(), 1);
+    auto* menuWindow = juce::ModalComponentManager::getInstance()->getModalComponent(0);
+    ASSERT_NE(menuWindow, nullptr);
+    const auto font = editor->getLookAndFeel().getPopupMenuFont();
+    const auto image = menuWindow->createComponentSnapshot(menuWindow->getLocalBounds());
+    EXPECT_TRUE(quill::testing::writeTestImage(image, "editor-shape-menu.png"));
+
+    int items = 0;
+    bool trapChecked = false;
+    for (auto* item : menuWindow->getChildren())
+    {
+        auto* handler = item->getAccessibilityHandler();
+        if (handler == nullptr || handler->getRole() != juce::AccessibilityRole::menuItem)
+            continue;
+        const auto text = handler->getTitle();
+        SCOPED_TRACE(text);
+        ++items;
+        const auto bounds = item->getBoundsInParent();
+        const auto layout = quill::popupItemLayout(bounds, true, false);
+        const float textRight =
+            static_cast<float>(layout.text.getX()) + font.getStringWidthFloat(text);
+        EXPECT_LE(textRight, static_cast<float>(layout.text.getRight()));
+        EXPECT_GE(layout.chevron->x - 2.0f - textRight, 6.0f);
+        if (text != "Trap & Electronic")
+            continue;
+        // On the picture: nothing drawn between the text's end and the chevron.
+        trapChecked = true;
+        const auto background =
+            image.getPixelAt(static_cast<int>(textRight) + 3, bounds.getY() + 2);
+        for (int x = static_cast<int>(textRight) + 2; x < static_cast<int>(layout.chevron->x) - 3;
+             ++x)
+            for (int y = bounds.getY() + 4; y < bounds.getBottom() - 4; ++y)
+                EXPECT_LT(
+                    std::abs(image.getPixelAt(x, y).getBrightness() - background.getBrightness()),
+                    0.1f)
+                    << x << ", " << y;
+    }
+    EXPECT_GE(items, 17); // four shapes, thirteen groups and the saved placeholder
+    EXPECT_TRUE(trapChecked);
+    menuWindow->exitModalState(0);
+}
+
+TEST_F(QuillstreamEditorOnScreen, AClickOnADeckRowsNameMovesNothingAndOneOnItsTrackMoves)
+{
+    processor.setParameterValue(paramIds::hostSync, 0.0f); // Free BPM in use, so not locked
+    Access::setExpanded(*editor, true);
+    ASSERT_TRUE(pumpUntil([this] { return editor->getHeight() == 892; }));
+    Access::tick(*editor);
+
+    // Every parameter's gestures, as the host hears of them.
+    struct GestureCount : juce::AudioProcessorParameter::Listener
+    {
+        void parameterValueChanged(int, float) override {}
+        void parameterGestureChanged(int, bool starting) override { begun += starting ? 1 : 0; }
+        int begun = 0;
+    } gestures;
+    for (auto* parameter : processor.getParameters())
+        parameter->addListener(&gestures);
+
+    auto& deck = Access::deck(*editor);
+    using Deck = quill::ControlDeckTestAccess;
+    struct Row
+    {
+        quill::ParamRow& row;
+        const char* id;
+    };
+    for (const auto& c :
+         {Row{Deck::jumpRow(deck), paramIds::jump}, Row{Deck::slewRow(deck), paramIds::slew},
+          Row{Deck::pitchFollowRow(deck), paramIds::pitchFollow},
+          Row{Deck::rushRoomRow(deck), paramIds::rushRoom},
+          Row{Deck::freeBpmRow(deck), paramIds::freeBpm}, Row{Deck::mixRow(deck), paramIds::mix}})
+    {
+        auto& name = c.row.nameLabel;
+        SCOPED_TRACE(name.getText());
+        const auto help = c.row.getProperties()[quill::properties::helpText].toString();
+        auto* parameter = processor.apvts.getParameter(c.id);
+        const float before = parameter->getValue();
+        gestures.begun = 0;
+
+        // On the name's text and just past it (short of an accessory such as AUTO).
+        const float textEnd = quill::labelTextWidth(name);
+        const float middle = static_cast<float>(name.getHeight()) / 2.0f;
+        for (const auto at : {juce::Point<float>{textEnd / 2.0f, middle}, {textEnd + 8.0f, middle}})
+        {
+            quill::testing::clickAt(*editor, inEditor(name, at));
+            EXPECT_EQ(parameter->getValue(), before) << at.toString();
+            EXPECT_EQ(gestures.begun, 0) << at.toString();
+            EXPECT_EQ(helpAfterTick(), help) << at.toString();
+        }
+
+        // On the track, a quarter of the way along: the value jumps, as one gesture.
+        auto& slider = c.row.slider;
+        const auto track = slider.getLookAndFeel().getSliderLayout(slider).sliderBounds.toFloat();
+        quill::testing::clickAt(*editor, inEditor(slider, {track.getX() + track.getWidth() * 0.25f,
+                                                           track.getCentreY()}));
+        EXPECT_NE(parameter->getValue(), before);
+        EXPECT_EQ(gestures.begun, 1);
+    }
+
+    for (auto* parameter : processor.getParameters())
+        parameter->removeListener(&gestures);
 }

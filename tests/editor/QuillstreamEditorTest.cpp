@@ -68,10 +68,8 @@ class QuillstreamEditorTest : public testing::Test
 protected:
     void setExpandedInState(std::optional<bool> expanded)
     {
-        if (expanded.has_value())
-            processor.setEditorSetting(editorExpandedKey, *expanded);
-        else
-            processor.apvts.state.removeProperty(editorExpandedKey, nullptr);
+        processor.setEditorSetting(editorExpandedKey,
+                                   expanded.has_value() ? juce::var(*expanded) : juce::var());
     }
 
     QuillstreamEditor& open()

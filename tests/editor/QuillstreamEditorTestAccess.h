@@ -11,6 +11,7 @@ struct QuillstreamEditorTestAccess
     static quill::ControlDeck& deck(QuillstreamEditor& e) { return e.deck; }
     static quill::StatusStrip& status(QuillstreamEditor& e) { return e.status; }
     static quill::ExpandTab& expandTab(QuillstreamEditor& e) { return e.expandTab; }
+    static quill::HelpPanel& helpPanel(QuillstreamEditor& e) { return e.helpPanel; }
     static quill::CanvasWindow* canvasWindow(QuillstreamEditor& e) { return e.canvasWindow.get(); }
     static bool helpFollowsFocus(const QuillstreamEditor& e) { return e.helpFollowsFocus; }
 

@@ -1,5 +1,6 @@
 #include "editor/StatusStrip.h"
 
+#include "canvas/CanvasPaintTexts.h"
 #include "look/Palette.h"
 #include "tests/editor/StatusStripTestAccess.h"
 #include "tests/support/gui/GuiTestSupport.h"
@@ -130,6 +131,79 @@ TEST(StatusStrip, TheWarningStaysOverHelpUntilTheFieldIsValidAgain)
     // Back to the last valid status line, not the warning, when the help goes.
     strip.setHelpText({});
     EXPECT_TRUE(shown(strip).left.startsWith("Field 90.0"));
+}
+
+TEST(StatusStrip, CutsALongHelpAfterAWholeWordAndEndsTheLineWithTheSignOfMore)
+{
+    const auto font = quill::StatusStrip::labelFont();
+    const auto ellipsis = juce::String::fromUTF8("\u2026");
+    const juce::String words = "Drag a step up for faster playback or down for slower playback.";
+    const float whole = quill::textWidth(font, words);
+    struct Case
+    {
+        juce::String help;
+        float width;
+        bool cut;
+    };
+    const Case cases[] = {
+        {words, whole + 1.0f, false},
+        {words, whole, false},
+        {words, whole - 1.0f, true},
+        {words, 120.0f, true},
+        {"Supercalifragilisticexpialidocious", 80.0f, true}, // one word: cut inside it
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.width);
+        const auto line = quill::StatusStrip::helpLine(c.help, font, c.width);
+        EXPECT_EQ(line.cut, c.cut);
+        if (!c.cut)
+        {
+            EXPECT_EQ(line.text, c.help);
+            continue;
+        }
+        ASSERT_TRUE(line.text.endsWith(ellipsis));
+        const auto kept = line.text.dropLastCharacters(1);
+        EXPECT_TRUE(c.help.startsWith(kept));
+        EXPECT_FALSE(kept.endsWithChar(' '));
+        // Room for the sign after the line.
+        EXPECT_LE(quill::textWidth(font, line.text) + quill::StatusStrip::moreSignWidth, c.width);
+        if (c.help.containsChar(' '))
+        {
+            EXPECT_EQ(c.help[kept.length()], ' ') << line.text; // a whole word
+        }
+    }
+
+    // In the strip: the cut line, then an accent chevron after its end.
+    quill::StatusStrip strip;
+    strip.setSize(1100, 24);
+    strip.update(fieldSnapshot(90, 150, 120, true));
+    const juce::String longHelp = words + " " + words + " " + words + " " + words + " " + words;
+    strip.setHelpText(longHelp);
+    EXPECT_TRUE(strip.isHelpCut());
+    const auto text = shown(strip).left;
+    EXPECT_TRUE(text.endsWith(ellipsis));
+    const auto image = paintStrip(strip, 2.0f);
+    EXPECT_TRUE(quill::testing::writeTestImage(image, "status-strip-help-cut.png"));
+    const float signX = static_cast<float>(strip.messageTextColumn().getStart()) +
+                        quill::textWidth(font, text) + 9.0f;
+    bool accent = false;
+    for (int y = 16; y < 32; ++y)
+        for (int x = static_cast<int>(2.0f * signX) - 6; x < static_cast<int>(2.0f * signX) + 6;
+             ++x)
+        {
+            const auto pixel = image.getPixelAt(x, y);
+            accent = accent || (pixel.getBlue() > 150 && pixel.getRed() < 120);
+        }
+    EXPECT_TRUE(accent);
+
+    // A help that fits has no sign; neither has the warning.
+    strip.setHelpText(words);
+    EXPECT_FALSE(strip.isHelpCut());
+    EXPECT_EQ(shown(strip).left, words);
+    strip.setHelpText(longHelp);
+    strip.update(fieldSnapshot(130, 150, 120, false));
+    EXPECT_FALSE(strip.isHelpCut());
 }
 
 TEST(StatusStrip, LaysItsLabelsOutWithinTheMargins)

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <memory>
 
 namespace
@@ -191,18 +193,30 @@ TEST(EngineSnapshots, CycleMeterIsReadOnlyOnceSomethingWasMetered)
     EXPECT_EQ(readCycleMeter(slot, nullptr), 0);
 }
 
-TEST(ScaleBand, GivesTheConserveMeterBand)
+// The band's edges: each bound belongs to the band above it, on both sides of zero; without a
+// drawing there is no band.
+TEST(ScaleBand, GivesTheBandOfABalance)
 {
+    using Band = BalanceBand;
     struct Case
     {
         double imbalance;
         bool hasDrawing;
-        int expected;
+        Band expected;
     };
-    for (const Case c : {Case{0.0, true, 1}, Case{0.0099, true, 1}, Case{-0.0099, true, 1},
-                         Case{0.01, true, 2}, Case{-0.5, true, 2}, Case{0.999, true, 2},
-                         Case{0.999999999, true, 3}, Case{-1.0, true, 3}, Case{5.0, true, 3},
-                         Case{0.0, false, 0}, Case{-1.0, false, 0}, Case{0.5, false, 0}})
+    const double belowEven = std::nextafter(0.01, 0.0);
+    const double belowOneSided = std::nextafter(0.999999999, 0.0);
+    for (const Case c :
+         {Case{0.0, true, Band::even}, Case{belowEven, true, Band::even},
+          Case{-belowEven, true, Band::even},
+          // Between the float nearest 0.01 and 0.01 itself: still even.
+          Case{0.00999999988, true, Band::even}, Case{0.01, true, Band::autoBalanced},
+          Case{-0.01, true, Band::autoBalanced}, Case{-0.5, true, Band::autoBalanced},
+          Case{belowOneSided, true, Band::autoBalanced}, Case{0.999999999, true, Band::oneSided},
+          Case{-1.0, true, Band::oneSided}, Case{5.0, true, Band::oneSided},
+          Case{std::numeric_limits<double>::quiet_NaN(), true, Band::even},
+          Case{0.0, false, Band::nothingDrawn}, Case{-1.0, false, Band::nothingDrawn},
+          Case{0.5, false, Band::nothingDrawn}})
     {
         SCOPED_TRACE(testing::Message()
                      << "imbalance=" << c.imbalance << " drawing=" << c.hasDrawing);

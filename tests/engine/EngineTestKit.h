@@ -33,7 +33,7 @@ inline MotionDrawing blockDrawing(std::initializer_list<float> values)
 inline MotionParams drawnParams(const MotionDrawing& drawing, float amount = 1.0f)
 {
     MotionParams p;
-    p.mode = 1;
+    p.mode = MotionSource::drawn;
     p.drawing = drawing;
     p.amount = amount;
     p.hostSync = false;

@@ -271,8 +271,8 @@ TEST(RenderLoop, RendersWithoutAllocating)
         double hostPpq = 0.0;
         for (int i = 0; i < 200; ++i)
         {
-            p.drawing.cells[i % 768] = (i % 3 == 0) ? 0.5f : -0.5f; // glides
-            p.mode = i < 150 ? 1 : 0;                               // procedural too
+            p.drawing.cells[i % 768] = (i % 3 == 0) ? 0.5f : -0.5f;            // glides
+            p.mode = i < 150 ? MotionSource::drawn : MotionSource::procedural; // procedural too
             engine->setBlockSettings(p);
             engine->syncTransport(
                 {true, i % 50 != 0, 120.0, hostPpq + (i % 40 == 0 ? 1.0 : 0.0), 4, 4});

@@ -112,9 +112,9 @@ void applySessionChanges(MotionParams& p, int at, int block)
         p.drawing.cells[cell] = -p.drawing.cells[cell];
         p.slewMs = 3.0f;
     }
-    if (at >= 160000 && p.mode == 1)
+    if (at >= 160000 && p.mode == MotionSource::drawn)
     {
-        p.mode = 0;
+        p.mode = MotionSource::procedural;
         p.depth = 0.8f;
         p.shape = 0.6f;
         p.bias = 0.3f;

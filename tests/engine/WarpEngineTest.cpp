@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <limits>
+#include <vector>
 
 using namespace enginetest;
 
@@ -169,6 +172,103 @@ TEST(WarpEngine, ResetClearsTheRunningStateAndKeepsTheSettings)
     const auto firstSound = std::find_if(ones.begin(), ones.end(), [](float x) { return x != 0; });
     EXPECT_EQ(firstSound - ones.begin(), 5296);
     EXPECT_EQ(readAnalysisSnapshot(*engine).cycleCounter, 1); // counted afresh from the reset
+}
+
+// A reset puts every running value back to its value at construction: after any run, the engine
+// plays a session exactly as one freshly prepared with the same settings does, to the last bit of
+// every sample and of what it reports. A running value that a reset forgets shows here.
+TEST(WarpEngine, AfterAResetPlaysExactlyAsAFreshEngine)
+{
+    constexpr double rate = 48000.0;
+    constexpr int blockSize = 300;
+    struct Block
+    {
+        TransportInfo transport;
+        MotionParams settings;
+    };
+    // Host-synced blocks at `bpm`; the drawing changes halfway (a glide), the host stops for a
+    // while near the end (the clock holds).
+    const auto session =
+        [&](float pitchFollow, float amount, double bpm, std::initializer_list<float> steps)
+    {
+        MotionParams p = drawnParams(blockDrawing(steps), amount);
+        p.hostSync = true;
+        p.cycle = 4;
+        p.grid = 5;
+        p.slewMs = 10.0f;
+        p.rushRoomMs = 80.0f;
+        p.pitchFollow = pitchFollow;
+        std::vector<Block> blocks;
+        double ppq = 0.0;
+        for (int b = 0; b < 400; ++b)
+        {
+            if (b == 200)
+                p.drawing.cells[100] = -p.drawing.cells[100];
+            const bool playing = b < 300 || b > 340;
+            blocks.push_back({{true, playing, bpm, ppq, 4, 4}, p});
+            if (playing)
+                ppq += blockSize * bpm / (60.0 * rate);
+        }
+        return blocks;
+    };
+    const auto play = [&](WarpEngine& engine, const std::vector<Block>& blocks)
+    {
+        std::vector<float> out;
+        std::vector<float> left(blockSize);
+        std::vector<float> right(blockSize);
+        std::int64_t t = 0;
+        for (const Block& block : blocks)
+        {
+            for (int i = 0; i < blockSize; ++i, ++t)
+            {
+                left[static_cast<std::size_t>(i)] = std::sin(0.013f * static_cast<float>(t));
+                right[static_cast<std::size_t>(i)] = (t % 97 < 3) ? 0.9f : -0.1f;
+            }
+            engine.setBlockSettings(block.settings);
+            engine.syncTransport(block.transport);
+            float* channels[] = {left.data(), right.data()};
+            engine.process(channels, 2, blockSize);
+            out.insert(out.end(), left.begin(), left.end());
+            out.insert(out.end(), right.begin(), right.end());
+        }
+        return out;
+    };
+
+    for (const float pitchFollow : {1.0f, 0.0f})
+    {
+        SCOPED_TRACE(pitchFollow < 0.5f ? "STRETCH" : "VARISPEED");
+        const auto before =
+            session(1.0f - pitchFollow, 0.3f, 97.0, {1, -1, 0.5f, -0.25f, 0, 1, -1});
+        const auto after = session(pitchFollow, 0.8f, 128.0, {0.6f, -1, 1, -0.3f});
+
+        auto used = makeEngine(rate, 2, before.front().settings);
+        play(*used, before);
+        used->requestResync();
+        used->reset();
+        auto fresh = makeEngine(rate, 2, after.front().settings);
+
+        EXPECT_EQ(play(*used, after), play(*fresh, after));
+        const AnalysisSnapshot a = readAnalysisSnapshot(*used);
+        const AnalysisSnapshot b = readAnalysisSnapshot(*fresh);
+        EXPECT_EQ(a.cycleCounter, b.cycleCounter);
+        EXPECT_EQ(a.offsetSamples, b.offsetSamples);
+        EXPECT_EQ(a.readPosition, b.readPosition);
+        EXPECT_EQ(a.maxOffsetLastCycle, b.maxOffsetLastCycle);
+        EXPECT_EQ(a.rushLimitedShare, b.rushLimitedShare);
+        EXPECT_EQ(a.playedBeatPhase, b.playedBeatPhase);
+        EXPECT_EQ(a.rushRoomSamples, b.rushRoomSamples);
+        EXPECT_EQ(a.normaliser, b.normaliser);
+        EXPECT_EQ(a.peakAheadSamples, b.peakAheadSamples);
+        EXPECT_EQ(a.syncCorrection, b.syncCorrection);
+        const WarpTableSnapshot tableA = warpTable(*used);
+        const WarpTableSnapshot tableB = warpTable(*fresh);
+        ASSERT_EQ(tableA.steps, tableB.steps);
+        EXPECT_TRUE(std::equal(tableA.rate, tableA.rate + tableA.steps, tableB.rate));
+        float peaksA[cycleMeterBinCount];
+        float peaksB[cycleMeterBinCount];
+        ASSERT_EQ(readCycleMeter(*used, peaksA), readCycleMeter(*fresh, peaksB));
+        EXPECT_TRUE(std::equal(peaksA, peaksA + cycleMeterBinCount, peaksB));
+    }
 }
 
 // A reset clears only the part of the ring written since the last clear, and a new prepare may

@@ -1,7 +1,7 @@
 // The built QUILLSTREAM.vst3 as a DAW meets it: scanned and instantiated through JUCE's VST3
 // host, with the VST3 interfaces in between.
 
-#include "processor/QuillstreamProcessor.h"
+#include "processor/ParameterIds.h"
 #include "tests/host/BuiltBundle.h"
 #include "tests/support/ExpectedParameters.h"
 #include "tools/quillhost/EditorWindow.h"
@@ -9,30 +9,85 @@
 #include "tools/quillhost/MessageLoop.h"
 #include "tools/quillhost/OfflineRender.h"
 #include "tools/quillhost/TestSignal.h"
+#include "tools/quillhost/TransportPlayHead.h"
 #include "tools/quillhost/Vst3Factory.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <thread>
 
 namespace
 {
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
 
-// The latency the plug-in states once it equals `expected`, or after five seconds of running the
-// host's messages: once the host has attached its run loop, the plug-in corrects its latency from
-// a timer that runs on the host's thread, here this one.
-int latencyOnceItReaches(const HostedPlugin& plugin, int expected)
+// The longest a latency change may take to reach the host through its message loop; ten times
+// that in a sanitizer build, whose threads run many times slower (the plain build holds the
+// promise, a sanitizer build the threads' safety).
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+constexpr int hostHearsWithinMs = 2000;
+#else
+constexpr int hostHearsWithinMs = 200;
+#endif
+
+// What a host does that may change the latency.
+enum class HostAction
 {
-    pumpMessageLoopUntil([&] { return plugin.getLatencySamples() == expected; }, 5000);
-    return plugin.getLatencySamples();
+    prepare,      // prepareToPlay at the session's rate
+    setParameter, // `parameter` typed as `text`, as a user or the host's automation does
+    restoreState, // the project state saved with the STRETCH renderer
+};
+
+// One change of a session and the latency it must bring at either rate: the rush room (120 ms,
+// 0 ms which is the 8-sample floor, 3000 ms), plus the STRETCH renderer's grain and search while it
+// plays (529 + 441 samples at 44.1 kHz, 576 + 480 at 48 kHz). The session ends in the defaults.
+struct LatencyChange
+{
+    const char* label;
+    HostAction action;
+    const char* parameter;
+    const char* text;
+    int at44100;
+    int at48000;
+};
+
+const LatencyChange latencyChanges[] = {
+    {"prepare", HostAction::prepare, nullptr, nullptr, 5292, 5760},
+    {"Renderer -> STRETCH", HostAction::setParameter, paramIds::renderer, "STRETCH (pitch locked)",
+     6262, 6816},
+    {"Renderer -> VARISPEED", HostAction::setParameter, paramIds::renderer,
+     "VARISPEED (pitch follows)", 5292, 5760},
+    {"Pitch follow -> 50 %", HostAction::setParameter, paramIds::pitchFollow, "50 %", 6262, 6816},
+    {"Pitch follow -> 100 %", HostAction::setParameter, paramIds::pitchFollow, "100 %", 5292, 5760},
+    {"Rush room -> 0 ms", HostAction::setParameter, paramIds::rushRoom, "0", 8, 8},
+    {"Rush room -> 3000 ms", HostAction::setParameter, paramIds::rushRoom, "3000", 132300, 144000},
+    {"Rush room -> 120 ms", HostAction::setParameter, paramIds::rushRoom, "120", 5292, 5760},
+    {"a project saved with STRETCH restored", HostAction::restoreState, nullptr, nullptr, 6262,
+     6816},
+    {"Renderer -> VARISPEED again", HostAction::setParameter, paramIds::renderer,
+     "VARISPEED (pitch follows)", 5292, 5760},
+};
+
+// The state of a project a DAW saved with the STRETCH renderer, by an instance of its own.
+juce::MemoryBlock projectSavedWithStretch()
+{
+    auto saving = HostedPlugin::load(builtBundle(), sampleRate, blockSize);
+    if (saving.plugin == nullptr ||
+        saving.plugin->setParameterFromText(paramIds::renderer, "STRETCH (pitch locked)") != "")
+        return {};
+    return saving.plugin->getState();
 }
 
-// The rush room's 120 ms at 48 kHz, and with it the STRETCH renderer's 12 ms grain and 10 ms
-// search.
-constexpr int varispeedLatency = 5760;
-constexpr int stretchLatency = 5760 + 576 + 480;
+// Where an impulse comes out: how many samples after it went in, and how loud.
+struct Arrival
+{
+    int delay = -1; // -1: it never came
+    float level = 0.0f;
+    float loudestBefore = 0.0f; // the loudest sample of either channel before it came
+};
 
 class Vst3Bundle : public testing::Test
 {
@@ -46,25 +101,125 @@ protected:
 
     juce::AudioPluginInstance& instance() { return plugin->getInstance(); }
 
-    // Prepared with the STRETCH renderer chosen, which states the rush room alone, then one block
-    // played, which brings the renderer's share into the engine's latency.
-    void prepareAndPlayABlockOfStretch()
+    // The figure the host holds, pumping its message loop until it is `expected` or
+    // hostHearsWithinMs pass: what JUCE's VST3 host uses to line the track up, refreshed only
+    // when the plug-in announces a change (or the host prepares).
+    int hostsLatencyOnceItIs(int expected)
     {
-        ASSERT_EQ(plugin->setParameterFromText(paramIds::renderer, "STRETCH (pitch locked)"), "");
-        instance().prepareToPlay(sampleRate, blockSize);
-        EXPECT_EQ(plugin->getLatencySamples(), varispeedLatency);
-        playABlock();
+        pumpMessageLoopUntil([&] { return instance().getLatencySamples() == expected; },
+                             hostHearsWithinMs);
+        return instance().getLatencySamples();
     }
 
-    void playABlock()
+    // A session as a DAW plays one: every change of latencyChanges at `rate`, the transport
+    // rolling (so a parameter the host sets reaches the plug-in inside process(), on the audio
+    // thread, as automation does). For each change: the plug-in states the figure at once
+    // where the host acted on its own thread (prepare, restore), the host holds it after a few
+    // blocks and at most hostHearsWithinMs of its message loop, and an impulse comes out exactly
+    // that many samples late, wet (mix 100 %) and dry (mix 0 %).
+    void expectEveryLatencyChangeHeardAndTrue(double rate)
     {
+        SCOPED_TRACE(testing::Message() << rate << " Hz");
+        const auto savedWithStretch = projectSavedWithStretch();
+        ASSERT_FALSE(savedWithStretch.isEmpty());
+
+        TransportPlayHead::Settings rolling;
+        TransportPlayHead playHead(rolling, rate);
+        instance().setPlayHead(&playHead);
         juce::AudioBuffer<float> block(2, blockSize);
         juce::MidiBuffer midi;
-        block.clear();
-        instance().processBlock(block, midi);
+        // Plays `samples` of silence, or an impulse followed by silence, on both channels, on an
+        // audio thread of the host's; `watch` sees every output sample with its index there.
+        const auto play = [&](int samples, bool impulse, const auto& watch)
+        {
+            std::thread audio(
+                [&]
+                {
+                    for (int start = 0; start < samples; start += blockSize)
+                    {
+                        block.clear();
+                        if (impulse && start == 0)
+                            for (int channel = 0; channel < 2; ++channel)
+                                block.setSample(channel, 0, 1.0f);
+                        instance().processBlock(block, midi);
+                        playHead.advance(blockSize);
+                        for (int i = 0; i < blockSize; ++i)
+                            watch(start + i, block.getSample(0, i), block.getSample(1, i));
+                    }
+                });
+            audio.join();
+        };
+        const auto silence = [&](int samples) { play(samples, false, [](int, float, float) {}); };
+        // Silence until the ring holds nothing but silence over the whole latency and the rush
+        // room has glided to its new length (a 50 ms glide, settled within a second), then the
+        // impulse.
+        const auto impulseThrough = [&](const char* mix, int latency)
+        {
+            EXPECT_EQ(plugin->setParameterFromText(paramIds::mix, mix), "");
+            silence(latency + static_cast<int>(rate));
+            Arrival arrival;
+            play(latency + 2 * blockSize, true,
+                 [&](int index, float left, float right)
+                 {
+                     if (arrival.delay >= 0)
+                         return;
+                     if (std::abs(left) > 0.5f)
+                     {
+                         arrival.delay = index;
+                         arrival.level = left;
+                         EXPECT_EQ(right, left) << "the channels part at " << index;
+                     }
+                     else
+                         arrival.loudestBefore =
+                             std::max({arrival.loudestBefore, std::abs(left), std::abs(right)});
+                 });
+            return arrival;
+        };
+
+        for (const LatencyChange& change : latencyChanges)
+        {
+            SCOPED_TRACE(change.label);
+            const int expected = rate == 44100.0 ? change.at44100 : change.at48000;
+            switch (change.action)
+            {
+            case HostAction::prepare:
+                instance().prepareToPlay(rate, blockSize);
+                EXPECT_EQ(plugin->getLatencySamples(), expected) << "stated at prepare";
+                break;
+            case HostAction::restoreState:
+                plugin->setState(savedWithStretch);
+                EXPECT_EQ(plugin->getLatencySamples(), expected) << "stated before the next block";
+                break;
+            case HostAction::setParameter:
+                ASSERT_EQ(plugin->setParameterFromText(change.parameter, change.text), "");
+                break;
+            }
+            silence(4 * blockSize);
+
+            const double asked = juce::Time::getMillisecondCounterHiRes();
+            const int heard = hostsLatencyOnceItIs(expected);
+            const double waited = juce::Time::getMillisecondCounterHiRes() - asked;
+            ASSERT_EQ(heard, expected) << "the plug-in states " << plugin->getLatencySamples();
+            heardWithinMs = std::max(heardWithinMs, waited);
+
+            for (const char* mix : {"100 %", "0 %"})
+            {
+                SCOPED_TRACE(testing::Message() << "mix " << mix);
+                const Arrival arrival = impulseThrough(mix, heard);
+                EXPECT_EQ(arrival.delay, heard);
+                EXPECT_NEAR(arrival.level, 1.0f, 1.0e-4f);
+                EXPECT_LT(arrival.loudestBefore, 1.0e-4f);
+            }
+            EXPECT_EQ(plugin->setParameterFromText(paramIds::mix, "100 %"), "");
+            // Playing moved nothing.
+            EXPECT_EQ(instance().getLatencySamples(), expected);
+        }
+        instance().releaseResources();
+        instance().setPlayHead(nullptr);
     }
 
     std::unique_ptr<HostedPlugin> plugin;
+    double heardWithinMs = 0.0; // the longest the host waited for a change
 };
 
 // The plug-in's editor in a window on the desktop, as a DAW shows it: JUCE's VST3 host hands the
@@ -152,24 +307,36 @@ TEST_F(Vst3Bundle, AcceptsMonoAndStereoButNotMixedOrSurroundLayouts)
     }
 }
 
-TEST_F(Vst3Bundle, ShowsTheSixteenParametersWithTheirDefaults)
+// Through the bundle a host sees the parameters of the table, with the defaults the processor
+// gives them, and the ones hosts already know where they stored them.
+TEST_F(Vst3Bundle, ShowsTheParametersOfTheTableWithTheirDefaults)
 {
     const auto& parameters = instance().getParameters();
-    ASSERT_EQ(parameters.size(), 16);
-    for (int index = 0; index < 16; ++index)
+    ASSERT_EQ(static_cast<std::size_t>(parameters.size()), parameterCount);
+    QuillstreamProcessor reference;
+    for (std::size_t index = 0; index < parameterCount; ++index)
     {
-        const auto& row = expectedParameters[index];
+        const ParameterRow& row = parameterTable[index];
         SCOPED_TRACE(row.name);
-        auto* p = parameters[index];
+        auto* p = parameters[static_cast<int>(index)];
         EXPECT_EQ(p->getName(100), row.name);
-        EXPECT_NEAR(p->getDefaultValue(), row.normalised, 1e-6f);
-        EXPECT_EQ(p->getText(p->getDefaultValue(), 100), row.text);
-        EXPECT_EQ(p->getCurrentValueAsText(), row.text);
-        EXPECT_EQ(p->isAutomatable(), row.isAutomatable);
+        EXPECT_NEAR(p->getDefaultValue(),
+                    reference.getParameters()[static_cast<int>(index)]->getDefaultValue(), 1e-6f);
+        EXPECT_EQ(p->getText(p->getDefaultValue(), 100), defaultTextOf(row));
+        EXPECT_EQ(p->getCurrentValueAsText(), defaultTextOf(row));
+        EXPECT_EQ(p->isAutomatable(), row.automatable);
+    }
+    for (std::size_t index = 0; index < knownParameterCount; ++index)
+    {
+        SCOPED_TRACE(knownParameters[index].name);
+        EXPECT_EQ(parameters[static_cast<int>(index)]->getName(100), knownParameters[index].name);
+        EXPECT_EQ(parameters[static_cast<int>(index)]->isAutomatable(),
+                  knownParameters[index].isAutomatable);
     }
 
     ASSERT_NE(instance().getBypassParameter(), nullptr);
-    EXPECT_EQ(instance().getBypassParameter(), parameters[4]);
+    EXPECT_EQ(instance().getBypassParameter(),
+              parameters[static_cast<int>(parameterIndex(paramIds::bypass))]);
 }
 
 TEST_F(Vst3Bundle, FindsParametersByIdNameOrIndexAndReadsTypedText)
@@ -210,81 +377,22 @@ TEST_F(Vst3Bundle, PlaysSecondsOfAudioWithAMovingTransportToFiniteOutput)
     }
 }
 
-// The host must hear of the latency exactly as the processor states it.
-TEST_F(Vst3Bundle, ReportsTheProcessorsLatencyToTheHost)
+// Until the host attaches its run loop (no editor has been opened), JUCE runs the plug-in's timer
+// on a thread of its own, and the plug-in tells the host of a change from there, as JUCE's client
+// does; the host takes the restart through its own message loop.
+TEST_F(Vst3Bundle, TellsTheHostOfEveryLatencyChangeWithNoEditorEverOpened)
 {
-    QuillstreamProcessor reference;
-    reference.prepareToPlay(sampleRate, blockSize);
-
-    instance().prepareToPlay(sampleRate, blockSize);
-    EXPECT_EQ(plugin->getLatencySamples(), reference.getLatencySamples());
-    instance().releaseResources();
+    for (const double rate : {44100.0, 48000.0})
+        expectEveryLatencyChangeHeardAndTrue(rate);
+    RecordProperty("heardWithinMs", juce::String(heardWithinMs, 1).toStdString());
 }
 
-// Until the host attaches its run loop, JUCE runs the plug-in's timer on a thread of its own; the
-// host reads the latency and takes restarts on its own thread, so the plug-in tells it nothing
-// from there. The change waits for the host's thread.
-TEST_F(Vst3Bundle, TellsTheHostOfALatencyOnlyOnTheHostsThread)
+// With the editor open, the plug-in's timer runs on the host's thread: restarts come there.
+TEST_F(Vst3BundleOnScreen, TellsTheHostOfEveryLatencyChangeWithTheEditorOpen)
 {
-    prepareAndPlayABlockOfStretch();
-    juce::Thread::sleep(300); // some ten ticks of the plug-in's timer
-    EXPECT_EQ(plugin->getLatencySamples(), varispeedLatency);
-    instance().releaseResources();
-}
-
-// Prepare states the rush room alone; the first block with STRETCH playing brings its share in,
-// and the plug-in's timer, on the host's thread, tells the host through the VST3 interface.
-TEST_F(Vst3BundleOnScreen, TellsTheHostOfTheStretchLatencyAfterTheFirstBlock)
-{
-    prepareAndPlayABlockOfStretch();
-    EXPECT_EQ(latencyOnceItReaches(*plugin, stretchLatency), stretchLatency);
-
-    ASSERT_EQ(plugin->setParameterFromText(paramIds::renderer, "VARISPEED (pitch follows)"), "");
-    playABlock();
-    EXPECT_EQ(latencyOnceItReaches(*plugin, varispeedLatency), varispeedLatency);
-    instance().releaseResources();
-}
-
-// At MORPH 0 the head stays on the beat: the clicks come out exactly the stated latency late,
-// through either renderer, rendered the way quillhost renders.
-TEST_F(Vst3BundleOnScreen, DelaysClicksByExactlyTheStatedLatencyAtMorphZero)
-{
-    struct Case
-    {
-        const char* renderer;
-        int latency;
-    };
-    for (const Case c : {Case{"VARISPEED (pitch follows)", varispeedLatency},
-                         Case{"STRETCH (pitch locked)", stretchLatency}})
-    {
-        SCOPED_TRACE(c.renderer);
-        ASSERT_EQ(plugin->setParameterFromText(paramIds::amount, "0"), "");
-        ASSERT_EQ(plugin->setParameterFromText(paramIds::renderer, c.renderer), "");
-        RenderSettings settings;
-        settings.sampleRate = sampleRate;
-        settings.blockSize = blockSize;
-        settings.transport.bpm = 120.0;
-        const auto input = makeTestSignal(TestSignal::clicks, 2, static_cast<int>(4 * sampleRate),
-                                          sampleRate, 120.0);
-        const auto result = renderOffline(instance(), input, settings);
-        ASSERT_EQ(result.error, "");
-
-        const int latency = latencyOnceItReaches(*plugin, c.latency);
-        ASSERT_EQ(latency, c.latency);
-        // The first few samples after a reset stay silent, until the ring holds the rush room
-        // and the interpolation's taps.
-        constexpr int warmUp = 8;
-        const auto& output = result.output;
-        for (int channel = 0; channel < 2; ++channel)
-        {
-            for (int i = 0; i < latency; ++i)
-                ASSERT_NEAR(output.getSample(channel, i), 0.0f, 1e-6f) << i;
-            for (int i = latency + warmUp; i < output.getNumSamples(); ++i)
-                ASSERT_NEAR(output.getSample(channel, i), input.getSample(channel, i - latency),
-                            1e-4f)
-                    << i;
-        }
-    }
+    for (const double rate : {44100.0, 48000.0})
+        expectEveryLatencyChangeHeardAndTrue(rate);
+    RecordProperty("heardWithinMs", juce::String(heardWithinMs, 1).toStdString());
 }
 
 TEST_F(Vst3Bundle, OpensAnEditorWindow)

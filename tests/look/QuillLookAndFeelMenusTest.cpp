@@ -172,7 +172,7 @@ TEST(QuillLookAndFeelMenus, IdealItemSizes)
         int standardHeight;
         int width, height;
     } table[] = {
-        {false, 16, 36, 22}, {false, 30, 36, 30}, {false, 0, 36, 22},
+        {false, 16, 46, 22}, {false, 30, 46, 30}, {false, 0, 46, 22},
         {true, 16, 50, 8},   {true, 30, 50, 8},
     };
     for (const auto& row : table)
@@ -183,12 +183,24 @@ TEST(QuillLookAndFeelMenus, IdealItemSizes)
         EXPECT_EQ(height, row.height) << row.standardHeight;
     }
 
-    // Wider by the text's width in the menu font.
+    // Wider by the text's width in the menu font, and wide enough for the text and a sub-menu
+    // chevron 6 px after it, whatever the text.
     int narrow = 0, wide = 0, height = 0;
     lf.getIdealPopupMenuItemSize("Open", false, 0, narrow, height);
     lf.getIdealPopupMenuItemSize("Open Open", false, 0, wide, height);
     EXPECT_GT(wide, narrow);
     EXPECT_EQ(lf.getPopupMenuFont(), quill::fonts::regular(11.5f));
+    for (const juce::String text : {"I", "Open", "Trap & Electronic", "Transitions & FX", "WWWWWWW"})
+    {
+        int width = 0;
+        lf.getIdealPopupMenuItemSize(text, false, 0, width, height);
+        const auto layout = quill::popupItemLayout({0, 0, width, 22}, true, false);
+        const float textWidth = lf.getPopupMenuFont().getStringWidthFloat(text);
+        EXPECT_GE(static_cast<float>(layout.text.getWidth()), textWidth) << text;
+        EXPECT_GE(layout.chevron->x - 2.0f - (static_cast<float>(layout.text.getX()) + textWidth),
+                  6.0f)
+            << text;
+    }
 }
 
 TEST(QuillLookAndFeelMenus, MenuBackgroundIsARoundedPanelShadedAtTheTop)

@@ -224,10 +224,45 @@ TEST_F(RowFixture, LaysOutTheSliderBandNameLineAccessoryAndNote)
         EXPECT_EQ(accessory.getBounds(), c.accessory);
         EXPECT_EQ(row.noteLabel.getBounds(), c.note);
     }
-    // Name and accessory lie over the slider, and take no clicks from it but the accessory's own.
+    // Name and accessory lie over the slider; the name takes no clicks, the accessory its own.
     EXPECT_GT(row.getIndexOfChildComponent(&row.nameLabel),
               row.getIndexOfChildComponent(&row.slider));
     EXPECT_GT(row.getIndexOfChildComponent(&accessory), row.getIndexOfChildComponent(&row.slider));
+}
+
+TEST_F(RowFixture, OnlyTheTrackAndTheValueBoxTakeAPressTheRestIsTheRows)
+{
+    quill::QuillLookAndFeel lookAndFeel;
+    quill::ParamRow row(processor.apvts, paramIds::rushRoom, "Rush room");
+    row.setLookAndFeel(&lookAndFeel);
+    juce::ToggleButton accessory("AUTO");
+    row.slider.getProperties().set(quill::properties::valueWidth, 64);
+    row.setAccessory(accessory);
+    row.setSize(216, 45);
+    row.setVisible(true);
+    const int nameEnd = static_cast<int>(std::ceil(quill::labelTextWidth(row.nameLabel)));
+    juce::Component* valueBox = row.slider.getChildComponent(0);
+    ASSERT_NE(valueBox, nullptr);
+
+    struct Case
+    {
+        const char* where;
+        juce::Point<int> at;
+        juce::Component* found;
+    };
+    const Case cases[] = {
+        {"the name", {nameEnd / 2, 8}, &row},
+        {"between the name and AUTO", {nameEnd + 8, 8}, &row},
+        {"AUTO", {nameEnd + 40, 8}, &accessory},
+        {"the value box", {190, 8}, valueBox},
+        {"the track's middle", {108, 25}, &row.slider},
+        {"the thumb at the track's left end", {1, 25}, &row.slider},
+        {"the thumb at the track's right end", {214, 25}, &row.slider},
+        {"the note", {108, 40}, &row},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(row.getComponentAt(c.at), c.found) << c.where;
+    row.setLookAndFeel(nullptr);
 }
 
 TEST_F(RowFixture, AnUnknownIdLeavesTheSliderUnboundWithABareNumber)

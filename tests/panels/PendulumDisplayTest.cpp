@@ -209,6 +209,42 @@ TEST(PendulumDisplay, ClicksPassThroughToWhatLiesBehind)
     EXPECT_FALSE(children);
 }
 
+TEST(PendulumDisplay, HasItsHelpOverThePivotTheRodAndTheBobOnly)
+{
+    // In the hero's slot the rod is 160 long, the bob 84.6 across, the pivot 22.
+    const auto at = PendulumDisplay::geometryFor(slotWidth, slotHeight);
+    const juce::Point<float> pivot{at.centreX, at.pivotY};
+    const auto bob = at.pointAt(PendulumDisplay::swingAngle, at.rodLength);
+    const auto along = (bob - pivot) / pivot.getDistanceFrom(bob);
+    const juce::Point<float> across{-along.y, along.x};
+    struct Case
+    {
+        const char* where;
+        juce::Point<float> point;
+        bool covered;
+    };
+    const Case cases[] = {
+        {"bob's centre", bob, true},
+        {"bob's rim", bob + along * 42.0f, true},
+        {"past the bob", bob + along * 44.0f, false},
+        {"pivot", pivot + juce::Point<float>(10.0f, 0.0f), true},
+        {"on the rod", pivot + along * 80.0f + across * 3.5f, true},
+        {"beside the rod", pivot + along * 80.0f + across * 6.0f, false},
+        {"the other side of the swing", at.pointAt(-PendulumDisplay::swingAngle, at.rodLength),
+         false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PendulumDisplay::covers(at, bob, c.point), c.covered) << c.where;
+
+    // The component answers for where the bob hangs now, and nothing before it has a size.
+    DisplayTelemetry display;
+    PendulumDisplay pendulum(display);
+    EXPECT_FALSE(pendulum.showsHelpAt({200.0f, 100.0f}));
+    pendulum.setBounds(0, 0, slotWidth, slotHeight);
+    EXPECT_TRUE(pendulum.showsHelpAt(pendulum.getBobPos()));
+    EXPECT_FALSE(pendulum.showsHelpAt({2.0f, static_cast<float>(slotHeight) - 2.0f}));
+}
+
 TEST(PendulumDisplay, TheBobPositionWaitsForAUsableSize)
 {
     DisplayTelemetry display;

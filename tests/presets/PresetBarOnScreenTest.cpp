@@ -160,3 +160,124 @@ TEST_F(PresetBarOnScreen, ClosingTheEditorWithTheDialogOpenSavesNothingAndLeaves
     EXPECT_EQ(juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
     EXPECT_FALSE(presetFolder().exists());
 }
+
+namespace
+{
+using QuillstreamEditorAccess = QuillstreamEditorTestAccess;
+
+// The plug-in's editor on the display over a user folder that holds a preset no one can read
+// between two good ones: "Alpha", "Broken", "Charlie" in the list's order. Its bar's boxes are
+// recorded.
+class PresetStepsOnScreen : public UserFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(quill::testing::hasDisplay())
+            << "this test opens windows: run it with an X display (xvfb-run; scripts/test.sh does)";
+        for (const auto* name : {"Alpha", "Charlie"})
+        {
+            QuillstreamProcessor writer;
+            ASSERT_EQ(writer.saveUserPreset(name), saveSucceeded);
+        }
+        ASSERT_TRUE(broken().replaceWithText("<not a preset"));
+
+        editor = std::make_unique<QuillstreamEditor>(processor);
+        boxes.installIn(BarAccess::messageBoxes(bar()));
+        ASSERT_TRUE(quill::testing::showAsWindow(*editor));
+    }
+
+    void TearDown() override
+    {
+        editor.reset();
+        quill::testing::pumpMessages(50);
+    }
+
+    static juce::File broken() { return getUserPresetFile("Broken"); }
+
+    quill::PresetBar& bar()
+    {
+        return quill::HeaderBarTestAccess::presetBar(QuillstreamEditorAccess::header(*editor));
+    }
+
+    // A click on one of the bar's buttons, through the window; its load arrives posted.
+    void click(juce::Button& button)
+    {
+        quill::testing::clickAt(
+            *editor, editor->getLocalPoint(&button, button.getLocalBounds().getCentre()));
+    }
+
+    // Waits for the posted load (or its failure), then lets the header refresh.
+    bool settled(size_t boxesExpected, const juce::String& keyExpected)
+    {
+        const bool done = quill::testing::pumpUntil(
+            [&] {
+                return boxes.shown.size() == boxesExpected &&
+                       processor.getPresetBrowserKey() == keyExpected;
+            });
+        quill::testing::pumpMessages(30);
+        QuillstreamEditorAccess::tick(*editor);
+        return done;
+    }
+
+    QuillstreamProcessor processor;
+    quill::testing::RecordedBoxes boxes;
+    std::unique_ptr<QuillstreamEditor> editor;
+};
+} // namespace
+
+TEST_F(PresetStepsOnScreen, TheArrowsStepPastAPresetThatWillNotLoadAndNameItsFile)
+{
+    const auto alpha = quill::userPresetKey(getUserPresetFile("Alpha"));
+    const auto charlie = quill::userPresetKey(getUserPresetFile("Charlie"));
+    ASSERT_TRUE(processor.loadUserPreset(getUserPresetFile("Alpha")));
+    QuillstreamEditorAccess::tick(*editor);
+    auto& selector = BarAccess::selector(bar());
+
+    struct Step
+    {
+        const char* what;
+        juce::Button* button; // none: the Down key on the focused selector
+        bool fails;
+        juce::String keyAfter;
+    };
+    auto* next = &BarAccess::next(bar());
+    auto* previous = &BarAccess::previous(bar());
+    const Step steps[] = {
+        {"> to Broken", next, true, alpha},
+        {"> past it to Charlie", next, false, charlie},
+        {"< to Broken", previous, true, charlie},
+        {"< past it to Alpha", previous, false, alpha},
+        // The selector's own arrow keys step the same way.
+        {"Down to Broken", nullptr, true, alpha},
+        {"Down past it to Charlie", nullptr, false, charlie},
+    };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE(step.what);
+        const auto boxesBefore = boxes.shown.size();
+        if (step.button != nullptr)
+        {
+            click(*step.button);
+        }
+        else
+        {
+            ASSERT_TRUE(quill::testing::pumpUntil(
+                [&]
+                {
+                    selector.grabKeyboardFocus();
+                    return selector.hasKeyboardFocus(false);
+                }));
+            quill::testing::keyThroughPeer(*editor, juce::KeyPress(juce::KeyPress::downKey));
+        }
+        ASSERT_TRUE(settled(boxesBefore + (step.fails ? 1 : 0), step.keyAfter));
+        if (step.fails)
+        {
+            EXPECT_EQ(boxes.shown.back().title, "Preset not loaded");
+            EXPECT_EQ(boxes.shown.back().message,
+                      "The preset file is missing or unreadable:\n" + broken().getFullPathName());
+        }
+        // The selector shows the preset that is loaded, whatever failed.
+        EXPECT_EQ(selector.getText(), processor.getPresetName());
+    }
+}

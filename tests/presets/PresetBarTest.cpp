@@ -58,6 +58,43 @@ TEST(PresetBar, ShowsTheNameOrInitAndMarksAChangedSound)
         EXPECT_EQ(quill::PresetBar::displayText(c.name, c.modified), c.text);
 }
 
+TEST(PresetBar, ShortensALongNameButNeverTheModifiedMarker)
+{
+    const juce::String ellipsis = juce::String::charToString(0x2026);
+    const juce::String longName = "A very long user preset name that goes on";
+    struct Case
+    {
+        juce::String name;
+        bool modified;
+        int room; // characters the selector shows whole
+        juce::String text;
+    };
+    const Case cases[] = {
+        {"Tape Drift", true, 40, "Tape Drift *"},
+        {longName, false, 20, longName}, // no marker: the look cuts the end itself
+        {longName, true, 60, longName + " *"},
+        {longName, true, 20, "A very long user" + ellipsis + " *"}, // the cut's space goes too
+        {longName, true, 21, "A very long user p" + ellipsis + " *"},
+        {"", true, 5, "In" + ellipsis + " *"},
+        {"Ab", true, 3, "A" + ellipsis + " *"}, // too narrow even for that: one character stays
+    };
+    for (const auto& c : cases)
+    {
+        const auto fits = [&c](const juce::String& text) { return text.length() <= c.room; };
+        EXPECT_EQ(quill::PresetBar::fittedDisplayText(c.name, c.modified, fits), c.text)
+            << c.name << " in " << c.room;
+    }
+}
+
+TEST(PresetBar, NamesTheFileThatWouldNotLoad)
+{
+    const juce::File file("/home/someone/presets/Broken.QuillstreamPreset");
+    EXPECT_EQ(quill::PresetBar::presetLoadErrorText(file),
+              "The preset file is missing or unreadable:\n" + file.getFullPathName());
+    EXPECT_EQ(quill::PresetBar::presetLoadErrorText({}),
+              "The preset file is missing or unreadable.");
+}
+
 TEST_F(PresetBarTest, ListsTheFactoryPresetsAloneWithoutUserPresets)
 {
     makeBar();
@@ -302,7 +339,8 @@ TEST_F(PresetBarTest, SaysSoWhenAUserPresetCannotBeLoadedAndShowsTheCurrentOneAg
         ASSERT_EQ(recorded.shown.size(), 1u);
         EXPECT_FALSE(recorded.shown[0].question);
         EXPECT_EQ(recorded.shown[0].title, "Preset not loaded");
-        EXPECT_EQ(recorded.shown[0].message, "The preset file is missing or unreadable.");
+        EXPECT_EQ(recorded.shown[0].message, "The preset file is missing or unreadable:\n" +
+                                                 getUserPresetFile("Doomed").getFullPathName());
         EXPECT_EQ(recorded.shown[0].associated, &freshBar);
         EXPECT_EQ(loads, 0);
         EXPECT_EQ(fresh.getPresetBrowserKey(), keyBefore);
@@ -410,39 +448,69 @@ TEST_F(PresetBarTest, NamesItsControlsAndLeavesHoverHelpToTheirTooltips)
     EXPECT_TRUE(children);
 }
 
-TEST_F(PresetBarTest, DrawsTheHeadersPresetRowPlainAndModified)
+TEST_F(PresetBarTest, DrawsTheHeadersPresetRowPlainAndModifiedShortAndLong)
 {
+    // As long as a name may be: the marker must stay in sight all the same.
+    const juce::String longName = "Slow tidal drift over the late night harbour with a long tail";
+    writeUserPreset(longName);
     quill::QuillLookAndFeel lookAndFeel;
     quill::HeaderBar header(processor);
     header.setLookAndFeel(&lookAndFeel);
     header.setSize(1100, 46);
+    auto& selector = BarAccess::selector(quill::HeaderBarTestAccess::presetBar(header));
     const auto row = quill::HeaderBarTestAccess::presetBar(header).getBounds().expanded(8, 8);
 
+    struct State
+    {
+        bool user, modified;
+    };
+    const State states[] = {{false, false}, {false, true}, {true, false}, {true, true}};
     constexpr int scale = 2;
-    juce::Image sheet(juce::Image::ARGB, row.getWidth() * scale, row.getHeight() * scale * 2, true);
+    const int rows = static_cast<int>(std::size(states));
+    juce::Image sheet(juce::Image::ARGB, row.getWidth() * scale, row.getHeight() * scale * rows,
+                      true);
     {
         juce::Graphics g(sheet);
-        processor.loadFactoryPreset(4);
-        for (int state = 0; state < 2; ++state)
+        for (int k = 0; k < rows; ++k)
         {
-            if (state == 1)
+            const auto& state = states[k];
+            SCOPED_TRACE(testing::Message()
+                         << "user " << state.user << ", modified " << state.modified);
+            if (state.user)
+                ASSERT_TRUE(processor.loadUserPreset(getUserPresetFile(longName)));
+            else
+                processor.loadFactoryPreset(4);
+            if (state.modified)
                 processor.setParameterValue(paramIds::amount, 0.3f);
             header.update({});
-            const auto text =
-                BarAccess::selector(quill::HeaderBarTestAccess::presetBar(header)).getText();
-            EXPECT_EQ(text, processor.getFactoryPresetName(4) + (state == 1 ? " *" : ""));
+            const auto name = state.user ? longName : processor.getFactoryPresetName(4);
+            const auto text = selector.getText();
+            if (!state.modified)
+                EXPECT_EQ(text, name); // the item's own text; the look cuts it as it must
+            else if (!state.user)
+                EXPECT_EQ(text, name + " *");
+            else
+            {
+                EXPECT_TRUE(text.endsWith(juce::String::charToString(0x2026) + " *")) << text;
+                EXPECT_TRUE(name.startsWith(text.dropLastCharacters(3))) << text;
+                EXPECT_TRUE(selector.showsWhole(text)) << text;
+            }
 
             juce::Graphics::ScopedSaveState saved(g);
-            g.reduceClipRegion(0, state * row.getHeight() * scale, sheet.getWidth(),
+            g.reduceClipRegion(0, k * row.getHeight() * scale, sheet.getWidth(),
                                row.getHeight() * scale);
-            g.addTransform(
-                juce::AffineTransform::translation(static_cast<float>(-row.getX()),
-                                                   static_cast<float>(-row.getY()))
-                    .scaled(static_cast<float>(scale))
-                    .translated(0.0f, static_cast<float>(state * row.getHeight() * scale)));
+            g.addTransform(juce::AffineTransform::translation(static_cast<float>(-row.getX()),
+                                                              static_cast<float>(-row.getY()))
+                               .scaled(static_cast<float>(scale))
+                               .translated(0.0f, static_cast<float>(k * row.getHeight() * scale)));
             header.paintEntireComponent(g, false);
         }
     }
     EXPECT_TRUE(quill::testing::writeTestImage(sheet, "header-preset-row.png"));
+
+    // A narrower bar fits the text afresh.
+    header.setSize(700, 46);
+    EXPECT_TRUE(selector.getText().endsWith(" *"));
+    EXPECT_TRUE(selector.showsWhole(selector.getText())) << selector.getText();
     header.setLookAndFeel(nullptr);
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -41,6 +42,38 @@ void expectEmpty(const PresetPreview& p)
     EXPECT_EQ(p.intensity, 0);
     EXPECT_FALSE(p.valid);
     EXPECT_EQ(p.latencyMs, -1.0);
+}
+
+// Every field of two blocks, the drawing cell by cell.
+void expectSameBlock(const MotionParams& a, const MotionParams& b)
+{
+    EXPECT_EQ(a.amount, b.amount);
+    EXPECT_EQ(a.shape, b.shape);
+    EXPECT_EQ(a.reserved1, b.reserved1);
+    EXPECT_EQ(a.mix, b.mix);
+    EXPECT_EQ(a.maxSpeedRatio, b.maxSpeedRatio);
+    EXPECT_EQ(a.cycle, b.cycle);
+    EXPECT_EQ(a.bypass, b.bypass);
+    EXPECT_EQ(a.windowFraction, b.windowFraction);
+    EXPECT_EQ(a.reserved2, b.reserved2);
+    EXPECT_EQ(a.recovery, b.recovery);
+    EXPECT_EQ(a.bias, b.bias);
+    EXPECT_EQ(a.rushRoomMs, b.rushRoomMs);
+    EXPECT_EQ(a.slewMs, b.slewMs);
+    EXPECT_EQ(a.grid, b.grid);
+    EXPECT_EQ(a.depth, b.depth);
+    EXPECT_EQ(a.seedPerCycle, b.seedPerCycle);
+    EXPECT_EQ(a.mode, b.mode);
+    EXPECT_EQ(a.drawing.notEmpty, b.drawing.notEmpty);
+    EXPECT_EQ(a.drawing.gridPending, b.drawing.gridPending);
+    EXPECT_TRUE(std::equal(std::begin(a.drawing.cells), std::end(a.drawing.cells),
+                           std::begin(b.drawing.cells)));
+    EXPECT_EQ(a.jump, b.jump);
+    EXPECT_EQ(a.slowLimitBpm, b.slowLimitBpm);
+    EXPECT_EQ(a.fastLimitBpm, b.fastLimitBpm);
+    EXPECT_EQ(a.pitchFollow, b.pitchFollow);
+    EXPECT_EQ(a.hostSync, b.hostSync);
+    EXPECT_EQ(a.freeBpm, b.freeBpm);
 }
 
 std::vector<PresetPreview> allFactoryPreviews()
@@ -97,6 +130,40 @@ TEST(FactoryPreviews, OutsideTheTableAreEmpty)
     {
         SCOPED_TRACE(index);
         expectEmpty(quill::previewFromFactoryPreset(index));
+    }
+}
+
+// A portrait renders the very block the processor plays: a factory preset loaded into a processor
+// that plays at the table's tempo (no host: its free tempo) hands the engine the settings its
+// portrait renders with, field for field, for a STRETCH row and a VARISPEED row alike.
+TEST(PresetPreview, RendersTheBlockTheProcessorPlaysForThePreset)
+{
+    const auto firstRow = [](bool stretch)
+    {
+        const auto* row = std::find_if(factoryPresets.begin(), factoryPresets.end(),
+                                       [stretch](const FactoryPresetRow& r)
+                                       { return r.stretch == stretch && r.motionSource >= 0; });
+        return static_cast<int>(row - factoryPresets.begin());
+    };
+    for (const bool stretch : {true, false})
+    {
+        const int index = firstRow(stretch);
+        ASSERT_LT(index, factoryPresetCount);
+        SCOPED_TRACE(factoryPresets[static_cast<std::size_t>(index)].name);
+
+        QuillstreamProcessor processor;
+        processor.loadFactoryPreset(index);
+        processor.prepareToPlay(quill::previewSampleRate, 64);
+        juce::AudioBuffer<float> buffer(2, 64);
+        buffer.clear();
+        juce::MidiBuffer midi;
+        processor.processBlock(buffer, midi);
+
+        ASSERT_TRUE(quill::previewFromFactoryPreset(index).valid);
+        const MotionParams& played = processor.engine.blockSettings();
+        const MotionParams& portrayed = quill::previewEngineForThisThread()->blockSettings();
+        EXPECT_EQ(played.pitchFollow, stretch ? 0.0f : 1.0f);
+        expectSameBlock(played, portrayed);
     }
 }
 

@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <thread>
 #include <vector>
 
 #if defined(__SSE__)
@@ -32,18 +34,36 @@ double expectedMaxSpeedRatio(double tempo)
     return std::max(1.02, 1.0 + (1000.0 / std::max(tempo, 1.0) - 1.0) / 0.9);
 }
 
+// What a host's side hears of the latency: how often it changed, and on which threads.
 class LatencyListener : public juce::AudioProcessorListener
 {
 public:
     void audioProcessorParameterChanged(juce::AudioProcessor*, int, float) override {}
     void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails& details) override
     {
-        if (details.latencyChanged)
-            ++latencyChanges;
+        if (!details.latencyChanged)
+            return;
+        ++latencyChanges;
+        lastThread = std::this_thread::get_id();
     }
 
     int latencyChanges = 0;
+    std::thread::id lastThread;
 };
+
+// Runs `work` on a thread of its own, as an audio thread or JUCE's own message thread would.
+template <typename Work> std::thread::id onAnotherThread(Work&& work)
+{
+    std::thread::id id;
+    std::thread thread(
+        [&]
+        {
+            id = std::this_thread::get_id();
+            work();
+        });
+    thread.join();
+    return id;
+}
 } // namespace
 
 TEST(AudioPath, ChoosesTheTempoOfEachBlockFromTheHostOrTheFreeTempo)
@@ -176,7 +196,7 @@ TEST(AudioPath, FillsTheEngineSettingsFromTheParametersAndTheDrawing)
     EXPECT_NEAR(s.maxSpeedRatio, expectedMaxSpeedRatio(96.5), 1e-4);
     EXPECT_FLOAT_EQ(s.slowLimitBpm, 1.0f);
     EXPECT_FLOAT_EQ(s.fastLimitBpm, 1000.0f);
-    EXPECT_EQ(s.mode, 1);
+    EXPECT_EQ(s.mode, MotionSource::drawn);
     for (std::size_t i = 0; i < processor.paintCells.size(); ++i)
         ASSERT_EQ(s.drawing.cells[i], processor.paintCells[i].load()) << i;
     EXPECT_TRUE(s.drawing.notEmpty);
@@ -286,61 +306,133 @@ TEST(AudioPath, KeepsThePreviousLimitsWhileTheGroupIsBeingWritten)
     EXPECT_FLOAT_EQ(processor.engine.blockSettings().slowLimitBpm, 80.0f);
 }
 
-TEST(AudioPath, ReportsTheLatencyAtPrepareAndTheTimerCorrectsIt)
+// The latency follows from the settings alone, so the host hears it before any block plays them
+// wherever it acts on its own thread (the thread that made the processor): prepare, a restored
+// state, a parameter it sets. The grain renderer adds its 12 ms grain and 10 ms search (529 + 441
+// samples at 44.1 kHz, 576 + 480 at 48 kHz) while it plays.
+TEST(AudioPath, TellsTheHostTheLatencyOfTheSettingsAtOnceOnItsOwnThread)
 {
     QuillstreamProcessor processor;
     LatencyListener listener;
     processor.addListener(&listener);
+    FakePlayHead playHead;
+    processor.setPlayHead(&playHead);
 
-    // Before any prepare the engine runs on 44.1 kHz with a 120 ms rush room.
-    AudioPathTestAccess::tick(processor);
+    // Stated when made, before a host connects: 120 ms at the engine's 44.1 kHz before a prepare.
     EXPECT_EQ(processor.getLatencySamples(), 5292);
-    EXPECT_EQ(listener.latencyChanges, 1);
+    EXPECT_EQ(AudioPathTestAccess::reportedLatency(processor), 5292);
 
-    // Prepared with STRETCH chosen: the rush room only, until a block has played.
-    setPlain(processor, paramIds::renderer, 1.0f);
-    processor.prepareToPlay(48000.0, 512);
-    EXPECT_EQ(processor.getLatencySamples(), 5760);
-    EXPECT_EQ(AudioPathTestAccess::reportedLatency(processor), 5760);
-    EXPECT_EQ(listener.latencyChanges, 2);
-    AudioPathTestAccess::tick(processor);
-    EXPECT_EQ(processor.getLatencySamples(), 5760);
+    QuillstreamProcessor saved;
+    setPlain(saved, paramIds::rushRoom, 0.0f);
+    setPlain(saved, paramIds::renderer, 1.0f);
+    juce::MemoryBlock stretchWithoutRushRoom;
+    saved.getStateInformation(stretchWithoutRushRoom);
 
-    juce::AudioBuffer<float> buffer(2, 512);
-    juce::MidiBuffer midi;
-    const auto playThenTick = [&]
-    {
-        buffer.clear();
-        processor.processBlock(buffer, midi);
-        AudioPathTestAccess::tick(processor);
-    };
-
-    // The grain renderer adds its 12 ms grain and 10 ms search: 576 + 480 samples.
+    const auto prepareAt = [&](double rate)
+    { return [&, rate] { processor.prepareToPlay(rate, 512); }; };
+    const auto set = [&](const char* id, float value)
+    { return [&, id, value] { setPlain(processor, id, value); }; };
     struct Step
     {
         const char* label;
-        const char* id;
-        float value;
+        std::function<void()> change;
         int expected;
     };
-    int changes = 2;
-    for (const Step step :
-         {Step{"STRETCH plays", paramIds::renderer, 1.0f, 6816},
-          Step{"the same again", paramIds::renderer, 1.0f, 6816},
-          Step{"VARISPEED", paramIds::renderer, 0.0f, 5760},
-          Step{"VARISPEED at half pitch follow", paramIds::pitchFollow, 0.5f, 6816},
-          Step{"a larger rush room", paramIds::rushRoom, 300.0f, 14400 + 1056}})
+    const Step steps[] = {
+        {"prepared at 48 kHz", prepareAt(48000.0), 5760},
+        {"STRETCH", set(paramIds::renderer, 1.0f), 6816},
+        {"STRETCH again", set(paramIds::renderer, 1.0f), 6816},
+        {"prepared at 44.1 kHz with STRETCH", prepareAt(44100.0), 6262},
+        {"VARISPEED", set(paramIds::renderer, 0.0f), 5292},
+        {"half pitch follow", set(paramIds::pitchFollow, 0.5f), 6262},
+        {"full pitch follow", set(paramIds::pitchFollow, 1.0f), 5292},
+        {"rush room 3000 ms", set(paramIds::rushRoom, 3000.0f), 132300},
+        // Rush room and renderer change together: one report for the whole state.
+        {"a state with STRETCH and no rush room",
+         [&]
+         {
+             processor.setStateInformation(stretchWithoutRushRoom.getData(),
+                                           static_cast<int>(stretchWithoutRushRoom.getSize()));
+         },
+         8 + 970},
+        {"prepared at 96 kHz", prepareAt(96000.0), 8 + 1152 + 960},
+    };
+    int changes = 0;
+    for (const Step& step : steps)
     {
         SCOPED_TRACE(step.label);
         const int before = processor.getLatencySamples();
-        setPlain(processor, step.id, step.value);
-        playThenTick();
+        step.change();
         EXPECT_EQ(processor.getLatencySamples(), step.expected);
         EXPECT_EQ(AudioPathTestAccess::reportedLatency(processor), step.expected);
-        EXPECT_EQ(processor.getLatencySamples(), processor.engine.getLatencySamples());
         if (step.expected != before)
+        {
             ++changes;
-        EXPECT_EQ(listener.latencyChanges, changes); // the host hears of changes only
+            EXPECT_EQ(listener.lastThread, std::this_thread::get_id());
+        }
+        EXPECT_EQ(listener.latencyChanges, changes); // the host hears of changes only, once each
+
+        // A block on the audio thread plays with the latency the host was told.
+        onAnotherThread(
+            [&]
+            {
+                juce::AudioBuffer<float> buffer(2, 512);
+                juce::MidiBuffer midi;
+                buffer.clear();
+                processor.processBlock(buffer, midi);
+            });
+        EXPECT_EQ(processor.engine.getLatencySamples(), step.expected);
+        AudioPathTestAccess::tick(processor);
+        EXPECT_EQ(listener.latencyChanges, changes);
+    }
+    processor.setPlayHead(nullptr);
+    processor.removeListener(&listener);
+}
+
+// A change that reaches the processor on another thread (automation inside process(), the editor
+// before the host attached its run loop) is told by the timer, on whichever thread JUCE runs it,
+// never by the thread that plays blocks: the host's own thread included, when it renders offline.
+TEST(AudioPath, LeavesAChangeOffTheHostsThreadToTheTimerOnWhicheverThreadItRuns)
+{
+    PlayingProcessor p;
+    auto& processor = p.processor;
+    LatencyListener listener;
+    processor.addListener(&listener);
+    ASSERT_EQ(processor.getLatencySamples(), 5760);
+
+    struct Step
+    {
+        const char* label;
+        bool playedOnTheHostsThread;
+        float rushRoomMs;
+        int expected;
+    };
+    for (const Step step : {Step{"automation on the audio thread", false, 300.0f, 14400},
+                            Step{"automation in an offline render", true, 120.0f, 5760}})
+    {
+        SCOPED_TRACE(step.label);
+        const int before = processor.getLatencySamples();
+        const int changes = listener.latencyChanges;
+        const auto automateAndPlay = [&]
+        {
+            setPlain(processor, paramIds::rushRoom, step.rushRoomMs);
+            p.play();
+        };
+        if (step.playedOnTheHostsThread)
+        {
+            p.play(); // the host's thread plays blocks from here on
+            automateAndPlay();
+        }
+        else
+            onAnotherThread(automateAndPlay);
+        EXPECT_EQ(processor.getLatencySamples(), before);
+        EXPECT_EQ(listener.latencyChanges, changes);
+
+        // JUCE's own message thread, before a run loop is attached.
+        const auto timerThread = onAnotherThread([&] { AudioPathTestAccess::tick(processor); });
+        EXPECT_EQ(processor.getLatencySamples(), step.expected);
+        EXPECT_EQ(listener.latencyChanges, changes + 1);
+        EXPECT_EQ(listener.lastThread, timerThread);
     }
     processor.removeListener(&listener);
 }

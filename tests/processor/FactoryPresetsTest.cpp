@@ -46,7 +46,7 @@ TEST(ApplyFactoryPresetRow, BuildsTheEngineSettingsOfARowAtATempo)
     EXPECT_FLOAT_EQ(atHalfTempo.maxSpeedRatio, drift.maxCatchUp);
     EXPECT_FLOAT_EQ(atHalfTempo.shape, 0.35f);
     EXPECT_FLOAT_EQ(atHalfTempo.mix, 1.0f);
-    EXPECT_EQ(atHalfTempo.mode, 1);
+    EXPECT_EQ(atHalfTempo.mode, MotionSource::drawn);
     EXPECT_FLOAT_EQ(atHalfTempo.pitchFollow, 1.0f);
     EXPECT_TRUE(atHalfTempo.drawing.notEmpty) << "the procedural generator drew a motion";
     EXPECT_TRUE(atHalfTempo.drawing.gridPending);

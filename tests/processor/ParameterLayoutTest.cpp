@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 namespace
 {
@@ -43,16 +45,18 @@ protected:
 };
 } // namespace
 
-TEST_F(ParameterLayout, OffersTheSixteenParametersInOrderWithTheirDefaults)
+// The host sees the table: every row in its place, with its name, kind, range, default, texts and
+// flags, and nothing besides.
+TEST_F(ParameterLayout, OffersTheParametersOfTheTableInItsOrder)
 {
     const auto& parameters = processor.getParameters();
-    ASSERT_EQ(parameters.size(), 16);
+    ASSERT_EQ(static_cast<std::size_t>(parameters.size()), parameterCount);
 
-    for (int index = 0; index < 16; ++index)
+    for (std::size_t index = 0; index < parameterCount; ++index)
     {
-        const auto& row = expectedParameters[index];
+        const ParameterRow& row = parameterTable[index];
         SCOPED_TRACE(row.id);
-        auto* p = dynamic_cast<juce::RangedAudioParameter*>(parameters[index]);
+        auto* p = dynamic_cast<juce::RangedAudioParameter*>(parameters[static_cast<int>(index)]);
         ASSERT_NE(p, nullptr);
 
         EXPECT_EQ(p->getParameterID(), row.id);
@@ -61,10 +65,56 @@ TEST_F(ParameterLayout, OffersTheSixteenParametersInOrderWithTheirDefaults)
         EXPECT_EQ(p->getLabel(), "");
         EXPECT_EQ(p->getCategory(), juce::AudioProcessorParameter::genericParameter);
         EXPECT_EQ(kindOf(*p), row.kind);
-        EXPECT_NEAR(p->getDefaultValue(), row.normalised, 1e-6f);
-        EXPECT_FLOAT_EQ(processor.apvts.getRawParameterValue(row.id)->load(), row.value);
-        EXPECT_EQ(p->getCurrentValueAsText(), row.text);
-        EXPECT_EQ(p->isAutomatable(), row.isAutomatable);
+        EXPECT_EQ(p->isAutomatable(), row.automatable);
+
+        const auto range = p->getNormalisableRange();
+        EXPECT_EQ(range.start, row.lowest);
+        EXPECT_EQ(range.end, row.highest);
+        if (row.kind == ParameterKind::number && row.travel != ParameterTravel::rushRoom)
+        {
+            EXPECT_EQ(range.interval, row.interval);
+        }
+        EXPECT_EQ(processor.apvts.getRawParameterValue(row.id)->load(), row.defaultValue);
+        EXPECT_NEAR(range.convertFrom0to1(p->getDefaultValue()), row.defaultValue,
+                    1e-5f * (row.highest - row.lowest));
+        EXPECT_EQ(p->getCurrentValueAsText(), defaultTextOf(row));
+
+        if (row.kind == ParameterKind::choice)
+        {
+            const auto& choices = dynamic_cast<juce::AudioParameterChoice&>(*p).choices;
+            ASSERT_EQ(static_cast<std::size_t>(choices.size()), row.choices.size());
+            for (std::size_t c = 0; c < row.choices.size(); ++c)
+                EXPECT_EQ(choices[static_cast<int>(c)], row.choices[c]);
+        }
+        if (row.kind == ParameterKind::number)
+        {
+            // The text of a value in the middle of the travel, and how a typed "40" reads.
+            EXPECT_EQ(p->getText(0.5f, 0), row.text(p->convertFrom0to1(0.5f)));
+            const float typed = range.convertFrom0to1(p->getValueForText("40"));
+            EXPECT_NEAR(typed,
+                        row.typedAsPercent ? 0.4f : std::clamp(40.0f, row.lowest, row.highest),
+                        1e-4f * (row.highest - row.lowest));
+        }
+    }
+}
+
+// What hosts have stored stays where they stored it, whatever the table says.
+TEST_F(ParameterLayout, KeepsTheParametersHostsKnowInTheirPlaces)
+{
+    const auto& parameters = processor.getParameters();
+    ASSERT_GE(static_cast<std::size_t>(parameters.size()), knownParameterCount);
+    for (std::size_t index = 0; index < knownParameterCount; ++index)
+    {
+        const KnownParameter& known = knownParameters[index];
+        SCOPED_TRACE(known.id);
+        auto* p = dynamic_cast<juce::RangedAudioParameter*>(parameters[static_cast<int>(index)]);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->getParameterID(), known.id);
+        EXPECT_EQ(p->getName(100), known.name);
+        EXPECT_EQ(kindOf(*p), known.kind);
+        EXPECT_EQ(p->getNormalisableRange().start, known.lowest);
+        EXPECT_EQ(p->getNormalisableRange().end, known.highest);
+        EXPECT_EQ(p->isAutomatable(), known.isAutomatable);
     }
 }
 

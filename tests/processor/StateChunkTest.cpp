@@ -429,7 +429,8 @@ TEST(LegacyShapeMigration, RestoresTheSelectedDrawingFromAnOlderChunk)
     EXPECT_EQ(processor.getPaintCell(767), -0.5f);
     // The child "paint" keeps its own "asDrawn" when it takes another slot's points.
     EXPECT_FALSE(processor.paintGridPending.load());
-    EXPECT_EQ(processor.apvts.state.getNumChildren(), 16 + 2); // parameters, paint, reference
+    // A child per parameter, the drawing and the preset reference.
+    EXPECT_EQ(processor.apvts.state.getNumChildren(), static_cast<int>(parameterCount) + 2);
 }
 
 TEST(StateTree, SetsAParameterFromAPlainValueSnappedToItsSteps)

@@ -5,6 +5,7 @@
 #include <future>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 using namespace statekit;
 using Probe = QuillstreamProcessorProbe;
@@ -313,4 +314,53 @@ TEST_F(UndoHistory, SurvivesHostSavesAndRestoresWhileTheMessageThreadCommits)
 
     EXPECT_LE(processor.undoStack.size(), 64u);
     EXPECT_FALSE(Probe::isUndoSuppressed(processor));
+}
+
+TEST_F(UndoHistory, UndoAndRedoFinishTheEditsHeldOpenFirstEachAStepOfItsOwn)
+{
+    // Holds a MORPH change open until asked, as a wheel burst does.
+    struct Holder : OpenEdits::Holder
+    {
+        explicit Holder(QuillstreamProcessor& p) : processor(p) {}
+        void finishOpenEdits() override
+        {
+            ++asked;
+            if (pending > 0.0f)
+                processor.setParameterValue(paramIds::amount, std::exchange(pending, 0.0f));
+            if (alsoRemove != nullptr)
+                processor.openEdits.remove(*alsoRemove);
+        }
+        QuillstreamProcessor& processor;
+        float pending = 0.0f;
+        int asked = 0;
+        Holder* alsoRemove = nullptr;
+    } first(processor), second(processor);
+    processor.openEdits.add(first);
+    processor.openEdits.add(second);
+    processor.openEdits.add(first); // once is enough
+
+    processor.setParameterValue(paramIds::amount, 0.3f);
+    first.pending = 0.8f;
+    EXPECT_TRUE(processor.undo()); // takes back the change held open, not the one before
+    EXPECT_FLOAT_EQ(amount(), 0.3f);
+    EXPECT_EQ(first.asked, 1);
+    EXPECT_EQ(second.asked, 1);
+    EXPECT_TRUE(processor.redo());
+    EXPECT_FLOAT_EQ(amount(), 0.8f);
+
+    // A change held open while a step waits to be redone is a new edit: nothing is left to redo.
+    EXPECT_TRUE(processor.undo());
+    second.pending = 0.5f;
+    EXPECT_FALSE(processor.redo());
+    EXPECT_FLOAT_EQ(amount(), 0.5f);
+    EXPECT_TRUE(processor.redoStack.empty());
+
+    // A holder that goes while another finishes is not asked; nor is one removed before.
+    first.alsoRemove = &second;
+    processor.undo();
+    EXPECT_EQ(first.asked, 5);
+    EXPECT_EQ(second.asked, 4);
+    processor.openEdits.remove(first);
+    processor.undo();
+    EXPECT_EQ(first.asked, 5);
 }

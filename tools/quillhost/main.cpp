@@ -258,8 +258,8 @@ void showLayouts(const juce::ArgumentList& args)
     }
 }
 
-// A plug-in may correct its latency once audio has run, from a timer on its own message thread
-// (QUILLSTREAM adds its STRETCH renderer's share that way): give it a few timer periods first.
+// A plug-in may correct its latency once audio has run, from a timer on its own message thread:
+// give it a few timer periods first.
 int settledLatency(const HostedPlugin& plugin)
 {
     juce::Thread::sleep(200);

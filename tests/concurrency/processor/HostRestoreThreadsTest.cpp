@@ -95,7 +95,7 @@ TEST(ProcessorThreads, AHostRestoringWhileBlocksPlayAndTheTimerTicksLeavesTheLim
     }
     host.join();
     audio.join();
-    EXPECT_GT(blocksPlayed.load(), 64);
+    EXPECT_GE(blocksPlayed.load(), 64); // the audio thread plays 64 at least
 
     // Whatever the ticks did in between, the limits follow the last restored state from the tempo
     // it was saved at: 60 and 200 BPM at 100 BPM, carried to the tempo that plays now.

@@ -2,6 +2,8 @@
 
 #include "tools/quillhost/MessageLoop.h"
 
+#include <gtest/gtest.h>
+
 namespace quill::testing
 {
 namespace
@@ -80,5 +82,50 @@ juce::Button* buttonOf(juce::Component& window, const juce::String& text)
 bool press(juce::Component& window, int keyCode)
 {
     return window.keyPressed(juce::KeyPress(keyCode));
+}
+
+bool showAsWindow(juce::Component& component, juce::Point<int> topLeft)
+{
+    component.setTopLeftPosition(topLeft);
+    component.addToDesktop(0);
+    component.setVisible(true);
+    return pumpUntil([&component] { return component.isShowing(); });
+}
+
+void pointerAt(juce::Component& component, juce::Point<int> local, juce::ModifierKeys buttons)
+{
+    const auto screen = component.localPointToGlobal(local).toFloat();
+    juce::Desktop::getInstance().getMainMouseSource().setScreenPosition(screen);
+    auto* peer = component.getPeer();
+    ASSERT_NE(peer, nullptr) << "the component is on no window";
+    peer->handleMouseEvent(
+        juce::MouseInputSource::InputSourceType::mouse, peer->globalToLocal(screen), buttons,
+        juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+        juce::Time::currentTimeMillis());
+}
+
+void clickAt(juce::Component& component, juce::Point<int> local)
+{
+    pointerAt(component, local);
+    pointerAt(component, local, juce::ModifierKeys::leftButtonModifier);
+    pointerAt(component, local);
+}
+
+void wheelAt(juce::Component& component, juce::Point<int> local, float deltaY)
+{
+    pointerAt(component, local);
+    auto* peer = component.getPeer();
+    ASSERT_NE(peer, nullptr) << "the component is on no window";
+    juce::MouseWheelDetails wheel{};
+    wheel.deltaY = deltaY;
+    peer->handleMouseWheel(juce::MouseInputSource::InputSourceType::mouse,
+                           peer->globalToLocal(component.localPointToGlobal(local).toFloat()),
+                           juce::Time::currentTimeMillis(), wheel);
+}
+
+bool keyThroughPeer(juce::Component& component, const juce::KeyPress& key)
+{
+    auto* peer = component.getPeer();
+    return peer != nullptr && peer->handleKeyPress(key);
 }
 } // namespace quill::testing

@@ -42,4 +42,25 @@ juce::Button* buttonOf(juce::Component& window, const juce::String& text);
 // A key as JUCE's key dispatch hands it to a window: through the component's own handler.
 // Returns whether the window used it.
 bool press(juce::Component& window, int keyCode);
+
+// Puts the component on the desktop as a window of its own, its top left at `topLeft`, and
+// waits until it shows; false when it never did.
+bool showAsWindow(juce::Component& component, juce::Point<int> topLeft = {40, 40});
+
+// The pointer as the display moves it over a component on the desktop, at `local` (the
+// component's own pixels): the X pointer for the position JUCE reads, and an event through the
+// peer of the component's window, which a warp alone does not deliver on a bare X server. With
+// `buttons` held it is a press or a drag, without, a move or a release.
+void pointerAt(juce::Component& component, juce::Point<int> local, juce::ModifierKeys buttons = {});
+
+// A left click there: the pointer moved, pressed and released.
+void clickAt(juce::Component& component, juce::Point<int> local);
+
+// The mouse wheel turned there by `deltaY` (JUCE's units; one notch of a stepped wheel on X11 is
+// 50 / 256), with the pointer moved there first.
+void wheelAt(juce::Component& component, juce::Point<int> local, float deltaY);
+
+// A key as the display delivers it to the component's window: through its peer, to the focused
+// component and up its parents. Returns whether some component used it.
+bool keyThroughPeer(juce::Component& component, const juce::KeyPress& key);
 } // namespace quill::testing
