@@ -15,9 +15,10 @@ using juce::uint32;
 
 constexpr int tileSize = 8;   // device pixels a side of the tiles composed and told changed
 constexpr int stripRows = 16; // device rows of a strip of the band or a ring
-// A difference of the stretched glow, in 256ths of a level, from which a pixel could round
-// to another level.
-constexpr uint32 visibleGlowChange = 128;
+// A difference of the stretched glow, in 256ths of a level, from which a block is composed again:
+// a level and a half. Below it the glow as shown lags the glow as rendered by at most that much,
+// and the slow drift does not repaint most of the glow at every step of its clock.
+constexpr uint32 visibleGlowChange = 384;
 
 // A source position, in source pixels from the first pixel's centre, split into the pixel on
 // its left or top and a weight 0..256 of the next one. Past the edges the edge pixels repeat.

@@ -18,7 +18,8 @@ namespace quill
 // layer blends onto the ones below as JUCE's software renderer blends premultiplied pixels.
 //
 // The glow keeps the layer as shown, in blocks of 16 x 16 layer pixels: a block is composed
-// again only where the new layer, opacity or lean would change a pixel by half a level or more.
+// again only where the new layer, opacity or lean would change a pixel by a level and a half
+// or more.
 // Message thread only.
 class AtmosphereFrame
 {
@@ -87,7 +88,7 @@ public:
     void markUnits(juce::Rectangle<float> units) { dirty.mark(toPixels(units)); }
     void markBand();
     void markRing(juce::Point<float> centre, float radius, float reach);
-    // Marks where the glow as it is now would show differently from the frame by half a level
+    // Marks where the glow as it is now would show differently from the frame by a level and a half
     // or more, and takes it as shown there. Everything when `all`.
     void markGlow(const Glow& glow, bool all);
 

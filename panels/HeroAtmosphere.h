@@ -25,8 +25,8 @@ namespace quill
 // Covers the whole hero and draws in its design units (1100 x 434). Message thread only: a 33 ms
 // timer reads the processor and the pendulum. Everything is composed in the screen's pixels
 // (AtmosphereFrame), over the hero's backdrop when the panel hands it over: a tick composes again
-// only what moved (the glow where it changed by half a level or more, each mote, the trail, the
-// rings and the band where they were and are) and repaints only the pixels that came out
+// only what moved (the glow where it changed by a level and a half or more, each mote, the trail,
+// the rings and the band where they were and are) and repaints only the pixels that came out
 // different; each paint is one copy. Lets every click through; not opaque.
 class HeroAtmosphere : public juce::Component, private juce::Timer
 {
@@ -72,9 +72,10 @@ public:
     static constexpr float pulseLifeSeconds = 0.85f; // of the backdrop's clock
     static constexpr float trailLifeSeconds = 0.45f; // of real time
     static constexpr float frozenClockRate = 0.14f;
-    // Seconds of the backdrop's clock between two renders of the glow's drift: it moves by less
-    // than a device pixel in that time (some 9 units a second at the hero's edges, less inside).
-    static constexpr double glowClockStep = 0.1;
+    // Seconds of the backdrop's clock between two renders of the glow's drift: it moves by about
+    // a unit in the middle in that time and under two at the faded edges (some 9 units a second
+    // there), too little a step to be seen in so soft a layer.
+    static constexpr double glowClockStep = 0.2;
     // Units a pixel of the trail's picture: its lights are soft cones 40 to 63 units wide.
     static constexpr float trailUnitsPerPixel = 4.0f;
     // A trail behind a bob that stands still is drawn as a timer a frame of 30 Hz leaves it.
