@@ -12,7 +12,8 @@ void PixelTiles::reset(int pictureWidth, int pictureHeight, int tileSize)
     across = (width + tile - 1) / tile;
     down = (height + tile - 1) / tile;
     marks.assign(static_cast<std::size_t>(across * down), 0);
-    anyMarked = false;
+    firstRow = down;
+    lastRow = -1;
 }
 
 void PixelTiles::mark(juce::Rectangle<int> pixels)
@@ -20,9 +21,10 @@ void PixelTiles::mark(juce::Rectangle<int> pixels)
     pixels = pixels.getIntersection({width, height});
     if (pixels.isEmpty())
         return;
-    anyMarked = true;
     const int x0 = pixels.getX() / tile, x1 = (pixels.getRight() - 1) / tile;
     const int y0 = pixels.getY() / tile, y1 = (pixels.getBottom() - 1) / tile;
+    firstRow = std::min(firstRow, y0);
+    lastRow = std::max(lastRow, y1);
     for (int ty = y0; ty <= y1; ++ty)
         std::fill_n(marks.begin() + ty * across + x0, x1 - x0 + 1, char(1));
 }
@@ -36,7 +38,7 @@ void PixelTiles::runs(int factor, std::vector<juce::Rectangle<int>>& into) const
     std::vector<char> row(static_cast<std::size_t>(coarseAcross));
     // The runs of the row above that may still grow downwards, as indices into `into`.
     std::vector<std::size_t> open, stillOpen;
-    for (int cy = 0; cy < coarseDown; ++cy)
+    for (int cy = firstRow / factor; cy <= std::min(coarseDown - 1, lastRow / factor); ++cy)
     {
         std::fill(row.begin(), row.end(), 0);
         for (int ty = cy * factor; ty < std::min(down, (cy + 1) * factor); ++ty)
@@ -80,7 +82,7 @@ void PixelTiles::runs(int factor, std::vector<juce::Rectangle<int>>& into) const
 
 void PixelTiles::take(std::vector<juce::Rectangle<int>>& into, int mostRectangles)
 {
-    if (!anyMarked)
+    if (isEmpty())
         return;
     const auto start = into.size();
     for (int factor = 1;; factor *= 2)
@@ -90,7 +92,8 @@ void PixelTiles::take(std::vector<juce::Rectangle<int>>& into, int mostRectangle
         if (static_cast<int>(into.size() - start) <= mostRectangles || factor >= across + down)
             break;
     }
-    std::fill(marks.begin(), marks.end(), 0);
-    anyMarked = false;
+    std::fill(marks.begin() + firstRow * across, marks.begin() + (lastRow + 1) * across, char(0));
+    firstRow = down;
+    lastRow = -1;
 }
 } // namespace quill

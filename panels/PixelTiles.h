@@ -2,6 +2,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace quill
@@ -21,10 +22,12 @@ public:
     // Marks the tile that holds the pixel.
     void markPixel(int x, int y) noexcept
     {
-        marks[static_cast<std::size_t>((y / tile) * across + x / tile)] = 1;
-        anyMarked = true;
+        const int row = y / tile;
+        marks[static_cast<std::size_t>(row * across + x / tile)] = 1;
+        firstRow = std::min(firstRow, row);
+        lastRow = std::max(lastRow, row);
     }
-    bool isEmpty() const noexcept { return !anyMarked; }
+    bool isEmpty() const noexcept { return lastRow < firstRow; }
     int getTileSize() const noexcept { return tile; }
 
     // The marked tiles as rectangles of pixels (clipped to the picture), then all cleared. When
@@ -37,6 +40,7 @@ private:
 
     std::vector<char> marks;
     int across = 0, down = 0, tile = 1, width = 0, height = 0;
-    bool anyMarked = false;
+    // The rows of tiles that may hold marks: none while lastRow < firstRow.
+    int firstRow = 0, lastRow = -1;
 };
 } // namespace quill
