@@ -19,37 +19,46 @@ juce::Rectangle<int> BackdropCache::pixelSize(int width, int height, float scale
             static_cast<int>(std::nearbyint(static_cast<float>(height) * s))};
 }
 
-void BackdropCache::draw(juce::Graphics& g, const HeroPlate& plate, juce::Rectangle<int> area,
-                         const std::function<void(juce::Graphics&)>& over)
+const juce::Image* BackdropCache::imageAt(const HeroPlate& plate, juce::Rectangle<int> area,
+                                          juce::Point<int> pixels,
+                                          const std::function<void(juce::Graphics&)>& over)
 {
-    const auto& picture = plate.image;
-    const auto target = area.toFloat();
-    const auto pixels = pixelSize(area.getWidth(), area.getHeight(),
-                                  g.getInternalContext().getPhysicalPixelScaleFactor());
-    if (pixels.isEmpty())
+    if (pixels.x <= 0 || pixels.y <= 0)
+        return nullptr;
+    if (!cache.isValid() || cache.getWidth() != pixels.x || cache.getHeight() != pixels.y)
     {
-        g.drawImage(picture, target);
-        if (over)
-            over(g);
-        return;
-    }
-
-    if (!cache.isValid() || cache.getBounds() != pixels)
-    {
+        const auto& picture = plate.image;
         juce::Image source = picture;
-        if (picture.getBounds() != pixels && plate.fullFrame)
+        if ((picture.getWidth() != pixels.x || picture.getHeight() != pixels.y) && plate.fullFrame)
             if (auto full = plate.fullFrame(); full.isValid())
                 source = std::move(full);
-        cache = resampleBackdrop(source, pixels.getWidth(), pixels.getHeight());
+        cache = resampleBackdrop(source, pixels.x, pixels.y);
         if (over)
         {
+            const auto target = area.toFloat();
             juce::Graphics resample(cache);
-            resample.addTransform(juce::AffineTransform::translation(-target.getPosition()).scaled(
-                static_cast<float>(pixels.getWidth()) / target.getWidth(),
-                static_cast<float>(pixels.getHeight()) / target.getHeight()));
+            resample.addTransform(juce::AffineTransform::translation(-target.getPosition())
+                                      .scaled(static_cast<float>(pixels.x) / target.getWidth(),
+                                              static_cast<float>(pixels.y) / target.getHeight()));
             over(resample);
         }
     }
-    g.drawImage(cache, target);
+    return &cache;
+}
+
+void BackdropCache::draw(juce::Graphics& g, const HeroPlate& plate, juce::Rectangle<int> area,
+                         const std::function<void(juce::Graphics&)>& over)
+{
+    const auto target = area.toFloat();
+    const auto pixels = pixelSize(area.getWidth(), area.getHeight(),
+                                  g.getInternalContext().getPhysicalPixelScaleFactor());
+    if (const auto* image = imageAt(plate, area, pixels.getBottomRight(), over))
+    {
+        g.drawImage(*image, target);
+        return;
+    }
+    g.drawImage(plate.image, target);
+    if (over)
+        over(g);
 }
 } // namespace quill

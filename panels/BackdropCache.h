@@ -23,6 +23,12 @@ public:
     void draw(juce::Graphics& g, const HeroPlate& plate, juce::Rectangle<int> area,
               const std::function<void(juce::Graphics&)>& over = {});
 
+    // The cache for `area` (units) at `pixels` device pixels, made first when it is not: what
+    // draw() copies. Null when `pixels` is empty.
+    const juce::Image* imageAt(const HeroPlate& plate, juce::Rectangle<int> area,
+                               juce::Point<int> pixels,
+                               const std::function<void(juce::Graphics&)>& over = {});
+
     // Forgets the resampled picture; the next draw makes it again.
     void clear() { cache = {}; }
 

@@ -2,20 +2,27 @@
 
 #include "look/Clock.h"
 #include "look/Palette.h"
+#include "panels/BackdropCache.h"
 #include "panels/HeroTempo.h"
 #include "panels/PendulumDisplay.h"
+#include "panels/PremultipliedPixels.h"
 #include "processor/QuillstreamProcessor.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <optional>
+#include <utility>
 
 namespace quill
 {
 namespace
 {
 constexpr int timerIntervalMs = 33;
+// Rectangles a tick's repaint is held to: every rectangle of a repaint makes each drawing under
+// it clip a little more.
+constexpr int mostRepaintRectangles = 12;
 constexpr double firstFrameSeconds = 1.0 / 30.0;
 constexpr double longestFrameSeconds = 0.1;
 constexpr float heroWidth = 1100.0f;
@@ -202,6 +209,11 @@ HeroAtmosphere::HeroAtmosphere(QuillstreamProcessor& quillProcessor,
     // Room for one more than kept, so that a tick never allocates.
     trail.reserve(maxTrailPoints + 1);
     pulses.reserve(maxPulses + 1);
+    scene.rings.reserve(maxPulses);
+    scene.motes.reserve(moteCount);
+    shown.rings.reserve(maxPulses);
+    shown.trail.reserve(maxTrailPoints);
+    shown.motes.reserve(moteCount);
     setInterceptsMouseClicks(false, false);
     setOpaque(false);
     startTimer(timerIntervalMs);
@@ -217,10 +229,25 @@ juce::Rectangle<int> HeroAtmosphere::dirtyArea() const
     return juce::Rectangle<int>(120, 0, 860, 316).getIntersection(getLocalBounds());
 }
 
+void HeroAtmosphere::setBackdrop(BackdropSource source)
+{
+    backdropSource = std::move(source);
+    frameFresh = false;
+    repaint();
+}
+
 void HeroAtmosphere::resized()
 {
-    pictureStale = true;
+    frameFresh = false;
     rebuildMask();
+    const int cellsAcross =
+        static_cast<int>(std::ceil(static_cast<float>(getWidth()) / trailUnitsPerPixel)) + 1;
+    const int cellsDown =
+        static_cast<int>(std::ceil(static_cast<float>(getHeight()) / trailUnitsPerPixel)) + 1;
+    if (trailPicture.getWidth() != cellsAcross || trailPicture.getHeight() != cellsDown)
+        trailPicture = juce::Image(juce::Image::ARGB, std::max(1, cellsAcross),
+                                   std::max(1, cellsDown), true, juce::SoftwareImageType());
+    trailPictureDrawn = {};
 }
 
 void HeroAtmosphere::rebuildMask()
@@ -277,13 +304,27 @@ void HeroAtmosphere::timerCallback()
     const double dt = frameSeconds(now, lastMs);
     lastMs = now;
     advance(dt);
-    if (pictureStale)
+    // Not composed since its size, scale or backdrop last changed (or never painted): the next
+    // paint composes it whole, and all it may show is due.
+    if (!frameFresh || !frame.isValid())
+    {
         repaint(dirtyArea());
-    else
-        for (const auto* areas : {&changedItems, &movedMotes})
-            for (const auto& area : *areas)
-                repaint(area.getSmallestIntegerContainer().getIntersection(dirtyArea()));
-    movedMotes.clear();
+        return;
+    }
+    // Only the pixels that came out different, in few rectangles: every rectangle of a repaint
+    // makes each drawing under it clip a little more.
+    changedRects.clear();
+    frame.takeChanged(changedRects, mostRepaintRectangles);
+    const float toUnitsX =
+        static_cast<float>(getWidth()) / static_cast<float>(frame.image().getWidth());
+    const float toUnitsY =
+        static_cast<float>(getHeight()) / static_cast<float>(frame.image().getHeight());
+    for (const auto& area : changedRects)
+        repaint(juce::Rectangle<float>(static_cast<float>(area.getX()) * toUnitsX,
+                                       static_cast<float>(area.getY()) * toUnitsY,
+                                       static_cast<float>(area.getWidth()) * toUnitsX,
+                                       static_cast<float>(area.getHeight()) * toUnitsY)
+                    .getSmallestIntegerContainer());
 }
 
 juce::uint8 HeroAtmosphere::glowAlpha() const noexcept
@@ -293,14 +334,6 @@ juce::uint8 HeroAtmosphere::glowAlpha() const noexcept
 
 void HeroAtmosphere::advance(double dtSeconds)
 {
-    // Where the items were, to repaint them there as well when only they move.
-    const double before = time;
-    const auto trailBefore = trailArea();
-    const auto trailLookBefore = trailLook();
-    const auto pulsesBefore = pulsesArea();
-    const auto bandBefore = bandAlphas();
-    const auto bandAreaBefore = bandArea();
-
     readings = read();
     const double clockStep = readings.frozen ? dtSeconds * frozenClockRate : dtSeconds;
     time += clockStep;
@@ -308,34 +341,12 @@ void HeroAtmosphere::advance(double dtSeconds)
     updateTrail(dtSeconds);
     beatFlash = pendulum.getBeatFlash();
 
-    // The glow drifts by less than a device pixel in a step of its clock: it is drawn anew once
-    // its clock has run a step, or at once when its brightness or its lean changed. In between
-    // only the items that moved are drawn again, over the glow as it was.
-    const auto alpha = glowAlpha();
-    const float shift = 7.0f * readings.displacement;
-    if (glowClock < 0.0 || time - glowClock >= glowClockStep || alpha != shownGlowAlpha ||
-        shift != shownGlowShift)
-    {
-        if (glowClock < 0.0 || time - glowClock >= glowClockStep)
-            glowClock = time;
-        shownGlowAlpha = alpha;
-        shownGlowShift = shift;
-        pictureStale = true;
-        changedItems.clear();
-        return;
-    }
+    // The glow drifts by less than a device pixel in a step of its clock: it is rendered anew
+    // once its clock has run a step. Its opacity and lean follow every tick.
+    if (glowClock < 0.0 || time - glowClock >= glowClockStep)
+        glowClock = time;
 
-    // The motes are drawn over the picture at each paint: only the screen needs them again.
-    for (const auto& mote : motes)
-        for (const double t : {before, time})
-            if (const auto area = moteArea(mote, static_cast<float>(t)); !area.isEmpty())
-                movedMotes.add(area);
-    // A trail behind a bob that stands still keeps its look from tick to tick.
-    if (trailLookBefore != trailLook())
-        changedItems.add(trailBefore.getUnion(trailArea()));
-    changedItems.add(pulsesBefore.getUnion(pulsesArea()));
-    if (bandBefore != bandAlphas() || bandAreaBefore != bandArea())
-        changedItems.add(bandAreaBefore.getUnion(bandArea()));
+    updateFrame();
 }
 
 void HeroAtmosphere::updatePulses(double clockStep)
@@ -371,7 +382,7 @@ void HeroAtmosphere::updateTrail(double dtSeconds)
 }
 
 //==================================================================================================
-// Painting
+// The glow's layer
 
 void HeroAtmosphere::drawTexture(juce::Graphics& g, const juce::Image& texture, float angle,
                                  float scale, juce::Point<float> offset, float opacity) const
@@ -394,50 +405,141 @@ void HeroAtmosphere::multiplyLayerByMask()
     const juce::Image::BitmapData weights(mask, juce::Image::BitmapData::readOnly);
     for (int y = maskArea.getY(); y < maskArea.getBottom(); ++y)
     {
-        // Premultiplied pixels: scaling all four bytes alike scales the colour with its alpha.
-        auto* pixel = target.getPixelPointer(maskArea.getX(), y);
+        auto* pixel = reinterpret_cast<juce::uint32*>(target.getPixelPointer(maskArea.getX(), y));
         const auto* weight = weights.getPixelPointer(maskArea.getX(), y);
-        for (int x = maskArea.getX(); x < maskArea.getRight();
-             ++x, pixel += target.pixelStride, weight += weights.pixelStride)
-        {
-            const unsigned m = *weight;
-            if (m == 255)
-                continue;
-            for (int c = 0; c < 4; ++c)
-                pixel[c] = static_cast<juce::uint8>((pixel[c] * m) >> 8);
-        }
+        for (int x = 0; x < maskArea.getWidth(); ++x)
+            pixel[x] = pixels::scaled(pixel[x], weight[x]);
     }
 }
 
 void HeroAtmosphere::renderLayer()
 {
-    // Only the mask's area can show: the textures are drawn there alone.
-    layer.clear(maskArea);
-    {
-        juce::Graphics g(layer);
-        g.reduceClipRegion(maskArea);
-        // The mask is clear outside its ellipse too (grown by a pixel for the antialiased edge).
-        const float perUnitX = static_cast<float>(layer.getWidth()) / heroWidth;
-        const float perUnitY = static_cast<float>(layer.getHeight()) / heroHeight;
-        juce::Path ellipse;
-        ellipse.addEllipse(juce::Rectangle<float>(2.0f * (430.0f * perUnitX + 1.0f),
-                                                  2.0f * (236.0f * perUnitY + 1.0f))
-                               .withCentre({550.0f * perUnitX, 262.0f * perUnitY}));
-        g.reduceClipRegion(ellipse);
-        g.setImageResamplingQuality(juce::Graphics::mediumResamplingQuality);
-        const float t = static_cast<float>(glowClock);
-        drawTexture(g, textureA, 0.013f * t, 1.2f,
-                    {9.0f * std::sin(0.07f * t), 6.0f * std::cos(0.05f * t)}, 0.85f);
-        drawTexture(g, textureB, -0.021f * t, 0.78f,
-                    {7.0f * std::cos(0.09f * t), 5.0f * std::sin(0.06f * t)}, 0.55f);
-    }
-    multiplyLayerByMask();
+    // What drawTexture draws for both textures onto the clear layer (each sampled bilinearly at
+    // its pixels' centres, at its opacity), then the mask: worked out per pixel of the mask's
+    // area where the mask is above 0, from the textures' alpha, since each texture is one colour.
     layerTime = glowClock;
+    if (!layer.isValid() || maskArea.isEmpty())
+        return;
+    layer.clear(maskArea);
+
+    const float lw = static_cast<float>(layer.getWidth());
+    const float lh = static_cast<float>(layer.getHeight());
+    const float half = static_cast<float>(textureSize) / 2.0f;
+    const float diagonal = std::sqrt(lw * lw + lh * lh) / static_cast<float>(textureSize);
+    const float t = static_cast<float>(glowClock);
+    struct Texture
+    {
+        const juce::Image* image;
+        juce::Colour colour;
+        float angle, scale;
+        juce::Point<float> offset;
+        float opacity;
+    };
+    const std::array<Texture, 2> textures{
+        Texture{&textureA,
+                textureColourA,
+                0.013f * t,
+                1.2f,
+                {9.0f * std::sin(0.07f * t), 6.0f * std::cos(0.05f * t)},
+                0.85f},
+        Texture{&textureB,
+                textureColourB,
+                -0.021f * t,
+                0.78f,
+                {7.0f * std::cos(0.09f * t), 5.0f * std::sin(0.06f * t)},
+                0.55f}};
+
+    struct Sampling
+    {
+        juce::AffineTransform toTexture; // layer position to texture position
+        juce::uint32 red, green, blue;   // the texture's colour
+        juce::uint32 extra;              // the opacity as JUCE scales a span by it
+        std::optional<juce::Image::BitmapData> bits;
+    };
+    std::array<Sampling, 2> sampling;
+    for (std::size_t i = 0; i < textures.size(); ++i)
+    {
+        const auto& texture = textures[i];
+        sampling[i].toTexture =
+            juce::AffineTransform::translation(-half, -half)
+                .rotated(texture.angle)
+                .scaled(diagonal * texture.scale)
+                .translated(lw / 2.0f + texture.offset.x, lh / 2.0f + texture.offset.y)
+                .inverted();
+        sampling[i].red = texture.colour.getRed();
+        sampling[i].green = texture.colour.getGreen();
+        sampling[i].blue = texture.colour.getBlue();
+        // Graphics::setOpacity's alpha byte, plus one, applied to a full span as JUCE does.
+        const auto alpha = juce::Colours::black.withAlpha(texture.opacity).getAlpha();
+        sampling[i].extra = (255u * (alpha + 1u)) >> 8;
+        sampling[i].bits.emplace(*texture.image, juce::Image::BitmapData::readOnly);
+    }
+
+    // A texture's alpha at a layer pixel's centre, bilinear on JUCE's 1/256 grid.
+    const int last = textureSize - 1;
+    const auto alphaAt = [last](const juce::Image::BitmapData& bits, float u, float v)
+    {
+        int hx = juce::roundToInt(u * 256.0f) - 128;
+        int hy = juce::roundToInt(v * 256.0f) - 128;
+        int x = hx >> 8, y = hy >> 8;
+        int sx = hx & 255, sy = hy & 255;
+        if (x < 0 || x >= last)
+        {
+            x = std::clamp(x, 0, last - 1);
+            sx = hx < 0 ? 0 : 255;
+        }
+        if (y < 0 || y >= last)
+        {
+            y = std::clamp(y, 0, last - 1);
+            sy = hy < 0 ? 0 : 255;
+        }
+        const auto* p = bits.getPixelPointer(x, y) + 3;
+        const auto* q = p + bits.lineStride;
+        const auto wx = static_cast<juce::uint32>(sx), wy = static_cast<juce::uint32>(sy);
+        const juce::uint32 sum = 32768u + (256u - wx) * (256u - wy) * p[0] +
+                                 wx * (256u - wy) * p[4] + wx * wy * q[4] + (256u - wx) * wy * q[0];
+        return sum >> 16;
+    };
+    // The texture's pixel of that alpha, premultiplied as JUCE keeps it.
+    const auto premultiply = [](const Sampling& s, juce::uint32 a) -> juce::uint32
+    {
+        if (a == 0)
+            return 0;
+        if (a == 255)
+            return 0xff000000u | (s.red << 16) | (s.green << 8) | s.blue;
+        return (a << 24) | (((s.red * a + 0x7f) >> 8) << 16) | (((s.green * a + 0x7f) >> 8) << 8) |
+               ((s.blue * a + 0x7f) >> 8);
+    };
+
+    const juce::Image::BitmapData target(layer, juce::Image::BitmapData::readWrite);
+    const juce::Image::BitmapData weights(mask, juce::Image::BitmapData::readOnly);
+    for (int y = maskArea.getY(); y < maskArea.getBottom(); ++y)
+    {
+        auto* out = reinterpret_cast<juce::uint32*>(target.getPixelPointer(maskArea.getX(), y));
+        const auto* weight = weights.getPixelPointer(maskArea.getX(), y);
+        for (int i = 0; i < maskArea.getWidth(); ++i)
+        {
+            if (weight[i] == 0)
+                continue;
+            const float px = static_cast<float>(maskArea.getX() + i) + 0.5f;
+            const float py = static_cast<float>(y) + 0.5f;
+            juce::uint32 value = 0;
+            for (const auto& s : sampling)
+            {
+                float u = px, v = py;
+                s.toTexture.transformPoint(u, v);
+                const auto a = alphaAt(*s.bits, u, v);
+                if (a != 0)
+                    value = pixels::over(value, premultiply(s, a), s.extra);
+            }
+            out[i] = pixels::scaled(value, weight[i]);
+        }
+    }
 }
 
 void HeroAtmosphere::updateGlow(float scale)
 {
-    const float shift = shownGlowShift;
+    const float shift = 7.0f * readings.displacement;
     if (glow.isValid() && glowTime == layerTime && glowShift == shift && glowScale == scale)
         return;
     glowTime = layerTime;
@@ -552,89 +654,8 @@ void HeroAtmosphere::updateGlow(float scale)
     }
 }
 
-void HeroAtmosphere::drawLimitBand(juce::Graphics& g, juce::Colour colour, float level)
-{
-    if (!readings.inRange || !(level > 0.01f))
-        return;
-    // The band's outlines follow the limits only: stroked once for them, filled on every draw.
-    const float from = tempoToArcAngle(readings.slowBpm, readings.referenceBpm);
-    const float to = tempoToArcAngle(readings.fastBpm, readings.referenceBpm);
-    // Stroked as Graphics::strokePath strokes: as finely as the device pixels ask.
-    const float accuracy = g.getInternalContext().getPhysicalPixelScaleFactor();
-    if (from != bandFrom || to != bandTo || accuracy != bandAccuracy)
-    {
-        bandFrom = from;
-        bandTo = to;
-        bandAccuracy = accuracy;
-        const auto band = arcPath(from, to, 0.0f);
-        for (const auto& [thickness, outline] :
-             {std::pair{26.0f, &bandOutlineWide}, std::pair{13.0f, &bandOutlineNarrow}})
-        {
-            outline->clear();
-            juce::PathStrokeType(thickness, juce::PathStrokeType::curved,
-                                 juce::PathStrokeType::rounded)
-                .createStrokedPath(*outline, band, {}, accuracy);
-        }
-    }
-    const float strength = (0.22f + 0.78f * readings.absDisplacement) * level;
-    for (const auto& [outline, alpha] :
-         {std::pair{&bandOutlineWide, 0.05f}, std::pair{&bandOutlineNarrow, 0.09f}})
-    {
-        g.setColour(colour.withAlpha(alpha * strength));
-        g.fillPath(*outline);
-    }
-}
-
-void HeroAtmosphere::drawPulses(juce::Graphics& g, juce::Colour colour, float level) const
-{
-    for (const float age : pulses)
-    {
-        const float p = std::clamp(age / pulseLifeSeconds, 0.0f, 1.0f);
-        const float k = 1.0f - p;
-        const float alpha = 0.3f * k * k * level;
-        if (alpha < 0.004f)
-            continue;
-        const float radius = 18.0f + 250.0f * p;
-        g.setColour(colour.withAlpha(alpha));
-        g.drawEllipse(juce::Rectangle<float>(2.0f * radius, 2.0f * radius).withCentre(pivot),
-                      1.0f + 2.0f * k);
-    }
-}
-
-void HeroAtmosphere::drawTrail(juce::Graphics& g, juce::Colour colour, float level) const
-{
-    for (auto point = trail.rbegin(); point != trail.rend(); ++point)
-    {
-        const float p = std::clamp(point->age / trailLifeSeconds, 0.0f, 1.0f);
-        const float m = heroFieldMask(point->x, point->y);
-        if (m <= 0.01f)
-            continue;
-        const float radius = 40.5f * (1.55f - 0.55f * p);
-        const float alpha = 0.16f * squared(1.0f - p) * level * m;
-        const juce::Point<float> centre{point->x, point->y};
-        g.setGradientFill(juce::ColourGradient(colour.withAlpha(alpha), centre,
-                                               colour.withAlpha(0.0f),
-                                               centre.translated(radius, 0.0f), true));
-        g.fillEllipse(juce::Rectangle<float>(2.0f * radius, 2.0f * radius).withCentre(centre));
-    }
-}
-
-void HeroAtmosphere::drawMotes(juce::Graphics& g, float level) const
-{
-    const float t = static_cast<float>(time);
-    for (const auto& mote : motes)
-    {
-        const auto [x, y] = motePosition(mote, t);
-        const float m = heroFieldMask(x, y);
-        if (m <= 0.02f)
-            continue;
-        const float twinkle = 0.5f + 0.5f * std::sin(mote.speed * t + mote.phase);
-        const float alpha = (0.35f + 0.65f * twinkle) * 0.3f * m * level * mote.depth;
-        const float radius = 0.5f + 1.1f * mote.depth;
-        g.setColour(palette::frost.withAlpha(alpha));
-        g.fillEllipse(juce::Rectangle<float>(2.0f * radius, 2.0f * radius).withCentre({x, y}));
-    }
-}
+//==================================================================================================
+// What the items show
 
 juce::Point<float> HeroAtmosphere::motePosition(const Mote& mote, float t) noexcept
 {
@@ -642,34 +663,6 @@ juce::Point<float> HeroAtmosphere::motePosition(const Mote& mote, float t) noexc
     if (y < 0.0f)
         y += heroHeight;
     return {mote.x + 11.0f * mote.depth * std::sin(0.12f * mote.speed * t + mote.phase), y};
-}
-
-juce::Rectangle<float> HeroAtmosphere::itemsArea() const
-{
-    // The motes and the trail's lights only show where the field mask is above 0.
-    auto area = juce::Rectangle<float>(116.0f, 0.0f, 868.0f, 318.0f);
-    if (readings.inRange)
-        area = area.getUnion(arcPath(tempoToArcAngle(readings.slowBpm, readings.referenceBpm),
-                                     tempoToArcAngle(readings.fastBpm, readings.referenceBpm), 0.0f)
-                                 .getBounds()
-                                 .expanded(15.0f));
-    if (!pulses.empty())
-    {
-        // The newest ring is the smallest, the oldest the widest; rings are at most 3 units wide.
-        const float radius =
-            18.0f + 250.0f * std::clamp(pulses.back() / pulseLifeSeconds, 0.0f, 1.0f);
-        area = area.getUnion(
-            juce::Rectangle<float>(2.0f * radius, 2.0f * radius).withCentre(pivot).expanded(3.0f));
-    }
-    for (const auto& point : trail)
-    {
-        const float radius =
-            40.5f * (1.55f - 0.55f * std::clamp(point.age / trailLifeSeconds, 0.0f, 1.0f));
-        area = area.getUnion(juce::Rectangle<float>(2.0f * radius, 2.0f * radius)
-                                 .withCentre({point.x, point.y})
-                                 .expanded(1.0f));
-    }
-    return area;
 }
 
 juce::Rectangle<float> HeroAtmosphere::moteArea(const Mote& mote, float t) const
@@ -681,38 +674,56 @@ juce::Rectangle<float> HeroAtmosphere::moteArea(const Mote& mote, float t) const
     return juce::Rectangle<float>(2.0f * radius, 2.0f * radius).withCentre(at).expanded(1.0f);
 }
 
+std::vector<HeroAtmosphere::TrailLight> HeroAtmosphere::trailLights() const
+{
+    std::vector<TrailLight> lights;
+    if (trail.empty())
+        return lights;
+    // Behind a bob that stands still every point lies on the bob, and only their ages differ
+    // with the jitter of the timer: drawn as a steady 30 Hz timer leaves them, the trail keeps
+    // its look from tick to tick.
+    const auto& newest = trail.front();
+    const bool still =
+        std::all_of(trail.begin(), trail.end(),
+                    [&newest](const TrailPoint& p) { return p.x == newest.x && p.y == newest.y; });
+    const auto steadyCount = static_cast<std::size_t>(trailLifeSeconds / stillTrailStep) + 1;
+    const std::size_t count = still ? std::min(trail.size(), steadyCount) : trail.size();
+    const float level = glowLevel(readings, beatFlash, time);
+    lights.reserve(count);
+    for (std::size_t n = count; n-- > 0;) // back (oldest) to front
+    {
+        const auto& point = trail[n];
+        const float age =
+            still ? static_cast<float>(static_cast<double>(n) * stillTrailStep) : point.age;
+        const float p = std::clamp(age / trailLifeSeconds, 0.0f, 1.0f);
+        const float m = heroFieldMask(point.x, point.y);
+        if (m <= 0.01f)
+            continue;
+        lights.push_back(
+            {point.x, point.y, 40.5f * (1.55f - 0.55f * p), 0.16f * squared(1.0f - p) * level * m});
+    }
+    return lights;
+}
+
 juce::Rectangle<float> HeroAtmosphere::trailArea() const
 {
     juce::Rectangle<float> area;
-    for (const auto& point : trail)
-    {
-        const float radius =
-            40.5f * (1.55f - 0.55f * std::clamp(point.age / trailLifeSeconds, 0.0f, 1.0f));
-        area = area.getUnion(juce::Rectangle<float>(2.0f * radius, 2.0f * radius)
-                                 .withCentre({point.x, point.y})
+    for (const auto& light : trailLights())
+        area = area.getUnion(juce::Rectangle<float>(2.0f * light.radius, 2.0f * light.radius)
+                                 .withCentre({light.x, light.y})
                                  .expanded(1.0f));
-    }
     return area;
 }
 
 std::vector<std::array<int, 4>> HeroAtmosphere::trailLook() const
 {
-    // Each light's place and radius to an eighth of a unit and its strength as a byte.
-    const float level = glowLevel(readings, beatFlash, time);
+    // Each light's place and radius to an eighth of a unit and its colour.
     const auto colour = stateColour(readings.limited, readings.inRange);
     std::vector<std::array<int, 4>> look;
-    look.reserve(trail.size());
-    for (const auto& point : trail)
-    {
-        const float p = std::clamp(point.age / trailLifeSeconds, 0.0f, 1.0f);
-        const float m = heroFieldMask(point.x, point.y);
-        if (m <= 0.01f)
-            continue;
-        look.push_back({juce::roundToInt(8.0f * point.x), juce::roundToInt(8.0f * point.y),
-                        juce::roundToInt(8.0f * 40.5f * (1.55f - 0.55f * p)),
-                        static_cast<int>(
-                            colour.withAlpha(0.16f * squared(1.0f - p) * level * m).getARGB())});
-    }
+    for (const auto& light : trailLights())
+        look.push_back({juce::roundToInt(8.0f * light.x), juce::roundToInt(8.0f * light.y),
+                        juce::roundToInt(8.0f * light.radius),
+                        static_cast<int>(colour.withAlpha(light.alpha).getARGB())});
     return look;
 }
 
@@ -747,15 +758,301 @@ std::pair<juce::uint32, juce::uint32> HeroAtmosphere::bandAlphas() const
             colour.withAlpha(0.09f * strength).getARGB()};
 }
 
-void HeroAtmosphere::drawItems(juce::Graphics& g, bool withMotes)
+HeroAtmosphere::Look HeroAtmosphere::currentLook() const
+{
+    Look look;
+    look.glowClock = glowClock;
+    look.glowAlpha = glowAlpha();
+    look.glowShift = 7.0f * readings.displacement;
+    look.band = bandAlphas();
+    look.bandArea = bandArea();
+    const float level = glowLevel(readings, beatFlash, time);
+    const auto colour = stateColour(readings.limited, readings.inRange);
+    for (const float age : pulses)
+    {
+        const float p = std::clamp(age / pulseLifeSeconds, 0.0f, 1.0f);
+        const float k = 1.0f - p;
+        const float alpha = 0.3f * k * k * level;
+        if (alpha < 0.004f)
+            continue;
+        look.rings.push_back({juce::roundToInt(64.0f * (18.0f + 250.0f * p)),
+                              juce::roundToInt(64.0f * (1.0f + 2.0f * k)),
+                              static_cast<int>(colour.withAlpha(alpha).getARGB())});
+    }
+    look.trail = trailLook();
+    look.trailArea = trailArea();
+    const float t = static_cast<float>(time);
+    for (const auto& mote : motes)
+    {
+        const auto [x, y] = motePosition(mote, t);
+        const float m = heroFieldMask(x, y);
+        if (m <= 0.02f)
+        {
+            look.motes.push_back({0, 0, 0});
+            continue;
+        }
+        const float twinkle = 0.5f + 0.5f * std::sin(mote.speed * t + mote.phase);
+        const float alpha = (0.35f + 0.65f * twinkle) * 0.3f * m * level * mote.depth;
+        look.motes.push_back({juce::roundToInt(64.0f * x), juce::roundToInt(64.0f * y),
+                              static_cast<int>(palette::frost.withAlpha(alpha).getARGB())});
+    }
+    return look;
+}
+
+void HeroAtmosphere::fillScene()
+{
+    const auto alpha = glowAlpha();
+    scene.glow.layer = &layer;
+    scene.glow.area = maskArea;
+    scene.glow.shift = 7.0f * readings.displacement;
+    scene.glow.factor = layer.isValid() && alpha > 0 ? alpha + 1u : 0u;
+    const auto [wide, narrow] = bandAlphas();
+    scene.bandWide = pixels::premultiplied(juce::Colour(wide));
+    scene.bandNarrow = pixels::premultiplied(juce::Colour(narrow));
+    scene.pivot = pivot;
+    scene.rings.clear();
+    const float level = glowLevel(readings, beatFlash, time);
+    const auto colour = stateColour(readings.limited, readings.inRange);
+    for (const float age : pulses)
+    {
+        const float p = std::clamp(age / pulseLifeSeconds, 0.0f, 1.0f);
+        const float k = 1.0f - p;
+        const float ringAlpha = 0.3f * k * k * level;
+        if (ringAlpha < 0.004f)
+            continue;
+        scene.rings.push_back({18.0f + 250.0f * p, 1.0f + 2.0f * k,
+                               pixels::premultiplied(colour.withAlpha(ringAlpha))});
+    }
+    scene.trail.picture = &trailPicture;
+    scene.trail.unitsPerPixel = trailUnitsPerPixel;
+    scene.trail.area = trailArea();
+    scene.motes.clear();
+    const float t = static_cast<float>(time);
+    for (const auto& mote : motes)
+    {
+        const auto [x, y] = motePosition(mote, t);
+        const float m = heroFieldMask(x, y);
+        if (m <= 0.02f)
+            continue;
+        const float twinkle = 0.5f + 0.5f * std::sin(mote.speed * t + mote.phase);
+        const float moteAlpha = (0.35f + 0.65f * twinkle) * 0.3f * m * level * mote.depth;
+        scene.motes.push_back({x, y, 0.5f + 1.1f * mote.depth,
+                               pixels::premultiplied(palette::frost.withAlpha(moteAlpha))});
+    }
+}
+
+//==================================================================================================
+// The frame
+
+void HeroAtmosphere::renderTrailPicture()
+{
+    if (!trailPicture.isValid())
+        return;
+    const auto area = trailArea();
+    const auto cells = (area / trailUnitsPerPixel)
+                           .getSmallestIntegerContainer()
+                           .expanded(1)
+                           .getIntersection(trailPicture.getBounds());
+    if (!trailPictureDrawn.isEmpty())
+        trailPicture.clear(trailPictureDrawn);
+    trailPictureDrawn = cells;
+    if (cells.isEmpty())
+        return;
+    trailPicture.clear(cells);
+    juce::Graphics g(trailPicture);
+    g.reduceClipRegion(cells);
+    g.addTransform(juce::AffineTransform::scale(1.0f / trailUnitsPerPixel));
+    drawTrail(g, stateColour(readings.limited, readings.inRange));
+}
+
+void HeroAtmosphere::strokeBand(float accuracy)
+{
+    const float from = tempoToArcAngle(readings.slowBpm, readings.referenceBpm);
+    const float to = tempoToArcAngle(readings.fastBpm, readings.referenceBpm);
+    if (from == bandFrom && to == bandTo && accuracy == bandAccuracy)
+        return;
+    bandFrom = from;
+    bandTo = to;
+    bandAccuracy = accuracy;
+    bandInFrame = false;
+    const auto band = arcPath(from, to, 0.0f);
+    for (const auto& [thickness, outline] :
+         {std::pair{26.0f, &bandOutlineWide}, std::pair{13.0f, &bandOutlineNarrow}})
+    {
+        outline->clear();
+        juce::PathStrokeType(thickness, juce::PathStrokeType::curved, juce::PathStrokeType::rounded)
+            .createStrokedPath(*outline, band, {}, accuracy);
+    }
+}
+
+bool HeroAtmosphere::prepareFrame(float scale)
+{
+    const auto size = BackdropCache::pixelSize(getWidth(), getHeight(), scale);
+    bool whole = frame.setSize({size.getWidth(), size.getHeight()},
+                               {static_cast<float>(getWidth()), static_cast<float>(getHeight())});
+    const juce::Image* base = backdropSource ? backdropSource(size.getBottomRight()) : nullptr;
+    if (base != nullptr && base->getBounds() != frame.image().getBounds())
+        base = nullptr;
+    if (frame.hasBase() != (base != nullptr))
+        whole = true;
+    frame.setBase(base);
+    if (!frame.isValid())
+        return false;
+    if (!whole && frameFresh && scale == frameScale)
+        return true;
+
+    // Everything composed anew for this size and scale.
+    frameScale = scale;
+    if (layer.isValid() && glowClock != layerTime)
+        renderLayer();
+    strokeBand(scale);
+    frame.setBandOutlines(bandOutlineWide, bandOutlineNarrow);
+    bandInFrame = true;
+    renderTrailPicture();
+    fillScene();
+    frame.markGlow(scene.glow, true);
+    frame.composeAll(scene);
+    shown = currentLook();
+    frameFresh = true;
+    return true;
+}
+
+void HeroAtmosphere::updateFrame()
+{
+    // Before the first paint (or after a change of size) there is nothing to bring up to date:
+    // the next paint composes the whole frame.
+    if (!frameFresh || !frame.isValid())
+        return;
+    const auto now = currentLook();
+    fillScene();
+
+    // The glow where it would show differently.
+    if (now.glowClock != shown.glowClock || now.glowAlpha != shown.glowAlpha ||
+        now.glowShift != shown.glowShift)
+    {
+        if (layer.isValid() && glowClock != layerTime)
+            renderLayer();
+        frame.markGlow(scene.glow, false);
+    }
+
+    // The band along its strokes, where it was and is.
+    if (now.band != shown.band || now.bandArea != shown.bandArea)
+    {
+        frame.markBand();
+        if (now.bandArea != shown.bandArea || !bandInFrame)
+        {
+            strokeBand(frameScale);
+            frame.setBandOutlines(bandOutlineWide, bandOutlineNarrow);
+            bandInFrame = true;
+            frame.markBand();
+        }
+    }
+
+    // Each ring along its circle, where it was and is.
+    if (now.rings != shown.rings)
+        for (const auto* rings : {&std::as_const(shown.rings), &now.rings})
+            for (const auto& ring : *rings)
+                frame.markRing(pivot, static_cast<float>(ring[0]) / 64.0f,
+                               static_cast<float>(ring[1]) / 128.0f + 1.0f);
+
+    // The trail, where it was and is.
+    if (now.trail != shown.trail)
+    {
+        frame.markUnits(shown.trailArea);
+        renderTrailPicture();
+        frame.markUnits(now.trailArea);
+    }
+
+    // Each mote that moved or twinkled, where it was and is.
+    for (std::size_t i = 0; i < motes.size() && i < now.motes.size() && i < shown.motes.size(); ++i)
+    {
+        if (now.motes[i] == shown.motes[i])
+            continue;
+        const float radius = 0.5f + 1.1f * motes[i].depth + 1.0f;
+        for (const auto* look : {&std::as_const(shown.motes[i]), &now.motes[i]})
+            if ((*look)[2] != 0)
+                frame.markUnits(
+                    juce::Rectangle<float>(2.0f * radius, 2.0f * radius)
+                        .withCentre(juce::Point<float>(static_cast<float>((*look)[0]) / 64.0f,
+                                                       static_cast<float>((*look)[1]) / 64.0f)));
+    }
+
+    frame.composeMarked(scene);
+    shown = now;
+}
+
+//==================================================================================================
+// Painting
+
+void HeroAtmosphere::drawLimitBand(juce::Graphics& g, juce::Colour colour, float level)
+{
+    if (!readings.inRange || !(level > 0.01f))
+        return;
+    // Stroked as Graphics::strokePath strokes: as finely as the device pixels ask.
+    strokeBand(g.getInternalContext().getPhysicalPixelScaleFactor());
+    const float strength = (0.22f + 0.78f * readings.absDisplacement) * level;
+    for (const auto& [outline, alpha] :
+         {std::pair{&bandOutlineWide, 0.05f}, std::pair{&bandOutlineNarrow, 0.09f}})
+    {
+        g.setColour(colour.withAlpha(alpha * strength));
+        g.fillPath(*outline);
+    }
+}
+
+void HeroAtmosphere::drawPulses(juce::Graphics& g, juce::Colour colour, float level) const
+{
+    for (const float age : pulses)
+    {
+        const float p = std::clamp(age / pulseLifeSeconds, 0.0f, 1.0f);
+        const float k = 1.0f - p;
+        const float alpha = 0.3f * k * k * level;
+        if (alpha < 0.004f)
+            continue;
+        const float radius = 18.0f + 250.0f * p;
+        g.setColour(colour.withAlpha(alpha));
+        g.drawEllipse(juce::Rectangle<float>(2.0f * radius, 2.0f * radius).withCentre(pivot),
+                      1.0f + 2.0f * k);
+    }
+}
+
+void HeroAtmosphere::drawTrail(juce::Graphics& g, juce::Colour colour) const
+{
+    for (const auto& light : trailLights())
+    {
+        const juce::Point<float> centre{light.x, light.y};
+        g.setGradientFill(juce::ColourGradient(colour.withAlpha(light.alpha), centre,
+                                               colour.withAlpha(0.0f),
+                                               centre.translated(light.radius, 0.0f), true));
+        g.fillEllipse(
+            juce::Rectangle<float>(2.0f * light.radius, 2.0f * light.radius).withCentre(centre));
+    }
+}
+
+void HeroAtmosphere::drawMotes(juce::Graphics& g, float level) const
+{
+    const float t = static_cast<float>(time);
+    for (const auto& mote : motes)
+    {
+        const auto [x, y] = motePosition(mote, t);
+        const float m = heroFieldMask(x, y);
+        if (m <= 0.02f)
+            continue;
+        const float twinkle = 0.5f + 0.5f * std::sin(mote.speed * t + mote.phase);
+        const float alpha = (0.35f + 0.65f * twinkle) * 0.3f * m * level * mote.depth;
+        const float radius = 0.5f + 1.1f * mote.depth;
+        g.setColour(palette::frost.withAlpha(alpha));
+        g.fillEllipse(juce::Rectangle<float>(2.0f * radius, 2.0f * radius).withCentre({x, y}));
+    }
+}
+
+void HeroAtmosphere::drawItems(juce::Graphics& g)
 {
     const float level = glowLevel(readings, beatFlash, time);
     const auto colour = stateColour(readings.limited, readings.inRange);
     drawLimitBand(g, colour, level);
     drawPulses(g, colour, level);
-    drawTrail(g, colour, level);
-    if (withMotes)
-        drawMotes(g, level);
+    drawTrail(g, colour);
+    drawMotes(g, level);
 }
 
 void HeroAtmosphere::drawDirect(juce::Graphics& g, float scale)
@@ -766,7 +1063,7 @@ void HeroAtmosphere::drawDirect(juce::Graphics& g, float scale)
         // One device pixel per glow pixel: JUCE copies it without resampling.
         const juce::Graphics::ScopedSaveState state(g);
         g.setImageResamplingQuality(juce::Graphics::mediumResamplingQuality);
-        g.setOpacity(static_cast<float>(shownGlowAlpha) / 255.0f);
+        g.setOpacity(static_cast<float>(glowAlpha()) / 255.0f);
         g.drawImageTransformed(
             glow, juce::AffineTransform::translation(static_cast<float>(glowPixels.getX()),
                                                      static_cast<float>(glowPixels.getY()))
@@ -775,120 +1072,22 @@ void HeroAtmosphere::drawDirect(juce::Graphics& g, float scale)
     drawItems(g);
 }
 
-void HeroAtmosphere::updatePicture(float scale)
-{
-    if (!pictureStale && pictureScale == scale)
-    {
-        redrawItems(scale);
-        return;
-    }
-    pictureStale = false;
-    pictureScale = scale;
-    changedItems.clear();
-    updateGlow(scale);
-
-    const auto bounds = (getLocalBounds().toFloat() * scale).getSmallestIntegerContainer();
-    picturePixels = (itemsArea() * scale).getSmallestIntegerContainer().getIntersection(bounds);
-    if (glow.isValid())
-        picturePixels = picturePixels.getUnion(glowPixels).getIntersection(bounds);
-    if (picturePixels.isEmpty())
-    {
-        picture = {};
-        return;
-    }
-    if (picture.getBounds() != picturePixels.withZeroOrigin())
-        picture = juce::Image(juce::Image::ARGB, picturePixels.getWidth(),
-                              picturePixels.getHeight(), false, juce::SoftwareImageType());
-    picture.clear(picture.getBounds());
-
-    if (glow.isValid())
-    {
-        // The glow at its opacity, as JUCE blends an image at an opacity onto clear pixels: each
-        // premultiplied byte times (alpha + 1) / 256.
-        copyGlow(glowPixels);
-    }
-
-    juce::Graphics g(picture);
-    g.addTransform(juce::AffineTransform::scale(scale).translated(
-        static_cast<float>(-picturePixels.getX()), static_cast<float>(-picturePixels.getY())));
-    drawItems(g, false);
-}
-
-void HeroAtmosphere::copyGlow(juce::Rectangle<int> pixels)
-{
-    // The glow at its opacity, as JUCE blends an image at an opacity onto clear pixels: each
-    // premultiplied byte times (alpha + 1) / 256.
-    const auto area = pixels.getIntersection(glowPixels).getIntersection(picturePixels);
-    if (area.isEmpty())
-        return;
-    const auto factor = static_cast<juce::uint32>(shownGlowAlpha) + 1u;
-    const juce::Image::BitmapData source(glow, juce::Image::BitmapData::readOnly);
-    const juce::Image::BitmapData target(picture, juce::Image::BitmapData::writeOnly);
-    const auto from = area.getPosition() - glowPixels.getPosition();
-    const auto to = area.getPosition() - picturePixels.getPosition();
-    const auto bytes = static_cast<std::size_t>(4 * area.getWidth());
-    for (int y = 0; y < area.getHeight(); ++y)
-    {
-        const auto* in = source.getPixelPointer(from.x, from.y + y);
-        auto* out = target.getPixelPointer(to.x, to.y + y);
-        for (std::size_t i = 0; i < bytes; ++i)
-            out[i] = static_cast<juce::uint8>((in[i] * factor) >> 8);
-    }
-}
-
-void HeroAtmosphere::redrawItems(float scale)
-{
-    if (changedItems.isEmpty() || !picture.isValid())
-        return;
-    // The picture's pixels where items moved: the glow copied again, the items drawn over it.
-    juce::RectangleList<int> pixels;
-    for (const auto& area : changedItems)
-        pixels.add((area * scale).getSmallestIntegerContainer().getIntersection(picturePixels));
-    changedItems.clear();
-    if (pixels.isEmpty())
-        return;
-    for (const auto& area : pixels)
-    {
-        picture.clear(area - picturePixels.getPosition());
-        if (glow.isValid())
-            copyGlow(area);
-    }
-    juce::Graphics g(picture);
-    g.addTransform(juce::AffineTransform::translation(static_cast<float>(-picturePixels.getX()),
-                                                      static_cast<float>(-picturePixels.getY())));
-    g.reduceClipRegion(pixels);
-    g.addTransform(juce::AffineTransform::scale(scale));
-    drawItems(g, false);
-}
-
 void HeroAtmosphere::paint(juce::Graphics& g)
 {
-    if (!layer.isValid() || !mask.isValid())
-        return;
     if (glowClock < 0.0)
-    {
-        // Painted before its first tick: the glow as the readings stand.
-        glowClock = time;
-        shownGlowAlpha = glowAlpha();
-        shownGlowShift = 7.0f * readings.displacement;
-    }
-    if (glowClock != layerTime)
-        renderLayer();
-
+        glowClock = time; // painted before its first tick: the glow as the readings stand
     const float scale =
         std::clamp(g.getInternalContext().getPhysicalPixelScaleFactor(), 0.25f, 4.0f);
-    updatePicture(scale);
-    if (picture.isValid())
+    if (!layer.isValid() || !mask.isValid())
     {
-        // One device pixel per picture pixel: JUCE copies it without resampling.
-        const juce::Graphics::ScopedSaveState state(g);
-        g.drawImageTransformed(
-            picture, juce::AffineTransform::translation(static_cast<float>(picturePixels.getX()),
-                                                        static_cast<float>(picturePixels.getY()))
-                         .scaled(1.0f / scale));
+        // Too small for an atmosphere: at most the backdrop.
+        if (backdropSource)
+            if (const auto* base = backdropSource(
+                    BackdropCache::pixelSize(getWidth(), getHeight(), scale).getBottomRight()))
+                g.drawImage(*base, getLocalBounds().toFloat());
+        return;
     }
-    // The motes, last as ever, straight onto the screen: they move on every tick, and each
-    // repaints only its own few pixels.
-    drawMotes(g, glowLevel(readings, beatFlash, time));
+    prepareFrame(scale);
+    frame.paint(g, getLocalBounds().toFloat());
 }
 } // namespace quill

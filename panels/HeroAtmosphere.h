@@ -1,8 +1,11 @@
 #pragma once
 
+#include "panels/AtmosphereFrame.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -20,9 +23,11 @@ namespace quill
 // 0.14 of real time).
 //
 // Covers the whole hero and draws in its design units (1100 x 434). Message thread only: a 33 ms
-// timer reads the processor and the pendulum and repaints what moved: the part where anything
-// can show when the glow moved, else only the motes, the trail, the rings and the band where
-// they were and are. Lets every click through; not opaque.
+// timer reads the processor and the pendulum. Everything is composed in the screen's pixels
+// (AtmosphereFrame), over the hero's backdrop when the panel hands it over: a tick composes again
+// only what moved (the glow where it changed by a level and a half or more, each mote, the trail,
+// the rings and the band where they were and are) and repaints only the pixels that came out
+// different; each paint is one copy. Lets every click through; not opaque.
 class HeroAtmosphere : public juce::Component, private juce::Timer
 {
 public:
@@ -67,9 +72,14 @@ public:
     static constexpr float pulseLifeSeconds = 0.85f; // of the backdrop's clock
     static constexpr float trailLifeSeconds = 0.45f; // of real time
     static constexpr float frozenClockRate = 0.14f;
-    // Seconds of the backdrop's clock between two renders of the glow's drift: it moves by less
-    // than a device pixel in that time (some 9 units a second at the hero's edges, less inside).
-    static constexpr double glowClockStep = 0.1;
+    // Seconds of the backdrop's clock between two renders of the glow's drift: it moves by about
+    // a unit in the middle in that time and under two at the faded edges (some 9 units a second
+    // there), too little a step to be seen in so soft a layer.
+    static constexpr double glowClockStep = 0.2;
+    // Units a pixel of the trail's picture: its lights are soft cones 40 to 63 units wide.
+    static constexpr float trailUnitsPerPixel = 4.0f;
+    // A trail behind a bob that stands still is drawn as a timer a frame of 30 Hz leaves it.
+    static constexpr double stillTrailStep = 1.0 / 30.0;
 
     // The pendulum must be the hero's and outlive the backdrop; the processor too.
     HeroAtmosphere(QuillstreamProcessor& processor, const PendulumDisplay& pendulum);
@@ -91,6 +101,13 @@ public:
     // The only area the timer repaints: where the masked glow, the rings, the trail and the motes
     // can show.
     juce::Rectangle<int> dirtyArea() const;
+
+    // Where the hero's backdrop comes from: given the size of the screen's pixels over the
+    // component, the backdrop (opaque) at that size, or null for none. With a backdrop the
+    // atmosphere paints it under everything it draws and covers the component; without, it
+    // draws over whatever lies below.
+    using BackdropSource = std::function<const juce::Image*(juce::Point<int> pixels)>;
+    void setBackdrop(BackdropSource source);
 
     const Readings& getReadings() const noexcept { return readings; }
     double getTime() const noexcept { return time; }
@@ -120,6 +137,21 @@ public:
 private:
     friend struct HeroAtmosphereTestAccess;
 
+    // What one tick shows of each item, as compared from tick to tick: a change of any of it
+    // composes the item again where it was and where it is.
+    struct Look
+    {
+        double glowClock = -1.0;
+        juce::uint8 glowAlpha = 0;
+        float glowShift = 0.0f;
+        std::pair<juce::uint32, juce::uint32> band;
+        juce::Rectangle<float> bandArea;
+        std::vector<std::array<int, 3>> rings; // radius and width in 64ths of a unit, colour
+        std::vector<std::array<int, 4>> trail;
+        juce::Rectangle<float> trailArea;
+        std::vector<std::array<int, 3>> motes; // place in 64ths of a unit, colour; 0 when hidden
+    };
+
     void timerCallback() override;
     Readings read() const;
     void updatePulses(double clockStep);
@@ -127,22 +159,33 @@ private:
     void drawTexture(juce::Graphics& g, const juce::Image& texture, float angle, float scale,
                      juce::Point<float> offset, float opacity) const;
     void multiplyLayerByMask();
-    // The masked layer stretched over the component as the screen shows it: resampled to device
-    // pixels once per layer, displacement and scale, so that each paint is a plain copy.
+    // The masked layer stretched over the component as the screen shows it, resampled to device
+    // pixels (for drawDirect; the frame stretches the layer itself).
     void updateGlow(float scale);
-    // Everything the backdrop shows for the last tick, composed once in device pixels: each
-    // paint until the next tick (or a change of size or display scale) is one plain copy of it.
-    void updatePicture(float scale);
-    // The backdrop drawn straight onto `g` (device pixels `scale` per unit), item by item: what
-    // the picture holds.
+    // The backdrop drawn straight onto `g` (device pixels `scale` per unit), item by item, as
+    // JUCE draws each: what the frame holds.
     void drawDirect(juce::Graphics& g, float scale);
-    // Where the band, the rings, the trail and the motes can draw this tick, in hero units.
-    juce::Rectangle<float> itemsArea() const;
-    // Where one of them draws now (a mote at the clock `t`), with a margin for antialiasing;
+    // What the items show now.
+    Look currentLook() const;
+    // The frame made for `g`'s device pixels when it is not, then brought up to the look of now:
+    // every item whose look changed composed where it was and is; the frame notes which pixels
+    // came out different.
+    void updateFrame();
+    bool prepareFrame(float scale);
+    void fillScene();
+    void renderTrailPicture();
+    // Where one of the items draws now (a mote at the clock `t`), with a margin for antialiasing;
     // empty where it draws nothing.
     static juce::Point<float> motePosition(const Mote& mote, float t) noexcept;
     juce::Rectangle<float> moteArea(const Mote& mote, float t) const;
     juce::Rectangle<float> trailArea() const;
+    // What the trail draws: each light's place, radius and strength (a trail behind a still bob
+    // as a steady timer leaves it).
+    struct TrailLight
+    {
+        float x, y, radius, alpha;
+    };
+    std::vector<TrailLight> trailLights() const;
     // What the trail shows: each light's place, radius and colour, as they draw.
     std::vector<std::array<int, 4>> trailLook() const;
     juce::Rectangle<float> pulsesArea() const;
@@ -151,15 +194,13 @@ private:
     std::pair<juce::uint32, juce::uint32> bandAlphas() const;
     // The glow's opacity now, as a byte.
     juce::uint8 glowAlpha() const noexcept;
-    // The glow at its opacity into the picture over `pixels` (device pixels).
-    void copyGlow(juce::Rectangle<int> pixels);
-    // The picture made again where the items moved since it was drawn (changedItems).
-    void redrawItems(float scale);
-    // The band, the rings, the trail and (unless told not to) the motes.
-    void drawItems(juce::Graphics& g, bool withMotes = true);
+    // The band's strokes for the limits, as outlines stroked at `accuracy`.
+    void strokeBand(float accuracy);
+    // The band, the rings, the trail and the motes, drawn with JUCE.
+    void drawItems(juce::Graphics& g);
     void drawLimitBand(juce::Graphics& g, juce::Colour colour, float level);
     void drawPulses(juce::Graphics& g, juce::Colour colour, float level) const;
-    void drawTrail(juce::Graphics& g, juce::Colour colour, float level) const;
+    void drawTrail(juce::Graphics& g, juce::Colour colour) const;
     void drawMotes(juce::Graphics& g, float level) const;
 
     QuillstreamProcessor& processor;
@@ -176,17 +217,19 @@ private:
     float glowScale = 0.0f;
     std::vector<int> glowColumns; // per glow column: the left source pixel and its weight
     std::vector<juce::uint16> glowUpper, glowLower; // source rows spread to the glow's columns
-    juce::Image picture;                // the whole backdrop in device pixels, see updatePicture
-    juce::Rectangle<int> picturePixels; // where `picture` lies, in device pixels from the origin
-    float pictureScale = 0.0f;
-    bool pictureStale = true; // set when the glow moved and by every change of size
-    juce::RectangleList<float> changedItems; // where items moved since the picture was drawn
-    juce::RectangleList<float> movedMotes;   // where motes were and are, this tick
-    double glowClock = -1.0;      // the clock the glow shows, -1 before the first tick
-    juce::uint8 shownGlowAlpha = 0; // the glow's opacity as shown
-    float shownGlowShift = 0.0f;    // its lean (7 x displacement) as shown
-    juce::Path bandOutlineWide, bandOutlineNarrow; // the band's strokes as outlines
+    AtmosphereFrame frame; // the backdrop and everything over it, in device pixels
+    BackdropSource backdropSource;
+    float frameScale = 0.0f;      // the device scale the frame was made for
+    bool frameFresh = false;      // composed whole since the last change of size or scale
+    Look shown;                   // what the frame shows
+    AtmosphereFrame::Scene scene; // what the frame is composed from
+    std::vector<juce::Rectangle<int>> changedRects; // what the last tick composed differently
+    juce::Image trailPicture;               // the trail's lights, trailUnitsPerPixel units a pixel
+    juce::Rectangle<int> trailPictureDrawn; // its pixels that may be other than clear
+    double glowClock = -1.0;                // the clock the glow shows, -1 before the first tick
+    juce::Path bandOutlineWide, bandOutlineNarrow;             // the band's strokes as outlines
     float bandFrom = 0.0f, bandTo = 0.0f, bandAccuracy = 0.0f; // what they were stroked for
+    bool bandInFrame = false; // the frame's band masks are of these outlines
     std::vector<Mote> motes;
     std::vector<TrailPoint> trail; // newest first
     std::vector<float> pulses;     // ages in seconds of the clock, newest first

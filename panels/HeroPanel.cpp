@@ -124,18 +124,35 @@ HeroPanel::HeroPanel(QuillstreamProcessor& quillProcessor)
     morphSlider.setName("Morph effect amount");
     morphSlider.setTooltip("Effect amount, 0 to 100%.");
 
-    // The atmosphere and the pendulum repaint what lies over them many times a second: the
-    // columns keep their last picture and copy it until they change themselves.
-    // With its picture the backdrop covers the whole panel: nothing behind it needs painting.
-    setOpaque(plate != nullptr && plate->image.isValid());
+    useBackdrop();
 
-    // The pendulum keeps its picture too and draws anew only where it swings.
+    // The atmosphere and the pendulum repaint what lies over them many times a second: the
+    // columns keep their last picture and copy it until they change themselves. The pendulum
+    // keeps its picture too and draws anew only where it swings.
     for (juce::Component* kept : std::initializer_list<juce::Component*>{
              &dragTitle, &dragCaption, &rushTitle, &rushCaption, &slowKnob, &fastKnob, &pendulum})
         kept->setBufferedToImage(true);
 }
 
 HeroPanel::~HeroPanel() = default;
+
+void HeroPanel::useBackdrop()
+{
+    // The atmosphere composes the backdrop (with the panel's texts) under everything it draws and
+    // covers the whole panel with it: nothing behind the panel needs painting, and the panel
+    // itself draws nothing more.
+    backdropCache.clear();
+    const bool withBackdrop = plate != nullptr && plate->image.isValid();
+    setOpaque(withBackdrop);
+    if (!withBackdrop)
+    {
+        atmosphere.setBackdrop({});
+        return;
+    }
+    atmosphere.setBackdrop(
+        [this](juce::Point<int> pixels)
+        { return backdropCache.imageAt(*plate, getLocalBounds(), pixels, drawTexts); });
+}
 
 void HeroPanel::updateMorphReadout()
 {
@@ -166,11 +183,9 @@ void HeroPanel::resized()
 
 void HeroPanel::paint(juce::Graphics& g)
 {
-    // Without the picture the field arc draws its own track. With it, the texts go into the
-    // cached backdrop, drawn over it once per size.
-    if (plate != nullptr && plate->image.isValid())
-        backdropCache.draw(g, *plate, getLocalBounds(), drawTexts);
-    else
+    // With the picture, the atmosphere paints it, the texts cached over it once per size.
+    // Without, the field arc draws its own track.
+    if (plate == nullptr || !plate->image.isValid())
         drawTexts(g);
 }
 

@@ -41,6 +41,8 @@ private:
     friend struct HeroPanelTestAccess;
 
     void updateMorphReadout();
+    // Hands the plate's backdrop to the atmosphere, or none when the plate holds no picture.
+    void useBackdrop();
     // The MORPH caption and the ends of its scale.
     static void drawTexts(juce::Graphics& g);
 

@@ -78,13 +78,19 @@ void heroFullPaint(benchmark::State& state)
     const float scale = static_cast<float>(state.range(0)) / 100.0f;
     const bool clockMoves = state.range(1) != 0;
     auto image = canvasAt(scale);
+    const auto paint = [&]
+    {
+        juce::Graphics g(image);
+        g.addTransform(juce::AffineTransform::scale(scale));
+        hero.panel->paintEntireComponent(g, false);
+    };
+    // The first paint at a scale makes the caches for it (opening measures that): not timed.
+    paint();
     for (auto _ : state)
     {
         if (clockMoves)
             hero.atmosphere().advance(1.0 / 30.0);
-        juce::Graphics g(image);
-        g.addTransform(juce::AffineTransform::scale(scale));
-        hero.panel->paintEntireComponent(g, false);
+        paint();
     }
 }
 BENCHMARK(heroFullPaint)

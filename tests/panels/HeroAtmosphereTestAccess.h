@@ -36,8 +36,11 @@ struct HeroAtmosphereTestAccess
     static juce::Rectangle<int> glowPixels(const HeroAtmosphere& a) { return a.glowPixels; }
 
     // The composed picture each paint copies, and where it lies (device pixels from the origin).
-    static const juce::Image& picture(const HeroAtmosphere& a) { return a.picture; }
-    static juce::Rectangle<int> picturePixels(const HeroAtmosphere& a) { return a.picturePixels; }
+    static const juce::Image& picture(const HeroAtmosphere& a) { return a.frame.image(); }
+    static juce::Rectangle<int> picturePixels(const HeroAtmosphere& a)
+    {
+        return a.frame.image().getBounds();
+    }
 
     // The backdrop drawn item by item straight onto `g`, without the picture.
     static void drawDirect(HeroAtmosphere& a, juce::Graphics& g, float scale)

@@ -42,7 +42,7 @@ protected:
                           juce::roundToInt(434.0f * scale), true, juce::SoftwareImageType());
         juce::Graphics g(image);
         g.addTransform(juce::AffineTransform::scale(scale));
-        panel.paint(g);
+        panel.paintEntireComponent(g, false);
     }
 
     QuillstreamProcessor processor;

@@ -35,8 +35,7 @@ struct HeroPanelTestAccess
         auto plate = std::make_shared<HeroPlate>();
         plate->image = image;
         p.plate = std::move(plate);
-        p.backdropCache.clear();
-        p.setOpaque(image.isValid());
+        p.useBackdrop();
     }
 };
 } // namespace quill

@@ -1,0 +1,691 @@
+#include "panels/AtmosphereFrame.h"
+
+#include "panels/PremultipliedPixels.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <optional>
+
+namespace quill
+{
+namespace
+{
+using juce::uint32;
+
+constexpr int tileSize = 8;   // device pixels a side of the tiles composed and told changed
+constexpr int stripRows = 16; // device rows of a strip of the band or a ring
+// A difference of the stretched glow, in 256ths of a level, from which a block is composed again:
+// a level and a half. Below it the glow as shown lags the glow as rendered by at most that much,
+// and the slow drift does not repaint most of the glow at every step of its clock.
+constexpr uint32 visibleGlowChange = 384;
+
+// A source position, in source pixels from the first pixel's centre, split into the pixel on
+// its left or top and a weight 0..256 of the next one. Past the edges the edge pixels repeat.
+void splitPosition(float position, int last, int& index, int& weight) noexcept
+{
+    const float below = std::floor(position);
+    index = static_cast<int>(below);
+    weight = static_cast<int>(std::lround((position - below) * 256.0f));
+    if (index < 0)
+        index = weight = 0;
+    else if (index >= last)
+    {
+        index = last;
+        weight = 0;
+    }
+}
+
+float clamp01(float x) noexcept
+{
+    return std::clamp(x, 0.0f, 1.0f);
+}
+
+// A source stretched over frame columns, one row of the frame at a time: each source row is
+// spread to the frame's columns once (16-bit sums of two pixels weighted 0..256), then each frame
+// row blends the two spread rows around it, as a bilinear resampling does.
+class Stretcher
+{
+public:
+    Stretcher(const juce::Image& source, const std::vector<int>& columnTable, int firstColumn,
+              int endColumn, std::vector<juce::uint16>& upperRow,
+              std::vector<juce::uint16>& lowerRow)
+        : data(source, juce::Image::BitmapData::readOnly), columns(columnTable), x0(firstColumn),
+          x1(endColumn), upper(upperRow), lower(lowerRow), lastColumn(source.getWidth() - 1)
+    {
+        const auto values = static_cast<std::size_t>(4 * std::max(0, x1 - x0));
+        upper.resize(values);
+        lower.resize(values);
+    }
+
+    // The stretched row between source rows `row` and `row + 1` (weight 0..256 of the second),
+    // for frame columns x0..x1, into `out`.
+    void rowAt(int row, int weight, int lastRow, uint32* out)
+    {
+        const int below = std::min(row + 1, lastRow);
+        if (row != upperIndex)
+        {
+            if (row == lowerIndex)
+            {
+                std::swap(upper, lower);
+                lowerIndex = upperIndex;
+            }
+            else
+            {
+                spread(row, upper);
+            }
+            upperIndex = row;
+        }
+        if (below != lowerIndex)
+        {
+            spread(below, lower);
+            lowerIndex = below;
+        }
+        const auto wUpper = static_cast<uint32>(256 - weight);
+        const auto wLower = static_cast<uint32>(weight);
+        const juce::uint16* u = upper.data();
+        const juce::uint16* l = lower.data();
+        const int count = x1 - x0;
+        for (int x = 0; x < count; ++x)
+        {
+            uint32 pixel = 0;
+            for (int k = 0; k < 4; ++k)
+            {
+                const auto at = static_cast<std::size_t>(4 * x + k);
+                pixel |= ((u[at] * wUpper + l[at] * wLower + 32768u) >> 16) << (8 * k);
+            }
+            out[x] = pixel;
+        }
+    }
+
+private:
+    void spread(int row, std::vector<juce::uint16>& into) const
+    {
+        const auto* line = data.getLinePointer(row);
+        juce::uint16* sums = into.data();
+        for (int x = x0; x < x1; ++x)
+        {
+            const int column = columns[static_cast<std::size_t>(2 * x)];
+            const int wx = columns[static_cast<std::size_t>(2 * x + 1)];
+            const int next = std::min(column + 1, lastColumn) - column;
+            const auto* a = line + column * 4;
+            const auto* b = a + next * 4;
+            auto* sum = sums + 4 * (x - x0);
+            for (int k = 0; k < 4; ++k)
+                sum[k] = static_cast<juce::uint16>(a[k] * (256 - wx) + b[k] * wx);
+        }
+    }
+
+    const juce::Image::BitmapData data;
+    const std::vector<int>& columns;
+    const int x0, x1;
+    std::vector<juce::uint16>& upper;
+    std::vector<juce::uint16>& lower;
+    const int lastColumn;
+    int upperIndex = -1, lowerIndex = -1;
+};
+} // namespace
+
+bool AtmosphereFrame::setSize(juce::Point<int> pixels, juce::Point<float> units)
+{
+    if (frame.isValid() && frame.getWidth() == pixels.x && frame.getHeight() == pixels.y &&
+        unitSize == units)
+        return false;
+    reset();
+    if (pixels.x <= 0 || pixels.y <= 0 || !(units.x > 0.0f) || !(units.y > 0.0f))
+        return true;
+    frame = juce::Image(juce::Image::ARGB, pixels.x, pixels.y, true, juce::SoftwareImageType());
+    dirty.reset(pixels.x, pixels.y, tileSize);
+    changed.reset(pixels.x, pixels.y, tileSize);
+    unitSize = units;
+    perUnitX = static_cast<float>(pixels.x) / units.x;
+    perUnitY = static_cast<float>(pixels.y) / units.y;
+    return true;
+}
+
+void AtmosphereFrame::reset()
+{
+    frame = {};
+    shownLayer = {};
+    blocks.clear();
+    blocksAcross = blocksDown = 0;
+    glowColumnsFor = nullptr;
+    trailColumnsScale = 0.0f;
+    clearBand();
+}
+
+juce::Rectangle<int> AtmosphereFrame::toPixels(juce::Rectangle<float> units) const noexcept
+{
+    if (units.isEmpty())
+        return {};
+    const juce::Rectangle<float> pixels(units.getX() * perUnitX, units.getY() * perUnitY,
+                                        units.getWidth() * perUnitX, units.getHeight() * perUnitY);
+    return pixels.getSmallestIntegerContainer().getIntersection(frame.getBounds());
+}
+
+//==================================================================================================
+// The band
+
+void AtmosphereFrame::clearBand()
+{
+    bandWideMask = bandNarrowMask = {};
+    bandArea = {};
+    bandStrips.clear();
+}
+
+void AtmosphereFrame::setBandOutlines(const juce::Path& wide, const juce::Path& narrow)
+{
+    clearBand();
+    if (!frame.isValid())
+        return;
+    const auto scaling = juce::AffineTransform::scale(perUnitX, perUnitY);
+    bandArea = wide.getBoundsTransformed(scaling)
+                   .getUnion(narrow.getBoundsTransformed(scaling))
+                   .getSmallestIntegerContainer()
+                   .expanded(1)
+                   .getIntersection(frame.getBounds());
+    if (bandArea.isEmpty())
+        return;
+    for (auto [mask, outline] :
+         {std::pair{&bandWideMask, &wide}, std::pair{&bandNarrowMask, &narrow}})
+    {
+        *mask = juce::Image(juce::Image::SingleChannel, bandArea.getWidth(), bandArea.getHeight(),
+                            true, juce::SoftwareImageType());
+        juce::Graphics g(*mask);
+        g.setColour(juce::Colours::white);
+        g.fillPath(*outline, scaling.translated(static_cast<float>(-bandArea.getX()),
+                                                static_cast<float>(-bandArea.getY())));
+    }
+
+    // Strips of rows: the columns where either mask covers anything, in runs that gaps of less
+    // than a tile do not part.
+    const juce::Image::BitmapData wideBits(bandWideMask, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData narrowBits(bandNarrowMask, juce::Image::BitmapData::readOnly);
+    std::vector<char> used(static_cast<std::size_t>(bandArea.getWidth()));
+    for (int y0 = 0; y0 < bandArea.getHeight(); y0 += stripRows)
+    {
+        const int y1 = std::min(y0 + stripRows, bandArea.getHeight());
+        std::fill(used.begin(), used.end(), 0);
+        for (int y = y0; y < y1; ++y)
+        {
+            const auto* a = wideBits.getLinePointer(y);
+            const auto* b = narrowBits.getLinePointer(y);
+            for (int x = 0; x < bandArea.getWidth(); ++x)
+                used[static_cast<std::size_t>(x)] |= (a[x] | b[x]) != 0 ? 1 : 0;
+        }
+        int x = 0;
+        while (x < bandArea.getWidth())
+        {
+            if (!used[static_cast<std::size_t>(x)])
+            {
+                ++x;
+                continue;
+            }
+            int end = x + 1, lastUsed = x;
+            while (end < bandArea.getWidth() && end - lastUsed < tileSize)
+            {
+                if (used[static_cast<std::size_t>(end)])
+                    lastUsed = end;
+                ++end;
+            }
+            bandStrips.push_back(juce::Rectangle<int>(x, y0, lastUsed + 1 - x, y1 - y0) +
+                                 bandArea.getPosition());
+            x = lastUsed + 1;
+        }
+    }
+}
+
+//==================================================================================================
+// Rings
+
+void AtmosphereFrame::markBand()
+{
+    for (const auto& strip : bandStrips)
+        dirty.mark(strip);
+}
+
+void AtmosphereFrame::markRing(juce::Point<float> centre, float radius, float reach)
+{
+    if (!frame.isValid())
+        return;
+    const float cx = centre.x * perUnitX;
+    const float cy = centre.y * perUnitY;
+    const float scale = std::max(perUnitX, perUnitY);
+    const float outer = (radius + reach) * scale + 1.0f;
+    const float inner = std::max(0.0f, (radius - reach) * scale - 1.0f);
+    const int top = std::max(0, static_cast<int>(std::floor(cy - outer)));
+    const int bottom = std::min(frame.getHeight(), static_cast<int>(std::ceil(cy + outer)));
+    for (int y0 = top; y0 < bottom; y0 += stripRows)
+    {
+        const int y1 = std::min(y0 + stripRows, bottom);
+        // The rows' distances from the centre, nearest and furthest.
+        const float a = static_cast<float>(y0) - cy, b = static_cast<float>(y1) - cy;
+        const float nearest = (a <= 0.0f && b >= 0.0f) ? 0.0f : std::min(std::abs(a), std::abs(b));
+        const float furthest = std::max(std::abs(a), std::abs(b));
+        if (nearest >= outer)
+            continue;
+        const float wide = std::sqrt(outer * outer - nearest * nearest);
+        const float hole = furthest < inner ? std::sqrt(inner * inner - furthest * furthest) : 0.0f;
+        const auto span = [&](float from, float to)
+        {
+            const auto r = juce::Rectangle<int>::leftTopRightBottom(
+                static_cast<int>(std::floor(from)), y0, static_cast<int>(std::ceil(to)), y1);
+            dirty.mark(r);
+        };
+        if (hole > 1.0f)
+        {
+            span(cx - wide, cx - hole);
+            span(cx + hole, cx + wide);
+        }
+        else
+        {
+            span(cx - wide, cx + wide);
+        }
+    }
+}
+
+//==================================================================================================
+// The glow
+
+juce::Rectangle<int> AtmosphereFrame::blockPixels(int bx, int by, float shift) const
+{
+    // The block's pixels and one more each side: the pixels whose stretched value they reach.
+    const float unitsX = unitSize.x / static_cast<float>(shownLayer.getWidth());
+    const float unitsY = unitSize.y / static_cast<float>(shownLayer.getHeight());
+    const juce::Rectangle<float> units(static_cast<float>(bx * glowBlock - 1) * unitsX + shift,
+                                       static_cast<float>(by * glowBlock - 1) * unitsY,
+                                       static_cast<float>(glowBlock + 2) * unitsX,
+                                       static_cast<float>(glowBlock + 2) * unitsY);
+    return toPixels(units);
+}
+
+void AtmosphereFrame::markGlow(const Glow& glow, bool all)
+{
+    if (!frame.isValid())
+        return;
+    const juce::Image* layer = glow.factor > 0 ? glow.layer : nullptr;
+    if (layer != nullptr && !layer->isValid())
+        layer = nullptr;
+    if (layer != nullptr && shownLayer.getBounds() != layer->getBounds())
+    {
+        shownLayer = juce::Image(juce::Image::ARGB, layer->getWidth(), layer->getHeight(), true,
+                                 juce::SoftwareImageType());
+        blocksAcross = (layer->getWidth() + glowBlock - 1) / glowBlock;
+        blocksDown = (layer->getHeight() + glowBlock - 1) / glowBlock;
+        blocks.assign(static_cast<std::size_t>(blocksAcross * blocksDown), {});
+        all = true;
+    }
+    if (!shownLayer.isValid())
+        return;
+
+    const juce::Image::BitmapData shown(shownLayer, juce::Image::BitmapData::readWrite);
+    std::optional<juce::Image::BitmapData> now;
+    if (layer != nullptr)
+        now.emplace(*layer, juce::Image::BitmapData::readOnly);
+    const int width = shownLayer.getWidth(), height = shownLayer.getHeight();
+    const float unitsPerLayerPixel = unitSize.x / static_cast<float>(width);
+    const uint32 factor = layer != nullptr ? glow.factor : 0;
+    const auto area = layer != nullptr ? glow.area : juce::Rectangle<int>();
+
+    for (int by = 0; by < blocksDown; ++by)
+        for (int bx = 0; bx < blocksAcross; ++bx)
+        {
+            auto& state = blocks[static_cast<std::size_t>(by * blocksAcross + bx)];
+            const juce::Rectangle<int> cells(bx * glowBlock, by * glowBlock, glowBlock, glowBlock);
+            const auto inside = cells.getIntersection({width, height});
+            const bool lit = inside.intersects(area);
+            if (!lit && !(state.shown && state.factor > 0))
+            {
+                // Clear then and clear now.
+                state = {factor, glow.shift, true};
+                continue;
+            }
+
+            bool moved = all || !state.shown;
+            if (!moved)
+            {
+                // How far any stretched pixel of the block could move: the largest change of a
+                // layer pixel as opacity times value, plus the steepest step between two
+                // neighbours times the change of lean in layer pixels.
+                const float leanPixels = std::abs(glow.shift - state.shift) / unitsPerLayerPixel;
+                const auto reach = inside.expanded(1).getIntersection({width, height});
+                uint32 largest = 0, steepest = 0;
+                for (int y = reach.getY(); y < reach.getBottom() && largest < visibleGlowChange;
+                     ++y)
+                {
+                    const auto* s = shown.getPixelPointer(reach.getX(), y);
+                    const juce::uint8* n = now ? now->getPixelPointer(reach.getX(), y) : nullptr;
+                    for (int i = 0; i < 4 * reach.getWidth(); ++i)
+                    {
+                        const int value = n != nullptr ? n[i] : 0;
+                        const auto a = static_cast<int>(static_cast<uint32>(value) * factor);
+                        const auto b = static_cast<int>(s[i] * state.factor);
+                        largest = std::max(largest, static_cast<uint32>(std::abs(a - b)));
+                        if (i >= 4 && leanPixels > 0.0f)
+                            steepest =
+                                std::max(steepest,
+                                         static_cast<uint32>(std::abs(value - (n ? n[i - 4] : 0))));
+                    }
+                }
+                const float lean = leanPixels * static_cast<float>(steepest * factor);
+                moved = static_cast<float>(largest) + lean >= static_cast<float>(visibleGlowChange);
+            }
+            if (!moved)
+                continue;
+
+            // Taken as shown: the layer's pixels of the block, its opacity and lean.
+            for (int y = inside.getY(); y < inside.getBottom(); ++y)
+            {
+                auto* s = shown.getPixelPointer(inside.getX(), y);
+                const auto bytes = static_cast<std::size_t>(4 * inside.getWidth());
+                if (now)
+                    std::memcpy(s, now->getPixelPointer(inside.getX(), y), bytes);
+                else
+                    std::memset(s, 0, bytes);
+            }
+            dirty.mark(blockPixels(bx, by, state.shift));
+            dirty.mark(blockPixels(bx, by, glow.shift));
+            state = {factor, glow.shift, true};
+        }
+}
+
+void AtmosphereFrame::prepareColumns(std::vector<int>& columns, int count, float unitsPerSource,
+                                     float offset, float pixelsPerUnit, int lastSource) const
+{
+    columns.resize(static_cast<std::size_t>(2 * count));
+    for (int x = 0; x < count; ++x)
+    {
+        const float unit = (static_cast<float>(x) + 0.5f) / pixelsPerUnit;
+        splitPosition((unit - offset) / unitsPerSource - 0.5f, lastSource,
+                      columns[static_cast<std::size_t>(2 * x)],
+                      columns[static_cast<std::size_t>(2 * x + 1)]);
+    }
+}
+
+//==================================================================================================
+// Composing
+
+void AtmosphereFrame::composeMarked(const Scene& scene)
+{
+    if (!frame.isValid() || dirty.isEmpty())
+        return;
+    prepare(scene);
+    runs.clear();
+    dirty.take(runs);
+    for (const auto& r : runs)
+        composeRect(r, scene);
+}
+
+void AtmosphereFrame::composeAll(const Scene& scene)
+{
+    if (!frame.isValid())
+        return;
+    prepare(scene);
+    runs.clear();
+    dirty.take(runs); // all of it is composed now
+    composeRect(frame.getBounds(), scene);
+}
+
+void AtmosphereFrame::takeChanged(std::vector<juce::Rectangle<int>>& into, int mostRectangles)
+{
+    changed.take(into, mostRectangles);
+}
+
+void AtmosphereFrame::prepare(const Scene& scene)
+{
+    // What every rectangle shares: the stretches' columns, the rings and motes in device pixels.
+    if (shownLayer.isValid() && scene.glow.factor > 0 &&
+        (glowColumnsFor != &shownLayer || glowColumnsShift != scene.glow.shift ||
+         glowColumns.size() != static_cast<std::size_t>(2 * frame.getWidth())))
+    {
+        prepareColumns(glowColumns, frame.getWidth(),
+                       unitSize.x / static_cast<float>(shownLayer.getWidth()), scene.glow.shift,
+                       perUnitX, shownLayer.getWidth() - 1);
+        glowColumnsFor = &shownLayer;
+        glowColumnsShift = scene.glow.shift;
+    }
+    if (const auto* picture = scene.trail.picture; picture != nullptr && picture->isValid())
+    {
+        const float scale = scene.trail.unitsPerPixel * perUnitX;
+        if (trailColumnsScale != scale ||
+            trailColumns.size() != static_cast<std::size_t>(2 * frame.getWidth()))
+        {
+            prepareColumns(trailColumns, frame.getWidth(), scene.trail.unitsPerPixel, 0.0f,
+                           perUnitX, picture->getWidth() - 1);
+            trailColumnsScale = scale;
+        }
+    }
+
+    const float ringScale = std::max(perUnitX, perUnitY);
+    ringPixels.clear();
+    for (const auto& ring : scene.rings)
+    {
+        const float half = ring.thickness / 2.0f * ringScale;
+        const float radius = ring.radius * ringScale;
+        ringPixels.push_back({radius - half, radius + half, std::max(0.0f, radius - half - 1.0f),
+                              radius + half + 1.0f, ring.colour});
+    }
+    motePixels.clear();
+    for (const auto& mote : scene.motes)
+    {
+        const float x = mote.x * perUnitX, y = mote.y * perUnitY;
+        const float radius = mote.radius * ringScale;
+        motePixels.push_back(
+            {x, y, radius,
+             juce::Rectangle<float>(x - radius, y - radius, 2.0f * radius, 2.0f * radius)
+                 .getSmallestIntegerContainer(),
+             mote.colour});
+    }
+}
+
+void AtmosphereFrame::composeRect(juce::Rectangle<int> r, const Scene& scene)
+{
+    r = r.getIntersection(frame.getBounds());
+    if (r.isEmpty())
+        return;
+    const int width = r.getWidth();
+    row.resize(static_cast<std::size_t>(width));
+    sampled.resize(static_cast<std::size_t>(width));
+
+    // The glow: the layer as shown, stretched over (shift, 0) at the frame's scale.
+    const bool withGlow = shownLayer.isValid() && scene.glow.factor > 0;
+    juce::Rectangle<int> glowRows;
+    std::optional<Stretcher> glowStretch;
+    float glowUnitsY = 1.0f;
+    if (withGlow)
+    {
+        const float unitsX = unitSize.x / static_cast<float>(shownLayer.getWidth());
+        glowUnitsY = unitSize.y / static_cast<float>(shownLayer.getHeight());
+        const auto reach = scene.glow.area.expanded(1).toFloat();
+        glowRows = toPixels({reach.getX() * unitsX + scene.glow.shift, reach.getY() * glowUnitsY,
+                             reach.getWidth() * unitsX, reach.getHeight() * glowUnitsY})
+                       .getIntersection(r);
+        if (!glowRows.isEmpty())
+            glowStretch.emplace(shownLayer, glowColumns, glowRows.getX(), glowRows.getRight(),
+                                glowUpper, glowLower);
+    }
+
+    // The trail: its picture stretched from (0, 0) at its units a pixel.
+    juce::Rectangle<int> trailRows;
+    std::optional<Stretcher> trailStretch;
+    const auto* trailPicture = scene.trail.picture;
+    if (trailPicture != nullptr && trailPicture->isValid() && !scene.trail.area.isEmpty())
+    {
+        trailRows = toPixels(scene.trail.area).getIntersection(r);
+        if (!trailRows.isEmpty())
+            trailStretch.emplace(*trailPicture, trailColumns, trailRows.getX(),
+                                 trailRows.getRight(), trailUpper, trailLower);
+    }
+
+    // The band's masks where they meet the rectangle.
+    const auto bandHere = bandArea.getIntersection(r);
+    std::optional<juce::Image::BitmapData> wideBits, narrowBits;
+    if (!bandHere.isEmpty() && (scene.bandWide != 0 || scene.bandNarrow != 0))
+    {
+        wideBits.emplace(bandWideMask, juce::Image::BitmapData::readOnly);
+        narrowBits.emplace(bandNarrowMask, juce::Image::BitmapData::readOnly);
+    }
+
+    // The motes that reach the rectangle.
+    motesHere.clear();
+    for (std::size_t i = 0; i < motePixels.size(); ++i)
+        if (motePixels[i].box.intersects(r))
+            motesHere.push_back(i);
+    const float cx = scene.pivot.x * perUnitX, cy = scene.pivot.y * perUnitY;
+
+    const juce::Image::BitmapData target(frame, juce::Image::BitmapData::readWrite);
+    std::optional<juce::Image::BitmapData> ground;
+    if (base != nullptr && base->isValid() && base->getBounds() == frame.getBounds())
+        ground.emplace(*base, juce::Image::BitmapData::readOnly);
+
+    for (int y = r.getY(); y < r.getBottom(); ++y)
+    {
+        uint32* out = row.data();
+        // The ground.
+        if (ground)
+        {
+            const auto* in = ground->getPixelPointer(r.getX(), y);
+            const int stride = ground->pixelStride;
+            for (int x = 0; x < width; ++x, in += stride)
+                out[x] = stride == 3 ? 0xff000000u | (static_cast<uint32>(in[2]) << 16) |
+                                           (static_cast<uint32>(in[1]) << 8) | in[0]
+                                     : *reinterpret_cast<const uint32*>(in) | 0xff000000u;
+        }
+        else
+        {
+            std::fill(out, out + width, 0u);
+        }
+
+        // The glow at its opacity.
+        if (glowStretch && y >= glowRows.getY() && y < glowRows.getBottom())
+        {
+            const float unit = (static_cast<float>(y) + 0.5f) / perUnitY;
+            int sourceRow = 0, weight = 0;
+            splitPosition(unit / glowUnitsY - 0.5f, shownLayer.getHeight() - 1, sourceRow, weight);
+            uint32* in = sampled.data();
+            glowStretch->rowAt(sourceRow, weight, shownLayer.getHeight() - 1, in);
+            const int from = glowRows.getX() - r.getX();
+            for (int i = 0; i < glowRows.getWidth(); ++i)
+                if (in[i] != 0)
+                    out[from + i] = pixels::over(out[from + i], in[i], scene.glow.factor);
+        }
+
+        // The band: the wide stroke, then the narrow one.
+        if (wideBits && y >= bandHere.getY() && y < bandHere.getBottom())
+        {
+            const auto* a =
+                wideBits->getLinePointer(y - bandArea.getY()) + (bandHere.getX() - bandArea.getX());
+            const auto* b = narrowBits->getLinePointer(y - bandArea.getY()) +
+                            (bandHere.getX() - bandArea.getX());
+            uint32* o = out + (bandHere.getX() - r.getX());
+            for (int i = 0; i < bandHere.getWidth(); ++i)
+            {
+                if ((a[i] | b[i]) == 0)
+                    continue;
+                const auto level = [](juce::uint8 m) { return std::min(255, m + (m >> 7)); };
+                o[i] = pixels::overCovered(o[i], scene.bandWide, level(a[i]));
+                o[i] = pixels::overCovered(o[i], scene.bandNarrow, level(b[i]));
+            }
+        }
+
+        // The rings, each where its circle crosses the row.
+        const float dy = static_cast<float>(y) + 0.5f - cy;
+        for (const auto& ring : ringPixels)
+        {
+            if (std::abs(dy) >= ring.reachOuter)
+                continue;
+            const float outerHalf = std::sqrt(ring.reachOuter * ring.reachOuter - dy * dy);
+            const float innerHalf = std::abs(dy) < ring.reachInner
+                                        ? std::sqrt(ring.reachInner * ring.reachInner - dy * dy)
+                                        : -1.0f;
+            const auto drawSpan = [&](float from, float to)
+            {
+                const int x0 = std::max(r.getX(), static_cast<int>(std::floor(from)));
+                const int x1 = std::min(r.getRight(), static_cast<int>(std::ceil(to)));
+                for (int x = x0; x < x1; ++x)
+                {
+                    const float dx = static_cast<float>(x) + 0.5f - cx;
+                    const float d = std::sqrt(dx * dx + dy * dy);
+                    const float cover =
+                        clamp01(ring.outer - d + 0.5f) - clamp01(ring.inner - d + 0.5f);
+                    const int level = static_cast<int>(cover * 255.0f + 0.5f);
+                    out[x - r.getX()] = pixels::overCovered(out[x - r.getX()], ring.colour, level);
+                }
+            };
+            if (innerHalf > 0.0f)
+            {
+                drawSpan(cx - outerHalf, cx - innerHalf);
+                drawSpan(cx + innerHalf, cx + outerHalf);
+            }
+            else
+            {
+                drawSpan(cx - outerHalf, cx + outerHalf);
+            }
+        }
+
+        // The trail.
+        if (trailStretch && y >= trailRows.getY() && y < trailRows.getBottom())
+        {
+            const float unit = (static_cast<float>(y) + 0.5f) / perUnitY;
+            int sourceRow = 0, weight = 0;
+            splitPosition(unit / scene.trail.unitsPerPixel - 0.5f, trailPicture->getHeight() - 1,
+                          sourceRow, weight);
+            uint32* in = sampled.data();
+            trailStretch->rowAt(sourceRow, weight, trailPicture->getHeight() - 1, in);
+            const int from = trailRows.getX() - r.getX();
+            for (int i = 0; i < trailRows.getWidth(); ++i)
+                if (in[i] != 0)
+                    out[from + i] = pixels::over(out[from + i], in[i]);
+        }
+
+        // The motes, last: each pixel's share of the disc from 4 x 4 samples.
+        for (const auto index : motesHere)
+        {
+            const auto& mote = motePixels[index];
+            if (y < mote.box.getY() || y >= mote.box.getBottom())
+                continue;
+            const float r2 = mote.radius * mote.radius;
+            const int x0 = std::max(mote.box.getX(), r.getX());
+            const int x1 = std::min(mote.box.getRight(), r.getRight());
+            for (int x = x0; x < x1; ++x)
+            {
+                int inside = 0;
+                for (int j = 0; j < 4; ++j)
+                {
+                    const float sy =
+                        static_cast<float>(y) + (static_cast<float>(j) + 0.5f) / 4.0f - mote.y;
+                    for (int i = 0; i < 4; ++i)
+                    {
+                        const float sx =
+                            static_cast<float>(x) + (static_cast<float>(i) + 0.5f) / 4.0f - mote.x;
+                        inside += sx * sx + sy * sy <= r2 ? 1 : 0;
+                    }
+                }
+                out[x - r.getX()] = pixels::overCovered(out[x - r.getX()], mote.colour,
+                                                        inside == 16 ? 255 : inside * 16);
+            }
+        }
+
+        // Into the frame, telling which tiles changed (tiles of the whole frame's grid).
+        auto* line = reinterpret_cast<uint32*>(target.getPixelPointer(r.getX(), y));
+        for (int from = 0; from < width;)
+        {
+            const int x = r.getX() + from;
+            const int count = std::min(width - from, tileSize - x % tileSize);
+            const auto bytes = static_cast<std::size_t>(count) * sizeof(uint32);
+            if (std::memcmp(line + from, out + from, bytes) != 0)
+            {
+                changed.markPixel(x, y);
+                std::memcpy(line + from, out + from, bytes);
+            }
+            from += count;
+        }
+    }
+}
+
+void AtmosphereFrame::paint(juce::Graphics& g, juce::Rectangle<float> area) const
+{
+    if (frame.isValid())
+        g.drawImage(frame, area);
+}
+} // namespace quill
