@@ -18,6 +18,7 @@
 #include "panels/HeroPanel.h"
 #include "processor/QuillstreamProcessor.h"
 #include "tests/canvas/PaintCanvasTestAccess.h"
+#include "tests/editor/EditorParts.h"
 #include "tests/editor/QuillstreamEditorTestAccess.h"
 #include "tests/panels/FieldArcTestAccess.h"
 #include "tests/panels/HeroAtmosphereTestAccess.h"
@@ -98,8 +99,8 @@ struct AnimatedEditor
         gatherer = new RepaintGatherer(*editor);
         editor->setCachedComponentImage(gatherer); // owned by the editor
 
-        auto& hero = QuillstreamEditorTestAccess::hero(*editor);
-        auto& deck = QuillstreamEditorTestAccess::deck(*editor);
+        auto& hero = editorParts::hero(*editor);
+        auto& deck = editorParts::deck(*editor);
         auto* editorPointer = editor.get();
         timers = {
             {16.0, [&hero]
