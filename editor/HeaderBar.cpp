@@ -1,10 +1,10 @@
 #include "editor/HeaderBar.h"
 #include "look/ComponentProperties.h"
 
-#include "look/Fonts.h"
-#include "look/Palette.h"
 #include "editor/ProductIdentity.h"
 #include "editor/StatusStrip.h"
+#include "look/Fonts.h"
+#include "look/Palette.h"
 #include "processor/ParameterIds.h"
 #include "processor/QuillstreamProcessor.h"
 
@@ -270,35 +270,47 @@ void HeaderBar::update(const AnalysisSnapshot& snapshot)
     }
 }
 
-void HeaderBar::resized()
+HeaderBar::Layout HeaderBar::layout(int width, int height)
 {
-    const int w = getWidth();
-    const int h = getHeight();
+    const int w = width;
+    const int h = height;
+    Layout parts;
     // removeFromLeft and removeFromRight take at most what is left, never below 0.
     juce::Rectangle<int> strip(stripMargin, 0, std::max(w - 2 * stripMargin, 0), h);
 
     strip.removeFromLeft(brandSlotWidth);
-    brandButton.setBounds(0, 0, std::min(w, brandSlotWidth), std::max(h - 2, 0));
+    parts.brand = {0, 0, std::min(w, brandSlotWidth), std::max(h - 2, 0)};
     strip.removeFromLeft(slotGap);
 
     const auto tempoSlot = strip.removeFromLeft(tempoSlotWidth);
-    tempoArea = {tempoSlot.getX(), tempoTop, tempoSlot.getWidth(), std::max(h - tempoTop, 0)};
+    parts.tempo = {tempoSlot.getX(), tempoTop, tempoSlot.getWidth(), std::max(h - tempoTop, 0)};
     strip.removeFromLeft(slotGap);
 
     const auto historySlot = strip.removeFromLeft(historySlotWidth);
     const int groupX = historySlot.getX() + (historySlot.getWidth() - historySlotWidth) / 2;
     const int buttonY = (h - historyButtonHeight) / 2; // negative below 22, toward zero
-    undoButton.setBounds(groupX, buttonY, historyButtonWidth, historyButtonHeight);
-    redoButton.setBounds(groupX + historyButtonStep, buttonY, historyButtonWidth,
-                         historyButtonHeight);
+    parts.undo = {groupX, buttonY, historyButtonWidth, historyButtonHeight};
+    parts.redo = {groupX + historyButtonStep, buttonY, historyButtonWidth, historyButtonHeight};
     strip.removeFromLeft(slotGap);
 
     const int rowHeight = std::max(h - 2 * rowInset, 0);
     const auto bypassSlot = strip.removeFromRight(bypassWidth);
-    bypassButton.setBounds(bypassSlot.getX(), rowInset, bypassSlot.getWidth(), rowHeight);
+    parts.bypass = {bypassSlot.getX(), rowInset, bypassSlot.getWidth(), rowHeight};
     strip.removeFromRight(presetGap);
     const auto presetSlot = strip.removeFromRight(presetBarWidth);
-    presetBar.setBounds(presetSlot.getX(), rowInset, presetSlot.getWidth(), rowHeight);
+    parts.presetBar = {presetSlot.getX(), rowInset, presetSlot.getWidth(), rowHeight};
+    return parts;
+}
+
+void HeaderBar::resized()
+{
+    const auto parts = layout(getWidth(), getHeight());
+    brandButton.setBounds(parts.brand);
+    tempoArea = parts.tempo;
+    undoButton.setBounds(parts.undo);
+    redoButton.setBounds(parts.redo);
+    bypassButton.setBounds(parts.bypass);
+    presetBar.setBounds(parts.presetBar);
 }
 
 void HeaderBar::paint(juce::Graphics& g)

@@ -71,13 +71,32 @@ public:
 
     // The readout's text: two decimals, or "--" without a host tempo.
     static juce::String tempoText(double hostBpm);
+    // The host tempo the readout shows (BPM; 0 shows "--"): it follows update() only beyond
+    // approximate equality.
+    double getShownTempo() const noexcept { return displayedHostTempo; }
+
+    // Where the parts go in a header of that size, left to right: the brand button, the tempo
+    // readout, Undo and Redo (centred in their slot, at a negative y below 22 high), and from the
+    // right the Bypass toggle and the preset row. Slots shrink to what is left, never below 0.
+    struct Layout
+    {
+        juce::Rectangle<int> brand;
+        juce::Rectangle<int> tempo;
+        juce::Rectangle<int> undo;
+        juce::Rectangle<int> redo;
+        juce::Rectangle<int> presetBar;
+        juce::Rectangle<int> bypass;
+    };
+    static Layout layout(int width, int height);
+
+    // The menu behind the brand button, for those that reach outside the plug-in through it
+    // (openAddress, copyText) or run one of its items.
+    ProductMenu& getProductMenu() noexcept { return productMenu; }
 
     void paint(juce::Graphics& g) override;
     void resized() override;
 
 private:
-    friend struct HeaderBarTestAccess;
-
     QuillstreamProcessor& processor;
     HistoryButton undoButton{"Undo", false};
     HistoryButton redoButton{"Redo", true};

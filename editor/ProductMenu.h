@@ -47,15 +47,19 @@ public:
     // The About window's message: version, build, build time, the maker and its site.
     static juce::String aboutMessage();
 
+    // Runs the item of that result id as the menu does when the user chooses it, with `target`
+    // as the component the menu was opened at; 0 (the menu dismissed) and unknown ids do nothing.
+    void handleMenuResult(int result, juce::Component& target);
+
+    // The text the System Information window shows and copies.
+    juce::String systemInformationText() const;
+
     // How the menu reaches outside the plug-in: the default browser and the system clipboard.
     // Tests replace them. Failures are not reported.
     std::function<void(const juce::String& address)> openAddress;
     std::function<void(const juce::String& text)> copyText;
 
 private:
-    friend struct ProductMenuTestAccess;
-
-    void handleMenuResult(int result, juce::Component& target);
     void showAbout(juce::LookAndFeel& lookAndFeel, juce::Component& centreOver);
     void showSystemInformation(juce::LookAndFeel& lookAndFeel, juce::Component& centreOver);
     // Takes ownership of the window: it is deleted when dismissed. It opens centred over
@@ -64,7 +68,6 @@ private:
                     std::function<void(int)> onResult);
     // Brings the open window to the front; false when none is open.
     bool raiseOpenWindow();
-    juce::String systemInformationText() const;
 
     QuillstreamProcessor& processor;
     juce::Component::SafePointer<juce::AlertWindow> openWindow;

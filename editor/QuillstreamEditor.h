@@ -112,15 +112,25 @@ public:
     bool keyPressed(const juce::KeyPress& key) override;
     void resized() override;
 
+    // Opens or closes the control deck, as the expand tab does: the window keeps its width and
+    // changes its height once, and the state remembers it ("editorExpanded"). Nothing when it is
+    // already so.
+    void setExpanded(bool shouldExpand);
+    // Shows the large drawing window inside the editor, made on first use, as the deck's pop-out
+    // does.
+    void openCanvasWindow();
+    // Whether the hover help follows the keyboard focus (after Tab) rather than the pointer, until
+    // the pointer moves or a button is held.
+    bool isHelpFollowingFocus() const noexcept { return helpFollowsFocus; }
+
 private:
+    // Tests run the timer's tick themselves.
     friend struct QuillstreamEditorTestAccess;
 
     void timerCallback() override;
 
     // The bevelled frame with its inner shadow, over the whole window.
     void drawFrame(juce::Graphics& g) const;
-    void setExpanded(bool shouldExpand);
-    void openCanvasWindow();
     // The tab's state and text and the deck's visibility, as `expanded` says.
     void showExpandedState();
     void applySizeLimits();

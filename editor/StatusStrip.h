@@ -23,6 +23,8 @@ public:
     // The help of the control under the pointer; empty for none. While the warning shows, the
     // help is kept and appears at the first refresh after the field is valid again.
     void setHelpText(const juce::String& text);
+    // The help last handed in, whether or not the warning hides it now.
+    const juce::String& getHelpText() const noexcept { return hoverHelp; }
 
     // Puts the help, or else the field status, into the left label.
     void refresh();
@@ -56,8 +58,6 @@ public:
     static juce::String warningHint(const AnalysisSnapshot& snapshot);
 
 private:
-    friend struct StatusStripTestAccess;
-
     juce::Label messageLabel;
     juce::Label detailLabel;
     juce::String hoverHelp;

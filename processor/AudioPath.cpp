@@ -2,6 +2,7 @@
 // block, the latency the host hears, and the 33 ms timer that lets the limits follow the tempo.
 
 #include "processor/BlockSettings.h"
+#include "processor/PresetTree.h"
 #include "processor/QuillstreamProcessor.h"
 #include "processor/TempoLimits.h"
 

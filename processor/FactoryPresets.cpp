@@ -147,6 +147,27 @@ void QuillstreamProcessor::replaceDrawing(const MotionDrawing& drawing)
 
 //==================================================================================================
 
+int QuillstreamProcessor::getNumFactoryShapes() const noexcept
+{
+    return ::getNumFactoryShapes();
+}
+
+juce::String QuillstreamProcessor::getFactoryShapeName(int shapeIndex) const
+{
+    return juce::String::fromUTF8(factoryShapeName(shapeIndex));
+}
+
+void QuillstreamProcessor::loadFactoryShape(int shapeIndex)
+{
+    if (shapeIndex < 0 || shapeIndex >= ::getNumFactoryShapes())
+        return;
+
+    replaceDrawing(buildFactoryShapeCells(shapeIndex));
+    writeDrawingToState();
+}
+
+//==================================================================================================
+
 juce::String QuillstreamProcessor::getPresetName() const
 {
     const juce::ScopedLock lock(stateLock);

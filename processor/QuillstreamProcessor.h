@@ -80,6 +80,9 @@ class QuillstreamProcessor : public juce::AudioProcessor,
                              private juce::AudioProcessorParameter::Listener
 {
 public:
+    //==============================================================================================
+    // The host's processor interface.
+
     QuillstreamProcessor();
     ~QuillstreamProcessor() override;
 
@@ -108,105 +111,10 @@ public:
     // Mono in and out, or stereo in and out; nothing else.
     bool isBusesLayoutSupported(const BusesLayout& layouts) const override;
 
-    // The parameters (processor/ParameterTable.h), and the state tree that carries every other
-    // setting.
-    juce::AudioProcessorValueTreeState apvts;
-
-private:
-    // Every parameter's raw value and its default, by its place in the parameter table, looked up
-    // once so that the audio thread looks nothing up. A raw value that is not a finite number (a
-    // state or preset file can carry "nan") reads as its default: NaN must never reach an integer
-    // conversion or the engine.
-    using RawValues = std::array<std::atomic<float>*, parameterCount>;
-    static RawValues findRawValues(juce::AudioProcessorValueTreeState& parameters);
-    static ParameterValues readRawDefaults(const juce::AudioProcessorValueTreeState& parameters);
-    const RawValues rawValues = findRawValues(apvts);
-    const ParameterValues rawDefaults = readRawDefaults(apvts);
-    // [audio] Every parameter's raw value, or its default where that is not a finite number.
-    ParameterValues readRawValues() const noexcept;
-
-    // Guards the processor's own writes to the state tree, the undo and redo histories, the host's
-    // state hooks and the writers of the limit group (see the class comment).
-    juce::CriticalSection stateLock;
-
-    // The slow and fast limits ("leftbpm", "rightbpm") with the tempo they belong to, and the
-    // trackers that let them follow the tempo of the audio.
-    TempoLimitFollower limitFollower{*rawValues[parameterIndex(paramIds::slowLimit)],
-                                     *rawValues[parameterIndex(paramIds::fastLimit)],
-                                     rawDefaults[parameterIndex(paramIds::slowLimit)],
-                                     rawDefaults[parameterIndex(paramIds::fastLimit)]};
-    std::atomic<double> currentTempo{0.0}; // BPM of the last audio block
-    float slowLimitAtTempo = 1.0f;         // [audio] BPM, the slow limit carried to currentTempo
-    float fastLimitAtTempo = 1000.0f;      // [audio] BPM
-
-    // Undo and redo of whole states.
-    UndoRedoHistory undoHistory{stateLock, [this] { return captureState(); },
-                                [this](const juce::ValueTree& step) { restoreSnapshot(step); }};
-
-public:
-    // The histories, as the header and the canvases look at them (whether they are empty), and
-    // the flag that makes the next commit join the newest step: the undo history's own.
-    std::vector<juce::ValueTree>& undoStack = undoHistory.undoStack; // oldest first
-    std::vector<juce::ValueTree>& redoStack = undoHistory.redoStack; // newest last
-    bool& mergeIntoLastStep = undoHistory.mergeIntoLastStep;
-
-private:
-    std::atomic<bool> presetCheckPending{true};
-    bool presetModifiedCache = false;
-    std::atomic<int> reportedLatency{-1}; // samples; the figure last reported (reportLatency)
-    // Lets one thread at a time tell the host of a latency; only ever tried (reportLatency).
-    juce::CriticalSection latencyReportLock;
-    // The host's own thread (the one that made the processor), which hears of a latency change
-    // it makes at once, and the thread that played the last block, which never reports.
-    NotedThread hostThread;
-    NotedThread blockThread;
-    // Above 0 while a thread changes what the latency depends on (prepare, a state applied) and
-    // reports the outcome itself: no other report meanwhile (holdLatencyReports).
-    std::atomic<int> latencyReportsHeld{0};
-
-public:
-    DisplayTelemetry displayBlock;
-
-private:
-    double offsetRangeTracker = 1.0; // [audio] samples, scale of the displayed displacement
-    double rateRangeTracker = 0.02;  // [audio] scale of the displayed rate deviation
-    double cycleRatePeak = 0.0;      // [audio] rate-deviation peak of the running cycle
-    int lastTelemetryCycle = -1;     // [audio]
-
-public:
-    // The time-warp engine. Its snapshots are read from any thread; prepare and rendering belong
-    // to the host's threads.
-    WarpEngine engine;
-
-    // Raw parameter values in their own units (a choice's index, 0 or 1 for a switch), by name:
-    // the pointers of rawValues.
-    std::atomic<float>* amountValue = rawValues[parameterIndex(paramIds::amount)];
-    std::atomic<float>* mixValue = rawValues[parameterIndex(paramIds::mix)];
-    std::atomic<float>* cycleValue = rawValues[parameterIndex(paramIds::cycle)];
-    std::atomic<float>* bypassValue = rawValues[parameterIndex(paramIds::bypass)];
-    juce::AudioProcessorParameter* bypassParameter = apvts.getParameter(paramIds::bypass);
-    std::atomic<float>* hostSyncValue = rawValues[parameterIndex(paramIds::hostSync)];
-    std::atomic<float>* freeBpmValue = rawValues[parameterIndex(paramIds::freeBpm)];
-    std::atomic<float>* leftBpmValue = rawValues[parameterIndex(paramIds::slowLimit)];
-    std::atomic<float>* holdValue = rawValues[parameterIndex(paramIds::grid)];
-    std::atomic<float>* jumpValue = rawValues[parameterIndex(paramIds::jump)];
-    std::atomic<float>* pitchFollowValue = rawValues[parameterIndex(paramIds::pitchFollow)];
-    std::atomic<float>* rendererValue = rawValues[parameterIndex(paramIds::renderer)];
-    std::atomic<float>* rightBpmValue = rawValues[parameterIndex(paramIds::fastLimit)];
-    std::atomic<float>* rushRoomValue = rawValues[parameterIndex(paramIds::rushRoom)];
-    std::atomic<float>* slewValue = rawValues[parameterIndex(paramIds::slew)];
-
-    // The drawing: one cycle, each cell in [-1, 1]. The canvas writes cells in place on the
-    // message thread while the audio thread copies them every block, so a block may see a
-    // stroke half drawn. The cells and flags are the drawing store's own.
-    DrawingStore drawingStore;
-    std::array<std::atomic<float>, drawingCellCount>& paintCells = drawingStore.cells;
-    std::atomic<bool>& paintNotEmpty = drawingStore.notEmpty;
-    std::atomic<bool>& paintGridPending = drawingStore.gridPending; // fit to the grid first
-
     //==============================================================================================
-    // State, drawing and undo: the host chunk, the drawing in the state tree, whole-drawing edits
-    // and the undo history of whole states.
+    // State, drawing and undo (StateChunk.cpp, DrawingPersistence.cpp, QuillstreamProcessor.cpp):
+    // the host chunk, the drawing in the state tree, whole-drawing edits, the undo history of
+    // whole states and the editor's own keys.
 
     // Whole-drawing edits of transformDrawing; s is one grid step (768 / steps cells).
     enum DrawingTransform : int
@@ -259,8 +167,6 @@ public:
     // step undo took back last; each returns whether it did (false with nothing to step to).
     bool undo();
     bool redo();
-    // The editor's edits that are still open when undo or redo comes (a wheel burst).
-    OpenEdits openEdits;
     // Runs the change so that what it does joins the newest undo step. An empty function throws
     // std::bad_function_call.
     void performInLastUndoStep(const std::function<void()>& change);
@@ -281,42 +187,9 @@ public:
     // holding anything else.
     juce::var getEditorSetting(const juce::Identifier& key, const juce::var& fallback = {}) const;
 
-private:
-    // A deep copy of the live state with every parameter's current value.
-    juce::ValueTree captureState();
-    // The tree of a stored state (a host chunk or a preset file) as far as this plug-in reads and
-    // writes it: the first "PARAM" child of each parameter id with its id and value, the drawing
-    // with its points and mark, the preset identity, the reference copy (a value per parameter,
-    // the limits tempo, the drawing), "limitsTempo", "presetTempo" and the editor keys; in a tree
-    // of an older version also what migrateLegacyShape reads. Nothing else is copied, so no save
-    // and no undo step carries it. The root takes the state type. Any thread.
-    juce::ValueTree keptStateFromXml(const juce::XmlElement& stored) const;
-    // Makes a stored undo step the live state, drawing included (the undo history's restore).
-    void restoreSnapshot(const juce::ValueTree& snapshot);
-    // [holding stateLock] Renews the copy of the editor's keys from the tree.
-    void keepEditorSettings();
+    //==============================================================================================
+    // Audio path, latency and tempo-relative limits (AudioPath.cpp, TempoLimits.cpp).
 
-    // The editor's keys as the tree held them at the last keepEditorSettings; guarded by
-    // editorSettingsLock, under which nothing else is called or locked.
-    juce::NamedValueSet editorSettings;
-    juce::CriticalSection editorSettingsLock;
-    int currentGridSteps() const noexcept;
-
-    // Read access for the processor's tests.
-    friend struct QuillstreamProcessorProbe;
-
-private:
-    static juce::AudioProcessorValueTreeState::ParameterLayout createLayout();
-
-    void timerCallback() override;
-    void parameterChanged(const juce::String& parameterID, float newValue) override;
-    void parameterValueChanged(int parameterIndex, float newValue) override;
-    void parameterGestureChanged(int parameterIndex, bool gestureIsStarting) override;
-
-    //----------------------------------------------------------------------------------------
-    // Audio path, latency and tempo-relative limits (AudioPath.cpp, TempoLimits.cpp)
-
-public:
     // [message thread] The slow and fast limits (BPM) carried from the tempo they were set at to
     // `tempo`; the raw values while they belong to no tempo or to this one. For displays: the
     // group is read without waiting and may be one tick stale.
@@ -340,27 +213,145 @@ public:
     // tempo held to 20..300 BPM.
     double effectiveTempo(bool hostSync, float freeBpm) const noexcept;
 
-    // [message thread] A parameter's plain value in a preset tree, or its default when the tree
-    // lacks it or holds something that is not a finite number.
-    float getPresetParamValue(const juce::ValueTree& preset, const juce::String& parameterId) const;
-
-    // [any thread] The first child of `tree` whose "id" is the parameter id, or an invalid tree.
-    static juce::ValueTree findParamChild(const juce::ValueTree& tree,
-                                          const juce::String& parameterId);
-
-    // [any thread] That child's "value", or -1 when there is no such child or it has no value.
-    static float getTreeParamValue(const juce::ValueTree& tree, const juce::String& parameterId);
-
     // [message thread] The rates and offsets of the engine's current warp table (see the free
     // function of the same name).
     int copyWarpSteps(double* rateOut, double* offsetOut, int count) const noexcept;
 
+    //==============================================================================================
+    // Presets and shapes (FactoryPresets.cpp, UserPresets.cpp): factory presets, the loaded
+    // preset's identity and reference copy, user preset files, built-in shapes. Message thread. A
+    // load sets everything with undo commits switched off, records the preset, and makes exactly
+    // one undo step; a load that cannot happen changes nothing.
+
+    // Loads a row of the factory table at the current tempo; an id outside 0..109 does nothing.
+    void loadFactoryPreset(int presetId);
+    juce::String getFactoryPresetName(int presetId) const; // empty outside 0..109
+    int getNumFactoryPresets() const noexcept;
+
+    // Records the state as the loaded preset: its name, its browser key ("factory:" + name, or
+    // "user:" + the file's full path in lower case) and the reference copy that isModified
+    // compares with.
+    void setCurrentPreset(const juce::String& name, const juce::String& browserKey);
+    juce::String getPresetName() const;       // "presetName", empty when none
+    juce::String getPresetBrowserKey() const; // "presetBrowserKey", empty when none
+
+    // Whether parameters, limits (at the tempo they belong to now) or the drawing departed from
+    // the loaded preset; recomputed only when something marked the check pending.
+    bool isModified();
+    bool matchesPresetReference() const;
+
+    // Loads a user preset file (the editor's own settings stay). False, changing nothing, when the
+    // file is not a regular file of at most 1 MiB holding a whole QUILLSTREAM state document.
+    bool loadUserPreset(const juce::File& file);
+    // Saves the whole state as a user preset under the cleaned name, with the tempo of the
+    // moment ("presetTempo"), replacing a file of that name. The saved preset becomes the current
+    // one only when the file was written.
+    SaveResult saveUserPreset(const juce::String& name);
+
+    int getNumFactoryShapes() const noexcept;
+    juce::String getFactoryShapeName(int shapeIndex) const; // empty outside 0..78
+    // Replaces the drawing with a built-in shape as one undo step; nothing outside 0..78.
+    void loadFactoryShape(int shapeIndex);
+
+    //==============================================================================================
+    // What the editor reads and writes directly. Declared in the order they are made: each is
+    // made from those above it.
+
+    // The parameters (processor/ParameterTable.h), and the state tree that carries every other
+    // setting.
+    juce::AudioProcessorValueTreeState apvts;
+
+    // Undo and redo of whole states. The editor undoes and redoes through undo() and redo(),
+    // which finish the open edits first, and reads the history through the names below.
+    UndoRedoHistory undoHistory{stateLock, [this] { return captureState(); },
+                                [this](const juce::ValueTree& step) { restoreSnapshot(step); }};
+
+    // The histories, as the header and the canvases look at them (whether they are empty), and
+    // the flag that makes the next commit join the newest step: the undo history's own.
+    std::vector<juce::ValueTree>& undoStack = undoHistory.undoStack; // oldest first
+    std::vector<juce::ValueTree>& redoStack = undoHistory.redoStack; // newest last
+    bool& mergeIntoLastStep = undoHistory.mergeIntoLastStep;
+
+    // The editor's edits that are still open when undo or redo comes (a wheel burst).
+    OpenEdits openEdits;
+
+    DisplayTelemetry displayBlock;
+
+    // The time-warp engine. Its snapshots are read from any thread; prepare and rendering belong
+    // to the host's threads.
+    WarpEngine engine;
+
+    // Raw parameter values in their own units (a choice's index, 0 or 1 for a switch), by name:
+    // the same pointers as rawValues holds.
+    std::atomic<float>* amountValue = apvts.getRawParameterValue(paramIds::amount);
+    std::atomic<float>* mixValue = apvts.getRawParameterValue(paramIds::mix);
+    std::atomic<float>* cycleValue = apvts.getRawParameterValue(paramIds::cycle);
+    std::atomic<float>* bypassValue = apvts.getRawParameterValue(paramIds::bypass);
+    juce::AudioProcessorParameter* bypassParameter = apvts.getParameter(paramIds::bypass);
+    std::atomic<float>* hostSyncValue = apvts.getRawParameterValue(paramIds::hostSync);
+    std::atomic<float>* freeBpmValue = apvts.getRawParameterValue(paramIds::freeBpm);
+    std::atomic<float>* leftBpmValue = apvts.getRawParameterValue(paramIds::slowLimit);
+    std::atomic<float>* holdValue = apvts.getRawParameterValue(paramIds::grid);
+    std::atomic<float>* jumpValue = apvts.getRawParameterValue(paramIds::jump);
+    std::atomic<float>* pitchFollowValue = apvts.getRawParameterValue(paramIds::pitchFollow);
+    std::atomic<float>* rendererValue = apvts.getRawParameterValue(paramIds::renderer);
+    std::atomic<float>* rightBpmValue = apvts.getRawParameterValue(paramIds::fastLimit);
+    std::atomic<float>* rushRoomValue = apvts.getRawParameterValue(paramIds::rushRoom);
+    std::atomic<float>* slewValue = apvts.getRawParameterValue(paramIds::slew);
+
+    // The drawing: one cycle, each cell in [-1, 1]. The canvas writes cells in place on the
+    // message thread while the audio thread copies them every block, so a block may see a
+    // stroke half drawn. The cells and flags are the drawing store's own.
+    DrawingStore drawingStore;
+    std::array<std::atomic<float>, drawingCellCount>& paintCells = drawingStore.cells;
+    std::atomic<bool>& paintNotEmpty = drawingStore.notEmpty;
+    std::atomic<bool>& paintGridPending = drawingStore.gridPending; // fit to the grid first
+
 private:
+    // Read access for the processor's tests.
+    friend struct QuillstreamProcessorProbe;
     friend struct AudioPathTestAccess; // tests drive the timer and look at the audio-side state
 
-    // A parameter's default in its own units, snapped to a legal value; 0 for an unknown id.
-    static float plainDefault(const juce::AudioProcessorValueTreeState& parameters,
-                              const juce::String& parameterId);
+    //==============================================================================================
+    // The host's and the parameters' callbacks, and the timer.
+
+    static juce::AudioProcessorValueTreeState::ParameterLayout createLayout();
+
+    void timerCallback() override;
+    void parameterChanged(const juce::String& parameterID, float newValue) override;
+    void parameterValueChanged(int parameterIndex, float newValue) override;
+    void parameterGestureChanged(int parameterIndex, bool gestureIsStarting) override;
+
+    //==============================================================================================
+    // State and undo.
+
+    // A deep copy of the live state with every parameter's current value.
+    juce::ValueTree captureState();
+    // The tree of a stored state (a host chunk or a preset file) as far as this plug-in reads and
+    // writes it: the first "PARAM" child of each parameter id with its id and value, the drawing
+    // with its points and mark, the preset identity, the reference copy (a value per parameter,
+    // the limits tempo, the drawing), "limitsTempo", "presetTempo" and the editor keys; in a tree
+    // of an older version also what migrateLegacyShape reads. Nothing else is copied, so no save
+    // and no undo step carries it. The root takes the state type. Any thread.
+    juce::ValueTree keptStateFromXml(const juce::XmlElement& stored) const;
+    // Makes a stored undo step the live state, drawing included (the undo history's restore).
+    void restoreSnapshot(const juce::ValueTree& snapshot);
+    // [holding stateLock] Renews the copy of the editor's keys from the tree.
+    void keepEditorSettings();
+    int currentGridSteps() const noexcept;
+
+    //==============================================================================================
+    // Audio path, latency and tempo-relative limits.
+
+    // Every parameter's raw value and its default, by its place in the parameter table, looked up
+    // once so that the audio thread looks nothing up. A raw value that is not a finite number (a
+    // state or preset file can carry "nan") reads as its default: NaN must never reach an integer
+    // conversion or the engine.
+    using RawValues = std::array<std::atomic<float>*, parameterCount>;
+    static RawValues findRawValues(juce::AudioProcessorValueTreeState& parameters);
+    static ParameterValues readRawDefaults(const juce::AudioProcessorValueTreeState& parameters);
+    // [audio] Every parameter's raw value, or its default where that is not a finite number.
+    ParameterValues readRawValues() const noexcept;
 
     static float finiteOr(float value, float fallback) noexcept
     {
@@ -410,43 +401,8 @@ private:
     float rawRightBpm() const noexcept;
 
     //==============================================================================================
-    // Presets and shapes (FactoryPresets.cpp, UserPresets.cpp, ShapeFiles.cpp): factory presets,
-    // the loaded preset's identity and reference copy, user preset files, built-in shapes. Message
-    // thread. A load sets everything with undo commits switched off, records the preset, and makes
-    // exactly one undo step; a load that cannot happen changes nothing.
+    // Presets and shapes.
 
-public:
-    // Loads a row of the factory table at the current tempo; an id outside 0..109 does nothing.
-    void loadFactoryPreset(int presetId);
-    juce::String getFactoryPresetName(int presetId) const; // empty outside 0..109
-    int getNumFactoryPresets() const noexcept;
-
-    // Records the state as the loaded preset: its name, its browser key ("factory:" + name, or
-    // "user:" + the file's full path in lower case) and the reference copy that isModified
-    // compares with.
-    void setCurrentPreset(const juce::String& name, const juce::String& browserKey);
-    juce::String getPresetName() const;       // "presetName", empty when none
-    juce::String getPresetBrowserKey() const; // "presetBrowserKey", empty when none
-
-    // Whether parameters, limits (at the tempo they belong to now) or the drawing departed from
-    // the loaded preset; recomputed only when something marked the check pending.
-    bool isModified();
-    bool matchesPresetReference() const;
-
-    // Loads a user preset file (the editor's own settings stay). False, changing nothing, when the
-    // file is not a regular file of at most 1 MiB holding a whole QUILLSTREAM state document.
-    bool loadUserPreset(const juce::File& file);
-    // Saves the whole state as a user preset under the cleaned name, with the tempo of the
-    // moment ("presetTempo"), replacing a file of that name. The saved preset becomes the current
-    // one only when the file was written.
-    SaveResult saveUserPreset(const juce::String& name);
-
-    int getNumFactoryShapes() const noexcept;
-    juce::String getFactoryShapeName(int shapeIndex) const; // empty outside 0..78
-    // Replaces the drawing with a built-in shape as one undo step; nothing outside 0..78.
-    void loadFactoryShape(int shapeIndex);
-
-private:
     // The identity and reference copy of the preset that the tree is, written into the tree: the
     // live state's, or the copy that goes into a preset file.
     void recordPresetIdentity(juce::ValueTree& tree, const juce::String& name,
@@ -454,6 +410,49 @@ private:
     // The drawing replaced whole (cells clamped, non-finite cells 0, both flags); the state's
     // "paint" child is not written.
     void replaceDrawing(const MotionDrawing& drawing);
+
+    //==============================================================================================
+    // The processor's own data, in the order it is made (after the members above).
+
+    const RawValues rawValues = findRawValues(apvts);
+    const ParameterValues rawDefaults = readRawDefaults(apvts);
+
+    // Guards the processor's own writes to the state tree, the undo and redo histories, the host's
+    // state hooks and the writers of the limit group (see the class comment).
+    juce::CriticalSection stateLock;
+
+    // The slow and fast limits ("leftbpm", "rightbpm") with the tempo they belong to, and the
+    // trackers that let them follow the tempo of the audio.
+    TempoLimitFollower limitFollower{*rawValues[parameterIndex(paramIds::slowLimit)],
+                                     *rawValues[parameterIndex(paramIds::fastLimit)],
+                                     rawDefaults[parameterIndex(paramIds::slowLimit)],
+                                     rawDefaults[parameterIndex(paramIds::fastLimit)]};
+    std::atomic<double> currentTempo{0.0}; // BPM of the last audio block
+    float slowLimitAtTempo = 1.0f;         // [audio] BPM, the slow limit carried to currentTempo
+    float fastLimitAtTempo = 1000.0f;      // [audio] BPM
+
+    std::atomic<bool> presetCheckPending{true};
+    bool presetModifiedCache = false;
+    std::atomic<int> reportedLatency{-1}; // samples; the figure last reported (reportLatency)
+    // Lets one thread at a time tell the host of a latency; only ever tried (reportLatency).
+    juce::CriticalSection latencyReportLock;
+    // The host's own thread (the one that made the processor), which hears of a latency change
+    // it makes at once, and the thread that played the last block, which never reports.
+    NotedThread hostThread;
+    NotedThread blockThread;
+    // Above 0 while a thread changes what the latency depends on (prepare, a state applied) and
+    // reports the outcome itself: no other report meanwhile (holdLatencyReports).
+    std::atomic<int> latencyReportsHeld{0};
+
+    double offsetRangeTracker = 1.0; // [audio] samples, scale of the displayed displacement
+    double rateRangeTracker = 0.02;  // [audio] scale of the displayed rate deviation
+    double cycleRatePeak = 0.0;      // [audio] rate-deviation peak of the running cycle
+    int lastTelemetryCycle = -1;     // [audio]
+
+    // The editor's keys as the tree held them at the last keepEditorSettings; guarded by
+    // editorSettingsLock, under which nothing else is called or locked.
+    juce::NamedValueSet editorSettings;
+    juce::CriticalSection editorSettingsLock;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(QuillstreamProcessor)
 };

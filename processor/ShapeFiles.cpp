@@ -1,7 +1,6 @@
 #include "processor/ShapeFiles.h"
 
 #include "processor/AppDataFolder.h"
-#include "processor/BuiltInShapes.h"
 #include "processor/QuillstreamProcessor.h"
 #include "processor/UserFiles.h"
 
@@ -60,25 +59,4 @@ bool loadShapeFile(QuillstreamProcessor& processor, const juce::File& file)
                                      std::memory_order_relaxed);
     processor.writeDrawingToState();
     return true;
-}
-
-//==================================================================================================
-
-int QuillstreamProcessor::getNumFactoryShapes() const noexcept
-{
-    return ::getNumFactoryShapes();
-}
-
-juce::String QuillstreamProcessor::getFactoryShapeName(int shapeIndex) const
-{
-    return juce::String::fromUTF8(factoryShapeName(shapeIndex));
-}
-
-void QuillstreamProcessor::loadFactoryShape(int shapeIndex)
-{
-    if (shapeIndex < 0 || shapeIndex >= ::getNumFactoryShapes())
-        return;
-
-    replaceDrawing(buildFactoryShapeCells(shapeIndex));
-    writeDrawingToState();
 }

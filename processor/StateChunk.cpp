@@ -1,21 +1,19 @@
 // The state tree as the host stores it: JUCE's binary XML framing ("VC2!", the text length, the
-// tree as single-line XML, a zero byte), the way a stored tree becomes the live state, and the
-// migration of trees written by older versions.
+// tree as single-line XML, a zero byte), the way a stored tree becomes the live state, the
+// migration of trees written by older versions, and the editor's own keys in the tree.
 
+#include "processor/PresetTree.h"
 #include "processor/QuillstreamProcessor.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace
 {
-// The parameter children, as the parameter tree names them.
-const juce::Identifier paramType{"PARAM"};
-const juce::Identifier idKey{"id"};
-const juce::Identifier valueKey{"value"};
 const juce::Identifier legacyShapeKey{"shape"};
 
 constexpr juce::uint32 chunkMagic = 0x21324356; // "VC2!" read as a little-endian word
@@ -147,15 +145,15 @@ juce::ValueTree QuillstreamProcessor::captureState()
     // the tree's own flush.
     for (auto child : state)
     {
-        if (!child.hasType(paramType))
+        if (!child.hasType(paramChildType))
             continue;
-        const auto* raw = apvts.getRawParameterValue(child.getProperty(idKey).toString());
+        const auto* raw = apvts.getRawParameterValue(child.getProperty(paramIdKey).toString());
         if (raw == nullptr)
             continue;
         const float value = raw->load(std::memory_order_relaxed);
-        const auto* stored = child.getPropertyPointer(valueKey);
+        const auto* stored = child.getPropertyPointer(paramValueKey);
         if (stored == nullptr || static_cast<float>(*stored) != value)
-            child.setProperty(valueKey, value, nullptr);
+            child.setProperty(paramValueKey, value, nullptr);
     }
     return state;
 }
@@ -212,8 +210,8 @@ juce::ValueTree QuillstreamProcessor::keptStateFromXml(const juce::XmlElement& s
     // The drawing slots of an older version and their selector are kept only beside the selector
     // child, which migrateLegacyShape reads and then removes with them.
     bool isLegacy = false;
-    for (const auto* child : stored.getChildWithTagNameIterator(paramType.toString()))
-        isLegacy = isLegacy || child->getStringAttribute(idKey) == legacyShapeKey.toString();
+    for (const auto* child : stored.getChildWithTagNameIterator(paramChildType.toString()))
+        isLegacy = isLegacy || child->getStringAttribute(paramIdKey) == legacyShapeKey.toString();
 
     juce::ValueTree tree(stateType);
     copyAttributes(stored, tree,
@@ -225,19 +223,19 @@ juce::ValueTree QuillstreamProcessor::keptStateFromXml(const juce::XmlElement& s
     for (const auto* child : stored.getChildIterator())
     {
         const auto& type = child->getTagName();
-        if (type == paramType.toString())
+        if (type == paramChildType.toString())
         {
             // The parameter tree reads the first child of each id; the others would only ride
             // along in every save and undo step.
-            const auto id = child->getStringAttribute(idKey);
+            const auto id = child->getStringAttribute(paramIdKey);
             const bool isKnown =
                 parameterIds.contains(id) || (isLegacy && id == legacyShapeKey.toString());
             if (!isKnown || keptIds.contains(id))
                 continue;
             keptIds.add(id);
 
-            juce::ValueTree parameter(paramType);
-            copyAttributes(*child, parameter, {idKey, valueKey});
+            juce::ValueTree parameter(paramChildType);
+            copyAttributes(*child, parameter, {paramIdKey, paramValueKey});
             tree.appendChild(parameter, nullptr);
         }
         else if (type == presetReferenceKey.toString())
@@ -274,17 +272,17 @@ void QuillstreamProcessor::applyState(const juce::ValueTree& newState)
     // what a float holds.
     for (auto child : tree)
     {
-        if (!child.hasType(paramType))
+        if (!child.hasType(paramChildType))
             continue;
-        auto* parameter = apvts.getParameter(child.getProperty(idKey).toString());
-        const auto* value = child.getPropertyPointer(valueKey);
+        auto* parameter = apvts.getParameter(child.getProperty(paramIdKey).toString());
+        const auto* value = child.getPropertyPointer(paramValueKey);
         if (parameter == nullptr || value == nullptr)
             continue;
 
         const auto number = static_cast<double>(*value);
         if (!std::isfinite(number) || std::abs(number) > std::numeric_limits<float>::max())
-            child.setProperty(valueKey, parameter->convertFrom0to1(parameter->getDefaultValue()),
-                              nullptr);
+            child.setProperty(paramValueKey,
+                              parameter->convertFrom0to1(parameter->getDefaultValue()), nullptr);
     }
 
     double tempo = tree.getProperty(limitsTempoKey, 0.0);
@@ -312,13 +310,13 @@ void QuillstreamProcessor::applyState(const juce::ValueTree& newState)
 
 void QuillstreamProcessor::migrateLegacyShape(juce::ValueTree& tree)
 {
-    const auto shape = tree.getChildWithProperty(idKey, legacyShapeKey.toString());
+    const auto shape = tree.getChildWithProperty(paramIdKey, legacyShapeKey.toString());
     if (!shape.isValid())
         return; // a current tree
 
     // The selected slot: nearest, an exact half to the even neighbour. Clamped before rounding,
     // which gives the same slot and keeps huge values out of the conversion.
-    const double stored = shape.getProperty(valueKey, 0.0);
+    const double stored = shape.getProperty(paramValueKey, 0.0);
     const float value =
         std::isfinite(stored) ? static_cast<float>(std::clamp(stored, -1.0, 8.0)) : 0.0f;
     const int slot = juce::jlimit(0, legacySlotCount - 1, juce::roundToInt(value));
@@ -345,4 +343,50 @@ void QuillstreamProcessor::setParameterValue(const juce::String& parameterId, fl
 juce::Identifier QuillstreamProcessor::paintSlotIdentifier(int slot)
 {
     return slot == 0 ? paintKey : juce::Identifier("paint" + juce::String(slot));
+}
+
+//==================================================================================================
+// The editor's own keys in the state tree. The editor writes them on the message thread while a
+// host may save (or restore) the state on its own thread; both go through stateLock. The editor
+// reads them from the copy kept beside the tree, never from the tree itself.
+
+namespace
+{
+// Addresses, not copies: the keys are defined in another file, and the order in which the files'
+// constants are made is not known.
+const juce::Identifier* const editorKeys[] = {&editorExpandedKey, &editorDrawKey, &editorSnapKey,
+                                              &editorPenKey, &canvasWindowBoundsKey};
+} // namespace
+
+void QuillstreamProcessor::setEditorSetting(const juce::Identifier& key, const juce::var& value)
+{
+    const juce::ScopedLock lock(stateLock);
+    if (value.isVoid())
+        apvts.state.removeProperty(key, nullptr);
+    else
+        apvts.state.setProperty(key, value, nullptr);
+    keepEditorSettings();
+}
+
+juce::var QuillstreamProcessor::getEditorSetting(const juce::Identifier& key,
+                                                 const juce::var& fallback) const
+{
+    const juce::ScopedLock lock(editorSettingsLock);
+    if (const auto* value = editorSettings.getVarPointer(key))
+        return *value;
+    return fallback;
+}
+
+void QuillstreamProcessor::keepEditorSettings()
+{
+    juce::NamedValueSet kept;
+    for (const auto* key : editorKeys)
+        if (const auto* value = apvts.state.getPropertyPointer(*key))
+            kept.set(*key, *value);
+
+    {
+        const juce::ScopedLock lock(editorSettingsLock);
+        std::swap(editorSettings, kept);
+    }
+    // The keys kept before are let go here, outside the lock.
 }

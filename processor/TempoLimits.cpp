@@ -8,6 +8,7 @@
 #include "processor/TempoLimits.h"
 
 #include "processor/ParameterTable.h"
+#include "processor/PresetTree.h"
 #include "processor/QuillstreamProcessor.h"
 
 #include <algorithm>
@@ -15,9 +16,6 @@
 
 namespace
 {
-const juce::Identifier idKey{"id"};
-const juce::Identifier valueKey{"value"};
-
 // Limits at or beyond the ends of their range leave the motion unbounded on their side and never
 // move.
 constexpr double lowestLimitBpm = parameterRow(paramIds::slowLimit).lowest;
@@ -166,7 +164,7 @@ void QuillstreamProcessor::followTempoWithLimits()
         {
             auto child = findParamChild(baseline, id);
             if (child.isValid())
-                child.setProperty(valueKey, static_cast<double>(raw), nullptr);
+                child.setProperty(paramValueKey, static_cast<double>(raw), nullptr);
         }
         baseline.setProperty(limitsTempoKey, limitFollower.limitsTempo(), nullptr);
     }
@@ -179,45 +177,6 @@ double QuillstreamProcessor::effectiveTempo(bool hostSync, float freeBpm) const 
     return resolveTempo(hostSync, readAnalysisSnapshot(engine).hostBpm, freeBpm);
 }
 
-float QuillstreamProcessor::plainDefault(const juce::AudioProcessorValueTreeState& parameters,
-                                         const juce::String& parameterId)
-{
-    const auto* parameter = parameters.getParameter(parameterId);
-    if (parameter == nullptr)
-        return 0.0f;
-    const auto& range = parameter->getNormalisableRange();
-    return range.snapToLegalValue(
-        range.convertFrom0to1(std::clamp(parameter->getDefaultValue(), 0.0f, 1.0f)));
-}
-
-float QuillstreamProcessor::getPresetParamValue(const juce::ValueTree& preset,
-                                                const juce::String& parameterId) const
-{
-    const float fallback = plainDefault(apvts, parameterId);
-    const auto child = findParamChild(preset, parameterId);
-    if (!child.isValid() || !child.hasProperty(valueKey))
-        return fallback;
-    return finiteOr(static_cast<float>(child.getProperty(valueKey)), fallback);
-}
-
-juce::ValueTree QuillstreamProcessor::findParamChild(const juce::ValueTree& tree,
-                                                     const juce::String& parameterId)
-{
-    for (const auto& child : tree)
-        if (child.getProperty(idKey).toString() == parameterId)
-            return child;
-    return {};
-}
-
-float QuillstreamProcessor::getTreeParamValue(const juce::ValueTree& tree,
-                                              const juce::String& parameterId)
-{
-    const auto child = findParamChild(tree, parameterId);
-    if (!child.isValid() || !child.hasProperty(valueKey))
-        return -1.0f;
-    return static_cast<float>(child.getProperty(valueKey));
-}
-
 void QuillstreamProcessor::adaptPresetLimits(juce::ValueTree& preset) const
 {
     const juce::var saved = preset.getProperty(presetTempoKey);
@@ -226,17 +185,18 @@ void QuillstreamProcessor::adaptPresetLimits(juce::ValueTree& preset) const
     if (!isPositiveTempo(savedAt))
         savedAt = presetTempoFallbackBpm;
 
-    const double playsAt = effectiveTempo(getPresetParamValue(preset, paramIds::hostSync) > 0.5f,
-                                          getPresetParamValue(preset, paramIds::freeBpm));
+    const double playsAt =
+        effectiveTempo(getPresetParamValue(apvts, preset, paramIds::hostSync) > 0.5f,
+                       getPresetParamValue(apvts, preset, paramIds::freeBpm));
     for (const char* id : {paramIds::slowLimit, paramIds::fastLimit})
     {
         auto child = findParamChild(preset, id);
         if (!child.isValid())
             continue;
-        float limit = getPresetParamValue(preset, id);
+        float limit = getPresetParamValue(apvts, preset, id);
         if (playsAt != savedAt)
             limit = rescaleTempoLimit(limit, savedAt, playsAt);
-        child.setProperty(valueKey, static_cast<double>(limit), nullptr);
+        child.setProperty(paramValueKey, static_cast<double>(limit), nullptr);
     }
     preset.setProperty(limitsTempoKey, playsAt, nullptr);
 }

@@ -14,11 +14,11 @@
 #include "presets/PresetBrowser.h"
 
 #include "benchmarks/gui/TemporaryUserFolder.h"
-#include "look/QuillLookAndFeel.h"
 #include "editor/QuillstreamEditor.h"
+#include "look/QuillLookAndFeel.h"
 #include "processor/QuillstreamProcessor.h"
 #include "processor/UserPresets.h"
-#include "tests/editor/QuillstreamEditorTestAccess.h"
+#include "tests/editor/EditorParts.h"
 
 #include <benchmark/benchmark.h>
 
@@ -170,7 +170,7 @@ void presetLibraryOpen(benchmark::State& state)
     processor.loadFactoryPreset(7);
 
     QuillstreamEditor editor(processor);
-    auto& content = QuillstreamEditorTestAccess::content(editor);
+    auto& content = editorParts::content(editor);
     auto* selector = findChild<quill::PresetSelector>(editor);
     if (selector == nullptr)
     {

@@ -6,8 +6,8 @@
 
 #include "editor/QuillstreamEditor.h"
 #include "processor/QuillstreamProcessor.h"
+#include "tests/editor/EditorParts.h"
 #include "tests/editor/QuillstreamEditorTestAccess.h"
-#include "tests/editor/StatusStripTestAccess.h"
 #include "tests/processor/ProcessorTestKit.h"
 #include "tests/support/gui/GuiTestSupport.h"
 
@@ -53,14 +53,12 @@ protected:
     juce::String helpAfterTick()
     {
         QuillstreamEditorTestAccess::tick(*editor);
-        return quill::StatusStripTestAccess::hoverHelp(
-            QuillstreamEditorTestAccess::status(*editor));
+        return editorParts::status(*editor).getHelpText();
     }
 
     juce::String shownMessage()
     {
-        return quill::StatusStripTestAccess::message(QuillstreamEditorTestAccess::status(*editor))
-            .getText();
+        return editorParts::message(editorParts::status(*editor)).getText();
     }
 
     bool focus(juce::Component& c)

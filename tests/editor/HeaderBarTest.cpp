@@ -1,11 +1,11 @@
 #include "editor/HeaderBar.h"
 #include "look/ComponentProperties.h"
 
-#include "look/Palette.h"
 #include "editor/StatusStrip.h"
+#include "look/Palette.h"
 #include "processor/ParameterIds.h"
 #include "processor/QuillstreamProcessor.h"
-#include "tests/editor/HeaderBarTestAccess.h"
+#include "tests/editor/EditorParts.h"
 #include "tests/support/gui/GuiTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +15,6 @@
 
 namespace
 {
-using Access = quill::HeaderBarTestAccess;
 
 AnalysisSnapshot withHostTempo(double bpm)
 {
@@ -54,12 +53,13 @@ void expectGlyphColour(const juce::Image& image, juce::Colour colour)
 TEST_F(HeaderBarTest, LaysOutTheDesignSize)
 {
     header.setSize(1100, 46);
-    EXPECT_EQ(Access::brand(header).getBounds(), juce::Rectangle<int>(0, 0, 250, 44));
-    EXPECT_EQ(Access::tempoArea(header), juce::Rectangle<int>(274, 6, 120, 40));
-    EXPECT_EQ(Access::undo(header).getBounds(), juce::Rectangle<int>(410, 12, 26, 22));
-    EXPECT_EQ(Access::redo(header).getBounds(), juce::Rectangle<int>(442, 12, 26, 22));
-    EXPECT_EQ(Access::presetBar(header).getBounds(), juce::Rectangle<int>(534, 8, 460, 30));
-    EXPECT_EQ(Access::bypass(header).getBounds(), juce::Rectangle<int>(1002, 8, 90, 30));
+    EXPECT_EQ(editorParts::brand(header).getBounds(), juce::Rectangle<int>(0, 0, 250, 44));
+    EXPECT_EQ(quill::HeaderBar::layout(header.getWidth(), header.getHeight()).tempo,
+              juce::Rectangle<int>(274, 6, 120, 40));
+    EXPECT_EQ(editorParts::undo(header).getBounds(), juce::Rectangle<int>(410, 12, 26, 22));
+    EXPECT_EQ(editorParts::redo(header).getBounds(), juce::Rectangle<int>(442, 12, 26, 22));
+    EXPECT_EQ(editorParts::presetBar(header).getBounds(), juce::Rectangle<int>(534, 8, 460, 30));
+    EXPECT_EQ(editorParts::bypass(header).getBounds(), juce::Rectangle<int>(1002, 8, 90, 30));
 }
 
 TEST_F(HeaderBarTest, GivesNarrowWidthsToTheSlotsInTheirOrderNeverBelowZero)
@@ -119,12 +119,12 @@ TEST_F(HeaderBarTest, GivesNarrowWidthsToTheSlotsInTheirOrderNeverBelowZero)
     {
         SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
         header.setSize(c.width, c.height);
-        EXPECT_EQ(Access::brand(header).getBounds(), c.brand);
-        EXPECT_EQ(Access::tempoArea(header), c.tempo);
-        EXPECT_EQ(Access::undo(header).getBounds(), c.undo);
-        EXPECT_EQ(Access::redo(header).getBounds(), c.undo.translated(32, 0));
-        EXPECT_EQ(Access::presetBar(header).getBounds(), c.preset);
-        EXPECT_EQ(Access::bypass(header).getBounds(), c.bypass);
+        EXPECT_EQ(editorParts::brand(header).getBounds(), c.brand);
+        EXPECT_EQ(quill::HeaderBar::layout(header.getWidth(), header.getHeight()).tempo, c.tempo);
+        EXPECT_EQ(editorParts::undo(header).getBounds(), c.undo);
+        EXPECT_EQ(editorParts::redo(header).getBounds(), c.undo.translated(32, 0));
+        EXPECT_EQ(editorParts::presetBar(header).getBounds(), c.preset);
+        EXPECT_EQ(editorParts::bypass(header).getBounds(), c.bypass);
     }
 }
 
@@ -146,18 +146,18 @@ TEST(HeaderBar, ShowsTheHostTempoWithTwoDecimalsOrDashes)
 
 TEST_F(HeaderBarTest, ChangesTheShownTempoOnlyBeyondApproximateEquality)
 {
-    EXPECT_EQ(Access::displayedTempo(header), 0.0);
+    EXPECT_EQ(header.getShownTempo(), 0.0);
     header.update(withHostTempo(128.0));
-    EXPECT_EQ(Access::displayedTempo(header), 128.0);
+    EXPECT_EQ(header.getShownTempo(), 128.0);
 
     header.update(withHostTempo(std::nextafter(128.0, 200.0))); // one unit in the last place
-    EXPECT_EQ(Access::displayedTempo(header), 128.0);
+    EXPECT_EQ(header.getShownTempo(), 128.0);
 
     header.update(withHostTempo(128.01));
-    EXPECT_EQ(Access::displayedTempo(header), 128.01);
+    EXPECT_EQ(header.getShownTempo(), 128.01);
 
     header.update(withHostTempo(0.0)); // the host stopped reporting a tempo
-    EXPECT_EQ(Access::displayedTempo(header), 0.0);
+    EXPECT_EQ(header.getShownTempo(), 0.0);
 }
 
 TEST_F(HeaderBarTest, EnablesUndoAndRedoByTheHistoriesAtEachUpdate)
@@ -165,14 +165,14 @@ TEST_F(HeaderBarTest, EnablesUndoAndRedoByTheHistoriesAtEachUpdate)
     processor.undoStack.clear();
     processor.redoStack.clear();
     header.update({});
-    EXPECT_FALSE(Access::undo(header).isEnabled());
-    EXPECT_FALSE(Access::redo(header).isEnabled());
+    EXPECT_FALSE(editorParts::undo(header).isEnabled());
+    EXPECT_FALSE(editorParts::redo(header).isEnabled());
 
     processor.setParameterValue(paramIds::amount, 0.4f);
-    EXPECT_FALSE(Access::undo(header).isEnabled()); // not before the next tick
+    EXPECT_FALSE(editorParts::undo(header).isEnabled()); // not before the next tick
     header.update({});
-    EXPECT_TRUE(Access::undo(header).isEnabled());
-    EXPECT_FALSE(Access::redo(header).isEnabled());
+    EXPECT_TRUE(editorParts::undo(header).isEnabled());
+    EXPECT_FALSE(editorParts::redo(header).isEnabled());
 }
 
 TEST_F(HeaderBarTest, UndoAndRedoClicksStepTheHistoryAndTellTheEditor)
@@ -185,14 +185,14 @@ TEST_F(HeaderBarTest, UndoAndRedoClicksStepTheHistoryAndTellTheEditor)
 
     int told = 0;
     header.onHistoryChanged = [&] { ++told; };
-    Access::undo(header).triggerClick();
+    editorParts::undo(header).triggerClick();
     ASSERT_TRUE(quill::testing::pumpUntil([&] { return told == 1; }));
     EXPECT_FLOAT_EQ(processor.amountValue->load(), before);
     header.update({});
-    EXPECT_FALSE(Access::undo(header).isEnabled());
-    EXPECT_TRUE(Access::redo(header).isEnabled());
+    EXPECT_FALSE(editorParts::undo(header).isEnabled());
+    EXPECT_TRUE(editorParts::redo(header).isEnabled());
 
-    Access::redo(header).triggerClick();
+    editorParts::redo(header).triggerClick();
     ASSERT_TRUE(quill::testing::pumpUntil([&] { return told == 2; }));
     EXPECT_FLOAT_EQ(processor.amountValue->load(), 0.25f);
 }
@@ -200,15 +200,15 @@ TEST_F(HeaderBarTest, UndoAndRedoClicksStepTheHistoryAndTellTheEditor)
 TEST_F(HeaderBarTest, ForwardsALoadedPresetToTheEditor)
 {
     int told = 0;
-    Access::presetBar(header).onPresetLoaded(); // what the preset row runs after a load
+    editorParts::presetBar(header).onPresetLoaded(); // what the preset row runs after a load
     header.onPresetChanged = [&] { ++told; };
-    Access::presetBar(header).onPresetLoaded();
+    editorParts::presetBar(header).onPresetLoaded();
     EXPECT_EQ(told, 1);
 }
 
 TEST_F(HeaderBarTest, BypassTogglesTheParameterBothWays)
 {
-    auto& bypass = Access::bypass(header);
+    auto& bypass = editorParts::bypass(header);
     EXPECT_EQ(bypass.getButtonText(), "Bypass");
     EXPECT_EQ(bypass.findColour(juce::ToggleButton::tickColourId), quill::palette::amber);
 
@@ -227,12 +227,12 @@ TEST_F(HeaderBarTest, NamesDescribesAndStacksItsControls)
         juce::Component* control;
         juce::String name, title, tooltip, help;
     };
-    auto& brand = Access::brand(header);
+    auto& brand = editorParts::brand(header);
     const Case cases[] = {
-        {&Access::undo(header), "Undo", "Undo", "Undo (Ctrl+Z)",
+        {&editorParts::undo(header), "Undo", "Undo", "Undo (Ctrl+Z)",
          "Undo (Ctrl+Z): steps back through your edits " + emDash +
              " knob moves, drawings, slots and preset loads."},
-        {&Access::redo(header), "Redo", "Redo", "Redo (Ctrl+Y)",
+        {&editorParts::redo(header), "Redo", "Redo", "Redo (Ctrl+Y)",
          "Redo (Ctrl+Y): steps forward again through anything you have undone."},
         {&brand, "Menu", "QUILLSTREAM menu", brand.getTooltip(), helpOf(brand)},
     };
@@ -253,8 +253,9 @@ TEST_F(HeaderBarTest, NamesDescribesAndStacksItsControls)
     EXPECT_EQ(brand.getMouseCursor(), juce::MouseCursor(juce::MouseCursor::PointingHandCursor));
 
     // Bottom to top: Undo, Redo, brand, preset row, Bypass; empty parts take no clicks.
-    const juce::Component* order[] = {&Access::undo(header), &Access::redo(header), &brand,
-                                      &Access::presetBar(header), &Access::bypass(header)};
+    const juce::Component* order[] = {&editorParts::undo(header), &editorParts::redo(header),
+                                      &brand, &editorParts::presetBar(header),
+                                      &editorParts::bypass(header)};
     ASSERT_EQ(header.getNumChildComponents(), 5);
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(header.getChildComponent(i), order[i]) << i;

@@ -4,8 +4,7 @@
 #include "editor/ProductIdentity.h"
 #include "editor/SystemInformation.h"
 #include "processor/QuillstreamProcessor.h"
-#include "tests/editor/HeaderBarTestAccess.h"
-#include "tests/editor/ProductMenuTestAccess.h"
+#include "tests/editor/EditorParts.h"
 #include "tests/support/gui/GuiTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -114,10 +113,10 @@ TEST(ProductMenu, OpensTheProductPageAndIgnoresDismissalsWithoutAWindow)
     juce::Component target;
 
     for (const int dismissed : {0, 4, -1, 99})
-        quill::ProductMenuTestAccess::choose(menu, dismissed, target);
+        menu.handleMenuResult(dismissed, target);
     EXPECT_TRUE(world.opened.isEmpty());
 
-    quill::ProductMenuTestAccess::choose(menu, ProductMenu::checkForUpdatesItem, target);
+    menu.handleMenuResult(ProductMenu::checkForUpdatesItem, target);
     EXPECT_EQ(world.opened, juce::StringArray(quill::productPageAddress));
     EXPECT_TRUE(world.copied.isEmpty());
 }
@@ -126,7 +125,7 @@ TEST(ProductMenu, TellsTheSystemInformationOfItsProcessor)
 {
     QuillstreamProcessor processor;
     ProductMenu menu(processor);
-    const auto text = quill::ProductMenuTestAccess::systemInformationText(menu);
+    const auto text = menu.systemInformationText();
     EXPECT_EQ(text, quill::systemInformationText(quill::readSystemFacts(processor)));
     EXPECT_TRUE(text.contains("\nFormat: Undefined\n"));
 }
@@ -182,10 +181,10 @@ protected:
         lookAndFeel.reset();
     }
 
-    ProductMenu& menu() { return quill::HeaderBarTestAccess::menu(*header); }
-    juce::Button& brand() { return quill::HeaderBarTestAccess::brand(*header); }
+    ProductMenu& menu() { return header->getProductMenu(); }
+    juce::Button& brand() { return editorParts::brand(*header); }
 
-    void choose(int item) { quill::ProductMenuTestAccess::choose(menu(), item, brand()); }
+    void choose(int item) { menu().handleMenuResult(item, brand()); }
 
     // The one open alert window, once the modal manager has shown it.
     juce::AlertWindow* onlyWindow()
@@ -272,8 +271,7 @@ TEST_F(ProductMenuOnScreen, ShowsOneWindowAtATimeAndRaisesTheOpenOne)
     ASSERT_NE(information, nullptr);
     EXPECT_EQ(information->getName(), "System Information");
     EXPECT_EQ(&information->getLookAndFeel(), lookAndFeel.get());
-    EXPECT_EQ(textBlockOf(*information),
-              quill::ProductMenuTestAccess::systemInformationText(menu()));
+    EXPECT_EQ(textBlockOf(*information), menu().systemInformationText());
     EXPECT_TRUE(quill::testing::writeTestImage(
         information->createComponentSnapshot(information->getLocalBounds()),
         "system-information-window.png"));
@@ -298,8 +296,7 @@ TEST_F(ProductMenuOnScreen, CopyPutsTheTextOnTheClipboardAndCloses)
     ASSERT_NE(copy, nullptr);
     copy->triggerClick();
     ASSERT_TRUE(quill::testing::pumpUntil(everythingClosed));
-    EXPECT_EQ(juce::SystemClipboard::getTextFromClipboard(),
-              quill::ProductMenuTestAccess::systemInformationText(menu()));
+    EXPECT_EQ(juce::SystemClipboard::getTextFromClipboard(), menu().systemInformationText());
 }
 
 TEST_F(ProductMenuOnScreen, ReturnCopiesAndEscapeOnlyCloses)
@@ -321,7 +318,7 @@ TEST_F(ProductMenuOnScreen, ReturnCopiesAndEscapeOnlyCloses)
         ASSERT_EQ(world.copied.size(), c.copies);
         if (c.copies > 0)
         {
-            EXPECT_EQ(world.copied[0], quill::ProductMenuTestAccess::systemInformationText(menu()));
+            EXPECT_EQ(world.copied[0], menu().systemInformationText());
         }
     }
 

@@ -13,10 +13,8 @@
 #include "processor/ParameterIds.h"
 #include "processor/QuillstreamProcessor.h"
 #include "tests/editor/EditorOnScreen.h"
-#include "tests/editor/HeaderBarTestAccess.h"
-#include "tests/editor/ProductMenuTestAccess.h"
+#include "tests/editor/EditorParts.h"
 #include "tests/editor/QuillstreamEditorTestAccess.h"
-#include "tests/editor/StatusStripTestAccess.h"
 #include "tests/panels/ControlDeckTestAccess.h"
 #include "tests/panels/HeroPanelTestAccess.h"
 #include "tests/panels/HeroPanelsTestKit.h"
@@ -65,12 +63,12 @@ class QuillstreamEditorOnScreen : public EditorOnScreen
 TEST_F(QuillstreamEditorOnScreen, HoverHelpFollowsThePointer)
 {
     HelpPanel panel;
-    Access::content(*editor).addAndMakeVisible(panel);
+    editorParts::content(*editor).addAndMakeVisible(panel);
     panel.setBounds(700, 380, 120, 60);
 
     const auto tabHelp =
-        Access::expandTab(*editor).getProperties()[quill::properties::helpText].toString();
-    const auto brandHelp = quill::HeaderBarTestAccess::brand(Access::header(*editor))
+        editorParts::expandTab(*editor).getProperties()[quill::properties::helpText].toString();
+    const auto brandHelp = editorParts::brand(editorParts::header(*editor))
                                .getProperties()[quill::properties::helpText]
                                .toString();
     struct Case
@@ -98,13 +96,13 @@ TEST_F(QuillstreamEditorOnScreen, HoverHelpFollowsThePointer)
     editor->setSize(2200, 1008);
     pointerTo({180, 918});
     EXPECT_EQ(helpAfterTick(), tabHelp);
-    Access::content(*editor).removeChildComponent(&panel);
+    editorParts::content(*editor).removeChildComponent(&panel);
 }
 
 TEST_F(QuillstreamEditorOnScreen, FindsNoHelpForHiddenOrForeignComponents)
 {
     HelpPanel panel;
-    Access::content(*editor).addAndMakeVisible(panel);
+    editorParts::content(*editor).addAndMakeVisible(panel);
     panel.setBounds(700, 380, 120, 60);
     EXPECT_EQ(quill::findHelpText(*editor, &panel.child), "Panel help");
     EXPECT_EQ(quill::findHelpText(*editor, nullptr), "");
@@ -124,7 +122,7 @@ TEST_F(QuillstreamEditorOnScreen, FindsNoHelpForHiddenOrForeignComponents)
     pointerTo({60, 30}, &elsewhere);
     EXPECT_EQ(helpAfterTick(), "");
     elsewhere.removeFromDesktop();
-    Access::content(*editor).removeChildComponent(&panel);
+    editorParts::content(*editor).removeChildComponent(&panel);
 }
 
 TEST_F(QuillstreamEditorOnScreen, TabHandsTheHelpToTheFocusAndThePointerTakesItBack)
@@ -132,7 +130,7 @@ TEST_F(QuillstreamEditorOnScreen, TabHandsTheHelpToTheFocusAndThePointerTakesItB
     pointerTo({600, 492}); // over the strip: no help
     ASSERT_EQ(helpAfterTick(), "");
 
-    auto& tab = Access::expandTab(*editor);
+    auto& tab = editorParts::expandTab(*editor);
     ASSERT_TRUE(focus(tab));
     pressThroughPeer(juce::KeyPress(juce::KeyPress::tabKey));
     auto* focused = juce::Component::getCurrentlyFocusedComponent();
@@ -158,7 +156,7 @@ TEST_F(QuillstreamEditorOnScreen, KeysReachTheEditorFromAFocusedControl)
 {
     processor.setParameterValue(paramIds::amount, 0.3f);
     processor.setParameterValue(paramIds::amount, 0.6f);
-    ASSERT_TRUE(focus(Access::expandTab(*editor)));
+    ASSERT_TRUE(focus(editorParts::expandTab(*editor)));
 
     const juce::KeyPress ctrlZ('z', juce::ModifierKeys::commandModifier, 0);
     EXPECT_TRUE(pressThroughPeer(ctrlZ));
@@ -173,10 +171,9 @@ TEST_F(QuillstreamEditorOnScreen, LeavesCtrlZAloneWhileAboutIsOpen)
     processor.setParameterValue(paramIds::amount, 0.6f);
     const auto undoSteps = processor.undoStack.size();
 
-    auto& header = Access::header(*editor);
-    quill::ProductMenuTestAccess::choose(quill::HeaderBarTestAccess::menu(header),
-                                         quill::ProductMenu::aboutItem,
-                                         quill::HeaderBarTestAccess::brand(header));
+    auto& header = editorParts::header(*editor);
+    (header.getProductMenu())
+        .handleMenuResult(quill::ProductMenu::aboutItem, editorParts::brand(header));
     ASSERT_TRUE(pumpUntil(anAlertWindowShows));
 
     EXPECT_FALSE(editor->keyPressed(juce::KeyPress('z', juce::ModifierKeys::commandModifier, 0)));
@@ -190,7 +187,7 @@ TEST_F(QuillstreamEditorOnScreen, ShowsNoHelpOverAPopupMenu)
     ASSERT_NE(helpAfterTick(), "");
 
     // Nothing is pumped while the menu is needed: a process that loses the focus closes it.
-    quill::HeaderBarTestAccess::brand(Access::header(*editor)).onClick();
+    editorParts::brand(editorParts::header(*editor)).onClick();
     ASSERT_EQ(modalCount(), 1);
     auto* menuWindow = juce::ModalComponentManager::getInstance()->getModalComponent(0);
     ASSERT_NE(menuWindow, nullptr);
@@ -201,17 +198,16 @@ TEST_F(QuillstreamEditorOnScreen, ShowsNoHelpOverAPopupMenu)
 
 TEST_F(QuillstreamEditorOnScreen, DiesWithTheDrawingWindowAboutAndTheMenuOpen)
 {
-    Access::setExpanded(*editor, true);
-    Access::openCanvasWindow(*editor);
-    auto& header = Access::header(*editor);
-    quill::ProductMenuTestAccess::choose(quill::HeaderBarTestAccess::menu(header),
-                                         quill::ProductMenu::aboutItem,
-                                         quill::HeaderBarTestAccess::brand(header));
+    editor->setExpanded(true);
+    editor->openCanvasWindow();
+    auto& header = editorParts::header(*editor);
+    (header.getProductMenu())
+        .handleMenuResult(quill::ProductMenu::aboutItem, editorParts::brand(header));
     ASSERT_TRUE(pumpUntil(anAlertWindowShows));
-    quill::HeaderBarTestAccess::brand(header).onClick();
+    editorParts::brand(header).onClick();
     ASSERT_GE(modalCount(), 1);
 
-    Access::deck(*editor).canvas.setHoveredStep(3);
+    editorParts::deck(*editor).canvas.setHoveredStep(3);
     editor.reset();
     EXPECT_TRUE(pumpUntil(nothingLeftOnScreen));
     // The processor's state outlives the editor.
@@ -227,10 +223,10 @@ TEST_F(QuillstreamEditorOnScreen, AStepHoveredOnTheDecksCanvasLightsItsMarkOnThe
     rates.resize(static_cast<std::size_t>(processor.copyWarpSteps(rates.data(), nullptr, 768)));
     ASSERT_EQ(rates.size(), 16u);
 
-    Access::setExpanded(*editor, true);
+    editor->setExpanded(true);
     ASSERT_TRUE(pumpUntil([this] { return editor->getHeight() == 892; }));
-    auto& canvas = Access::deck(*editor).canvas;
-    auto& hero = Access::hero(*editor);
+    auto& canvas = editorParts::deck(*editor).canvas;
+    auto& hero = editorParts::hero(*editor);
     const auto plot = canvas.plotBounds();
     ASSERT_FALSE(plot.isEmpty());
 
@@ -279,10 +275,10 @@ TEST_F(QuillstreamEditorOnScreen, AStepHoveredOnTheDecksCanvasLightsItsMarkOnThe
 
 TEST_F(QuillstreamEditorOnScreen, ADeckRowsSliderUnderThePointerGivesTheStripThatRowsHelp)
 {
-    Access::setExpanded(*editor, true);
+    editor->setExpanded(true);
     ASSERT_TRUE(pumpUntil([this] { return editor->getHeight() == 892; }));
     Access::tick(*editor); // the first refresh gives the locking rows their help
-    auto& deck = Access::deck(*editor);
+    auto& deck = editorParts::deck(*editor);
     using Deck = quill::ControlDeckTestAccess;
     for (auto* row : {&Deck::jumpRow(deck), &Deck::slewRow(deck), &Deck::pitchFollowRow(deck),
                       &Deck::rushRoomRow(deck), &Deck::freeBpmRow(deck), &Deck::mixRow(deck)})
@@ -327,13 +323,13 @@ void collectHelped(juce::Component& root, std::vector<juce::Component*>& found)
 TEST_F(QuillstreamEditorOnScreen, EveryHelpTextCanBeReadWholeWhereThePointerRests)
 {
     quill::SteppedClock clock;
-    Access::setExpanded(*editor, true);
+    editor->setExpanded(true);
     ASSERT_TRUE(pumpUntil([this] { return editor->getHeight() == 892; }));
     Access::tick(*editor); // the deck's first refresh gives its locking rows their help
 
-    auto& content = Access::content(*editor);
-    auto& status = Access::status(*editor);
-    auto& panel = Access::helpPanel(*editor);
+    auto& content = editorParts::content(*editor);
+    auto& status = editorParts::status(*editor);
+    auto& panel = editorParts::helpPanel(*editor);
     const auto ellipsis = juce::String::fromUTF8("\u2026");
     juce::StringArray unreachable;
     int wholeOnTheLine = 0;
@@ -381,7 +377,7 @@ TEST_F(QuillstreamEditorOnScreen, EveryHelpTextCanBeReadWholeWhereThePointerRest
             Access::tick(*editor);
 
             const auto help = helpOf(*c); // as hovering left it
-            ASSERT_EQ(quill::StatusStripTestAccess::hoverHelp(status), help);
+            ASSERT_EQ(status.getHelpText(), help);
             const auto line = quill::StatusStrip::helpLine(
                 help, quill::StatusStrip::labelFont(),
                 static_cast<float>(status.messageTextColumn().getLength()));
@@ -427,7 +423,7 @@ TEST_F(QuillstreamEditorOnScreen, EveryHelpTextCanBeReadWholeWhereThePointerRest
     walk(content);
 
     // The keyboard focus's help rests the same way, clear of the focused control.
-    auto& canvas = Access::deck(*editor).canvas;
+    auto& canvas = editorParts::deck(*editor).canvas;
     ASSERT_TRUE(focus(canvas));
     EXPECT_FALSE(editor->keyPressed(juce::KeyPress(juce::KeyPress::tabKey)));
     Access::tick(*editor);
@@ -444,8 +440,8 @@ TEST_F(QuillstreamEditorOnScreen, EveryHelpTextCanBeReadWholeWhereThePointerRest
     Access::tick(*editor);
     EXPECT_FALSE(panel.isVisible());
 
-    Access::openCanvasWindow(*editor);
-    walk(*Access::canvasWindow(*editor));
+    editor->openCanvasWindow();
+    walk(*editorParts::canvasWindow(*editor));
 
     EXPECT_TRUE(unreachable.isEmpty()) << unreachable.joinIntoString("\n");
     // The drawing's help and the draw-mode button's in the deck, the drawing's in the window.
@@ -457,7 +453,7 @@ TEST_F(QuillstreamEditorOnScreen, EveryHelpTextCanBeReadWholeWhereThePointerRest
 // beside them the arc's help shows, and clicks still reach the arc.
 TEST_F(QuillstreamEditorOnScreen, ThePendulumHasItsHelpWithoutTakingClicks)
 {
-    auto& hero = Access::hero(*editor);
+    auto& hero = editorParts::hero(*editor);
     auto& pendulum = quill::HeroPanelTestAccess::pendulum(hero);
     const auto pendulumHelp = pendulum.getProperties()[quill::properties::helpText].toString();
     ASSERT_NE(pendulumHelp, "");
@@ -497,13 +493,12 @@ TEST_F(QuillstreamEditorOnScreen, AboutAndSystemInformationOpenCentredOverTheEdi
 {
     editor->setTopLeftPosition(60, 1300);
     ASSERT_TRUE(pumpUntil([this] { return editor->getScreenPosition().y == 1300; }));
-    auto& header = Access::header(*editor);
+    auto& header = editorParts::header(*editor);
     for (const int item :
          {quill::ProductMenu::aboutItem, quill::ProductMenu::systemInformationItem})
     {
         SCOPED_TRACE(item);
-        quill::ProductMenuTestAccess::choose(quill::HeaderBarTestAccess::menu(header), item,
-                                             quill::HeaderBarTestAccess::brand(header));
+        (header.getProductMenu()).handleMenuResult(item, editorParts::brand(header));
         ASSERT_TRUE(pumpUntil(anAlertWindowShows));
         auto* window = dynamic_cast<juce::AlertWindow*>(
             juce::ModalComponentManager::getInstance()->getModalComponent(0));
@@ -521,10 +516,10 @@ TEST_F(QuillstreamEditorOnScreen, AboutAndSystemInformationOpenCentredOverTheEdi
 // text whole and its chevron clear of it.
 TEST_F(QuillstreamEditorOnScreen, TheShapeMenuLeavesEveryItemRoomForItsSubMenuArrow)
 {
-    Access::setExpanded(*editor, true);
+    editor->setExpanded(true);
     ASSERT_TRUE(pumpUntil([this] { return editor->getHeight() == 892; }));
     // Nothing is pumped while the menu is needed: a process that loses the focus closes it.
-    quill::ControlDeckTestAccess::loadShapeButton(Access::deck(*editor)).onClick();
+    quill::ControlDeckTestAccess::loadShapeButton(editorParts::deck(*editor)).onClick();
     ASSERT_EQ(modalCount(), 1);
     auto* menuWindow = juce::ModalComponentManager::getInstance()->getModalComponent(0);
     ASSERT_NE(menuWindow, nullptr);
@@ -570,7 +565,7 @@ TEST_F(QuillstreamEditorOnScreen, TheShapeMenuLeavesEveryItemRoomForItsSubMenuAr
 TEST_F(QuillstreamEditorOnScreen, AClickOnADeckRowsNameMovesNothingAndOneOnItsTrackMoves)
 {
     processor.setParameterValue(paramIds::hostSync, 0.0f); // Free BPM in use, so not locked
-    Access::setExpanded(*editor, true);
+    editor->setExpanded(true);
     ASSERT_TRUE(pumpUntil([this] { return editor->getHeight() == 892; }));
     Access::tick(*editor);
 
@@ -584,7 +579,7 @@ TEST_F(QuillstreamEditorOnScreen, AClickOnADeckRowsNameMovesNothingAndOneOnItsTr
     for (auto* parameter : processor.getParameters())
         parameter->addListener(&gestures);
 
-    auto& deck = Access::deck(*editor);
+    auto& deck = editorParts::deck(*editor);
     using Deck = quill::ControlDeckTestAccess;
     struct Row
     {

@@ -7,8 +7,8 @@
 #include "presets/PresetBrowser.h"
 #include "processor/ParameterIds.h"
 #include "processor/QuillstreamProcessor.h"
+#include "tests/editor/EditorParts.h"
 #include "tests/editor/QuillstreamEditorTestAccess.h"
-#include "tests/editor/StatusStripTestAccess.h"
 #include "tests/support/gui/GuiTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -217,9 +217,9 @@ TEST_F(QuillstreamEditorTest, OpensAtScaleOneInTheStateItRemembers)
         setExpandedInState(c.stored);
         auto& e = open();
         EXPECT_EQ(e.getBounds().getBottomRight(), c.size);
-        EXPECT_EQ(Access::deck(e).isVisible(), c.deckShown);
-        EXPECT_EQ(Access::expandTab(e).getToggleState(), c.deckShown);
-        EXPECT_EQ(Access::expandTab(e).getButtonText(), c.tabText);
+        EXPECT_EQ(editorParts::deck(e).isVisible(), c.deckShown);
+        EXPECT_EQ(editorParts::expandTab(e).getToggleState(), c.deckShown);
+        EXPECT_EQ(editorParts::expandTab(e).getButtonText(), c.tabText);
         // Read, never written back.
         EXPECT_EQ(processor.apvts.state.hasProperty(editorExpandedKey), c.stored.has_value());
 
@@ -241,16 +241,16 @@ TEST_F(QuillstreamEditorTest, LaysTheBlocksOutInTheContentAndTheTabLast)
 {
     setExpandedInState(true);
     auto& e = open();
-    auto& content = Access::content(e);
+    auto& content = editorParts::content(e);
     EXPECT_EQ(content.getBounds(), Rectangle<int>(0, 0, 1100, 892));
-    EXPECT_EQ(Access::header(e).getBounds(), Rectangle<int>(0, 0, 1100, 46));
-    EXPECT_EQ(Access::hero(e).getBounds(), Rectangle<int>(0, 46, 1100, 434));
-    EXPECT_EQ(Access::deck(e).getBounds(), Rectangle<int>(0, 480, 1100, 388));
-    EXPECT_EQ(Access::status(e).getBounds(), Rectangle<int>(0, 868, 1100, 24));
-    EXPECT_EQ(Access::expandTab(e).getBounds(), Rectangle<int>(16, 446, 150, 26));
-    EXPECT_EQ(indexInParent(Access::expandTab(e)), content.getNumChildComponents() - 1);
-    EXPECT_EQ(&e.getLookAndFeel(), &Access::hero(e).getLookAndFeel());
-    EXPECT_EQ(Access::expandTab(e).getProperties()[quill::properties::helpText].toString(),
+    EXPECT_EQ(editorParts::header(e).getBounds(), Rectangle<int>(0, 0, 1100, 46));
+    EXPECT_EQ(editorParts::hero(e).getBounds(), Rectangle<int>(0, 46, 1100, 434));
+    EXPECT_EQ(editorParts::deck(e).getBounds(), Rectangle<int>(0, 480, 1100, 388));
+    EXPECT_EQ(editorParts::status(e).getBounds(), Rectangle<int>(0, 868, 1100, 24));
+    EXPECT_EQ(editorParts::expandTab(e).getBounds(), Rectangle<int>(16, 446, 150, 26));
+    EXPECT_EQ(indexInParent(editorParts::expandTab(e)), content.getNumChildComponents() - 1);
+    EXPECT_EQ(&e.getLookAndFeel(), &editorParts::hero(e).getLookAndFeel());
+    EXPECT_EQ(editorParts::expandTab(e).getProperties()[quill::properties::helpText].toString(),
               "Edit motion: show or hide the motion, pitch and timing controls beneath the arc.");
 }
 
@@ -259,12 +259,12 @@ TEST_F(QuillstreamEditorTest, ScalesTheWholeDesignWhenTheHostResizes)
     auto& e = open();
     e.setSize(1650, 756);
 
-    EXPECT_EQ(Access::content(e).getBounds(), Rectangle<int>(0, 0, 1100, 504));
-    EXPECT_EQ(inWindow(e, Access::expandTab(e)), Rectangle<int>(24, 669, 225, 39));
-    EXPECT_EQ(inWindow(e, Access::header(e)), Rectangle<int>(0, 0, 1650, 69));
-    EXPECT_EQ(inWindow(e, Access::status(e)), Rectangle<int>(0, 720, 1650, 36));
+    EXPECT_EQ(editorParts::content(e).getBounds(), Rectangle<int>(0, 0, 1100, 504));
+    EXPECT_EQ(inWindow(e, editorParts::expandTab(e)), Rectangle<int>(24, 669, 225, 39));
+    EXPECT_EQ(inWindow(e, editorParts::header(e)), Rectangle<int>(0, 0, 1650, 69));
+    EXPECT_EQ(inWindow(e, editorParts::status(e)), Rectangle<int>(0, 720, 1650, 36));
     // The blocks themselves keep their design size.
-    EXPECT_EQ(Access::hero(e).getBounds(), Rectangle<int>(0, 46, 1100, 434));
+    EXPECT_EQ(editorParts::hero(e).getBounds(), Rectangle<int>(0, 46, 1100, 434));
 }
 
 TEST_F(QuillstreamEditorTest, ExpandingOrCollapsingKeepsTheWidthAndResizesOnce)
@@ -290,13 +290,13 @@ TEST_F(QuillstreamEditorTest, ExpandingOrCollapsingKeepsTheWidthAndResizesOnce)
 
         {
             ChangeCounter counter(e, processor.apvts.state);
-            Access::setExpanded(e, !c.from);
+            e.setExpanded(!c.from);
             ASSERT_EQ(counter.sizes.size(), 1u);
             EXPECT_EQ(counter.sizes[0], c.after);
             EXPECT_EQ(counter.writes, juce::StringArray{"editorExpanded"});
             EXPECT_EQ(static_cast<bool>(processor.apvts.state[editorExpandedKey]), !c.from);
-            EXPECT_EQ(Access::deck(e).isVisible(), !c.from);
-            EXPECT_EQ(Access::content(e).getHeight(), c.from ? 504 : 892);
+            EXPECT_EQ(editorParts::deck(e).isVisible(), !c.from);
+            EXPECT_EQ(editorParts::content(e).getHeight(), c.from ? 504 : 892);
             EXPECT_DOUBLE_EQ(e.getConstrainer()->getFixedAspectRatio(),
                              quill::editorSizeLimits(!c.from).aspectRatio);
         }
@@ -312,7 +312,7 @@ TEST_F(QuillstreamEditorTest, ExpandingToTheStateItIsInChangesNothing)
         auto& e = open();
         {
             ChangeCounter counter(e, processor.apvts.state);
-            Access::setExpanded(e, state);
+            e.setExpanded(state);
             EXPECT_TRUE(counter.sizes.empty());
             EXPECT_TRUE(counter.writes.isEmpty());
         }
@@ -324,7 +324,7 @@ TEST_F(QuillstreamEditorTest, TheTabClickedTwiceReturnsToTheSameSizeAndState)
 {
     auto& e = open();
     e.setSize(1650, 756);
-    auto& tab = Access::expandTab(e);
+    auto& tab = editorParts::expandTab(e);
 
     tab.triggerClick();
     ASSERT_TRUE(quill::testing::pumpUntil([&] { return e.getHeight() != 756; }));
@@ -337,38 +337,38 @@ TEST_F(QuillstreamEditorTest, TheTabClickedTwiceReturnsToTheSameSizeAndState)
     EXPECT_EQ(e.getWidth(), 1650);
     EXPECT_EQ(tab.getButtonText(), "EDIT MOTION");
     EXPECT_FALSE(static_cast<bool>(processor.apvts.state[editorExpandedKey]));
-    EXPECT_FALSE(Access::deck(e).isVisible());
+    EXPECT_FALSE(editorParts::deck(e).isVisible());
 }
 
 TEST_F(QuillstreamEditorTest, MakesTheDrawingWindowOnceInsideTheContentAndAboveTheTab)
 {
     setExpandedInState(true);
     auto& e = open();
-    auto& content = Access::content(e);
-    EXPECT_EQ(Access::canvasWindow(e), nullptr);
+    auto& content = editorParts::content(e);
+    EXPECT_EQ(editorParts::canvasWindow(e), nullptr);
 
     // The deck's pop-out asks for it.
-    Access::deck(e).onOpenLarge();
-    auto* window = Access::canvasWindow(e);
+    editorParts::deck(e).onOpenLarge();
+    auto* window = editorParts::canvasWindow(e);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->getParentComponent(), &content);
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(content.getLocalBounds().contains(window->getBounds()));
-    EXPECT_GT(indexInParent(*window), indexInParent(Access::expandTab(e)));
+    EXPECT_GT(indexInParent(*window), indexInParent(editorParts::expandTab(e)));
 
     window->setVisible(false); // its close button only hides it
-    Access::openCanvasWindow(e);
-    EXPECT_EQ(Access::canvasWindow(e), window);
+    e.openCanvasWindow();
+    EXPECT_EQ(editorParts::canvasWindow(e), window);
     EXPECT_TRUE(window->isVisible());
 
     // Kept inside and above the tab through resizes and a collapse.
     processor.setEditorSetting(canvasWindowBoundsKey, "200 400 800 450");
     e.setSize(2200, 1784);
     EXPECT_EQ(window->getBounds(), Rectangle<int>(200, 400, 800, 450));
-    Access::setExpanded(e, false);
+    e.setExpanded(false);
     EXPECT_TRUE(Rectangle<int>(0, 0, 1100, 504).contains(window->getBounds()))
         << window->getBounds().toString();
-    EXPECT_GT(indexInParent(*window), indexInParent(Access::expandTab(e)));
+    EXPECT_GT(indexInParent(*window), indexInParent(editorParts::expandTab(e)));
 
     // An open preset browser stays above it.
     quill::PresetBrowser browser({}, {}, {});
@@ -377,7 +377,7 @@ TEST_F(QuillstreamEditorTest, MakesTheDrawingWindowOnceInsideTheContentAndAboveT
     browser.toBack();
     e.setSize(1650, 756);
     EXPECT_GT(indexInParent(browser), indexInParent(*window));
-    EXPECT_GT(indexInParent(*window), indexInParent(Access::expandTab(e)));
+    EXPECT_GT(indexInParent(*window), indexInParent(editorParts::expandTab(e)));
 
     // A hidden one is left where it is.
     browser.setVisible(false);
@@ -390,15 +390,15 @@ TEST_F(QuillstreamEditorTest, MakesTheDrawingWindowOnceInsideTheContentAndAboveT
 TEST_F(QuillstreamEditorTest, RelaysTheStepHoveredOnEitherCanvasToTheArc)
 {
     auto& e = open();
-    auto& arc = Access::hero(e).fieldArc;
+    auto& arc = editorParts::hero(e).fieldArc;
 
-    Access::deck(e).canvas.setHoveredStep(7);
+    editorParts::deck(e).canvas.setHoveredStep(7);
     EXPECT_EQ(arc.getHoverIndex(), 7);
-    Access::deck(e).canvas.setHoveredStep(-1);
+    editorParts::deck(e).canvas.setHoveredStep(-1);
     EXPECT_EQ(arc.getHoverIndex(), -1);
 
-    Access::openCanvasWindow(e);
-    auto& large = Access::canvasWindow(e)->canvas;
+    e.openCanvasWindow();
+    auto& large = editorParts::canvasWindow(e)->canvas;
     large.setHoveredStep(12);
     EXPECT_EQ(arc.getHoverIndex(), 12);
     large.setHoveredStep(-1);
@@ -450,9 +450,9 @@ TEST_F(QuillstreamEditorTest, UndoesAndRedoesByKeyOnlyWithAHistory)
 TEST_F(QuillstreamEditorTest, TabLeavesTheKeyToJuceAndHandsTheHelpToTheFocus)
 {
     auto& e = open();
-    EXPECT_FALSE(Access::helpFollowsFocus(e));
+    EXPECT_FALSE(e.isHelpFollowingFocus());
     EXPECT_FALSE(e.keyPressed(juce::KeyPress(juce::KeyPress::tabKey)));
-    EXPECT_TRUE(Access::helpFollowsFocus(e));
+    EXPECT_TRUE(e.isHelpFollowingFocus());
 }
 
 TEST_F(QuillstreamEditorTest, ShowsTheLimitsCarriedToTheSnapshotsTempoInTheStrip)
@@ -465,7 +465,7 @@ TEST_F(QuillstreamEditorTest, ShowsTheLimitsCarriedToTheSnapshotsTempoInTheStrip
 
     auto& e = open();
     Access::tick(e);
-    const auto text = quill::StatusStripTestAccess::message(Access::status(e)).getText();
+    const auto text = editorParts::message(editorParts::status(e)).getText();
     const auto expected = "Field " + juce::String(carried.first, 1) +
                           juce::String(juce::CharPointer_UTF8("\xe2\x80\x93")) +
                           juce::String(carried.second, 1) + " BPM  |  Reference 120.0";
@@ -523,14 +523,14 @@ TEST_F(QuillstreamEditorTest, DrawsAtTwiceTheDesignSize)
                                                "editor-frame-top-left.png"));
     EXPECT_TRUE(quill::testing::writeTestImage(whole.getClippedImage({2040, 1664, 160, 120}),
                                                "editor-frame-bottom-right.png"));
-    EXPECT_EQ(inWindow(e, Access::deck(e)), Rectangle<int>(0, 960, 2200, 776));
+    EXPECT_EQ(inWindow(e, editorParts::deck(e)), Rectangle<int>(0, 960, 2200, 776));
 }
 
 TEST_F(QuillstreamEditorTest, TheDrawingWindowGoesLastAndNoRelayReachesTheDeadHero)
 {
     setExpandedInState(true);
     auto& e = open();
-    Access::openCanvasWindow(e);
+    e.openCanvasWindow();
 
     struct Watch : juce::ComponentListener
     {
@@ -547,15 +547,15 @@ TEST_F(QuillstreamEditorTest, TheDrawingWindowGoesLastAndNoRelayReachesTheDeadHe
         bool relayLeft = true;
     } watch;
 
-    auto* window = Access::canvasWindow(e);
-    watch.hero = &Access::hero(e);
+    auto* window = editorParts::canvasWindow(e);
+    watch.hero = &editorParts::hero(e);
     watch.window = window;
-    Access::hero(e).setName("hero");
-    Access::deck(e).setName("deck");
-    Access::header(e).setName("header");
+    editorParts::hero(e).setName("hero");
+    editorParts::deck(e).setName("deck");
+    editorParts::header(e).setName("header");
     window->setName("window");
     for (juce::Component* c : std::initializer_list<juce::Component*>{
-             &Access::hero(e), &Access::deck(e), &Access::header(e), window})
+             &editorParts::hero(e), &editorParts::deck(e), &editorParts::header(e), window})
         c->addComponentListener(&watch);
 
     editor.reset();

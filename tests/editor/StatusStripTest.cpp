@@ -2,14 +2,13 @@
 
 #include "canvas/CanvasPaintTexts.h"
 #include "look/Palette.h"
-#include "tests/editor/StatusStripTestAccess.h"
+#include "tests/editor/EditorParts.h"
 #include "tests/support/gui/GuiTestSupport.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-using quill::StatusStripTestAccess;
 
 AnalysisSnapshot fieldSnapshot(double slow, double fast, double tempo, bool valid, int steps = 16,
                                double rate = 1.0)
@@ -44,8 +43,8 @@ struct Shown
 
 Shown shown(const quill::StatusStrip& strip)
 {
-    const auto& message = StatusStripTestAccess::message(strip);
-    const auto& detail = StatusStripTestAccess::detail(strip);
+    const auto& message = editorParts::message(strip);
+    const auto& detail = editorParts::detail(strip);
     return {textOf(message), colourOf(message), textOf(detail), colourOf(detail)};
 }
 
@@ -222,8 +221,8 @@ TEST(StatusStrip, LaysItsLabelsOutWithinTheMargins)
         quill::StatusStrip strip;
         strip.setSize(c.width, c.height);
         strip.resized(); // also for the size it was made with
-        EXPECT_EQ(StatusStripTestAccess::message(strip).getBounds(), c.message);
-        EXPECT_EQ(StatusStripTestAccess::detail(strip).getBounds(), c.detail);
+        EXPECT_EQ(editorParts::message(strip).getBounds(), c.message);
+        EXPECT_EQ(editorParts::detail(strip).getBounds(), c.detail);
     }
 }
 

@@ -8,7 +8,7 @@
 #include "processor/ParameterIds.h"
 #include "tests/canvas/PaintCanvasTestAccess.h"
 #include "tests/editor/EditorOnScreen.h"
-#include "tests/editor/HeaderBarTestAccess.h"
+#include "tests/editor/EditorParts.h"
 #include "tests/panels/ControlDeckTestAccess.h"
 
 #include <array>
@@ -16,7 +16,6 @@
 
 namespace
 {
-using Access = QuillstreamEditorTestAccess;
 using Cells = std::array<float, drawingCellCount>;
 
 constexpr float x11Notch = 50.0f / 256.0f; // one notch of a stepped wheel, as X11 reports it
@@ -46,16 +45,16 @@ protected:
         EditorOnScreen::SetUp();
         if (HasFatalFailure())
             return;
-        Access::setExpanded(*editor, true);
+        editor->setExpanded(true);
         ASSERT_TRUE(quill::testing::pumpUntil([this] { return editor->getHeight() == 892; }));
     }
 
-    PaintCanvas& deckCanvas() { return Access::deck(*editor).canvas; }
+    PaintCanvas& deckCanvas() { return editorParts::deck(*editor).canvas; }
 
     quill::CanvasWindow& openWindow()
     {
-        Access::openCanvasWindow(*editor);
-        auto* window = Access::canvasWindow(*editor);
+        editor->openCanvasWindow();
+        auto* window = editorParts::canvasWindow(*editor);
         EXPECT_NE(window, nullptr);
         EXPECT_TRUE(quill::testing::pumpUntil([window] { return window->isShowing(); }));
         return *window;
@@ -69,14 +68,13 @@ protected:
     std::vector<HistoryPath> paths(PaintCanvas& canvas, quill::CanvasWindow* window)
     {
         const auto ctrl = juce::ModifierKeys::commandModifier;
-        auto& header = Access::header(*editor);
+        auto& header = editorParts::header(*editor);
         std::vector<HistoryPath> all{
             {"Ctrl+Z and Ctrl+Y", [this, ctrl] { EXPECT_TRUE(key('z', ctrl)); },
              [this, ctrl] { EXPECT_TRUE(key('y', ctrl)); }},
             // A click on the arrows as the keyboard gives it: the pointer stays over the canvas.
-            {"the header's arrows",
-             [&header] { quill::HeaderBarTestAccess::undo(header).onClick(); },
-             [&header] { quill::HeaderBarTestAccess::redo(header).onClick(); }},
+            {"the header's arrows", [&header] { editorParts::undo(header).onClick(); },
+             [&header] { editorParts::redo(header).onClick(); }},
             {"the EDIT menu", [&canvas] { canvas.applyEditMenuResult(PaintCanvas::undoItem); },
              [&canvas] { canvas.applyEditMenuResult(PaintCanvas::redoItem); }},
         };

@@ -2,6 +2,7 @@
 // host, with the VST3 interfaces in between.
 
 #include "processor/ParameterIds.h"
+#include "processor/QuillstreamProcessor.h"
 #include "tests/host/BuiltBundle.h"
 #include "tests/support/ExpectedParameters.h"
 #include "tools/quillhost/EditorWindow.h"

@@ -90,10 +90,10 @@ TEST_F(PresetLibrary, OpensOverTheEditorContentWithTheFactoryEntriesInTableOrder
 
     // It follows the content when the deck opens, and stays in front of the drawing window
     // when the window is resized.
-    QuillstreamEditorTestAccess::setExpanded(e, true);
+    e.setExpanded(true);
     EXPECT_EQ(library.getBounds(), juce::Rectangle<int>(0, 0, 1100, 892));
-    QuillstreamEditorTestAccess::openCanvasWindow(e);
-    ASSERT_NE(QuillstreamEditorTestAccess::canvasWindow(e), nullptr);
+    e.openCanvasWindow();
+    ASSERT_NE(editorParts::canvasWindow(e), nullptr);
     EXPECT_NE(e.content.getChildren().getLast(), &library);
     e.setSize(e.getWidth() * 3 / 2, e.getHeight() * 3 / 2);
     EXPECT_EQ(e.content.getChildren().getLast(), &library);

@@ -2,7 +2,8 @@
 
 #include "editor/HeaderBar.h"
 #include "look/QuillLookAndFeel.h"
-#include "tests/editor/HeaderBarTestAccess.h"
+#include "tests/editor/EditorParts.h"
+#include "tests/editor/QuillstreamEditorTestAccess.h"
 #include "tests/presets/PresetBarTestKit.h"
 
 namespace
@@ -49,7 +50,7 @@ protected:
         quill::testing::pumpUntil([] { return alertWindowsOnDesktop() == 0; });
     }
 
-    quill::PresetBar& bar() { return quill::HeaderBarTestAccess::presetBar(*header); }
+    quill::PresetBar& bar() { return editorParts::presetBar(*header); }
 
     // SAVE, clicked; the dialog once it shows.
     juce::AlertWindow* clickSave()
@@ -195,10 +196,7 @@ protected:
 
     static juce::File broken() { return getUserPresetFile("Broken"); }
 
-    quill::PresetBar& bar()
-    {
-        return quill::HeaderBarTestAccess::presetBar(QuillstreamEditorAccess::header(*editor));
-    }
+    quill::PresetBar& bar() { return editorParts::presetBar(editorParts::header(*editor)); }
 
     // A click on one of the bar's buttons, through the window; its load arrives posted.
     void click(juce::Button& button)

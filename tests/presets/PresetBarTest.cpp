@@ -1,7 +1,7 @@
 #include "editor/HeaderBar.h"
 #include "look/QuillLookAndFeel.h"
 #include "processor/ParameterIds.h"
-#include "tests/editor/HeaderBarTestAccess.h"
+#include "tests/editor/EditorParts.h"
 #include "tests/presets/PresetBarTestKit.h"
 
 #include <string>
@@ -359,7 +359,7 @@ TEST_F(PresetBarTest, TellsTheHeaderWhenItLoadedAPreset)
     quill::HeaderBar header(processor);
     int told = 0;
     header.onPresetChanged = [&] { ++told; };
-    auto& row = quill::HeaderBarTestAccess::presetBar(header);
+    auto& row = editorParts::presetBar(header);
     BarAccess::selector(row).setSelectedId(7, juce::sendNotificationSync);
     EXPECT_EQ(told, 1);
     EXPECT_EQ(processor.getPresetName(), factoryName(7));
@@ -457,8 +457,8 @@ TEST_F(PresetBarTest, DrawsTheHeadersPresetRowPlainAndModifiedShortAndLong)
     quill::HeaderBar header(processor);
     header.setLookAndFeel(&lookAndFeel);
     header.setSize(1100, 46);
-    auto& selector = BarAccess::selector(quill::HeaderBarTestAccess::presetBar(header));
-    const auto row = quill::HeaderBarTestAccess::presetBar(header).getBounds().expanded(8, 8);
+    auto& selector = BarAccess::selector(editorParts::presetBar(header));
+    const auto row = editorParts::presetBar(header).getBounds().expanded(8, 8);
 
     struct State
     {

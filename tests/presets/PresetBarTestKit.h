@@ -4,15 +4,14 @@
 // of shown, and a bar on a real processor over a temporary user folder.
 
 #include "editor/HeaderBar.h"
+#include "editor/QuillstreamEditor.h"
 #include "look/MessageBoxes.h"
 #include "look/QuillLookAndFeel.h"
-#include "editor/QuillstreamEditor.h"
 #include "presets/BrowserPreset.h"
 #include "presets/PresetBar.h"
 #include "presets/PresetBrowser.h"
 #include "processor/QuillstreamProcessor.h"
-#include "tests/editor/HeaderBarTestAccess.h"
-#include "tests/editor/QuillstreamEditorTestAccess.h"
+#include "tests/editor/EditorParts.h"
 #include "tests/processor/UserFolderFixture.h"
 #include "tests/support/gui/GuiTestSupport.h"
 #include "tests/support/gui/MessageBoxRecorder.h"
@@ -104,12 +103,12 @@ protected:
 struct LibraryEditor : QuillstreamEditor
 {
     explicit LibraryEditor(QuillstreamProcessor& p)
-        : QuillstreamEditor(p), content(QuillstreamEditorTestAccess::content(*this)),
-          header(QuillstreamEditorTestAccess::header(*this))
+        : QuillstreamEditor(p), content(editorParts::content(*this)),
+          header(editorParts::header(*this))
     {
     }
 
-    PresetBar& bar() { return HeaderBarTestAccess::presetBar(header); }
+    PresetBar& bar() { return editorParts::presetBar(header); }
 
     // The browsers among the content's children.
     std::vector<PresetBrowser*> browsers()

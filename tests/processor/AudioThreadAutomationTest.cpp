@@ -95,9 +95,9 @@ TEST(AudioPath, TakesHostAutomationOnTheAudioThreadWithoutLockingOrAllocating)
             processor.setEditorSetting(editorExpandedKey, true);
             editor.reset(processor.createEditor());
             auto& quillEditor = dynamic_cast<QuillstreamEditor&>(*editor);
-            QuillstreamEditorTestAccess::openCanvasWindow(quillEditor);
-            ASSERT_TRUE(QuillstreamEditorTestAccess::deck(quillEditor).isVisible());
-            ASSERT_TRUE(QuillstreamEditorTestAccess::canvasWindow(quillEditor)->isVisible());
+            quillEditor.openCanvasWindow();
+            ASSERT_TRUE(editorParts::deck(quillEditor).isVisible());
+            ASSERT_TRUE(editorParts::canvasWindow(quillEditor)->isVisible());
         }
 
         std::int64_t blockLocks = 0, blockAllocations = 0;

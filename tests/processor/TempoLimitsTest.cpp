@@ -2,6 +2,7 @@
 // audio, without undo steps of their own.
 
 #include "processor/TempoLimits.h"
+#include "processor/PresetTree.h"
 #include "tests/processor/ProcessorTestKit.h"
 
 #include <gtest/gtest.h>
@@ -166,7 +167,7 @@ TEST(TempoLimits, FollowingTheTempoMovesTheUndoBaselineAlong)
     ASSERT_FLOAT_EQ(rawValue(processor, paramIds::slowLimit), 105.0f);
     const auto& baseline = AudioPathTestAccess::lastSnapshot(processor);
     EXPECT_TRUE(baseline.isEquivalentTo(processor.apvts.copyState()));
-    EXPECT_FLOAT_EQ(QuillstreamProcessor::getTreeParamValue(baseline, paramIds::slowLimit), 105.0f);
+    EXPECT_FLOAT_EQ(getTreeParamValue(baseline, paramIds::slowLimit), 105.0f);
     EXPECT_EQ(static_cast<double>(baseline.getProperty("limitsTempo")), 140.0);
     EXPECT_EQ(processor.undoStack.size(), steps);
 }
@@ -187,7 +188,7 @@ TEST(TempoLimits, LeaveAnUncommittedLimitChangeToTheNextCommit)
     p.playAtThenTick(140.0);
     EXPECT_FLOAT_EQ(rawValue(processor, paramIds::slowLimit), 105.0f);
     const auto& baseline = AudioPathTestAccess::lastSnapshot(processor);
-    EXPECT_FLOAT_EQ(QuillstreamProcessor::getTreeParamValue(baseline, paramIds::slowLimit), 1.0f);
+    EXPECT_FLOAT_EQ(getTreeParamValue(baseline, paramIds::slowLimit), 1.0f);
     EXPECT_EQ(static_cast<double>(baseline.getProperty("limitsTempo")), 120.0);
     slow->endChangeGesture();
 }
@@ -269,7 +270,7 @@ protected:
 
     static float valueIn(const juce::ValueTree& tree, const char* id)
     {
-        return QuillstreamProcessor::getTreeParamValue(tree, id);
+        return getTreeParamValue(tree, id);
     }
 
     PlayingProcessor p;
@@ -312,20 +313,18 @@ TEST_F(PresetLimits, PlaysAHostSyncedPresetAtTheHostsTempo)
 TEST_F(PresetLimits, ReadsMissingOrUnusableValuesAsTheParameterDefaults)
 {
     auto tree = preset(120.0f, false, 150.0f, 120.0);
-    tree.removeChild(QuillstreamProcessor::findParamChild(tree, paramIds::fastLimit), nullptr);
-    QuillstreamProcessor::findParamChild(tree, paramIds::freeBpm)
-        .setProperty("value", "nan", nullptr);
-    QuillstreamProcessor::findParamChild(tree, paramIds::slowLimit)
-        .removeProperty("value", nullptr);
+    tree.removeChild(findParamChild(tree, paramIds::fastLimit), nullptr);
+    findParamChild(tree, paramIds::freeBpm).setProperty("value", "nan", nullptr);
+    findParamChild(tree, paramIds::slowLimit).removeProperty("value", nullptr);
 
-    EXPECT_FLOAT_EQ(p.processor.getPresetParamValue(tree, paramIds::fastLimit), 1000.0f);
-    EXPECT_FLOAT_EQ(p.processor.getPresetParamValue(tree, paramIds::freeBpm), 120.0f);
-    EXPECT_FLOAT_EQ(p.processor.getPresetParamValue(tree, paramIds::slowLimit), 1.0f);
-    EXPECT_FLOAT_EQ(p.processor.getPresetParamValue(tree, paramIds::cycle), 5.0f);
-    EXPECT_EQ(QuillstreamProcessor::getTreeParamValue(tree, paramIds::fastLimit), -1.0f);
-    EXPECT_EQ(QuillstreamProcessor::getTreeParamValue(tree, paramIds::slowLimit), -1.0f);
-    EXPECT_FALSE(QuillstreamProcessor::findParamChild(tree, "nothing").isValid());
+    EXPECT_FLOAT_EQ(getPresetParamValue(p.processor.apvts, tree, paramIds::fastLimit), 1000.0f);
+    EXPECT_FLOAT_EQ(getPresetParamValue(p.processor.apvts, tree, paramIds::freeBpm), 120.0f);
+    EXPECT_FLOAT_EQ(getPresetParamValue(p.processor.apvts, tree, paramIds::slowLimit), 1.0f);
+    EXPECT_FLOAT_EQ(getPresetParamValue(p.processor.apvts, tree, paramIds::cycle), 5.0f);
+    EXPECT_EQ(getTreeParamValue(tree, paramIds::fastLimit), -1.0f);
+    EXPECT_EQ(getTreeParamValue(tree, paramIds::slowLimit), -1.0f);
+    EXPECT_FALSE(findParamChild(tree, "nothing").isValid());
 
     p.processor.adaptPresetLimits(tree);
-    EXPECT_FALSE(QuillstreamProcessor::findParamChild(tree, paramIds::fastLimit).isValid());
+    EXPECT_FALSE(findParamChild(tree, paramIds::fastLimit).isValid());
 }

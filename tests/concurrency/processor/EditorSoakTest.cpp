@@ -10,8 +10,7 @@
 #include "editor/QuillstreamEditor.h"
 #include "processor/ParameterIds.h"
 #include "processor/QuillstreamProcessor.h"
-#include "tests/editor/HeaderBarTestAccess.h"
-#include "tests/editor/QuillstreamEditorTestAccess.h"
+#include "tests/editor/EditorParts.h"
 #include "tests/panels/ControlDeckTestAccess.h"
 #include "tests/panels/HeroPanelTestAccess.h"
 #include "tests/processor/ProcessorTestKit.h"
@@ -106,8 +105,8 @@ std::unique_ptr<QuillstreamEditor> openEditor(QuillstreamProcessor& processor)
 {
     std::unique_ptr<QuillstreamEditor> editor(
         dynamic_cast<QuillstreamEditor*>(processor.createEditor()));
-    QuillstreamEditorTestAccess::setExpanded(*editor, true);
-    QuillstreamEditorTestAccess::openCanvasWindow(*editor);
+    editor->setExpanded(true);
+    editor->openCanvasWindow();
     return editor;
 }
 } // namespace
@@ -170,7 +169,7 @@ TEST(EditorUnderHostThreads, StaysWholeWhileAHostRestoresEveryTenthOfASecondAndA
     for (int step = 0; Clock::now() - start < soakTime; ++step)
     {
         dispatchPendingMessages();
-        auto& deck = QuillstreamEditorTestAccess::deck(*editor);
+        auto& deck = editorParts::deck(*editor);
         const auto now = Clock::now();
 
         if (now >= nextPaint) // what a paint of the window draws
@@ -190,9 +189,9 @@ TEST(EditorUnderHostThreads, StaysWholeWhileAHostRestoresEveryTenthOfASecondAndA
         if (now >= nextWindow) // the drawing window closed and opened again
         {
             nextWindow = now + milliseconds(1000);
-            if (auto* window = QuillstreamEditorTestAccess::canvasWindow(*editor))
+            if (auto* window = editorParts::canvasWindow(*editor))
                 window->close();
-            QuillstreamEditorTestAccess::openCanvasWindow(*editor);
+            editor->openCanvasWindow();
         }
         if (now >= nextEditor) // the whole editor closed and opened again
         {
@@ -216,15 +215,15 @@ TEST(EditorUnderHostThreads, StaysWholeWhileAHostRestoresEveryTenthOfASecondAndA
     EXPECT_GE(restores.load(), static_cast<int>(soakTime / restoreInterval) / 2);
     EXPECT_GT(blocks.load(), 100);
 
-    auto& deck = QuillstreamEditorTestAccess::deck(*editor);
-    auto& header = QuillstreamEditorTestAccess::header(*editor);
-    auto& hero = QuillstreamEditorTestAccess::hero(*editor);
-    auto* window = QuillstreamEditorTestAccess::canvasWindow(*editor);
+    auto& deck = editorParts::deck(*editor);
+    auto& header = editorParts::header(*editor);
+    auto& hero = editorParts::hero(*editor);
+    auto* window = editorParts::canvasWindow(*editor);
     ASSERT_NE(window, nullptr);
     EXPECT_DOUBLE_EQ(quill::ControlDeckTestAccess::slewRow(deck).slider.getValue(), stateB.slewMs);
     EXPECT_EQ(quill::ControlDeckTestAccess::engineRow(deck).box.getSelectedItemIndex(),
               stateB.renderer);
-    EXPECT_EQ(quill::HeaderBarTestAccess::bypass(header).getToggleState(), stateB.bypass);
+    EXPECT_EQ(editorParts::bypass(header).getToggleState(), stateB.bypass);
     EXPECT_DOUBLE_EQ(quill::HeroPanelTestAccess::morphSlider(hero).getValue(), stateB.amount);
     EXPECT_EQ(deck.canvas.getDrawMode(), stateB.drawMode);
     EXPECT_EQ(window->canvas.getPenShape(), stateB.pen);
