@@ -8,6 +8,25 @@
 # quoted project include of its folder and fails on a folder that the layer may not use, so a
 # wrong-way include stops the build even though every folder sits under one include root.
 
+# Precompiled JUCE headers (QUILL_PCH, on by default): every file of the plug-in's layers and of
+# its tests includes JUCE's GUI and processor headers, which cost more to parse than most of our
+# files do to compile. quill_use_juce_pch(<target> [REUSE_FROM <donor>]) gives <target> the
+# headers, compiled once for it or taken from a donor built with the same definitions. A header
+# that forgets an include of its own still fails in a build with QUILL_PCH=OFF.
+option(QUILL_PCH "Precompile JUCE's headers for the plug-in's layers and the tests" ON)
+function(quill_use_juce_pch target)
+    cmake_parse_arguments(PARSE_ARGV 1 pch "" "REUSE_FROM" "HEADERS")
+    if(NOT QUILL_PCH)
+        return()
+    endif()
+    if(pch_REUSE_FROM)
+        target_precompile_headers(${target} REUSE_FROM ${pch_REUSE_FROM})
+    else()
+        target_precompile_headers(${target} PRIVATE
+            <juce_audio_processors/juce_audio_processors.h> ${pch_HEADERS})
+    endif()
+endfunction()
+
 # quill_check_layer(<target> <folder> USES <folders...> [EXCEPTIONS <file>=<header>...]) makes
 # <target> wait for the check of <folder>'s includes: the folder may include itself and USES.
 function(quill_check_layer target folder)
@@ -29,12 +48,12 @@ function(quill_check_layer target folder)
 endfunction()
 
 # quill_add_layer(<target> <folder> USES <folders...> [LIBRARIES <targets...>]
-#                 [EXCEPTIONS <file>=<header>...] [EXCLUDE <file names...>])
-# makes the static library <target> from <folder>/*.cpp (but the excluded files) and links the
-# given libraries publicly. USES names the folders the
+#                 [EXCEPTIONS <file>=<header>...] [EXCLUDE <file names...>] [PCH_FROM <donor>])
+# makes the static library <target> from <folder>/*.cpp (but the excluded files), links the given
+# libraries publicly and precompiles JUCE's headers (or reuses the donor's). USES names the folders the
 # layer may include besides its own; an exception lets one file include one header all the same.
 function(quill_add_layer target folder)
-    cmake_parse_arguments(PARSE_ARGV 2 layer "" "" "USES;LIBRARIES;EXCEPTIONS;EXCLUDE")
+    cmake_parse_arguments(PARSE_ARGV 2 layer "" "PCH_FROM" "USES;LIBRARIES;EXCEPTIONS;EXCLUDE")
     file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*.cpp)
     file(GLOB headers CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*.h)
     foreach(excluded IN LISTS layer_EXCLUDE)
@@ -47,6 +66,7 @@ function(quill_add_layer target folder)
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
     target_compile_features(${target} PUBLIC cxx_std_20)
     target_link_libraries(${target} PUBLIC ${layer_LIBRARIES})
+    quill_use_juce_pch(${target} REUSE_FROM ${layer_PCH_FROM})
 
     quill_check_layer(${target} ${folder} USES ${layer_USES} EXCEPTIONS ${layer_EXCEPTIONS})
 endfunction()

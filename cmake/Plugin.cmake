@@ -38,9 +38,12 @@ quill_add_layer(quill_processor processor USES engine
     EXCLUDE BuiltInShapes.cpp FactoryPresetTable.cpp BuiltInShapes.h FactoryPresetTable.h
     EXCEPTIONS QuillstreamProcessor.cpp=editor/QuillstreamEditor.h)
 quill_add_layer(quill_look look USES engine processor LIBRARIES quill_processor)
-quill_add_layer(quill_canvas canvas USES engine processor look LIBRARIES quill_look)
-quill_add_layer(quill_panels panels USES engine processor look canvas LIBRARIES quill_canvas)
-quill_add_layer(quill_presets presets USES engine processor look LIBRARIES quill_look)
+quill_add_layer(quill_canvas canvas USES engine processor look LIBRARIES quill_look
+    PCH_FROM quill_look)
+quill_add_layer(quill_panels panels USES engine processor look canvas LIBRARIES quill_canvas
+    PCH_FROM quill_look)
+quill_add_layer(quill_presets presets USES engine processor look LIBRARIES quill_look
+    PCH_FROM quill_look)
 quill_check_layer(quill_tables processor USES engine
     EXCEPTIONS QuillstreamProcessor.cpp=editor/QuillstreamEditor.h)
 

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-    build-essential cmake pkg-config
+    build-essential cmake pkg-config ccache clang-format lld
     libgtest-dev libgmock-dev libbenchmark-dev
     libsoundtouch-dev
     juce-modules-source
