@@ -437,7 +437,7 @@ void PaintCanvas::parameterValueChanged(int, float)
 void PaintCanvas::parameterGestureChanged(int, bool gestureIsStarting)
 {
     if (!gestureIsStarting)
-        refitAfterGesture.store(true);
+        rushRoomFit.noteGestureEnded();
 }
 
 //==================================================================================================

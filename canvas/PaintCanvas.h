@@ -8,6 +8,7 @@
 #include "canvas/GridLink.h"
 #include "canvas/MorphBar.h"
 #include "canvas/PreviewSimulation.h"
+#include "canvas/RushRoomFitter.h"
 #include "canvas/StepCard.h"
 #include "canvas/StepExplanations.h"
 #include "engine/CycleSimulation.h"
@@ -41,7 +42,7 @@ class QuillstreamProcessor;
 // PaintCanvasPainting.cpp (paint and the grid marks).
 //
 // Threads: message thread, except parameterValueChanged and parameterGestureChanged, which the
-// host may call on any thread; they touch only the atomic refitAfterGesture.
+// host may call on any thread; they touch only the rush-room fit's atomic gesture mark.
 class PaintCanvas : public juce::Component,
                     public juce::SettableTooltipClient,
                     public juce::Timer,
@@ -161,6 +162,11 @@ public:
     void updateRushRoomFit();
     // A fit is pending or about to be asked for: previews use the rush room it is going to set.
     bool isFittingRushRoom() const;
+    // A fit was asked for and has not landed yet.
+    bool isRefitPending() const noexcept { return rushRoomFit.isPending(); }
+    // The fit itself: its count, and a request dropped or made without an edit.
+    const quill::RushRoomFitter& rushRoomFitter() const noexcept { return rushRoomFit; }
+    quill::RushRoomFitter& rushRoomFitter() noexcept { return rushRoomFit; }
     int previewStepSimulation(StepSimulation* steps, int capacity);
     std::vector<double> previewTrace();
     float cycleFlashLevel() const; // 0..1
@@ -168,6 +174,8 @@ public:
     //==============================================================================================
     // Editing
 
+    // A stroke or a block drag runs: the drawing changes under the pointer and is not yet stored.
+    bool isEditRunning() const noexcept { return strokeActive || blockDragKind != 0; }
     // Ends any stroke, selection or block drag and empties the drawing as one undo step.
     void clearDrawing();
     // Commits a wheel depth scaling that awaits its commit (one undo step).
@@ -251,10 +259,12 @@ private:
 
     // The MORPH band is active: the bar is under the pointer, dragged, or its wheel gesture runs.
     bool isMorphBarActive() const;
-    // What the interaction hint depends on, as the canvas stands.
-    quill::InteractionState interactionState() const;
 
 public:
+    // What the interaction hint depends on, as the canvas stands: what the pointer does (stroke,
+    // block drag and its handle, selection rectangle), the block, the pen and the view.
+    quill::InteractionState interactionState() const;
+
     //==============================================================================================
     // Members, in the order the canvas's parts rely on
 
@@ -408,8 +418,6 @@ private:
     float parameterValue(const char* parameterId) const; // real value; 0 when missing
     void updateHover(juce::Point<float> position);
 
-    // Set at the end of a change gesture of any listened parameter; taken by the timer.
-    std::atomic<bool> refitAfterGesture{false};
     std::vector<juce::AudioProcessorParameter*> listenedParameters;
     QuillstreamProcessor& processor;
 
@@ -450,18 +458,11 @@ private:
     int clickRestoreStep = -1;
     bool suppressDoubleClick = false;
 
-public:
-    // The automatic rush-room fit; the deck reads whether one is pending.
-    bool refitRequested = false;
+    // The automatic rush-room fit.
+    quill::RushRoomFitter rushRoomFit;
 
-private:
-    int refitCandidateMs = -1;
-    int refitRepeatCount = 0;
-
-public:
     bool strokeActive = false; // a pencil stroke is in progress
 
-private:
     // The pointer.
     bool hoverInPlot = false; // in the plot, or a stroke, block drag or selection runs
     juce::Point<float> lastMouse;
@@ -487,10 +488,8 @@ private:
     double wheelHintPosition = -1.0;
     int wheelHintSide = 0;
 
-public:
     int blockDragKind = 0; // the block drag in progress (a block handle), 0 none
 
-private:
     int hoveredHandle = 0;
     MotionDrawing blockDragUndo;
     float blockDragStartCells[drawingCellCount] = {};

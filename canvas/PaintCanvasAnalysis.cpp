@@ -25,7 +25,6 @@ constexpr double lowestBpm = parameterRow(paramIds::slowLimit).lowest;
 constexpr double highestBpm = parameterRow(paramIds::slowLimit).highest;
 constexpr int rushRoomMostMs = static_cast<int>(parameterRow(paramIds::rushRoom).highest);
 constexpr double drawnAbove = 1.0e-6;
-constexpr int fitRepeatsNeeded = 3; // the need reads the same on four ticks in a row
 
 double usableSampleRate(double rate)
 {
@@ -111,7 +110,7 @@ std::vector<DrawnRun> PaintCanvas::drawnRuns() const
 
 DrawnRun PaintCanvas::runUnderPointer() const
 {
-    if (!hoverInPlot || strokeActive || blockDragKind != 0 || selecting)
+    if (!hoverInPlot || isPointerBusy())
         return {};
     const auto plot = plotBounds();
     if (!plot.contains(lastMouse))
@@ -251,7 +250,7 @@ int PaintCanvas::rushRoomClickValue() const
     if (need <= 0)
         return 0;
     // The fit is about to set the rush room itself.
-    if (isAutoOn() && (strokeActive || blockDragKind != 0 || refitRequested))
+    if (isAutoOn() && (isEditRunning() || isRefitPending()))
         return 0;
     const auto* rushRoom = processor.apvts.getParameter(paramIds::rushRoom);
     if (rushRoom == nullptr)
@@ -271,45 +270,24 @@ juce::Rectangle<float> PaintCanvas::rushRoomReadoutBounds() const
 
 void PaintCanvas::requestRushRoomRefit()
 {
-    if (!isAutoOn())
-        return;
-    refitRequested = true;
-    refitCandidateMs = -1;
-    refitRepeatCount = 0;
+    rushRoomFit.request(isAutoOn());
 }
 
 void PaintCanvas::updateRushRoomFit()
 {
-    if (refitAfterGesture.exchange(false))
+    if (rushRoomFit.takeGestureEnd())
         requestRushRoomRefit();
-
-    // A stroke or block drag freezes the count until it ends (its end asks again). So does an
-    // analysis of no drawn motion: before any audio its need reads 0, which must not become the
-    // rush room.
-    if (!refitRequested || strokeActive || blockDragKind != 0)
+    if (!rushRoomFit.isCounting(isEditRunning()))
         return;
+
     const auto snapshot = getAnalysisSnapshot();
-    if (!snapshot.drawnBalance)
-        return;
-    if (!isAutoOn())
-    {
-        refitRequested = false;
-        return;
-    }
-
-    const int need = rushRoomNeededMs(snapshot);
-    if (need != refitCandidateMs)
-    {
-        refitCandidateMs = need;
-        refitRepeatCount = 0;
-        return;
-    }
-    if (++refitRepeatCount < fitRepeatsNeeded)
-        return;
-
-    refitRequested = false;
-    if (juce::roundToInt(parameterValue(paramIds::rushRoom)) != need)
-        setRushRoomInLastUndoStep(need);
+    quill::RushRoomFitter::Reading reading;
+    reading.drawnMotion = snapshot.drawnBalance;
+    reading.autoOn = isAutoOn();
+    reading.needMs = rushRoomNeededMs(snapshot);
+    reading.currentMs = juce::roundToInt(parameterValue(paramIds::rushRoom));
+    if (const auto ms = rushRoomFit.count(reading))
+        setRushRoomInLastUndoStep(*ms);
 }
 
 void PaintCanvas::setRushRoomInLastUndoStep(int ms)
@@ -332,8 +310,7 @@ void PaintCanvas::setRushRoomInLastUndoStep(int ms)
 
 bool PaintCanvas::isFittingRushRoom() const
 {
-    return isAutoOn() &&
-           (strokeActive || blockDragKind != 0 || refitRequested || runScale.pendingCommit);
+    return isAutoOn() && (isEditRunning() || isRefitPending() || runScale.pendingCommit);
 }
 
 int PaintCanvas::rushRoomFitTargetMs() const
@@ -510,8 +487,7 @@ juce::String PaintCanvas::oneSidedHint() const
 
 juce::String PaintCanvas::morphRangeHint() const
 {
-    const bool pointerOnPlot =
-        plotBounds().contains(lastMouse) && (hoverInPlot || strokeActive || blockDragKind != 0);
+    const bool pointerOnPlot = plotBounds().contains(lastMouse) && (hoverInPlot || isEditRunning());
     const float amount = effectiveAmount();
     // The balance is worked out only when the hint could show.
     const bool oneSidedShown = pointerOnPlot && amount < 0.999f && oneSidedHint().isNotEmpty();

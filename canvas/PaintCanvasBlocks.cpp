@@ -72,7 +72,7 @@ void PaintCanvas::selectRange(juce::Rectangle<float> area)
 
 void PaintCanvas::selectAll()
 {
-    if (strokeActive || blockDragKind != 0 || selecting)
+    if (isPointerBusy())
         return;
     const int mode = getDrawMode();
     const int steps = std::max(gridStepCount(), 1);
@@ -325,7 +325,7 @@ void PaintCanvas::selectionMask(bool* mask) const
 
 bool PaintCanvas::canEditBlock() const
 {
-    return !strokeActive && blockDragKind == 0 && hasValidBlock();
+    return !isEditRunning() && hasValidBlock();
 }
 
 void PaintCanvas::finishBlockEdit(const float* cells)

@@ -89,7 +89,7 @@ bool PaintCanvas::keyPressed(const juce::KeyPress& key)
 
     // Undo or redo in the middle of a stroke or drag takes back only what runs. Ctrl+Z stops
     // here; Ctrl+Y and Ctrl+Shift+Z travel on to the editor, which redoes.
-    if ((strokeActive || blockDragKind != 0) && ctrlHeld(mods) &&
+    if (isEditRunning() && ctrlHeld(mods) &&
         (isLetter(key, 'Z') || isLetter(key, 'Y')))
     {
         if (strokeActive)
@@ -129,7 +129,7 @@ bool PaintCanvas::keyPressed(const juce::KeyPress& key)
 
 bool PaintCanvas::isPointerBusy() const noexcept
 {
-    return strokeActive || blockDragKind != 0 || selecting;
+    return isEditRunning() || selecting;
 }
 
 //==================================================================================================

@@ -329,8 +329,8 @@ void PaintCanvas::paintRushRoomReadout(juce::Graphics& g, const PaintFrame& f) c
     in.roomMs = parameterValue(paramIds::rushRoom);
     in.clipPercent = (held.rushLimitedShare + held.dragLimitedShare) * 100.0;
     in.autoOn = isAutoOn();
-    in.editRunning = strokeActive || blockDragKind != 0;
-    in.editOrRefitRunning = in.editRunning || refitRequested;
+    in.editRunning = isEditRunning();
+    in.editOrRefitRunning = in.editRunning || isRefitPending();
     const auto readout = quill::rushRoomReadout(in);
 
     const int strip = lowerStripShown ? 36 : 0;

@@ -100,8 +100,7 @@ void PaintCanvas::updateHover(juce::Point<float> position)
             commitRunScale();
     }
 
-    const bool editing = strokeActive || blockDragKind != 0 || selecting;
-    hoverInPlot = editing || inPlot;
+    hoverInPlot = isPointerBusy() || inPlot;
     setHoveredStep(hoverInPlot ? drawnStepAtX(position.x) : -1);
 
     if (blockDragKind != 0)
@@ -122,7 +121,7 @@ void PaintCanvas::mouseMove(const juce::MouseEvent& e)
 void PaintCanvas::mouseExit(const juce::MouseEvent&)
 {
     commitRunScale();
-    if (strokeActive || blockDragKind != 0 || selecting)
+    if (isPointerBusy())
         return;
     hoverInPlot = false;
     setHoveredStep(-1);

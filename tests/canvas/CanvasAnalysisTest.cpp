@@ -62,13 +62,21 @@ TEST_F(AnalysisFixture, FindsTheRunUnderThePointerOnItsSideOfTheZeroLine)
     EXPECT_EQ(runAt(3, 146), (std::vector<int>{2, 3, -1})) << "the zero line is DRAG's";
     EXPECT_EQ(runAt(6, 245), (std::vector<int>{6, 7, -1}));
 
-    pointAt(1, 100);
-    canvas.strokeActive = true;
+    // A stroke and a block drag, each taken back with Esc.
+    canvaskit::Pointer pointer{canvas};
+    const juce::KeyPress escape(juce::KeyPress::escapeKey);
+    pointer.down({112, 100});
+    ASSERT_TRUE(canvas.isEditRunning());
     EXPECT_EQ(canvas.runUnderPointer().side, 0) << "a stroke";
-    canvas.strokeActive = false;
-    canvas.blockDragKind = 2;
+    canvas.keyPressed(escape);
+    Access::selectBlock(canvas, 0, 3, 0);
+    pointer.down(canvas.blockBounds().getTopLeft().translated(10.0f, 0.0f)); // its top edge
+    ASSERT_TRUE(canvas.isEditRunning());
     EXPECT_EQ(canvas.runUnderPointer().side, 0) << "a block drag";
-    canvas.blockDragKind = 0;
+    canvas.keyPressed(escape);
+    canvas.clearSelection();
+    pointAt(1, 100);
+    ASSERT_EQ(canvas.runUnderPointer().side, 1);
     Access::setSelecting(canvas, true);
     EXPECT_EQ(canvas.runUnderPointer().side, 0) << "a selection rectangle";
     Access::setSelecting(canvas, false);
@@ -322,7 +330,11 @@ TEST_F(AnalysisFixture, WhileFittingSimulatesOncePerTableAndRushRoom)
     AudioRun audio(processor);
     audio.play();
     canvas.requestRushRoomRefit();
-    canvas.strokeActive = true; // the fit waits; the previews use the rush room it will set
+    // A stroke that ends beside the plot: the fit waits, the previews use the rush room it will
+    // set, and the pointer is off the plot.
+    canvaskit::Pointer pointer{canvas};
+    pointer.down({80, 100});
+    pointer.drag({575, 100});
     ASSERT_TRUE(canvas.isFittingRushRoom());
     ASSERT_EQ(canvas.rushRoomNeededMs(), 230);
 

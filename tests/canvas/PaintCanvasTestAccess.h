@@ -10,7 +10,6 @@
 struct PaintCanvasTestAccess
 {
     static void tick(PaintCanvas& c) { static_cast<juce::Timer&>(c).timerCallback(); }
-    static bool refitAfterGesture(const PaintCanvas& c) { return c.refitAfterGesture.load(); }
     static quill::ModeButton& cycleModeButton(PaintCanvas& c) { return c.cycleModeButton; }
     static quill::ModeButton& modeButton(PaintCanvas& c, int k)
     {
@@ -47,8 +46,6 @@ struct PaintCanvasTestAccess
     static bool clickRestoreArmed(const PaintCanvas& c) { return c.clickRestoreArmed; }
     static bool hoverInPlot(const PaintCanvas& c) { return c.hoverInPlot; }
     // The analysis, the flash, the fit and the previews.
-    static int refitCandidateMs(const PaintCanvas& c) { return c.refitCandidateMs; }
-    static int refitRepeatCount(const PaintCanvas& c) { return c.refitRepeatCount; }
     static juce::int64 lastCycleIndex(const PaintCanvas& c) { return c.lastCycleIndex; }
     static bool flashArmed(const PaintCanvas& c) { return c.flashArmed; }
     static int flashHoldMs(const PaintCanvas& c) { return c.flashHoldMs; }
