@@ -5,12 +5,14 @@
 #include "canvas/CanvasPaintTexts.h"
 #include "canvas/CanvasRecords.h"
 #include "canvas/ConserveMeter.h"
+#include "canvas/CycleFlash.h"
 #include "canvas/GridLink.h"
 #include "canvas/MorphBar.h"
 #include "canvas/PreviewSimulation.h"
 #include "canvas/RushRoomFitter.h"
 #include "canvas/StepCard.h"
 #include "canvas/StepExplanations.h"
+#include "canvas/WheelDepthScaler.h"
 #include "engine/CycleSimulation.h"
 #include "engine/EngineSnapshots.h"
 #include "engine/MotionModel.h"
@@ -364,12 +366,11 @@ public:
     void scaleRunDepth(float notches);
     // Marks where a scaling met the edge of the field, for the explanation texts.
     void showWheelHint(int side);
+    const quill::WheelDepthScaler& wheelDepthScaler() const noexcept { return wheelScaler; }
 
 private:
     // A stroke, a block drag or a selection rectangle runs.
     bool isPointerBusy() const noexcept;
-    // A scaling record for the run, measured on the drawing as it is; runPeak 0 for no run.
-    RunDepthScale prepareRunScale(const DrawnRun& run) const;
     // The tick's commit of a scaling whose wheel has rested for 350 ms.
     void commitRestingRunScale();
     // What undo and redo (from any key, button or menu) ask first: a scaling awaiting its commit
@@ -434,13 +435,7 @@ private:
     bool lowerStripShown = false;
     bool zoomShownOutside = false;
 
-    // The cycle-start flash.
-    juce::int64 lastCycleIndex = -1;
-    juce::uint32 flashStartMs = 0;
-    bool flashArmed = false;
-    int flashHoldMs = 800;
-    int flashFadeMs = 600;
-    double cycleLengthMs = 1.0e9;
+    quill::CycleFlash cycleStartFlash;
 
     quill::ConserveMeter::Part hoveredMeterPart = quill::ConserveMeter::Part::none;
     std::array<quill::PenShapeButton, 3> penButtons{
@@ -482,11 +477,7 @@ private:
     juce::Point<float> selectionAnchor;
     juce::Point<float> selectionCurrent;
 
-    RunDepthScale runScale;
-    // The last wheel scaling that hit the edge of the field.
-    juce::uint32 wheelHintTime = 0; // Clock ms; 0 none
-    double wheelHintPosition = -1.0;
-    int wheelHintSide = 0;
+    quill::WheelDepthScaler wheelScaler;
 
     int blockDragKind = 0; // the block drag in progress (a block handle), 0 none
 
@@ -528,15 +519,7 @@ public:
     // The tick's flash step: arms the flash at a cycle start that moved the audio while the
     // drawing evens out.
     void armCycleFlash();
-    struct FlashTiming
-    {
-        double cycleLengthMs = 1.0e9;
-        int holdMs = 800;
-        int fadeMs = 600;
-    };
-    static FlashTiming flashTimingFor(double cycleSamples, double sampleRate) noexcept;
-    static float flashLevelAt(juce::uint32 elapsedMs, double cycleLengthMs, int holdMs,
-                              int fadeMs) noexcept;
+    const quill::CycleFlash& cycleFlash() const noexcept { return cycleStartFlash; }
 
     CyclePositions cyclePositions() const;
     static CyclePositions cyclePositionsOf(const AnalysisSnapshot& snapshot) noexcept;

@@ -310,7 +310,7 @@ void PaintCanvas::setRushRoomInLastUndoStep(int ms)
 
 bool PaintCanvas::isFittingRushRoom() const
 {
-    return isAutoOn() && (isEditRunning() || isRefitPending() || runScale.pendingCommit);
+    return isAutoOn() && (isEditRunning() || isRefitPending() || wheelScaler.isPendingCommit());
 }
 
 int PaintCanvas::rushRoomFitTargetMs() const
@@ -353,64 +353,23 @@ std::vector<double> PaintCanvas::previewTrace()
 //==================================================================================================
 // The cycle-start flash and the positions in the cycle
 
-PaintCanvas::FlashTiming PaintCanvas::flashTimingFor(double cycleSamples,
-                                                     double sampleRate) noexcept
-{
-    FlashTiming timing;
-    timing.cycleLengthMs =
-        cycleSamples > 0.0 ? cycleSamples * 1000.0 / usableSampleRate(sampleRate) : 1.0e9;
-    // 60 % of the cycle, at most 1.4 s, held for 8/14 of it.
-    const double total = std::min(0.6 * timing.cycleLengthMs, 1400.0);
-    timing.holdMs = juce::roundToInt(total * 800.0 / 1400.0);
-    timing.fadeMs = std::max(1, juce::roundToInt(total) - timing.holdMs);
-    return timing;
-}
-
-float PaintCanvas::flashLevelAt(juce::uint32 elapsedMs, double cycleLengthMs, int holdMs,
-                                int fadeMs) noexcept
-{
-    if (cycleLengthMs < 250.0) // a short cycle gets a dim pulse over three of them
-        return elapsedMs < static_cast<juce::uint32>(juce::roundToInt(3.0 * cycleLengthMs + 100.0))
-                   ? 0.45f
-                   : 0.0f;
-
-    const auto hold = static_cast<juce::uint32>(std::max(holdMs, 0));
-    const auto fade = static_cast<juce::uint32>(std::max(fadeMs, 1));
-    if (elapsedMs <= hold)
-        return 1.0f;
-    if (elapsedMs < hold + fade)
-        return 1.0f - static_cast<float>(elapsedMs - hold) / static_cast<float>(fade);
-    return 0.0f;
-}
-
 void PaintCanvas::armCycleFlash()
 {
     const auto snapshot = getAnalysisSnapshot();
-    if (snapshot.cycleCounter == lastCycleIndex)
+    if (!cycleStartFlash.noteCycle(snapshot.cycleCounter))
         return;
-    const auto before = lastCycleIndex;
-    lastCycleIndex = snapshot.cycleCounter;
-    if (before < 0)
-        return; // the first cycle count seen may be the middle of playback
 
     const double rate = usableSampleRate(processor.getSampleRate());
     if (!(snapshot.maxOffsetLastCycle * 1000.0 / rate > 1.0) ||
         scaleBand(conserveBalance().first, true) != BalanceBand::even)
         return;
-    const auto timing = flashTimingFor(snapshot.cycleSamples, rate);
-    cycleLengthMs = timing.cycleLengthMs;
-    flashHoldMs = timing.holdMs;
-    flashFadeMs = timing.fadeMs;
-    flashStartMs = quill::Clock::milliseconds();
-    flashArmed = true;
+    cycleStartFlash.arm(quill::CycleFlash::timingFor(snapshot.cycleSamples, rate),
+                        quill::Clock::milliseconds());
 }
 
 float PaintCanvas::cycleFlashLevel() const
 {
-    if (!flashArmed)
-        return 0.0f;
-    return flashLevelAt(quill::Clock::milliseconds() - flashStartMs, cycleLengthMs, flashHoldMs,
-                        flashFadeMs);
+    return cycleStartFlash.level(quill::Clock::milliseconds());
 }
 
 CyclePositions PaintCanvas::cyclePositionsOf(const AnalysisSnapshot& snapshot) noexcept
@@ -472,9 +431,9 @@ StepExplanation PaintCanvas::explainStep() const
                                         : juce::roundToInt(parameterValue(paramIds::rushRoom));
     in.reachStatus = stepReachStatus();
     in.run = runUnderPointer();
-    in.wheelHintTime = wheelHintTime;
-    in.wheelHintPosition = wheelHintPosition;
-    in.wheelHintSide = wheelHintSide;
+    in.wheelHintTime = wheelScaler.hint().time;
+    in.wheelHintPosition = wheelScaler.hint().position;
+    in.wheelHintSide = wheelScaler.hint().side;
     in.nowMs = quill::Clock::milliseconds();
     return quill::buildStepExplanation(in);
 }

@@ -92,11 +92,11 @@ void PaintCanvas::updateHover(juce::Point<float> position)
     const bool inPlot = plot.contains(position);
 
     // A wheel scaling is committed once the pointer leaves its run.
-    if (runScale.pendingCommit)
+    if (wheelScaler.isPendingCommit())
     {
         const double at = positionFromX(position.x);
         const int side = position.y < plot.getCentreY() ? 1 : -1;
-        if (!inPlot || at < runScale.rangeStart || at >= runScale.rangeEnd || side != runScale.side)
+        if (!inPlot || !wheelScaler.covers(at, side))
             commitRunScale();
     }
 
