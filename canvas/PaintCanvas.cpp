@@ -137,6 +137,8 @@ PaintCanvas::PaintCanvas(QuillstreamProcessor& p)
     setHelp(editButton, utf8("Undo, redo, reverse, invert, repeat or nudge the drawing \u2014 or, "
                              "with a block selected, the block."));
     editButton.onClick = [this] { showEditMenu(false, {}); };
+    presentEditMenu = [this](juce::PopupMenu& menu, const juce::PopupMenu::Options& options)
+    { menu.showMenuAsync(options, editMenuCallback()); };
     addAndMakeVisible(editButton);
 
     for (int k = 0; k < 3; ++k)

@@ -349,6 +349,9 @@ public:
     void applyEditMenuResult(int id);
     // What a shown menu calls back with its result: applyEditMenuResult while this canvas exists.
     std::function<void(int)> editMenuCallback();
+    // Shows the EDIT menu that showEditMenu built, with its options; by default as a pop-up menu
+    // that calls editMenuCallback. Tests put their own here to see the menu without a display.
+    std::function<void(juce::PopupMenu&, const juce::PopupMenu::Options&)> presentEditMenu;
 
     // The zoomed view (visibleStart, visibleFraction, 1/32..1 of the cycle). Zooms by `factor`
     // (above 1 zooms in), keeping the cycle position `position` where it is on the plot.

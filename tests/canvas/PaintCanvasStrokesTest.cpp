@@ -367,8 +367,13 @@ TEST_F(DrawingFixture, ACancelledStrokeLeavesAFreshInstanceGridPending)
 
 TEST_F(DrawingFixture, OnlyTheLeftButtonInsideThePlotDraws)
 {
+    // The right press opens the EDIT menu, seen here without a display.
+    int menusShown = 0;
+    canvas.presentEditMenu = [&menusShown](juce::PopupMenu&, const juce::PopupMenu::Options&)
+    { ++menusShown; };
     pointer.button = juce::ModifierKeys::rightButtonModifier;
     pointer.stroke({300, 100}, {{400, 60}});
+    EXPECT_EQ(menusShown, 1);
     pointer.button = juce::ModifierKeys::leftButtonModifier;
     pointer.stroke({20, 100}, {{400, 60}});  // beside the plot
     pointer.stroke({300, 260}, {{400, 60}}); // under it
