@@ -352,17 +352,12 @@ juce::Rectangle<int> PaintCanvas::headerArea() const
 
 double PaintCanvas::positionFromX(float x) const
 {
-    const auto plot = plotBounds();
-    return static_cast<double>(x - plot.getX()) / std::max(1.0, double(plot.getWidth())) *
-               visibleFraction +
-           visibleStart;
+    return view.positionAt(x, plotBounds());
 }
 
 float PaintCanvas::xFromPosition(double position) const
 {
-    const auto plot = plotBounds();
-    return static_cast<float>((position - visibleStart) / visibleFraction * plot.getWidth() +
-                              plot.getX());
+    return view.xAt(position, plotBounds());
 }
 
 int PaintCanvas::gridStepCount() const

@@ -6,6 +6,7 @@
 #include "canvas/CanvasRecords.h"
 #include "canvas/ConserveMeter.h"
 #include "canvas/CycleFlash.h"
+#include "canvas/CycleView.h"
 #include "canvas/GridLink.h"
 #include "canvas/MorphBar.h"
 #include "canvas/PreviewSimulation.h"
@@ -110,7 +111,8 @@ public:
     // Grid choice when shown) to the CONSERVE meter.
     juce::Rectangle<int> headerArea() const;
     // The part of the cycle in view, 1/32..1 (1: not zoomed).
-    double getVisibleFraction() const noexcept { return visibleFraction; }
+    double getVisibleFraction() const noexcept { return view.fraction(); }
+    const quill::CycleView& cycleView() const noexcept { return view; }
 
     // Cycle position under canvas x through the zoomed view (not clamped), and back.
     double positionFromX(float x) const;
@@ -353,7 +355,7 @@ public:
     // that calls editMenuCallback. Tests put their own here to see the menu without a display.
     std::function<void(juce::PopupMenu&, const juce::PopupMenu::Options&)> presentEditMenu;
 
-    // The zoomed view (visibleStart, visibleFraction, 1/32..1 of the cycle). Zooms by `factor`
+    // The zoomed view (cycleView(), 1/32..1 of the cycle). Zooms by `factor`
     // (above 1 zooms in), keeping the cycle position `position` where it is on the plot.
     void zoomAround(double position, double factor);
     // Moves the zoomed view by `delta` of the cycle, within the cycle.
@@ -493,8 +495,7 @@ private:
     int blockPullSide = 0;
 
     // The zoomed view: the cycle position at the plot's left edge and the part of the cycle shown.
-    double visibleStart = 0.0;
-    double visibleFraction = 1.0;
+    quill::CycleView view;
 
     //==============================================================================================
     // Reach analysis, the cycle-start flash, the rush-room fit and the cycle simulation the

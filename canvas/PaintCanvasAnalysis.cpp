@@ -483,7 +483,7 @@ PaintCanvas::PlotTexts PaintCanvas::plotTexts() const
     if (auto* grid = processor.apvts.getParameter(paramIds::grid))
         gridName = grid->getCurrentValueAsText();
     texts.header =
-        quill::fitHeaderText(gridName, getDrawMode(), visibleFraction, gridCombo.isVisible(),
+        quill::fitHeaderText(gridName, getDrawMode(), view.fraction(), gridCombo.isVisible(),
                              zoomShownOutside, font, static_cast<float>(header.getWidth()));
     if (texts.header.isNotEmpty())
         texts.headerBox = header.toFloat().withWidth(quill::textWidth(font, texts.header));

@@ -8,9 +8,9 @@
 
 #include "canvas/PaintFrame.h"
 #include "canvas/StepCard.h"
+#include "engine/WarpEngine.h"
 #include "look/Palette.h"
 #include "look/PanelDrawing.h"
-#include "engine/WarpEngine.h"
 #include "processor/ParameterIds.h"
 #include "processor/QuillstreamProcessor.h"
 
@@ -152,7 +152,7 @@ quill::InteractionState PaintCanvas::interactionState() const
     s.pen = getPenShape();
     s.penStrokeRemembered = lastPenStroke.valid;
     s.drawMode = getDrawMode();
-    s.visibleFraction = visibleFraction;
+    s.visibleFraction = view.fraction();
     return s;
 }
 

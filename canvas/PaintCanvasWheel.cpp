@@ -16,7 +16,6 @@
 
 namespace
 {
-constexpr double smallestVisibleFraction = 1.0 / 32.0;
 constexpr double zoomPerWheelUnit = 0.95;   // factor exp(0.95 dy)
 constexpr double scrollPerWheelUnit = 0.45; // of the visible part
 
@@ -31,27 +30,19 @@ int pointerSide(float y, juce::Rectangle<float> plot)
 
 void PaintCanvas::zoomAround(double position, double factor)
 {
-    // A factor that is not a number zooms out fully rather than spoiling the view.
-    const double fraction = std::clamp(visibleFraction / (factor > 1.0e-6 ? factor : 1.0e-6),
-                                       smallestVisibleFraction, 1.0);
-    const double next = fraction > 0.999 ? 1.0 : fraction;
-    visibleStart =
-        std::clamp(position - (position - visibleStart) / visibleFraction * next, 0.0, 1.0 - next);
-    visibleFraction = next;
+    view.zoomAround(position, factor);
     updateHover(lastMouse);
 }
 
 void PaintCanvas::scrollView(double delta)
 {
-    visibleStart = std::clamp(visibleStart + delta, 0.0, 1.0 - visibleFraction);
+    view.scroll(delta);
     updateHover(lastMouse);
 }
 
 bool PaintCanvas::isPositionVisible(double position) const
 {
-    constexpr double tolerance = 1.0e-9;
-    return visibleStart - tolerance <= position &&
-           position <= visibleStart + visibleFraction + tolerance;
+    return view.shows(position);
 }
 
 //==================================================================================================
@@ -84,8 +75,8 @@ void PaintCanvas::mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWhe
     const bool sideways = std::abs(dx) > std::abs(dy);
     if (e.mods.isShiftDown() || sideways)
     {
-        if (visibleFraction < 1.0)
-            scrollView(-scrollPerWheelUnit * (sideways ? dx : dy) * visibleFraction);
+        if (view.fraction() < 1.0)
+            scrollView(-scrollPerWheelUnit * (sideways ? dx : dy) * view.fraction());
         else
             juce::Component::mouseWheelMove(e, raw);
         return;

@@ -14,6 +14,7 @@
 namespace
 {
 using canvasbench::PlayingCanvas;
+using canvasbench::pointerOnAStep;
 using canvasbench::wavyCell;
 
 void canvasTickAndPaintAsksIdle(benchmark::State& state)

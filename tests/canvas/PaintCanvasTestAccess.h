@@ -56,13 +56,10 @@ struct PaintCanvasTestAccess
     }
     static void setSelecting(PaintCanvas& c, bool selecting) { c.selecting = selecting; }
 
-    // The view.
-    static double visibleStart(const PaintCanvas& c) { return c.visibleStart; }
-    static double visibleFraction(const PaintCanvas& c) { return c.visibleFraction; }
+    // A view set without the hover update that zoom and scroll make.
     static void setView(PaintCanvas& c, double start, double fraction)
     {
-        c.visibleStart = start;
-        c.visibleFraction = fraction;
+        c.view.show(start, fraction);
     }
     static juce::Point<float> lastMouse(const PaintCanvas& c) { return c.lastMouse; }
 

@@ -24,8 +24,8 @@ struct WheelFixture : DrawingFixture
     {
         canvas.mouseWheelMove(mouseEvent(canvas, at, mods), details);
     }
-    double start() const { return Access::visibleStart(canvas); }
-    double fraction() const { return Access::visibleFraction(canvas); }
+    double start() const { return canvas.cycleView().start(); }
+    double fraction() const { return canvas.cycleView().fraction(); }
     const RunDepthScale& scaling() const { return canvas.wheelDepthScaler().record(); }
     void tickAt(double ms)
     {
