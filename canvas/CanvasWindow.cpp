@@ -255,7 +255,7 @@ void CanvasWindow::historyStepTaken()
 
 void CanvasWindow::updateHistoryButtons()
 {
-    const bool idle = !canvas.strokeActive && canvas.blockDragKind == 0;
+    const bool idle = !canvas.isEditRunning();
     undoButton.setEnabled(idle && !processor.undoStack.empty());
     redoButton.setEnabled(idle && !processor.redoStack.empty());
 }

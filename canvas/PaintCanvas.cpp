@@ -137,6 +137,8 @@ PaintCanvas::PaintCanvas(QuillstreamProcessor& p)
     setHelp(editButton, utf8("Undo, redo, reverse, invert, repeat or nudge the drawing \u2014 or, "
                              "with a block selected, the block."));
     editButton.onClick = [this] { showEditMenu(false, {}); };
+    presentEditMenu = [this](juce::PopupMenu& menu, const juce::PopupMenu::Options& options)
+    { menu.showMenuAsync(options, editMenuCallback()); };
     addAndMakeVisible(editButton);
 
     for (int k = 0; k < 3; ++k)
@@ -350,17 +352,12 @@ juce::Rectangle<int> PaintCanvas::headerArea() const
 
 double PaintCanvas::positionFromX(float x) const
 {
-    const auto plot = plotBounds();
-    return static_cast<double>(x - plot.getX()) / std::max(1.0, double(plot.getWidth())) *
-               visibleFraction +
-           visibleStart;
+    return view.positionAt(x, plotBounds());
 }
 
 float PaintCanvas::xFromPosition(double position) const
 {
-    const auto plot = plotBounds();
-    return static_cast<float>((position - visibleStart) / visibleFraction * plot.getWidth() +
-                              plot.getX());
+    return view.xAt(position, plotBounds());
 }
 
 int PaintCanvas::gridStepCount() const
@@ -437,7 +434,7 @@ void PaintCanvas::parameterValueChanged(int, float)
 void PaintCanvas::parameterGestureChanged(int, bool gestureIsStarting)
 {
     if (!gestureIsStarting)
-        refitAfterGesture.store(true);
+        rushRoomFit.noteGestureEnded();
 }
 
 //==================================================================================================

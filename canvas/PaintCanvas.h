@@ -5,11 +5,15 @@
 #include "canvas/CanvasPaintTexts.h"
 #include "canvas/CanvasRecords.h"
 #include "canvas/ConserveMeter.h"
+#include "canvas/CycleFlash.h"
+#include "canvas/CycleView.h"
 #include "canvas/GridLink.h"
 #include "canvas/MorphBar.h"
 #include "canvas/PreviewSimulation.h"
+#include "canvas/RushRoomFitter.h"
 #include "canvas/StepCard.h"
 #include "canvas/StepExplanations.h"
+#include "canvas/WheelDepthScaler.h"
 #include "engine/CycleSimulation.h"
 #include "engine/EngineSnapshots.h"
 #include "engine/MotionModel.h"
@@ -41,7 +45,7 @@ class QuillstreamProcessor;
 // PaintCanvasPainting.cpp (paint and the grid marks).
 //
 // Threads: message thread, except parameterValueChanged and parameterGestureChanged, which the
-// host may call on any thread; they touch only the atomic refitAfterGesture.
+// host may call on any thread; they touch only the rush-room fit's atomic gesture mark.
 class PaintCanvas : public juce::Component,
                     public juce::SettableTooltipClient,
                     public juce::Timer,
@@ -107,7 +111,8 @@ public:
     // Grid choice when shown) to the CONSERVE meter.
     juce::Rectangle<int> headerArea() const;
     // The part of the cycle in view, 1/32..1 (1: not zoomed).
-    double getVisibleFraction() const noexcept { return visibleFraction; }
+    double getVisibleFraction() const noexcept { return view.fraction(); }
+    const quill::CycleView& cycleView() const noexcept { return view; }
 
     // Cycle position under canvas x through the zoomed view (not clamped), and back.
     double positionFromX(float x) const;
@@ -161,6 +166,11 @@ public:
     void updateRushRoomFit();
     // A fit is pending or about to be asked for: previews use the rush room it is going to set.
     bool isFittingRushRoom() const;
+    // A fit was asked for and has not landed yet.
+    bool isRefitPending() const noexcept { return rushRoomFit.isPending(); }
+    // The fit itself: its count, and a request dropped or made without an edit.
+    const quill::RushRoomFitter& rushRoomFitter() const noexcept { return rushRoomFit; }
+    quill::RushRoomFitter& rushRoomFitter() noexcept { return rushRoomFit; }
     int previewStepSimulation(StepSimulation* steps, int capacity);
     std::vector<double> previewTrace();
     float cycleFlashLevel() const; // 0..1
@@ -168,6 +178,8 @@ public:
     //==============================================================================================
     // Editing
 
+    // A stroke or a block drag runs: the drawing changes under the pointer and is not yet stored.
+    bool isEditRunning() const noexcept { return strokeActive || blockDragKind != 0; }
     // Ends any stroke, selection or block drag and empties the drawing as one undo step.
     void clearDrawing();
     // Commits a wheel depth scaling that awaits its commit (one undo step).
@@ -251,10 +263,12 @@ private:
 
     // The MORPH band is active: the bar is under the pointer, dragged, or its wheel gesture runs.
     bool isMorphBarActive() const;
-    // What the interaction hint depends on, as the canvas stands.
-    quill::InteractionState interactionState() const;
 
 public:
+    // What the interaction hint depends on, as the canvas stands: what the pointer does (stroke,
+    // block drag and its handle, selection rectangle), the block, the pen and the view.
+    quill::InteractionState interactionState() const;
+
     //==============================================================================================
     // Members, in the order the canvas's parts rely on
 
@@ -337,8 +351,11 @@ public:
     void applyEditMenuResult(int id);
     // What a shown menu calls back with its result: applyEditMenuResult while this canvas exists.
     std::function<void(int)> editMenuCallback();
+    // Shows the EDIT menu that showEditMenu built, with its options; by default as a pop-up menu
+    // that calls editMenuCallback. Tests put their own here to see the menu without a display.
+    std::function<void(juce::PopupMenu&, const juce::PopupMenu::Options&)> presentEditMenu;
 
-    // The zoomed view (visibleStart, visibleFraction, 1/32..1 of the cycle). Zooms by `factor`
+    // The zoomed view (cycleView(), 1/32..1 of the cycle). Zooms by `factor`
     // (above 1 zooms in), keeping the cycle position `position` where it is on the plot.
     void zoomAround(double position, double factor);
     // Moves the zoomed view by `delta` of the cycle, within the cycle.
@@ -354,12 +371,11 @@ public:
     void scaleRunDepth(float notches);
     // Marks where a scaling met the edge of the field, for the explanation texts.
     void showWheelHint(int side);
+    const quill::WheelDepthScaler& wheelDepthScaler() const noexcept { return wheelScaler; }
 
 private:
     // A stroke, a block drag or a selection rectangle runs.
     bool isPointerBusy() const noexcept;
-    // A scaling record for the run, measured on the drawing as it is; runPeak 0 for no run.
-    RunDepthScale prepareRunScale(const DrawnRun& run) const;
     // The tick's commit of a scaling whose wheel has rested for 350 ms.
     void commitRestingRunScale();
     // What undo and redo (from any key, button or menu) ask first: a scaling awaiting its commit
@@ -408,8 +424,6 @@ private:
     float parameterValue(const char* parameterId) const; // real value; 0 when missing
     void updateHover(juce::Point<float> position);
 
-    // Set at the end of a change gesture of any listened parameter; taken by the timer.
-    std::atomic<bool> refitAfterGesture{false};
     std::vector<juce::AudioProcessorParameter*> listenedParameters;
     QuillstreamProcessor& processor;
 
@@ -426,13 +440,7 @@ private:
     bool lowerStripShown = false;
     bool zoomShownOutside = false;
 
-    // The cycle-start flash.
-    juce::int64 lastCycleIndex = -1;
-    juce::uint32 flashStartMs = 0;
-    bool flashArmed = false;
-    int flashHoldMs = 800;
-    int flashFadeMs = 600;
-    double cycleLengthMs = 1.0e9;
+    quill::CycleFlash cycleStartFlash;
 
     quill::ConserveMeter::Part hoveredMeterPart = quill::ConserveMeter::Part::none;
     std::array<quill::PenShapeButton, 3> penButtons{
@@ -450,18 +458,11 @@ private:
     int clickRestoreStep = -1;
     bool suppressDoubleClick = false;
 
-public:
-    // The automatic rush-room fit; the deck reads whether one is pending.
-    bool refitRequested = false;
+    // The automatic rush-room fit.
+    quill::RushRoomFitter rushRoomFit;
 
-private:
-    int refitCandidateMs = -1;
-    int refitRepeatCount = 0;
-
-public:
     bool strokeActive = false; // a pencil stroke is in progress
 
-private:
     // The pointer.
     bool hoverInPlot = false; // in the plot, or a stroke, block drag or selection runs
     juce::Point<float> lastMouse;
@@ -481,16 +482,10 @@ private:
     juce::Point<float> selectionAnchor;
     juce::Point<float> selectionCurrent;
 
-    RunDepthScale runScale;
-    // The last wheel scaling that hit the edge of the field.
-    juce::uint32 wheelHintTime = 0; // Clock ms; 0 none
-    double wheelHintPosition = -1.0;
-    int wheelHintSide = 0;
+    quill::WheelDepthScaler wheelScaler;
 
-public:
     int blockDragKind = 0; // the block drag in progress (a block handle), 0 none
 
-private:
     int hoveredHandle = 0;
     MotionDrawing blockDragUndo;
     float blockDragStartCells[drawingCellCount] = {};
@@ -500,8 +495,7 @@ private:
     int blockPullSide = 0;
 
     // The zoomed view: the cycle position at the plot's left edge and the part of the cycle shown.
-    double visibleStart = 0.0;
-    double visibleFraction = 1.0;
+    quill::CycleView view;
 
     //==============================================================================================
     // Reach analysis, the cycle-start flash, the rush-room fit and the cycle simulation the
@@ -529,15 +523,7 @@ public:
     // The tick's flash step: arms the flash at a cycle start that moved the audio while the
     // drawing evens out.
     void armCycleFlash();
-    struct FlashTiming
-    {
-        double cycleLengthMs = 1.0e9;
-        int holdMs = 800;
-        int fadeMs = 600;
-    };
-    static FlashTiming flashTimingFor(double cycleSamples, double sampleRate) noexcept;
-    static float flashLevelAt(juce::uint32 elapsedMs, double cycleLengthMs, int holdMs,
-                              int fadeMs) noexcept;
+    const quill::CycleFlash& cycleFlash() const noexcept { return cycleStartFlash; }
 
     CyclePositions cyclePositions() const;
     static CyclePositions cyclePositionsOf(const AnalysisSnapshot& snapshot) noexcept;

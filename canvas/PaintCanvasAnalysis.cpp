@@ -25,7 +25,6 @@ constexpr double lowestBpm = parameterRow(paramIds::slowLimit).lowest;
 constexpr double highestBpm = parameterRow(paramIds::slowLimit).highest;
 constexpr int rushRoomMostMs = static_cast<int>(parameterRow(paramIds::rushRoom).highest);
 constexpr double drawnAbove = 1.0e-6;
-constexpr int fitRepeatsNeeded = 3; // the need reads the same on four ticks in a row
 
 double usableSampleRate(double rate)
 {
@@ -111,7 +110,7 @@ std::vector<DrawnRun> PaintCanvas::drawnRuns() const
 
 DrawnRun PaintCanvas::runUnderPointer() const
 {
-    if (!hoverInPlot || strokeActive || blockDragKind != 0 || selecting)
+    if (!hoverInPlot || isPointerBusy())
         return {};
     const auto plot = plotBounds();
     if (!plot.contains(lastMouse))
@@ -251,7 +250,7 @@ int PaintCanvas::rushRoomClickValue() const
     if (need <= 0)
         return 0;
     // The fit is about to set the rush room itself.
-    if (isAutoOn() && (strokeActive || blockDragKind != 0 || refitRequested))
+    if (isAutoOn() && (isEditRunning() || isRefitPending()))
         return 0;
     const auto* rushRoom = processor.apvts.getParameter(paramIds::rushRoom);
     if (rushRoom == nullptr)
@@ -271,45 +270,24 @@ juce::Rectangle<float> PaintCanvas::rushRoomReadoutBounds() const
 
 void PaintCanvas::requestRushRoomRefit()
 {
-    if (!isAutoOn())
-        return;
-    refitRequested = true;
-    refitCandidateMs = -1;
-    refitRepeatCount = 0;
+    rushRoomFit.request(isAutoOn());
 }
 
 void PaintCanvas::updateRushRoomFit()
 {
-    if (refitAfterGesture.exchange(false))
+    if (rushRoomFit.takeGestureEnd())
         requestRushRoomRefit();
-
-    // A stroke or block drag freezes the count until it ends (its end asks again). So does an
-    // analysis of no drawn motion: before any audio its need reads 0, which must not become the
-    // rush room.
-    if (!refitRequested || strokeActive || blockDragKind != 0)
+    if (!rushRoomFit.isCounting(isEditRunning()))
         return;
+
     const auto snapshot = getAnalysisSnapshot();
-    if (!snapshot.drawnBalance)
-        return;
-    if (!isAutoOn())
-    {
-        refitRequested = false;
-        return;
-    }
-
-    const int need = rushRoomNeededMs(snapshot);
-    if (need != refitCandidateMs)
-    {
-        refitCandidateMs = need;
-        refitRepeatCount = 0;
-        return;
-    }
-    if (++refitRepeatCount < fitRepeatsNeeded)
-        return;
-
-    refitRequested = false;
-    if (juce::roundToInt(parameterValue(paramIds::rushRoom)) != need)
-        setRushRoomInLastUndoStep(need);
+    quill::RushRoomFitter::Reading reading;
+    reading.drawnMotion = snapshot.drawnBalance;
+    reading.autoOn = isAutoOn();
+    reading.needMs = rushRoomNeededMs(snapshot);
+    reading.currentMs = juce::roundToInt(parameterValue(paramIds::rushRoom));
+    if (const auto ms = rushRoomFit.count(reading))
+        setRushRoomInLastUndoStep(*ms);
 }
 
 void PaintCanvas::setRushRoomInLastUndoStep(int ms)
@@ -332,8 +310,7 @@ void PaintCanvas::setRushRoomInLastUndoStep(int ms)
 
 bool PaintCanvas::isFittingRushRoom() const
 {
-    return isAutoOn() &&
-           (strokeActive || blockDragKind != 0 || refitRequested || runScale.pendingCommit);
+    return isAutoOn() && (isEditRunning() || isRefitPending() || wheelScaler.isPendingCommit());
 }
 
 int PaintCanvas::rushRoomFitTargetMs() const
@@ -376,64 +353,23 @@ std::vector<double> PaintCanvas::previewTrace()
 //==================================================================================================
 // The cycle-start flash and the positions in the cycle
 
-PaintCanvas::FlashTiming PaintCanvas::flashTimingFor(double cycleSamples,
-                                                     double sampleRate) noexcept
-{
-    FlashTiming timing;
-    timing.cycleLengthMs =
-        cycleSamples > 0.0 ? cycleSamples * 1000.0 / usableSampleRate(sampleRate) : 1.0e9;
-    // 60 % of the cycle, at most 1.4 s, held for 8/14 of it.
-    const double total = std::min(0.6 * timing.cycleLengthMs, 1400.0);
-    timing.holdMs = juce::roundToInt(total * 800.0 / 1400.0);
-    timing.fadeMs = std::max(1, juce::roundToInt(total) - timing.holdMs);
-    return timing;
-}
-
-float PaintCanvas::flashLevelAt(juce::uint32 elapsedMs, double cycleLengthMs, int holdMs,
-                                int fadeMs) noexcept
-{
-    if (cycleLengthMs < 250.0) // a short cycle gets a dim pulse over three of them
-        return elapsedMs < static_cast<juce::uint32>(juce::roundToInt(3.0 * cycleLengthMs + 100.0))
-                   ? 0.45f
-                   : 0.0f;
-
-    const auto hold = static_cast<juce::uint32>(std::max(holdMs, 0));
-    const auto fade = static_cast<juce::uint32>(std::max(fadeMs, 1));
-    if (elapsedMs <= hold)
-        return 1.0f;
-    if (elapsedMs < hold + fade)
-        return 1.0f - static_cast<float>(elapsedMs - hold) / static_cast<float>(fade);
-    return 0.0f;
-}
-
 void PaintCanvas::armCycleFlash()
 {
     const auto snapshot = getAnalysisSnapshot();
-    if (snapshot.cycleCounter == lastCycleIndex)
+    if (!cycleStartFlash.noteCycle(snapshot.cycleCounter))
         return;
-    const auto before = lastCycleIndex;
-    lastCycleIndex = snapshot.cycleCounter;
-    if (before < 0)
-        return; // the first cycle count seen may be the middle of playback
 
     const double rate = usableSampleRate(processor.getSampleRate());
     if (!(snapshot.maxOffsetLastCycle * 1000.0 / rate > 1.0) ||
         scaleBand(conserveBalance().first, true) != BalanceBand::even)
         return;
-    const auto timing = flashTimingFor(snapshot.cycleSamples, rate);
-    cycleLengthMs = timing.cycleLengthMs;
-    flashHoldMs = timing.holdMs;
-    flashFadeMs = timing.fadeMs;
-    flashStartMs = quill::Clock::milliseconds();
-    flashArmed = true;
+    cycleStartFlash.arm(quill::CycleFlash::timingFor(snapshot.cycleSamples, rate),
+                        quill::Clock::milliseconds());
 }
 
 float PaintCanvas::cycleFlashLevel() const
 {
-    if (!flashArmed)
-        return 0.0f;
-    return flashLevelAt(quill::Clock::milliseconds() - flashStartMs, cycleLengthMs, flashHoldMs,
-                        flashFadeMs);
+    return cycleStartFlash.level(quill::Clock::milliseconds());
 }
 
 CyclePositions PaintCanvas::cyclePositionsOf(const AnalysisSnapshot& snapshot) noexcept
@@ -495,9 +431,9 @@ StepExplanation PaintCanvas::explainStep() const
                                         : juce::roundToInt(parameterValue(paramIds::rushRoom));
     in.reachStatus = stepReachStatus();
     in.run = runUnderPointer();
-    in.wheelHintTime = wheelHintTime;
-    in.wheelHintPosition = wheelHintPosition;
-    in.wheelHintSide = wheelHintSide;
+    in.wheelHintTime = wheelScaler.hint().time;
+    in.wheelHintPosition = wheelScaler.hint().position;
+    in.wheelHintSide = wheelScaler.hint().side;
     in.nowMs = quill::Clock::milliseconds();
     return quill::buildStepExplanation(in);
 }
@@ -510,8 +446,7 @@ juce::String PaintCanvas::oneSidedHint() const
 
 juce::String PaintCanvas::morphRangeHint() const
 {
-    const bool pointerOnPlot =
-        plotBounds().contains(lastMouse) && (hoverInPlot || strokeActive || blockDragKind != 0);
+    const bool pointerOnPlot = plotBounds().contains(lastMouse) && (hoverInPlot || isEditRunning());
     const float amount = effectiveAmount();
     // The balance is worked out only when the hint could show.
     const bool oneSidedShown = pointerOnPlot && amount < 0.999f && oneSidedHint().isNotEmpty();
@@ -548,7 +483,7 @@ PaintCanvas::PlotTexts PaintCanvas::plotTexts() const
     if (auto* grid = processor.apvts.getParameter(paramIds::grid))
         gridName = grid->getCurrentValueAsText();
     texts.header =
-        quill::fitHeaderText(gridName, getDrawMode(), visibleFraction, gridCombo.isVisible(),
+        quill::fitHeaderText(gridName, getDrawMode(), view.fraction(), gridCombo.isVisible(),
                              zoomShownOutside, font, static_cast<float>(header.getWidth()));
     if (texts.header.isNotEmpty())
         texts.headerBox = header.toFloat().withWidth(quill::textWidth(font, texts.header));

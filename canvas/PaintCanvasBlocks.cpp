@@ -22,7 +22,6 @@ constexpr float gripSize = 20.0f;
 constexpr float gripReach = 8.0f;   // px above and below the plot where the grip may sit
 constexpr float handleReach = 6.0f; // px from an edge that grab it
 constexpr float smallestDrawablePlot = 4.0f;
-constexpr double viewTolerance = 1.0e-9;
 
 // The last unit of a block that covers the whole cycle.
 int wholeCycleEnd(int mode, int steps)
@@ -72,7 +71,7 @@ void PaintCanvas::selectRange(juce::Rectangle<float> area)
 
 void PaintCanvas::selectAll()
 {
-    if (strokeActive || blockDragKind != 0 || selecting)
+    if (isPointerBusy())
         return;
     const int mode = getDrawMode();
     const int steps = std::max(gridStepCount(), 1);
@@ -164,14 +163,9 @@ juce::Rectangle<float> PaintCanvas::blockBounds() const
     }
 
     // A visible end keeps its side inside the plot.
-    const auto isVisible = [this](double p)
-    {
-        return p >= visibleStart - viewTolerance &&
-               p <= visibleStart + visibleFraction + viewTolerance;
-    };
-    if (isVisible(p0))
+    if (view.shows(p0))
         left = std::max(left, plot.getX() + 2.0f);
-    if (isVisible(p1))
+    if (view.shows(p1))
         right = std::min(right, plot.getRight() - 2.0f);
     return {left, top, std::max(right - left, 0.0f), height};
 }
@@ -325,7 +319,7 @@ void PaintCanvas::selectionMask(bool* mask) const
 
 bool PaintCanvas::canEditBlock() const
 {
-    return !strokeActive && blockDragKind == 0 && hasValidBlock();
+    return !isEditRunning() && hasValidBlock();
 }
 
 void PaintCanvas::finishBlockEdit(const float* cells)

@@ -89,8 +89,7 @@ bool PaintCanvas::keyPressed(const juce::KeyPress& key)
 
     // Undo or redo in the middle of a stroke or drag takes back only what runs. Ctrl+Z stops
     // here; Ctrl+Y and Ctrl+Shift+Z travel on to the editor, which redoes.
-    if ((strokeActive || blockDragKind != 0) && ctrlHeld(mods) &&
-        (isLetter(key, 'Z') || isLetter(key, 'Y')))
+    if (isEditRunning() && ctrlHeld(mods) && (isLetter(key, 'Z') || isLetter(key, 'Y')))
     {
         if (strokeActive)
             cancelStroke();
@@ -129,7 +128,7 @@ bool PaintCanvas::keyPressed(const juce::KeyPress& key)
 
 bool PaintCanvas::isPointerBusy() const noexcept
 {
-    return strokeActive || blockDragKind != 0 || selecting;
+    return isEditRunning() || selecting;
 }
 
 //==================================================================================================
@@ -197,7 +196,8 @@ void PaintCanvas::showEditMenu(bool atMouse, juce::Point<int> screenPosition)
         atMouse ? static_cast<juce::Component*>(this) : &editButton);
     if (atMouse)
         options = options.withTargetScreenArea({screenPosition.x, screenPosition.y, 1, 1});
-    menu.showMenuAsync(options, editMenuCallback());
+    if (presentEditMenu)
+        presentEditMenu(menu, options);
 }
 
 std::function<void(int)> PaintCanvas::editMenuCallback()

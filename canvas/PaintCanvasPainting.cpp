@@ -9,8 +9,8 @@
 
 #include "canvas/BalanceTexts.h"
 #include "canvas/PaintFrame.h"
-#include "look/Palette.h"
 #include "engine/WarpEngine.h"
+#include "look/Palette.h"
 #include "processor/ParameterIds.h"
 #include "processor/QuillstreamProcessor.h"
 
@@ -346,8 +346,8 @@ void PaintCanvas::preparePaintFrame(PaintFrame& f) const
     f.y0 = f.plot.getCentreY();
     f.y0i = juce::roundToInt(f.y0);
     f.half = f.plot.getHeight() / 2.0f;
-    f.visibleStart = visibleStart;
-    f.visibleFraction = visibleFraction;
+    f.visibleStart = view.start();
+    f.visibleFraction = view.fraction();
 
     f.snapshot = getAnalysisSnapshot();
     f.gridSteps = std::max(gridStepCount(), 1);

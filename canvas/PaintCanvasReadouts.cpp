@@ -8,9 +8,9 @@
 
 #include "canvas/PaintFrame.h"
 #include "canvas/StepCard.h"
+#include "engine/WarpEngine.h"
 #include "look/Palette.h"
 #include "look/PanelDrawing.h"
-#include "engine/WarpEngine.h"
 #include "processor/ParameterIds.h"
 #include "processor/QuillstreamProcessor.h"
 
@@ -152,7 +152,7 @@ quill::InteractionState PaintCanvas::interactionState() const
     s.pen = getPenShape();
     s.penStrokeRemembered = lastPenStroke.valid;
     s.drawMode = getDrawMode();
-    s.visibleFraction = visibleFraction;
+    s.visibleFraction = view.fraction();
     return s;
 }
 
@@ -329,8 +329,8 @@ void PaintCanvas::paintRushRoomReadout(juce::Graphics& g, const PaintFrame& f) c
     in.roomMs = parameterValue(paramIds::rushRoom);
     in.clipPercent = (held.rushLimitedShare + held.dragLimitedShare) * 100.0;
     in.autoOn = isAutoOn();
-    in.editRunning = strokeActive || blockDragKind != 0;
-    in.editOrRefitRunning = in.editRunning || refitRequested;
+    in.editRunning = isEditRunning();
+    in.editOrRefitRunning = in.editRunning || isRefitPending();
     const auto readout = quill::rushRoomReadout(in);
 
     const int strip = lowerStripShown ? 36 : 0;

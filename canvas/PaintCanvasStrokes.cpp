@@ -92,16 +92,15 @@ void PaintCanvas::updateHover(juce::Point<float> position)
     const bool inPlot = plot.contains(position);
 
     // A wheel scaling is committed once the pointer leaves its run.
-    if (runScale.pendingCommit)
+    if (wheelScaler.isPendingCommit())
     {
         const double at = positionFromX(position.x);
         const int side = position.y < plot.getCentreY() ? 1 : -1;
-        if (!inPlot || at < runScale.rangeStart || at >= runScale.rangeEnd || side != runScale.side)
+        if (!inPlot || !wheelScaler.covers(at, side))
             commitRunScale();
     }
 
-    const bool editing = strokeActive || blockDragKind != 0 || selecting;
-    hoverInPlot = editing || inPlot;
+    hoverInPlot = isPointerBusy() || inPlot;
     setHoveredStep(hoverInPlot ? drawnStepAtX(position.x) : -1);
 
     if (blockDragKind != 0)
@@ -122,7 +121,7 @@ void PaintCanvas::mouseMove(const juce::MouseEvent& e)
 void PaintCanvas::mouseExit(const juce::MouseEvent&)
 {
     commitRunScale();
-    if (strokeActive || blockDragKind != 0 || selecting)
+    if (isPointerBusy())
         return;
     hoverInPlot = false;
     setHoveredStep(-1);

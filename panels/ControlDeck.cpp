@@ -367,11 +367,11 @@ void ControlDeck::updateZoomText()
 
 void ControlDeck::updateRushNote(const AnalysisSnapshot& analysis)
 {
-    const bool editing = canvas.strokeActive || canvas.blockDragKind != 0;
+    const bool editing = canvas.isEditRunning();
     // The canvas fits only to the analysis of a drawn motion: before any audio the need reads 0,
     // and "setting 0 ms" would announce a fit that is not coming.
     const bool fitting = parameterValue(paramIds::rushAuto) > 0.5f &&
-                         (editing || canvas.refitRequested) && analysis.drawnBalance;
+                         (editing || canvas.isRefitPending()) && analysis.drawnBalance;
     // Halves to even, as the default rounding mode does.
     const auto current =
         static_cast<int>(std::nearbyint(static_cast<double>(parameterValue(paramIds::rushRoom))));

@@ -14,6 +14,7 @@
 namespace
 {
 using canvasbench::PlayingCanvas;
+using canvasbench::pointerOnAStep;
 using canvasbench::wavyCell;
 
 void canvasTickAndPaintAsksIdle(benchmark::State& state)
@@ -33,14 +34,15 @@ void canvasTickAndPaintAsksFitPending(benchmark::State& state)
 {
     PlayingCanvas playing;
     auto& canvas = playing.canvas;
+    // Fitting, but held by a stroke pressed on the step under the pointer; the drawing as it was.
+    canvaskit::Pointer{canvas}.down(pointerOnAStep);
+    draw(playing.processor, [](std::size_t i) { return wavyCell(i, 0.0f); });
     for (auto _ : state)
     {
-        // Fitting, but held: the previews use the rush room the fit will set.
+        // The previews use the rush room the fit will set.
         canvas.requestRushRoomRefit();
-        canvas.strokeActive = true;
         PaintCanvasTestAccess::tick(canvas);
         playing.paintAsks(state);
-        canvas.strokeActive = false;
     }
     state.counters["canvas_simulations"] =
         static_cast<double>(canvas.previewSimulation().simulationRuns());
@@ -51,7 +53,7 @@ void canvasTickAndPaintAsksDuringStroke(benchmark::State& state)
 {
     PlayingCanvas playing;
     auto& canvas = playing.canvas;
-    canvas.strokeActive = true;
+    canvaskit::Pointer{canvas}.down(pointerOnAStep);
     canvas.requestRushRoomRefit();
     float phase = 0.0f;
     for (auto _ : state)

@@ -10,9 +10,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 using namespace quill;
+
+// The balance texts, the hints and the limit statuses are the product's own wording, fixed outside
+// the code: the tests copy them on purpose, and a change of wording changes them here too. What
+// follows from the numbers (the share named, the side that is over) is also tested as a relation.
 
 namespace
 {
@@ -91,6 +96,25 @@ TEST(BalanceTexts, ExplainTheBalanceInEachCase)
         // The styled text holds exactly the same characters.
         EXPECT_EQ(balanceStyledText(c.imbalance, c.drawn, c.chipHovered, c.chip).getText(),
                   c.expected);
+    }
+}
+
+TEST(BalanceTexts, NameTheShareAndTheSideThatIsOver)
+{
+    for (const double imbalance : {0.25, 0.5, 0.75, -0.25, -0.5, -0.75})
+    {
+        SCOPED_TRACE(imbalance);
+        const juce::String over = imbalance > 0.0 ? "RUSH" : "DRAG";
+        const juce::String under = imbalance > 0.0 ? "DRAG" : "RUSH";
+        const auto share = juce::String(juce::roundToInt(std::abs(imbalance) * 100.0)) + " %";
+
+        const auto onChip = balanceSummaryText(imbalance, true, true, "AUTO");
+        EXPECT_TRUE(onChip.contains("plays " + over + " " + share + " smaller")) << onChip;
+        EXPECT_TRUE(onChip.contains("Draw more " + under + ", or less " + over)) << onChip;
+
+        const auto plain = balanceSummaryText(imbalance, true, false, "AUTO");
+        EXPECT_TRUE(plain.startsWith(over + " predominates. " + share + " of the " + over))
+            << plain;
     }
 }
 

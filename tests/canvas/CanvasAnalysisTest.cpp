@@ -62,13 +62,21 @@ TEST_F(AnalysisFixture, FindsTheRunUnderThePointerOnItsSideOfTheZeroLine)
     EXPECT_EQ(runAt(3, 146), (std::vector<int>{2, 3, -1})) << "the zero line is DRAG's";
     EXPECT_EQ(runAt(6, 245), (std::vector<int>{6, 7, -1}));
 
-    pointAt(1, 100);
-    canvas.strokeActive = true;
+    // A stroke and a block drag, each taken back with Esc.
+    canvaskit::Pointer pointer{canvas};
+    const juce::KeyPress escape(juce::KeyPress::escapeKey);
+    pointer.down({112, 100});
+    ASSERT_TRUE(canvas.isEditRunning());
     EXPECT_EQ(canvas.runUnderPointer().side, 0) << "a stroke";
-    canvas.strokeActive = false;
-    canvas.blockDragKind = 2;
+    canvas.keyPressed(escape);
+    Access::selectBlock(canvas, 0, 3, 0);
+    pointer.down(canvas.blockBounds().getTopLeft().translated(10.0f, 0.0f)); // its top edge
+    ASSERT_TRUE(canvas.isEditRunning());
     EXPECT_EQ(canvas.runUnderPointer().side, 0) << "a block drag";
-    canvas.blockDragKind = 0;
+    canvas.keyPressed(escape);
+    canvas.clearSelection();
+    pointAt(1, 100);
+    ASSERT_EQ(canvas.runUnderPointer().side, 1);
     Access::setSelecting(canvas, true);
     EXPECT_EQ(canvas.runUnderPointer().side, 0) << "a selection rectangle";
     Access::setSelecting(canvas, false);
@@ -157,43 +165,6 @@ TEST_F(AnalysisFixture, TellsWhetherThePointIsReachedFromCraftedRates)
     EXPECT_EQ(canvas.stepReachStatus(), 0);
 }
 
-TEST(CanvasAnalysis, TimesTheFlashToTheCycle)
-{
-    struct Case
-    {
-        double cycleSamples, sampleRate, cycleMs;
-        int hold, fade;
-    };
-    for (const auto c : {Case{48000, 48000, 1000, 343, 257}, Case{9600, 48000, 200, 69, 51},
-                         Case{0, 48000, 1.0e9, 800, 600}, Case{-5, 44100, 1.0e9, 800, 600},
-                         Case{112000, 48000, 2333.333, 800, 600}, Case{48000, 0, 1000, 343, 257}})
-    {
-        SCOPED_TRACE(c.cycleSamples);
-        const auto t = PaintCanvas::flashTimingFor(c.cycleSamples, c.sampleRate);
-        EXPECT_NEAR(t.cycleLengthMs, c.cycleMs, 1e-3);
-        EXPECT_EQ(t.holdMs, c.hold);
-        EXPECT_EQ(t.fadeMs, c.fade);
-    }
-
-    struct Level
-    {
-        juce::uint32 elapsed;
-        double cycleMs;
-        int hold, fade;
-        float level;
-    };
-    for (const auto l :
-         {Level{0, 1000, 343, 257, 1.0f}, Level{343, 1000, 343, 257, 1.0f},
-          Level{343 + 257 / 2, 1000, 343, 257, 1.0f - 128.0f / 257.0f},
-          Level{600, 1000, 343, 257, 0.0f}, Level{0, 200, 69, 51, 0.45f},
-          Level{699, 200, 69, 51, 0.45f}, Level{700, 200, 69, 51, 0.0f},
-          Level{1399, 1.0e9, 800, 600, 1.0f / 600.0f}, Level{1400, 1.0e9, 800, 600, 0.0f}})
-    {
-        SCOPED_TRACE(::testing::Message() << l.elapsed << " ms into " << l.cycleMs);
-        EXPECT_NEAR(PaintCanvas::flashLevelAt(l.elapsed, l.cycleMs, l.hold, l.fade), l.level, 1e-6);
-    }
-}
-
 TEST_F(AnalysisFixture, FlashesWhenAnEvenDrawingLandsButNeverOnTheFirstCycleSeen)
 {
     quill::SteppedClock clock;
@@ -203,11 +174,11 @@ TEST_F(AnalysisFixture, FlashesWhenAnEvenDrawingLandsButNeverOnTheFirstCycleSeen
     ASSERT_NEAR(canvas.conserveBalance().first, 0.0, 1e-12);
 
     Access::tick(canvas);
-    EXPECT_EQ(Access::lastCycleIndex(canvas), 0);
+    EXPECT_EQ(canvas.cycleFlash().lastCycleIndex(), 0);
     AudioRun audio(processor);
     audio.play();
     Access::tick(canvas);
-    EXPECT_FALSE(Access::flashArmed(canvas));
+    EXPECT_FALSE(canvas.cycleFlash().isArmed());
 
     audio.playFor(1000.0);
     ASSERT_EQ(canvas.getAnalysisSnapshot().cycleCounter, 1);
@@ -215,14 +186,14 @@ TEST_F(AnalysisFixture, FlashesWhenAnEvenDrawingLandsButNeverOnTheFirstCycleSeen
     PaintCanvas late(processor); // sees this cycle count first
     late.stopTimer();
     Access::tick(late);
-    EXPECT_FALSE(Access::flashArmed(late));
+    EXPECT_FALSE(late.cycleFlash().isArmed());
     EXPECT_EQ(late.cycleFlashLevel(), 0.0f);
 
     Access::tick(canvas);
-    ASSERT_TRUE(Access::flashArmed(canvas));
-    EXPECT_EQ(Access::flashHoldMs(canvas), 343);
-    EXPECT_EQ(Access::flashFadeMs(canvas), 257);
-    EXPECT_DOUBLE_EQ(Access::cycleLengthMs(canvas), 1000.0);
+    ASSERT_TRUE(canvas.cycleFlash().isArmed());
+    EXPECT_EQ(canvas.cycleFlash().timing().holdMs, 343);
+    EXPECT_EQ(canvas.cycleFlash().timing().fadeMs, 257);
+    EXPECT_DOUBLE_EQ(canvas.cycleFlash().timing().cycleLengthMs, 1000.0);
     EXPECT_EQ(canvas.cycleFlashLevel(), 1.0f);
     clock.advance(343.0);
     EXPECT_EQ(canvas.cycleFlashLevel(), 1.0f);
@@ -233,7 +204,7 @@ TEST_F(AnalysisFixture, FlashesWhenAnEvenDrawingLandsButNeverOnTheFirstCycleSeen
     draw(processor, quarters);
     audio.playFor(1000.0);
     Access::tick(late);
-    EXPECT_FALSE(Access::flashArmed(late));
+    EXPECT_FALSE(late.cycleFlash().isArmed());
 }
 
 TEST(CanvasAnalysis, PlacesTempoAndAudioInTheCycle)
@@ -322,7 +293,11 @@ TEST_F(AnalysisFixture, WhileFittingSimulatesOncePerTableAndRushRoom)
     AudioRun audio(processor);
     audio.play();
     canvas.requestRushRoomRefit();
-    canvas.strokeActive = true; // the fit waits; the previews use the rush room it will set
+    // A stroke that ends beside the plot: the fit waits, the previews use the rush room it will
+    // set, and the pointer is off the plot.
+    canvaskit::Pointer pointer{canvas};
+    pointer.down({80, 100});
+    pointer.drag({575, 100});
     ASSERT_TRUE(canvas.isFittingRushRoom());
     ASSERT_EQ(canvas.rushRoomNeededMs(), 230);
 

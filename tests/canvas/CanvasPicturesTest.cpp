@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 
 using namespace canvaskit;
 using Access = PaintCanvasTestAccess;
@@ -63,8 +64,8 @@ void writePicture(juce::Component& component, const char* name, float scale = 2.
 }
 
 // The deck's own canvas (at twice the scale) and the window's canvas: "<name>-deck.png" and
-// "<name>-window.png".
-void pictureDeckAndWindow(QuillstreamProcessor& processor, const juce::String& name)
+// "<name>-window.png". Returns the window's picture at its own scale.
+juce::Image pictureDeckAndWindow(QuillstreamProcessor& processor, const juce::String& name)
 {
     quill::ControlDeck deck(processor);
     deck.setBounds(0, 0, 1100, 388);
@@ -76,18 +77,71 @@ void pictureDeckAndWindow(QuillstreamProcessor& processor, const juce::String& n
     makeWindow(window);
     writePicture(window, (name + "-window.png").toRawUTF8(), 1.0f);
     writePicture(window, (name + "-window-2x.png").toRawUTF8());
+    return snapshot(window);
+}
+
+// The pixel of `picture` (of `canvas`, at its own scale) at the middle of step k of the phrase's
+// 32, `above` pixels above the zero line (negative: below).
+juce::Colour stepPixel(const juce::Image& picture, const PaintCanvas& canvas, int k, float above)
+{
+    const float x = canvas.xFromPosition((k + 0.5) / 32.0);
+    const float y = canvas.plotBounds().getCentreY() - above;
+    return picture.getPixelAt(static_cast<int>(x), static_cast<int>(y));
+}
+
+// Each channel of `a` within `tolerance` of `b`'s.
+bool near(juce::Colour a, juce::Colour b, int tolerance)
+{
+    return std::abs(a.getRed() - b.getRed()) <= tolerance &&
+           std::abs(a.getGreen() - b.getGreen()) <= tolerance &&
+           std::abs(a.getBlue() - b.getBlue()) <= tolerance;
+}
+
+// Each channel of `lighter` at least `margin` above `darker`'s.
+bool lighterBy(juce::Colour lighter, juce::Colour darker, int margin)
+{
+    return lighter.getRed() >= darker.getRed() + margin &&
+           lighter.getGreen() >= darker.getGreen() + margin &&
+           lighter.getBlue() >= darker.getBlue() + margin;
 }
 } // namespace
 
 TEST(CanvasPictures, Empty)
 {
     QuillstreamProcessor processor;
-    pictureDeckAndWindow(processor, "canvas-empty");
+    const auto picture = pictureDeckAndWindow(processor, "canvas-empty");
+
+    // Nothing drawn: the field reads alike across the cycle, on each side of the zero line, and
+    // nothing is as light as a drawn step (tolerance 2 levels a channel; brightness under 0.15).
+    PaintCanvas window(processor);
+    makeWindow(window);
+    for (const float above : {60.0f, -90.0f})
+    {
+        EXPECT_TRUE(
+            near(stepPixel(picture, window, 4, above), stepPixel(picture, window, 20, above), 2))
+            << above;
+        EXPECT_LT(stepPixel(picture, window, 12, above).getBrightness(), 0.15f) << above;
+    }
 }
 
 TEST_F(PlayingPhrase, PicturesAtTheDeckAndWindowSizes)
 {
-    pictureDeckAndWindow(processor, "canvas-playing");
+    const auto picture = pictureDeckAndWindow(processor, "canvas-playing");
+
+    // The swell of RUSH (step 4) fills above the zero line, lighter than the field beside it over
+    // the dip (step 12) by at least 50 levels a channel; the dip of DRAG fills below it in its
+    // blue-green, green and blue each at least 50 levels over red. The phrase's two bars draw
+    // alike (2 levels a channel).
+    PaintCanvas window(processor);
+    makeWindow(window);
+    const auto rush = stepPixel(picture, window, 4, 60.0f);
+    const auto drag = stepPixel(picture, window, 12, -90.0f);
+    EXPECT_TRUE(lighterBy(rush, stepPixel(picture, window, 12, 60.0f), 50))
+        << rush.toDisplayString(false);
+    EXPECT_GE(drag.getGreen() - drag.getRed(), 50) << drag.toDisplayString(false);
+    EXPECT_GE(drag.getBlue() - drag.getRed(), 50) << drag.toDisplayString(false);
+    EXPECT_TRUE(near(rush, stepPixel(picture, window, 20, 60.0f), 2));
+    EXPECT_TRUE(near(drag, stepPixel(picture, window, 28, -90.0f), 2));
 
     PaintCanvas largest(processor);
     makeWindow(largest, 1084, 844);
@@ -118,14 +172,50 @@ TEST_F(PlayingPhrase, PictureOfABlockSelected)
     Access::selectBlock(window, 8, 13, moveHandle);
     Access::tick(window);
     writePicture(window, "canvas-block.png", 1.0f);
+
+    // The block lightens the DRAG it holds (step 12) against the same DRAG outside it (step 28)
+    // by at least 5 levels a channel; its move grip is a light ring on a dark disc (at least 10
+    // pixels above brightness 0.8 and 10 under 0.1).
+    const auto picture = snapshot(window);
+    EXPECT_TRUE(lighterBy(stepPixel(picture, window, 12, -40.0f),
+                          stepPixel(picture, window, 28, -40.0f), 5));
+    const auto grip = window.moveGripBounds().getSmallestIntegerContainer();
+    ASSERT_FALSE(grip.isEmpty());
+    int light = 0;
+    int dark = 0;
+    for (int y = grip.getY(); y < grip.getBottom(); ++y)
+        for (int x = grip.getX(); x < grip.getRight(); ++x)
+        {
+            const float brightness = picture.getPixelAt(x, y).getBrightness();
+            light += brightness > 0.8f ? 1 : 0;
+            dark += brightness < 0.1f ? 1 : 0;
+        }
+    EXPECT_GE(light, 10);
+    EXPECT_GE(dark, 10);
 }
 
 TEST_F(PlayingPhrase, PictureOfTheBalanceCard)
 {
     PaintCanvas window(processor);
     makeWindow(window);
+    const auto without = snapshot(window);
     Access::hoverMeter(window, quill::ConserveMeter::Part::autoChip);
     writePicture(window, "canvas-balance-card.png", 1.0f);
+
+    // The card covers a good part of its box (at least a quarter of its pixels change) and
+    // nothing further than 8 px from it.
+    const auto with = snapshot(window);
+    const auto card = window.balanceCardBounds().getSmallestIntegerContainer();
+    ASSERT_FALSE(card.isEmpty());
+    const auto reach = card.expanded(8);
+    int inside = 0;
+    int outside = 0;
+    for (int y = 0; y < with.getHeight(); ++y)
+        for (int x = 0; x < with.getWidth(); ++x)
+            if (with.getPixelAt(x, y) != without.getPixelAt(x, y))
+                (reach.contains(x, y) ? inside : outside) += 1;
+    EXPECT_GE(inside, card.getWidth() * card.getHeight() / 4);
+    EXPECT_EQ(outside, 0);
 }
 
 TEST_F(PlayingPhrase, PictureOfAZoomedView)

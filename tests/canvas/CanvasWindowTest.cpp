@@ -398,8 +398,8 @@ TEST_F(WindowFixture, EscCancelsWhatRunsOnTheCanvasBeforeItClosesTheWindow)
         closes = 0;
         c.setUp();
         EXPECT_EQ(press(juce::KeyPress::escapeKey, c.mods), c.used);
-        EXPECT_FALSE(canvas.strokeActive);
-        EXPECT_EQ(canvas.blockDragKind, 0);
+        EXPECT_FALSE(canvas.interactionState().strokeActive);
+        EXPECT_EQ(canvas.interactionState().blockDragKind, 0);
         EXPECT_FALSE(CanvasAccess::selecting(canvas));
         EXPECT_EQ(canvas.hasValidBlock(), c.blockAfter);
         EXPECT_EQ(window.isVisible(), !c.closes);

@@ -149,7 +149,7 @@ TEST_F(BlocksFixture, RaisingABlockPastTheTopPullsTheRestOfRush)
     ASSERT_EQ(grip, (Point{272, 116}));
 
     pointer.down(grip);
-    EXPECT_EQ(canvas.blockDragKind, moveHandle);
+    EXPECT_EQ(canvas.interactionState().blockDragKind, moveHandle);
     pointer.drag({272, -154}); // one plot height above
     expectSteps({0, 0, -0.5f, 1, -0.2f, 0, 0, 0});
     EXPECT_EQ(Access::blockPullSide(canvas), 1);
@@ -160,7 +160,7 @@ TEST_F(BlocksFixture, RaisingABlockPastTheTopPullsTheRestOfRush)
     EXPECT_EQ(Access::blockPullSide(canvas), 0);
     pointer.up({272, 96});
 
-    EXPECT_EQ(canvas.blockDragKind, 0);
+    EXPECT_EQ(canvas.interactionState().blockDragKind, 0);
     EXPECT_EQ(undoSteps(), before + 1);
     EXPECT_TRUE(canvas.hasValidBlock());
     processor.undo();
@@ -317,11 +317,11 @@ TEST_F(BlocksFixture, AHandleReleasedUnmovedStoresNothingAndKeepsAPendingGrid)
     canvas.selectAll();
     const auto grip = canvas.moveGripBounds().getCentre();
     pointer.down(grip);
-    ASSERT_EQ(canvas.blockDragKind, moveHandle);
+    ASSERT_EQ(canvas.interactionState().blockDragKind, moveHandle);
     ASSERT_FALSE(processor.paintGridPending.load()); // the drag fitted it
     pointer.up(grip);
 
-    EXPECT_EQ(canvas.blockDragKind, 0);
+    EXPECT_EQ(canvas.interactionState().blockDragKind, 0);
     EXPECT_TRUE(processor.paintGridPending.load());
     for (int i = 0; i < drawingCellCount; ++i)
         ASSERT_EQ(cell(i), drawing.cells[i]) << "cell " << i;

@@ -315,18 +315,18 @@ TEST_F(EditMenuFixture, KeysUndoOnlyTheStrokeOrDragInProgress)
             const auto grip = canvas.moveGripBounds().getCentre();
             pointer.down(grip);
             pointer.drag(grip + Point{0, 40});
-            ASSERT_NE(canvas.blockDragKind, 0);
+            ASSERT_NE(canvas.interactionState().blockDragKind, 0);
         }
         else
         {
             pointer.down({100, 60});
             pointer.drag({300, 200});
-            ASSERT_TRUE(canvas.strokeActive);
+            ASSERT_TRUE(canvas.interactionState().strokeActive);
         }
 
         EXPECT_EQ(press(c.key, c.mods), c.used);
-        EXPECT_FALSE(canvas.strokeActive);
-        EXPECT_EQ(canvas.blockDragKind, 0);
+        EXPECT_FALSE(canvas.interactionState().strokeActive);
+        EXPECT_EQ(canvas.interactionState().blockDragKind, 0);
         expectSteps(eightSteps);
         EXPECT_EQ(undoSteps(), before); // the history is untouched
         pointer.up({300, 200});         // the release after a cancel stores nothing
@@ -417,7 +417,7 @@ TEST_F(EditMenuFixture, WithoutABlockOnlyCtrlAIsUsed)
     canvas.clearSelection();
     pointer.down({100, 60});
     EXPECT_TRUE(press('A', ctrl));
-    EXPECT_TRUE(canvas.strokeActive);
+    EXPECT_TRUE(canvas.interactionState().strokeActive);
     EXPECT_EQ(block().startStep, -1);
     EXPECT_FALSE(press(juce::KeyPress::deleteKey)); // nothing acts on a block mid-stroke
     pointer.up({100, 60});

@@ -149,12 +149,12 @@ TEST_F(DrawingFixture, StrokesWriteTheUnitsOfTheirModeAsOneUndoStep)
         const auto mods = c.shift ? juce::ModifierKeys::shiftModifier : 0;
 
         pointer.down(c.from, mods);
-        EXPECT_TRUE(canvas.strokeActive);
+        EXPECT_TRUE(canvas.interactionState().strokeActive);
         for (const auto p : c.through)
             pointer.drag(p, mods);
         pointer.up(c.through.empty() ? c.from : c.through.back(), mods);
 
-        EXPECT_FALSE(canvas.strokeActive);
+        EXPECT_FALSE(canvas.interactionState().strokeActive);
         for (const auto& [i, v] : c.cells)
             EXPECT_NEAR(cell(i), v, 1.0e-6f) << "cell " << i;
         EXPECT_EQ(drawnCells(processor), c.drawn);
@@ -351,7 +351,7 @@ TEST_F(DrawingFixture, ACancelledStrokeLeavesAFreshInstanceGridPending)
     ASSERT_FALSE(processor.paintGridPending.load()); // the stroke fitted it
     canvas.cancelStroke();
 
-    EXPECT_FALSE(canvas.strokeActive);
+    EXPECT_FALSE(canvas.interactionState().strokeActive);
     EXPECT_TRUE(processor.paintGridPending.load());
     EXPECT_TRUE(processor.paintNotEmpty.load());
     for (int i = 0; i < drawingCellCount; ++i)
@@ -367,13 +367,18 @@ TEST_F(DrawingFixture, ACancelledStrokeLeavesAFreshInstanceGridPending)
 
 TEST_F(DrawingFixture, OnlyTheLeftButtonInsideThePlotDraws)
 {
+    // The right press opens the EDIT menu, seen here without a display.
+    int menusShown = 0;
+    canvas.presentEditMenu = [&menusShown](juce::PopupMenu&, const juce::PopupMenu::Options&)
+    { ++menusShown; };
     pointer.button = juce::ModifierKeys::rightButtonModifier;
     pointer.stroke({300, 100}, {{400, 60}});
+    EXPECT_EQ(menusShown, 1);
     pointer.button = juce::ModifierKeys::leftButtonModifier;
     pointer.stroke({20, 100}, {{400, 60}});  // beside the plot
     pointer.stroke({300, 260}, {{400, 60}}); // under it
     EXPECT_EQ(drawnCells(processor), 0);
-    EXPECT_FALSE(canvas.strokeActive);
+    EXPECT_FALSE(canvas.interactionState().strokeActive);
     EXPECT_FALSE(paint().isValid());
 }
 

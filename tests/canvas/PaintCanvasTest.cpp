@@ -241,34 +241,34 @@ TEST_F(CanvasFixture, GesturesAskForARefitExceptOnRushRoom)
     rushRoom->beginChangeGesture();
     rushRoom->setValueNotifyingHost(0.5f);
     rushRoom->endChangeGesture();
-    EXPECT_FALSE(Access::refitAfterGesture(canvas));
+    EXPECT_FALSE(canvas.rushRoomFitter().hasGestureEnded());
 
     auto* amount = processor.apvts.getParameter(paramIds::amount);
     amount->beginChangeGesture();
-    EXPECT_FALSE(Access::refitAfterGesture(canvas));
+    EXPECT_FALSE(canvas.rushRoomFitter().hasGestureEnded());
     amount->setValueNotifyingHost(0.5f);
     amount->endChangeGesture();
-    EXPECT_TRUE(Access::refitAfterGesture(canvas));
+    EXPECT_TRUE(canvas.rushRoomFitter().hasGestureEnded());
 
     // A MORPH bar gesture is a MORPH gesture like any other.
     PaintCanvas other(processor);
     auto& bar = Access::morphBar(other);
     bar.mouseDown(mouseEvent(bar, {8, 10}));
     bar.mouseUp(mouseEvent(bar, {8, 10}));
-    EXPECT_TRUE(Access::refitAfterGesture(other));
+    EXPECT_TRUE(other.rushRoomFitter().hasGestureEnded());
 }
 
 TEST_F(CanvasFixture, RefitsAreAskedForOnlyWhileAutoIsOn)
 {
     setPlain(processor, paramIds::rushAuto, 1.0f);
     canvas.requestRushRoomRefit();
-    EXPECT_TRUE(canvas.refitRequested);
+    EXPECT_TRUE(canvas.isRefitPending());
     EXPECT_TRUE(canvas.isFittingRushRoom());
 
     PaintCanvas other(processor);
     setPlain(processor, paramIds::rushAuto, 0.0f);
     other.requestRushRoomRefit();
-    EXPECT_FALSE(other.refitRequested);
+    EXPECT_FALSE(other.isRefitPending());
     EXPECT_FALSE(canvas.isFittingRushRoom());
 }
 

@@ -10,7 +10,6 @@
 struct PaintCanvasTestAccess
 {
     static void tick(PaintCanvas& c) { static_cast<juce::Timer&>(c).timerCallback(); }
-    static bool refitAfterGesture(const PaintCanvas& c) { return c.refitAfterGesture.load(); }
     static quill::ModeButton& cycleModeButton(PaintCanvas& c) { return c.cycleModeButton; }
     static quill::ModeButton& modeButton(PaintCanvas& c, int k)
     {
@@ -46,21 +45,6 @@ struct PaintCanvasTestAccess
     static int blockPullSide(const PaintCanvas& c) { return c.blockPullSide; }
     static bool clickRestoreArmed(const PaintCanvas& c) { return c.clickRestoreArmed; }
     static bool hoverInPlot(const PaintCanvas& c) { return c.hoverInPlot; }
-    // The analysis, the flash, the fit and the previews.
-    static int refitCandidateMs(const PaintCanvas& c) { return c.refitCandidateMs; }
-    static int refitRepeatCount(const PaintCanvas& c) { return c.refitRepeatCount; }
-    static juce::int64 lastCycleIndex(const PaintCanvas& c) { return c.lastCycleIndex; }
-    static bool flashArmed(const PaintCanvas& c) { return c.flashArmed; }
-    static int flashHoldMs(const PaintCanvas& c) { return c.flashHoldMs; }
-    static int flashFadeMs(const PaintCanvas& c) { return c.flashFadeMs; }
-    static double cycleLengthMs(const PaintCanvas& c) { return c.cycleLengthMs; }
-    static void setWheelHint(PaintCanvas& c, juce::uint32 time, double position, int side)
-    {
-        c.wheelHintTime = time;
-        c.wheelHintPosition = position;
-        c.wheelHintSide = side;
-    }
-    static RunDepthScale& runScale(PaintCanvas& c) { return c.runScale; }
     // A block over grid steps first..last made on the drawing as it is now, with a handle under
     // the pointer (0 none).
     static void selectBlock(PaintCanvas& c, int first, int last, int hoveredHandle)
@@ -72,17 +56,11 @@ struct PaintCanvasTestAccess
     }
     static void setSelecting(PaintCanvas& c, bool selecting) { c.selecting = selecting; }
 
-    // The view, the wheel's depth scaling and the menu.
-    static double visibleStart(const PaintCanvas& c) { return c.visibleStart; }
-    static double visibleFraction(const PaintCanvas& c) { return c.visibleFraction; }
+    // A view set without the hover update that zoom and scroll make.
     static void setView(PaintCanvas& c, double start, double fraction)
     {
-        c.visibleStart = start;
-        c.visibleFraction = fraction;
+        c.view.show(start, fraction);
     }
-    static juce::uint32 wheelHintTime(const PaintCanvas& c) { return c.wheelHintTime; }
-    static int wheelHintSide(const PaintCanvas& c) { return c.wheelHintSide; }
-    static double wheelHintPosition(const PaintCanvas& c) { return c.wheelHintPosition; }
     static juce::Point<float> lastMouse(const PaintCanvas& c) { return c.lastMouse; }
 
     // Painting.

@@ -24,9 +24,9 @@ struct WheelFixture : DrawingFixture
     {
         canvas.mouseWheelMove(mouseEvent(canvas, at, mods), details);
     }
-    double start() const { return Access::visibleStart(canvas); }
-    double fraction() const { return Access::visibleFraction(canvas); }
-    RunDepthScale& scaling() { return Access::runScale(canvas); }
+    double start() const { return canvas.cycleView().start(); }
+    double fraction() const { return canvas.cycleView().fraction(); }
+    const RunDepthScale& scaling() const { return canvas.wheelDepthScaler().record(); }
     void tickAt(double ms)
     {
         clock.set(ms);
@@ -210,7 +210,7 @@ TEST_F(WheelFixture, TurningBackStopsAtTheDrawnSize)
     turn(overRush, -x11Notch); // a fourth notch down is ignored
     expectSteps(twoRuns);
     EXPECT_EQ(scaling().accumulator, 0.0f);
-    EXPECT_EQ(Access::wheelHintTime(canvas), 0u);
+    EXPECT_EQ(canvas.wheelDepthScaler().hint().time, 0u);
 
     tickAt(1400);
     EXPECT_EQ(undoSteps(), before); // it ends where it began
@@ -231,8 +231,8 @@ TEST_F(WheelFixture, TheWheelUpShrinksADragRunAndStopsWhenFlat)
         turn(overDrag);
     expectSteps({0, 0, 0.5f, 0.5f, 0, 0, 0, 0});
     EXPECT_EQ(scaling().scale, 0.0);
-    EXPECT_EQ(Access::wheelHintSide(canvas), -1); // the edge of the field: flat
-    EXPECT_NE(Access::wheelHintTime(canvas), 0u);
+    EXPECT_EQ(canvas.wheelDepthScaler().hint().side, -1); // the edge of the field: flat
+    EXPECT_NE(canvas.wheelDepthScaler().hint().time, 0u);
 
     // One notch back brings it out of flat at once.
     turn(overDrag, -x11Notch);
@@ -251,9 +251,10 @@ TEST_F(WheelFixture, AFullHeightRunOnlySetsTheWheelHint)
     expectSteps({0, 0, 1, 0.6f, 0, -0.5f, 0, 0});
     EXPECT_FALSE(scaling().active);
     EXPECT_FALSE(scaling().pendingCommit);
-    EXPECT_EQ(Access::wheelHintTime(canvas), 5000u);
-    EXPECT_EQ(Access::wheelHintSide(canvas), 1);
-    EXPECT_NEAR(Access::wheelHintPosition(canvas), canvas.positionFromX(overRush.x), 1.0e-12);
+    EXPECT_EQ(canvas.wheelDepthScaler().hint().time, 5000u);
+    EXPECT_EQ(canvas.wheelDepthScaler().hint().side, 1);
+    EXPECT_NEAR(canvas.wheelDepthScaler().hint().position, canvas.positionFromX(overRush.x),
+                1.0e-12);
     EXPECT_TRUE(parent.received.empty()); // kept: the wheel was over a run
     tickAt(6000);
     EXPECT_EQ(undoSteps(), before);

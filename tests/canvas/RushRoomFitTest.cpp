@@ -53,13 +53,13 @@ TEST_F(AudioFitFixture, TheFitLandsOnTheFourthTickAndOneUndoTakesBackBoth)
 
     tick(3);
     EXPECT_FLOAT_EQ(rushRoom(), 120.0f);
-    EXPECT_TRUE(canvas.refitRequested);
-    EXPECT_EQ(Access::refitCandidateMs(canvas), 230);
-    EXPECT_EQ(Access::refitRepeatCount(canvas), 2);
+    EXPECT_TRUE(canvas.isRefitPending());
+    EXPECT_EQ(canvas.rushRoomFitter().candidateMs(), 230);
+    EXPECT_EQ(canvas.rushRoomFitter().repeatCount(), 2);
 
     tick();
     EXPECT_EQ(juce::roundToInt(rushRoom()), 230);
-    EXPECT_FALSE(canvas.refitRequested);
+    EXPECT_FALSE(canvas.isRefitPending());
     EXPECT_FALSE(canvas.isFittingRushRoom());
     EXPECT_EQ(canvas.rushRoomFitTargetMs(), -1);
     EXPECT_EQ(processor.undoStack.size(), steps) << "the fit joins the stroke's step";
@@ -80,7 +80,7 @@ TEST_F(AudioFitFixture, AnEqualNeedChangesNothingAndAddsNoStep)
     const auto steps = processor.undoStack.size();
     const auto redo = processor.redoStack.size();
     tick(4);
-    EXPECT_FALSE(canvas.refitRequested);
+    EXPECT_FALSE(canvas.isRefitPending());
     EXPECT_EQ(juce::roundToInt(rushRoom()), 230);
     EXPECT_EQ(processor.undoStack.size(), steps);
     EXPECT_EQ(processor.redoStack.size(), redo);
@@ -96,10 +96,10 @@ TEST_F(AudioFitFixture, AFlickeringNeedSetsNothingUntilItHolds)
         audio.play();
         ASSERT_EQ(canvas.rushRoomNeededMs(), i % 2 == 0 ? 170 : 230);
         tick();
-        EXPECT_EQ(Access::refitRepeatCount(canvas), 0);
+        EXPECT_EQ(canvas.rushRoomFitter().repeatCount(), 0);
     }
     EXPECT_FLOAT_EQ(rushRoom(), 120.0f);
-    EXPECT_TRUE(canvas.refitRequested);
+    EXPECT_TRUE(canvas.isRefitPending());
 
     tick(3);
     EXPECT_EQ(juce::roundToInt(rushRoom()), 230);
@@ -113,13 +113,13 @@ TEST_F(AudioFitFixture, TurningAutoOffDropsTheRequest)
     setPlain(processor, paramIds::rushAuto, 0.0f);
     EXPECT_FALSE(canvas.isFittingRushRoom());
     tick();
-    EXPECT_FALSE(canvas.refitRequested);
+    EXPECT_FALSE(canvas.isRefitPending());
     tick(4);
     EXPECT_FLOAT_EQ(rushRoom(), 120.0f);
 
     // With AUTO off an edit asks for nothing.
     canvas.requestRushRoomRefit();
-    EXPECT_FALSE(canvas.refitRequested);
+    EXPECT_FALSE(canvas.isRefitPending());
 }
 
 TEST_F(AudioFitFixture, AStrokeFreezesTheCount)
@@ -127,19 +127,29 @@ TEST_F(AudioFitFixture, AStrokeFreezesTheCount)
     drawAndRelease(quarters);
     audio.play();
     tick(2);
-    EXPECT_EQ(Access::refitRepeatCount(canvas), 1);
+    EXPECT_EQ(canvas.rushRoomFitter().repeatCount(), 1);
 
-    canvas.strokeActive = true;
+    // A stroke, taken back with Esc: the drawing is as it was, and nothing asks again.
+    canvaskit::Pointer pointer{canvas};
+    const juce::KeyPress escape(juce::KeyPress::escapeKey);
+    pointer.down({80, 100});
+    ASSERT_TRUE(canvas.isEditRunning());
     EXPECT_EQ(canvas.rushRoomClickValue(), 0) << "the fit is about to set it";
     tick(6);
-    EXPECT_EQ(Access::refitRepeatCount(canvas), 1);
+    EXPECT_EQ(canvas.rushRoomFitter().repeatCount(), 1);
     EXPECT_FLOAT_EQ(rushRoom(), 120.0f);
-    canvas.strokeActive = false;
+    canvas.keyPressed(escape);
+    ASSERT_FALSE(canvas.isEditRunning());
 
-    canvas.blockDragKind = 1;
+    // A block drag, taken back the same way.
+    canvas.selectAll();
+    pointer.down(canvas.moveGripBounds().getCentre());
+    ASSERT_TRUE(canvas.isEditRunning());
     tick(6);
-    EXPECT_EQ(Access::refitRepeatCount(canvas), 1);
-    canvas.blockDragKind = 0;
+    EXPECT_EQ(canvas.rushRoomFitter().repeatCount(), 1);
+    canvas.keyPressed(escape);
+    canvas.clearSelection();
+    ASSERT_FALSE(canvas.isEditRunning());
 
     tick();
     EXPECT_FLOAT_EQ(rushRoom(), 120.0f);
@@ -158,7 +168,7 @@ TEST_F(AudioFitFixture, ARushRoomGestureAsksForNothingAndAMorphGestureDoes)
     room->setValueNotifyingHost(room->convertTo0to1(150.0f));
     room->endChangeGesture();
     tick(5);
-    EXPECT_FALSE(canvas.refitRequested);
+    EXPECT_FALSE(canvas.isRefitPending());
     EXPECT_FLOAT_EQ(rushRoom(), 150.0f);
 
     auto* amount = processor.apvts.getParameter(paramIds::amount);
@@ -168,7 +178,7 @@ TEST_F(AudioFitFixture, ARushRoomGestureAsksForNothingAndAMorphGestureDoes)
     audio.play();
     const auto steps = processor.undoStack.size();
     tick();
-    EXPECT_TRUE(canvas.refitRequested);
+    EXPECT_TRUE(canvas.isRefitPending());
     tick(3);
     EXPECT_EQ(juce::roundToInt(rushRoom()), 170) << "the fit follows the MORPH change";
     EXPECT_EQ(processor.undoStack.size(), steps);
@@ -186,8 +196,8 @@ TEST_F(FitFixture, WithoutAudioTheRequestWaitsAndLandsOnceAudioRuns)
     EXPECT_EQ(canvas.rushRoomFitTargetMs(), -1) << "nothing to show as being set";
     tick(10);
     EXPECT_FLOAT_EQ(rushRoom(), 120.0f);
-    EXPECT_TRUE(canvas.refitRequested);
-    EXPECT_EQ(Access::refitCandidateMs(canvas), -1);
+    EXPECT_TRUE(canvas.isRefitPending());
+    EXPECT_EQ(canvas.rushRoomFitter().candidateMs(), -1);
 
     AudioRun audio(processor);
     audio.play();

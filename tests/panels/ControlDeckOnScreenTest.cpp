@@ -122,7 +122,7 @@ TEST_F(ShapeDeckOnScreen, LoadShapeOpensTheMenuAtTheButtonAndLoadsTheChosenShape
     ASSERT_TRUE(quill::testing::pumpUntil([this] { return processor.paintNotEmpty.load(); }));
     const auto expected = buildFactoryShapeCells(0);
     EXPECT_EQ(processor.getPaintCell(100), expected.cells[100]);
-    EXPECT_TRUE(deck->canvas.refitRequested);
+    EXPECT_TRUE(deck->canvas.isRefitPending());
 }
 
 TEST_F(ShapeDeckOnScreen, ASubMenuHoldsItsShapes)

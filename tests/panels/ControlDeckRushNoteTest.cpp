@@ -64,7 +64,7 @@ struct RushNote : testing::Test
     // The canvas's tick steps of the fit, with audio between them, until the fit is done.
     void runTheFit()
     {
-        for (int tick = 0; tick < 8 && deck.canvas.refitRequested; ++tick)
+        for (int tick = 0; tick < 8 && deck.canvas.isRefitPending(); ++tick)
         {
             play(1);
             deck.canvas.updateRushRoomFit();
@@ -152,15 +152,28 @@ TEST_F(RushNote, ShowsTheFourStatesOfAutoAndTheCanvasActivity)
         setAuto(c.autoOn);
         setRushRoom(c.rushRoom);
         play(1);
-        deck.canvas.strokeActive = c.stroke;
-        deck.canvas.blockDragKind = c.drag ? 1 : 0;
-        deck.canvas.refitRequested = c.refit;
+        // The request made while AUTO is on, so that it stands with AUTO off too.
+        setAuto(true);
+        if (c.refit)
+            deck.canvas.requestRushRoomRefit();
+        else
+            deck.canvas.rushRoomFitter().drop();
+        setAuto(c.autoOn);
+        // The stroke or block drag runs from a real press, and Esc takes it back.
+        if (c.drag)
+        {
+            deck.canvas.selectAll();
+            pointer.down(deck.canvas.moveGripBounds().getCentre());
+        }
+        if (c.stroke)
+            pointer.down(firstStepTop);
+        ASSERT_EQ(deck.canvas.isEditRunning(), c.stroke || c.drag);
         deck.refresh();
         expectNote(c.note, c.colour,
                    c.colour == palette::alert && juce::String(c.note).isNotEmpty());
+        deck.canvas.keyPressed(juce::KeyPress(juce::KeyPress::escapeKey));
+        deck.canvas.clearSelection();
     }
-    deck.canvas.strokeActive = false;
-    deck.canvas.blockDragKind = 0;
 }
 
 TEST_F(RushNote, AStrokeSaysBecomesAndItsEndSaysSettingWhileTheFitIsPending)
@@ -170,7 +183,7 @@ TEST_F(RushNote, AStrokeSaysBecomesAndItsEndSaysSettingWhileTheFitIsPending)
     expectNote("this drawing needs 240 ms", palette::alert, true);
 
     pointer.down(firstStepTop);
-    ASSERT_TRUE(deck.canvas.strokeActive);
+    ASSERT_TRUE(deck.canvas.interactionState().strokeActive);
     play();
     ASSERT_EQ(deck.canvas.rushRoomNeededMs(), 240);
     deck.refresh();
@@ -178,7 +191,7 @@ TEST_F(RushNote, AStrokeSaysBecomesAndItsEndSaysSettingWhileTheFitIsPending)
 
     // Same need, same target: only the stroke ended.
     pointer.up(firstStepTop);
-    ASSERT_TRUE(deck.canvas.refitRequested);
+    ASSERT_TRUE(deck.canvas.isRefitPending());
     deck.refresh();
     expectNote("setting 240 ms", palette::amber, false);
 }
@@ -194,7 +207,7 @@ TEST_F(RushNote, AfterTheFitOfAStrokeTheNoteGoesBackToTheNeedAndIsEmpty)
     expectNote("setting 240 ms", palette::amber, false);
 
     runTheFit();
-    EXPECT_FALSE(deck.canvas.refitRequested);
+    EXPECT_FALSE(deck.canvas.isRefitPending());
     EXPECT_EQ(rushRoom(), 240.0f);
     deck.refresh();
     expectNote("", palette::alert, false);
@@ -223,13 +236,13 @@ TEST_F(RushNote, AnEditBeforeAnyAudioShowsNoNote)
 {
     // The analysis is still the default one: its need reads 0, and no fit is coming.
     Access::clearButton(deck).onClick();
-    ASSERT_TRUE(deck.canvas.refitRequested);
+    ASSERT_TRUE(deck.canvas.isRefitPending());
     deck.refresh();
     expectNote("", palette::alert, false);
     EXPECT_EQ(Access::rushTargetMs(deck), -1);
 
     pointer.down(firstStepTop);
-    ASSERT_TRUE(deck.canvas.strokeActive);
+    ASSERT_TRUE(deck.canvas.interactionState().strokeActive);
     deck.refresh();
     expectNote("", palette::alert, false);
     pointer.up(firstStepTop);

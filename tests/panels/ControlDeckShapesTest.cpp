@@ -88,7 +88,7 @@ struct ShapeDeck : UserFolderTest
         processor.paintGridPending.store(false);
         processor.writeDrawingToState();
         processor.commitUndoStep();
-        deck->canvas.refitRequested = false;
+        deck->canvas.rushRoomFitter().drop();
     }
 
     void expectCells(const Cells& expected) const
@@ -207,7 +207,7 @@ TEST_F(ShapeDeck, AppliesEachIdAsOneUndoStepOrChangesNothingButAsksForTheFit)
 
         Access::shapeMenuCallback(*deck, names)(c.id);
 
-        EXPECT_EQ(deck->canvas.refitRequested, c.refit);
+        EXPECT_EQ(deck->canvas.isRefitPending(), c.refit);
         expectCells(c.loaded != nullptr ? *c.loaded : baseline);
         EXPECT_EQ(processor.paintGridPending.load(), c.gridPending);
         EXPECT_EQ(processor.undoStack.size(), undoBefore + (c.loaded != nullptr ? 1u : 0u));
@@ -231,7 +231,7 @@ TEST_F(ShapeDeck, WithAutoOffALoadAsksForNoFit)
     processor.setParameterValue(paramIds::rushAuto, 0.0f);
     resetDrawing();
     Access::shapeMenuCallback(*deck, {})(24);
-    EXPECT_FALSE(deck->canvas.refitRequested);
+    EXPECT_FALSE(deck->canvas.isRefitPending());
 }
 
 TEST_F(ShapeDeck, AFileAddedWhileTheMenuShowsShiftsNoIdAndAGoneDeckLoadsNothing)

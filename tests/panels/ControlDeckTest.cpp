@@ -358,25 +358,25 @@ TEST_F(DeckFixture, ClearFlattensTheDrawingAsOneUndoStepAndAsksForARefit)
     draw(processor(), [](std::size_t i) { return i < 384 ? 0.5f : -0.5f; });
     processor().writeDrawingToState();
     const auto steps = processor().undoStack.size();
-    deck.canvas.refitRequested = false;
+    deck.canvas.rushRoomFitter().drop();
 
     click(Access::clearButton(deck));
     EXPECT_EQ(processor().undoStack.size(), steps + 1);
     EXPECT_FALSE(processor().paintNotEmpty.load());
     EXPECT_EQ(processor().getPaintCell(100), 0.0f);
-    EXPECT_TRUE(deck.canvas.refitRequested);
+    EXPECT_TRUE(deck.canvas.isRefitPending());
 
     // Already flat: no undo step, though AUTO still asks for a fit.
-    deck.canvas.refitRequested = false;
+    deck.canvas.rushRoomFitter().drop();
     click(Access::clearButton(deck));
     EXPECT_EQ(processor().undoStack.size(), steps + 1);
-    EXPECT_TRUE(deck.canvas.refitRequested);
+    EXPECT_TRUE(deck.canvas.isRefitPending());
 
     // AUTO off: no fit.
     processor().setParameterValue(paramIds::rushAuto, 0.0f);
-    deck.canvas.refitRequested = false;
+    deck.canvas.rushRoomFitter().drop();
     click(Access::clearButton(deck));
-    EXPECT_FALSE(deck.canvas.refitRequested);
+    EXPECT_FALSE(deck.canvas.isRefitPending());
 }
 
 TEST_F(DeckFixture, TwoResyncsBeforeABlockAreOneRequestTakenByTheNextBlock)
