@@ -1,7 +1,7 @@
 #include "canvas/CanvasPaintTexts.h"
 
-#include "look/Palette.h"
 #include "engine/MotionModel.h"
+#include "look/Palette.h"
 
 #include <algorithm>
 #include <cmath>

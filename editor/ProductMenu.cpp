@@ -149,8 +149,7 @@ void ProductMenu::showAbout(juce::LookAndFeel& lookAndFeel, juce::Component& cen
                });
 }
 
-void ProductMenu::showSystemInformation(juce::LookAndFeel& lookAndFeel,
-                                        juce::Component& centreOver)
+void ProductMenu::showSystemInformation(juce::LookAndFeel& lookAndFeel, juce::Component& centreOver)
 {
     if (raiseOpenWindow())
         return;

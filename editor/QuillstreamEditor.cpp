@@ -332,7 +332,8 @@ void QuillstreamEditor::paintOverChildren(juce::Graphics& g)
     const int w = getWidth();
     const int h = getHeight();
     const float device = quill::PixelCache::deviceScale(g);
-    const float s = std::max(static_cast<float>(w) / static_cast<float>(quill::design::width), 1.0f);
+    const float s =
+        std::max(static_cast<float>(w) / static_cast<float>(quill::design::width), 1.0f);
     const float band = std::ceil(10.0f * s * device + 2.0f) / device;
     const auto fw = static_cast<float>(w);
     const auto fh = static_cast<float>(h);

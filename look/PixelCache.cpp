@@ -44,10 +44,10 @@ void PixelCache::paint(juce::Graphics& g) const
     // One device pixel per picture pixel: JUCE copies it without resampling.
     const juce::Graphics::ScopedSaveState state(g);
     g.setOpacity(1.0f);
-    g.drawImageTransformed(image, juce::AffineTransform::translation(
-                                      static_cast<float>(pixels.getX()),
-                                      static_cast<float>(pixels.getY()))
-                                      .scaled(1.0f / scale));
+    g.drawImageTransformed(image,
+                           juce::AffineTransform::translation(static_cast<float>(pixels.getX()),
+                                                              static_cast<float>(pixels.getY()))
+                               .scaled(1.0f / scale));
 }
 
 void PixelCache::paint(juce::Graphics& g, juce::Rectangle<float> area,

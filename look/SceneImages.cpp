@@ -227,11 +227,11 @@ std::shared_ptr<HeroPlate> sharedHeroPlate()
     if (const auto* data = findEmbeddedFile(backdropAtDesignSizeFile, size); data != nullptr)
     {
         const auto picture = juce::ImageFileFormat::loadFrom(data, static_cast<size_t>(size));
-        if (picture.getBounds() == juce::Rectangle<int>(scenePictureWidth / 3, scenePictureHeight / 3))
+        if (picture.getBounds() ==
+            juce::Rectangle<int>(scenePictureWidth / 3, scenePictureHeight / 3))
             made->image = juce::SoftwareImageType().convert(picture);
     }
-    made->fullFrame = []
-    { return loadSceneImage(backdropFile, {0.0f, 0.0f, 1100.0f, 434.0f}); };
+    made->fullFrame = [] { return loadSceneImage(backdropFile, {0.0f, 0.0f, 1100.0f, 434.0f}); };
     plate = made;
     return made;
 }

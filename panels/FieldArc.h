@@ -149,7 +149,7 @@ private:
     Grip dragGrip = Grip::none;
     Grip hoverGrip = Grip::none;
     int hoverIndex = -1;
-    Readings lastReadings; // as at the last repaint the timer asked for
+    Readings lastReadings;  // as at the last repaint the timer asked for
     PixelCache layer;       // the arc without its cursor and readouts, in device pixels
     Readings layerReadings; // what `layer` was drawn from
     bool layerWithTrack = false;

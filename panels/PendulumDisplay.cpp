@@ -192,8 +192,9 @@ juce::Rectangle<int> PendulumDisplay::movingArea(const Pose& pose, int width, in
     }
     else
     {
-        area = juce::Rectangle<float>(pivot, bob).expanded(3.0f).getUnion(
-            circleAt(bob, 2.0f * (15.0f + 10.0f * pose.flash)));
+        area = juce::Rectangle<float>(pivot, bob)
+                   .expanded(3.0f)
+                   .getUnion(circleAt(bob, 2.0f * (15.0f + 10.0f * pose.flash)));
     }
 
     // The ghosts, one tick apart behind the bob.

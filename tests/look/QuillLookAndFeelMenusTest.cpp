@@ -190,7 +190,8 @@ TEST(QuillLookAndFeelMenus, IdealItemSizes)
     lf.getIdealPopupMenuItemSize("Open Open", false, 0, wide, height);
     EXPECT_GT(wide, narrow);
     EXPECT_EQ(lf.getPopupMenuFont(), quill::fonts::regular(11.5f));
-    for (const juce::String text : {"I", "Open", "Trap & Electronic", "Transitions & FX", "WWWWWWW"})
+    for (const juce::String text :
+         {"I", "Open", "Trap & Electronic", "Transitions & FX", "WWWWWWW"})
     {
         int width = 0;
         lf.getIdealPopupMenuItemSize(text, false, 0, width, height);

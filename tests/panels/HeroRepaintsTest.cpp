@@ -5,9 +5,9 @@
 #include "panels/HeroPanel.h"
 
 #include "look/Clock.h"
+#include "tests/panels/FieldArcTestAccess.h"
 #include "tests/panels/HeroAtmosphereTestAccess.h"
 #include "tests/panels/HeroPanelTestAccess.h"
-#include "tests/panels/FieldArcTestAccess.h"
 #include "tests/panels/PendulumDisplayTestAccess.h"
 #include "tests/panels/PlayedMotion.h"
 

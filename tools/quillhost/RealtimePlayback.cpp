@@ -61,7 +61,8 @@ void RealtimePlayback::run()
         block.clear();
         for (int done = 0; done < settings.blockSize;)
         {
-            const int length = juce::jmin(settings.blockSize - done, loop.getNumSamples() - position);
+            const int length =
+                juce::jmin(settings.blockSize - done, loop.getNumSamples() - position);
             for (int channel = 0; channel < channels; ++channel)
                 block.copyFrom(channel, done, loop, channel, position, length);
             done += length;

@@ -398,8 +398,8 @@ double processCpuSeconds()
 double residentMiB()
 {
     const auto status = juce::File("/proc/self/status").loadFileAsString();
-    const auto line = status.fromFirstOccurrenceOf("VmRSS:", false, false).upToFirstOccurrenceOf(
-        "\n", false, false);
+    const auto line = status.fromFirstOccurrenceOf("VmRSS:", false, false)
+                          .upToFirstOccurrenceOf("\n", false, false);
     return line.trim().getDoubleValue() / 1024.0; // kB
 }
 
@@ -429,10 +429,10 @@ std::unique_ptr<RealtimePlayback> startPlayback(juce::AudioPluginInstance& insta
     playback.transport = transportSettings(options);
     playback.transport.isPlaying = true;
     const double beats = 8.0;
-    const int length = static_cast<int>(
-        std::lround(beats * 60.0 / playback.transport.bpm * playback.sampleRate));
-    auto loop = makeTestSignal(TestSignal::clicks, 2, length, playback.sampleRate,
-                               playback.transport.bpm);
+    const int length =
+        static_cast<int>(std::lround(beats * 60.0 / playback.transport.bpm * playback.sampleRate));
+    auto loop =
+        makeTestSignal(TestSignal::clicks, 2, length, playback.sampleRate, playback.transport.bpm);
     auto playing = std::make_unique<RealtimePlayback>(instance, std::move(loop), playback);
     if (const auto error = playing->start(); error.isNotEmpty())
         ConsoleApplication::fail("--play: " + error);
