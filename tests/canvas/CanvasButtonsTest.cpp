@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <functional>
 
 namespace
@@ -237,15 +239,25 @@ TEST(CanvasButtons, WritesTheButtonsInEachState)
     juce::Graphics g(sheet);
     g.fillAll(palette::panel);
     int row = 0;
-    // Columns: normal, under the pointer, pressed, chosen, disabled.
-    const auto drawRow = [&](juce::Button& button)
+    // Columns: normal, under the pointer, pressed, chosen, disabled. The states a button shows
+    // (`shown`: the pointer on every button, the choice on the toggles, the disabled look on the
+    // mode buttons) each change the normal button's pixels.
+    const auto drawRow = [&](juce::Button& button, std::initializer_list<int> shown)
     {
+        juce::Image normal;
         for (int column = 0; column < 5; ++column)
         {
             button.setToggleState(column == 3, juce::dontSendNotification);
             button.setEnabled(column != 4);
             const auto image = paintButton(button, column < 3 ? states[column] : states[0], scale);
             g.drawImageAt(image, (column * cellWidth + 6) * scale, (row * rowHeight + 5) * scale);
+            if (column == 0)
+                normal = image;
+            else if (std::find(shown.begin(), shown.end(), column) != shown.end())
+            {
+                EXPECT_GT(difference(normal, image).second, 0)
+                    << button.getName() << ", column " << column << " looks like the normal one";
+            }
         }
         ++row;
     };
@@ -254,17 +266,17 @@ TEST(CanvasButtons, WritesTheButtonsInEachState)
     {
         quill::ModeButton mode(text);
         mode.setSize(52, 20);
-        drawRow(mode);
+        drawRow(mode, {1, 3, 4});
     }
     for (int pen = 0; pen < 3; ++pen)
     {
         quill::PenShapeButton button(pen, "pen");
         button.setSize(24, 20);
-        drawRow(button);
+        drawRow(button, {1, 3});
     }
     quill::CloseCrossButton cross("Close the large drawing");
     cross.setSize(20, 20);
-    drawRow(cross);
+    drawRow(cross, {1});
 
     EXPECT_TRUE(quill::testing::writeTestImage(sheet, "canvas-buttons.png"));
 }

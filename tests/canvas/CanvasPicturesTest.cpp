@@ -8,6 +8,7 @@
 #include "processor/ParameterIds.h"
 #include "tests/canvas/CanvasTestKit.h"
 #include "tests/canvas/PaintCanvasTestAccess.h"
+#include "tests/support/gui/PixelChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -153,16 +154,24 @@ TEST_F(PlayingPhrase, PictureOfAHoveredStepWithItsCard)
     PaintCanvas window(processor);
     makeWindow(window);
     const auto plot = window.plotBounds();
+    const auto unhovered = snapshot(window);
     // Over the swell of RUSH, beyond MORPH's reach.
     window.mouseMove(
         mouseEvent(window, {plot.getX() + plot.getWidth() * 0.14f, plot.getY() + 30.0f}, {}));
     Access::tick(window);
     writePicture(window, "canvas-hovered-step.png", 1.0f);
     writePicture(window, "canvas-hovered-step-2x.png");
+    // The card shows: at least a 60 x 40 area changes by more than 8 levels.
+    const auto rush = snapshot(window);
+    EXPECT_GT(quill::testing::changedPixels(unhovered, rush, unhovered.getBounds(), 8), 60 * 40);
 
     window.mouseMove(mouseEvent(window, {plot.getRight() - 40.0f, plot.getBottom() - 50.0f}, {}));
     Access::tick(window);
     writePicture(window, "canvas-hovered-drag-step.png", 1.0f);
+    // The card follows to the DRAG step: the right half changes where it now stands.
+    const auto drag = snapshot(window);
+    const auto rightHalf = unhovered.getBounds().withTrimmedLeft(unhovered.getWidth() / 2);
+    EXPECT_GT(quill::testing::changedPixels(rush, drag, rightHalf, 8), 60 * 40);
 }
 
 TEST_F(PlayingPhrase, PictureOfABlockSelected)
@@ -222,9 +231,17 @@ TEST_F(PlayingPhrase, PictureOfAZoomedView)
 {
     PaintCanvas window(processor);
     makeWindow(window);
+    Access::tick(window);
+    const auto whole = snapshot(window);
     Access::setView(window, 0.25, 0.25);
     const auto plot = window.plotBounds();
     window.mouseMove(mouseEvent(window, {plot.getCentreX(), plot.getBottom() - 20.0f}, {}));
     Access::tick(window);
     writePicture(window, "canvas-zoomed.png", 1.0f);
+    // A quarter of the cycle fills the plot: most of the plot's left quarter, which showed the
+    // first quarter at a quarter of the width, now shows something else.
+    const auto zoomed = snapshot(window);
+    const auto leftQuarter = plot.toNearestInt().withWidth(juce::roundToInt(plot.getWidth() / 4));
+    EXPECT_GT(quill::testing::changedPixels(whole, zoomed, leftQuarter, 8),
+              leftQuarter.getWidth() * leftQuarter.getHeight() / 10);
 }

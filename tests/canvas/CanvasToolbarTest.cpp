@@ -5,9 +5,11 @@
 #include "canvas/PaintCanvas.h"
 
 #include "look/LookAndFeelGeometry.h"
+#include "look/Palette.h"
 #include "look/QuillLookAndFeel.h"
 #include "tests/canvas/CanvasTestKit.h"
 #include "tests/canvas/PaintCanvasTestAccess.h"
+#include "tests/support/gui/PixelChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -117,5 +119,30 @@ TEST(CanvasToolbar, PicturesOfTheButtonRow)
         }
         EXPECT_TRUE(quill::testing::writeTestImage(image, window ? "canvas-toolbar-window.png"
                                                                  : "canvas-toolbar-deck.png"));
+
+        // Only the chosen pen is lit in the DRAG colour (its glyph, within 24 levels), and one is.
+        int chosen = 0;
+        for (int pen = 0; pen < 3; ++pen)
+        {
+            auto& button = Access::penButton(canvas, pen);
+            chosen += button.getToggleState() ? 1 : 0;
+            const auto area = canvas.getLocalArea(&button, button.getLocalBounds())
+                                  .toFloat()
+                                  .transformedBy(juce::AffineTransform::scale(scale))
+                                  .getSmallestIntegerContainer();
+            const int lit = quill::testing::countPixels(
+                image, area,
+                [](juce::Colour c)
+                { return quill::testing::channelDifference(c, quill::palette::drag) <= 24; });
+            if (button.getToggleState())
+            {
+                EXPECT_GT(lit, 10) << "the chosen pen is not lit";
+            }
+            else
+            {
+                EXPECT_EQ(lit, 0) << "pen " << pen << " is lit";
+            }
+        }
+        EXPECT_EQ(chosen, 1);
     }
 }

@@ -6,6 +6,7 @@
 #include "processor/ParameterIds.h"
 #include "tests/canvas/CanvasTestKit.h"
 #include "tests/canvas/PaintCanvasTestAccess.h"
+#include "tests/support/gui/PixelChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -505,11 +506,47 @@ TEST_F(WindowFixture, WritesTheWindowOverAnEditorSizedContent)
     open();
     window.canvas.selectRange({300, 0, 120, 0});
     CanvasAccess::tick(window.canvas);
-    EXPECT_TRUE(quill::testing::writeTestImage(snapshot(content), "canvas-window-in-editor.png"));
+    const auto inEditor = snapshot(content);
+    EXPECT_TRUE(quill::testing::writeTestImage(inEditor, "canvas-window-in-editor.png"));
+    {
+        // The window covers the editor where it stands and nothing else: the backdrop's lines
+        // show beside it (within 8 levels) and not through it (under a tenth of a line's pixels).
+        const auto scale = inEditor.getWidth() / content.getWidth();
+        const auto lineShare = [&](int x, juce::Range<int> rows)
+        {
+            const auto onLine = quill::testing::countPixels(
+                inEditor, {x * scale, rows.getStart() * scale, 1, rows.getLength() * scale},
+                [](juce::Colour c)
+                { return quill::testing::channelDifference(c, quill::palette::outline) <= 8; });
+            return static_cast<double>(onLine) / (rows.getLength() * scale);
+        };
+        const auto bounds = window.getBoundsInParent();
+        const auto rows = bounds.getVerticalRange();
+        for (int x = 50; x < content.getWidth(); x += 50)
+        {
+            SCOPED_TRACE(x);
+            const bool beside = x < bounds.getX() || x >= bounds.getRight();
+            const bool inside = x > bounds.getX() + 2 && x < bounds.getRight() - 2;
+            if (beside)
+            {
+                EXPECT_GT(lineShare(x, rows), 0.9) << "the backdrop is covered beside the window";
+            }
+            else if (inside)
+            {
+                EXPECT_LT(lineShare(x, rows), 0.1) << "the backdrop shows through the window";
+            }
+        }
+    }
 
     // The window filling the expanded editor.
     content.setSize(1100, 892);
     processor.setEditorSetting(canvasWindowBoundsKey, "0 0 1100 892");
     open();
-    EXPECT_TRUE(quill::testing::writeTestImage(snapshot(window), "canvas-window-large.png"));
+    const auto large = snapshot(window);
+    EXPECT_TRUE(quill::testing::writeTestImage(large, "canvas-window-large.png"));
+    // Painted whole inside its rounded corners.
+    EXPECT_EQ(quill::testing::countPixels(large, large.getBounds().reduced(8),
+                                          [](juce::Colour c) { return c.getAlpha() < 255; }),
+              0)
+        << "the window leaves parts unpainted";
 }

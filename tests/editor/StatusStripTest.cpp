@@ -4,6 +4,7 @@
 #include "look/Palette.h"
 #include "tests/editor/EditorParts.h"
 #include "tests/support/gui/GuiTestSupport.h"
+#include "tests/support/gui/PixelChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -257,15 +258,35 @@ TEST(StatusStrip, FramesTheWarningInRed)
     EXPECT_GT(warning.getPixelAt(0, 12).getRed(), warning.getPixelAt(4, 12).getRed());
 }
 
+// The three states in pictures, each checked where it can go wrong: the strip paints all of its
+// area; only the warning is in the alert colour (its glyphs, within 24 levels); the help changes
+// the strip's line and nothing else of it.
 TEST(StatusStrip, WritesPicturesOfItsStates)
 {
+    using quill::testing::channelDifference;
+    using quill::testing::countPixels;
+    const auto inAlertColour = [](juce::Colour c)
+    { return channelDifference(c, quill::palette::alert) <= 24; };
+
     quill::StatusStrip strip;
     strip.setSize(1100, 24);
     strip.update(fieldSnapshot(90, 150, 120, true));
-    EXPECT_TRUE(quill::testing::writeTestImage(paintStrip(strip, 2.0f), "status-strip-valid.png"));
+    const auto valid = paintStrip(strip, 2.0f);
+    EXPECT_TRUE(quill::testing::writeTestImage(valid, "status-strip-valid.png"));
+    EXPECT_EQ(quill::testing::translucentPixels(valid), 0);
+    EXPECT_EQ(countPixels(valid, valid.getBounds(), inAlertColour), 0);
+
     strip.setHelpText("Undo (Ctrl+Z): steps back through your edits.");
-    EXPECT_TRUE(quill::testing::writeTestImage(paintStrip(strip, 2.0f), "status-strip-help.png"));
+    const auto help = paintStrip(strip, 2.0f);
+    EXPECT_TRUE(quill::testing::writeTestImage(help, "status-strip-help.png"));
+    EXPECT_GT(quill::testing::changedPixels(valid, help, valid.getBounds(), 8), 100)
+        << "the help did not show";
+    EXPECT_EQ(countPixels(help, help.getBounds(), inAlertColour), 0);
+
     strip.update(fieldSnapshot(130, 150, 120, false));
-    EXPECT_TRUE(
-        quill::testing::writeTestImage(paintStrip(strip, 2.0f), "status-strip-warning.png"));
+    const auto warning = paintStrip(strip, 2.0f);
+    EXPECT_TRUE(quill::testing::writeTestImage(warning, "status-strip-warning.png"));
+    EXPECT_EQ(quill::testing::translucentPixels(warning), 0);
+    EXPECT_GT(countPixels(warning, warning.getBounds(), inAlertColour), 40)
+        << "the warning is not in the alert colour";
 }
