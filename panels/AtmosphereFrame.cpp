@@ -149,6 +149,7 @@ void AtmosphereFrame::reset()
     shownLayer = {};
     blocks.clear();
     blocksAcross = blocksDown = 0;
+    reachesValid = false;
     glowColumnsFor = nullptr;
     trailColumnsScale = 0.0f;
     clearBand();
@@ -313,6 +314,7 @@ void AtmosphereFrame::markGlow(const Glow& glow, bool all)
         blocksAcross = (layer->getWidth() + glowBlock - 1) / glowBlock;
         blocksDown = (layer->getHeight() + glowBlock - 1) / glowBlock;
         blocks.assign(static_cast<std::size_t>(blocksAcross * blocksDown), {});
+        reachesValid = false;
         all = true;
     }
     if (!shownLayer.isValid())
@@ -336,13 +338,30 @@ void AtmosphereFrame::markGlow(const Glow& glow, bool all)
             const bool lit = inside.intersects(area);
             if (!lit && !(state.shown && state.factor > 0))
             {
-                // Clear then and clear now.
-                state = {factor, glow.shift, true};
+                // Clear then and clear now: as shown, it is the layer's (clear outside its area).
+                state = {factor, glow.shift, true, now.has_value(), glow.version};
                 continue;
             }
 
             bool moved = all || !state.shown;
-            if (!moved)
+            if (!moved && now && neighboursOfLayer(bx, by, glow.version))
+            {
+                // Shown as the layer is, over all the pixels the block's stretch reads: only the
+                // opacity and lean moved, and the block's two figures tell how far.
+                if (!reachesValid || reachesVersion != glow.version)
+                    measureReaches(*now, glow.version);
+                const auto& reach = reaches[static_cast<std::size_t>(by * blocksAcross + bx)];
+                const auto from = static_cast<int>(state.factor), to = static_cast<int>(factor);
+                const auto largest = reach.largest * static_cast<uint32>(std::abs(to - from));
+                const float leanPixels = std::abs(glow.shift - state.shift) / unitsPerLayerPixel;
+                const float lean = leanPixels > 0.0f
+                                       ? leanPixels * static_cast<float>(reach.steepest * factor)
+                                       : 0.0f;
+                moved = static_cast<float>(largest) + lean >= static_cast<float>(visibleGlowChange);
+                if (!moved)
+                    continue;
+            }
+            else if (!moved)
             {
                 // How far any stretched pixel of the block could move: the largest change of a
                 // layer pixel as opacity times value, plus the steepest step between two
@@ -385,7 +404,48 @@ void AtmosphereFrame::markGlow(const Glow& glow, bool all)
             }
             dirty.mark(blockPixels(bx, by, state.shift));
             dirty.mark(blockPixels(bx, by, glow.shift));
-            state = {factor, glow.shift, true};
+            state = {factor, glow.shift, true, now.has_value(), glow.version};
+        }
+}
+
+bool AtmosphereFrame::neighboursOfLayer(int bx, int by, juce::uint32 version) const noexcept
+{
+    for (int y = std::max(0, by - 1); y <= std::min(blocksDown - 1, by + 1); ++y)
+        for (int x = std::max(0, bx - 1); x <= std::min(blocksAcross - 1, bx + 1); ++x)
+        {
+            const auto& state = blocks[static_cast<std::size_t>(y * blocksAcross + x)];
+            if (!state.ofLayer || state.version != version)
+                return false;
+        }
+    return true;
+}
+
+void AtmosphereFrame::measureReaches(const juce::Image::BitmapData& layer, juce::uint32 version)
+{
+    reaches.assign(blocks.size(), {});
+    reachesVersion = version;
+    reachesValid = true;
+    const juce::Rectangle<int> bounds(layer.width, layer.height);
+    for (int by = 0; by < blocksDown; ++by)
+        for (int bx = 0; bx < blocksAcross; ++bx)
+        {
+            // The pixels the block's check reads: the block and one more each side.
+            const auto reach =
+                juce::Rectangle<int>(bx * glowBlock, by * glowBlock, glowBlock, glowBlock)
+                    .expanded(1)
+                    .getIntersection(bounds);
+            auto& into = reaches[static_cast<std::size_t>(by * blocksAcross + bx)];
+            for (int y = reach.getY(); y < reach.getBottom(); ++y)
+            {
+                const auto* n = layer.getPixelPointer(reach.getX(), y);
+                for (int i = 0; i < 4 * reach.getWidth(); ++i)
+                {
+                    into.largest = std::max(into.largest, static_cast<uint32>(n[i]));
+                    if (i >= 4)
+                        into.steepest =
+                            std::max(into.steepest, static_cast<uint32>(std::abs(n[i] - n[i - 4])));
+                }
+            }
         }
 }
 

@@ -19,7 +19,9 @@ namespace quill
 //
 // The glow keeps the layer as shown, in blocks of 16 x 16 layer pixels: a block is composed
 // again only where the new layer, opacity or lean would change a pixel by a level and a half
-// or more.
+// or more. Where a block and its neighbours show the layer as it is, only its opacity and lean
+// can have moved, and how far they move its pixels follows from two figures of the block
+// measured once per layer: a tick of a playing transport reads no pixels.
 // Message thread only.
 class AtmosphereFrame
 {
@@ -32,6 +34,7 @@ public:
         juce::Rectangle<int> area;          // the layer's pixels that may be other than clear
         float shift = 0.0f;                 // units the layer lies to the right
         juce::uint32 factor = 0;            // its opacity as a byte, plus one; 0 draws nothing
+        juce::uint32 version = 0;           // changes whenever the layer's pixels change
     };
 
     struct Ring
@@ -110,6 +113,15 @@ private:
         juce::uint32 factor = 0;
         float shift = 0.0f;
         bool shown = false;
+        bool ofLayer = false; // its pixels as shown are the layer's of `version`
+        juce::uint32 version = 0;
+    };
+
+    // Of one block of the layer and the pixel around it: the largest byte, and the largest step
+    // of a byte from its left neighbour's.
+    struct BlockReach
+    {
+        juce::uint32 largest = 0, steepest = 0;
     };
 
     void prepare(const Scene& scene);
@@ -117,6 +129,8 @@ private:
     void prepareColumns(std::vector<int>& columns, int count, float unitsPerSource, float offset,
                         float pixelsPerUnit, int lastSource) const;
     juce::Rectangle<int> blockPixels(int bx, int by, float shift) const;
+    bool neighboursOfLayer(int bx, int by, juce::uint32 version) const noexcept;
+    void measureReaches(const juce::Image::BitmapData& layer, juce::uint32 version);
 
     juce::Image frame; // ARGB, premultiplied
     const juce::Image* base = nullptr;
@@ -126,6 +140,9 @@ private:
     // The glow as shown.
     juce::Image shownLayer;
     std::vector<BlockState> blocks;
+    std::vector<BlockReach> reaches; // of the layer of reachesVersion
+    juce::uint32 reachesVersion = 0;
+    bool reachesValid = false;
     int blocksAcross = 0, blocksDown = 0;
     std::vector<int> glowColumns; // per frame column: the layer column on its left and a weight
     float glowColumnsShift = -1.0e9f;

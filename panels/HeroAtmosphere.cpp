@@ -260,6 +260,7 @@ void HeroAtmosphere::rebuildMask()
     layer = juce::Image(juce::Image::ARGB, cw, ch, true, juce::SoftwareImageType());
     mask = juce::Image(juce::Image::SingleChannel, cw, ch, true, juce::SoftwareImageType());
     layerTime = -1.0;
+    ++layerVersion;
     glow = {};
 
     const juce::Image::BitmapData bytes(mask, juce::Image::BitmapData::writeOnly);
@@ -418,6 +419,7 @@ void HeroAtmosphere::renderLayer()
     // its pixels' centres, at its opacity), then the mask: worked out per pixel of the mask's
     // area where the mask is above 0, from the textures' alpha, since each texture is one colour.
     layerTime = glowClock;
+    ++layerVersion;
     if (!layer.isValid() || maskArea.isEmpty())
         return;
     layer.clear(maskArea);
@@ -804,6 +806,7 @@ void HeroAtmosphere::fillScene()
     const auto alpha = glowAlpha();
     scene.glow.layer = &layer;
     scene.glow.area = maskArea;
+    scene.glow.version = layerVersion;
     scene.glow.shift = 7.0f * readings.displacement;
     scene.glow.factor = layer.isValid() && alpha > 0 ? alpha + 1u : 0u;
     const auto [wide, narrow] = bandAlphas();

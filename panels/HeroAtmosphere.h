@@ -235,10 +235,11 @@ private:
     std::vector<float> pulses;     // ages in seconds of the clock, newest first
     float lastBeatFlash = 0.0f;
     Readings readings;
-    double time = 0.0;       // the backdrop's clock, seconds
-    double layerTime = -1.0; // the clock the layer was last rendered for
-    double lastMs = 0.0;     // Clock::millisecondsHiRes at the last tick, 0 before the first
-    float beatFlash = 0.0f;  // the pendulum's, as of the last tick
+    double time = 0.0;             // the backdrop's clock, seconds
+    double layerTime = -1.0;       // the clock the layer was last rendered for
+    juce::uint32 layerVersion = 0; // counts the changes of the layer's pixels
+    double lastMs = 0.0;           // Clock::millisecondsHiRes at the last tick, 0 before the first
+    float beatFlash = 0.0f;        // the pendulum's, as of the last tick
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(HeroAtmosphere)
 };

@@ -35,6 +35,41 @@ juce::Rectangle<float> circleAt(juce::Point<float> centre, float diameter)
     return juce::Rectangle<float>(diameter, diameter).withCentre(centre);
 }
 
+// The picture cut to where it is other than clear, with a few clear pixels left around it (a
+// bilinear sample reaches one pixel further): drawn over the same share of the place the whole
+// picture would take, it draws what the whole picture draws, over far fewer pixels. `share` is
+// what is kept, in proportions of the whole picture.
+juce::Image cropToContent(const juce::Image& picture, juce::Rectangle<float>& share)
+{
+    share = {0.0f, 0.0f, 1.0f, 1.0f};
+    if (!picture.isValid() || !picture.hasAlphaChannel())
+        return picture;
+    const juce::Image::BitmapData bits(picture, juce::Image::BitmapData::readOnly);
+    int left = picture.getWidth(), top = picture.getHeight(), right = -1, bottom = -1;
+    for (int y = 0; y < picture.getHeight(); ++y)
+        for (int x = 0; x < picture.getWidth(); ++x)
+            if (bits.getPixelColour(x, y).getAlpha() != 0)
+            {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    if (right < left)
+        return picture;
+    constexpr int clearAround = 4;
+    const auto kept = juce::Rectangle<int>::leftTopRightBottom(left, top, right + 1, bottom + 1)
+                          .expanded(clearAround)
+                          .getIntersection(picture.getBounds());
+    if (kept == picture.getBounds())
+        return picture;
+    const float w = static_cast<float>(picture.getWidth());
+    const float h = static_cast<float>(picture.getHeight());
+    share = {static_cast<float>(kept.getX()) / w, static_cast<float>(kept.getY()) / h,
+             static_cast<float>(kept.getWidth()) / w, static_cast<float>(kept.getHeight()) / h};
+    return picture.getClippedImage(kept).createCopy();
+}
+
 struct BobState
 {
     juce::Point<float> centre;
@@ -46,7 +81,8 @@ struct BobState
 // The artwork's pivot, rod and bob at the rod's length, with a ring of light around the bob.
 void drawArtwork(juce::Graphics& g, const PendulumDisplay::Geometry& at, float theta,
                  const BobState& bob, const juce::Image& pivot, const juce::Image& rod,
-                 const juce::Image& bobImage)
+                 juce::Rectangle<float> rodShare, const juce::Image& bobImage,
+                 juce::Rectangle<float> bobShare)
 {
     const juce::Graphics::ScopedSaveState outer(g);
     g.setImageResamplingQuality(juce::Graphics::highResamplingQuality);
@@ -59,10 +95,10 @@ void drawArtwork(juce::Graphics& g, const PendulumDisplay::Geometry& at, float t
         // The rod swings about the pivot; drawn slightly narrower than the artwork.
         const juce::Graphics::ScopedSaveState swung(g);
         g.addTransform(juce::AffineTransform::scale(0.9f, 1.0f, cx, py).rotated(-theta, cx, py));
-        g.drawImage(rod, {cx - 45.0f * s, py - 9.0f * s, 90.0f * s, 214.0f * s},
-                    juce::RectanglePlacement::stretchToFit);
+        const juce::Rectangle<float> whole{cx - 45.0f * s, py - 9.0f * s, 90.0f * s, 214.0f * s};
+        g.drawImage(rod, whole.getProportion(rodShare), juce::RectanglePlacement::stretchToFit);
     }
-    g.drawImage(bobImage, circleAt(bob.centre, 94.0f * 0.9f * s),
+    g.drawImage(bobImage, circleAt(bob.centre, 94.0f * 0.9f * s).getProportion(bobShare),
                 juce::RectanglePlacement::stretchToFit);
     g.drawImage(pivot, {cx - 11.0f * s, py - 11.0f * s, 22.0f * s, 22.0f * s},
                 juce::RectanglePlacement::stretchToFit);
@@ -212,11 +248,10 @@ juce::Rectangle<int> PendulumDisplay::movingArea(const Pose& pose, int width, in
 // The component
 
 PendulumDisplay::PendulumDisplay(const DisplayTelemetry& displayBlock)
-    : display(displayBlock), pivotImage(quill::loadScenePart(quill::pivotPart)),
-      rodImage(quill::loadScenePart(quill::rodPart)),
-      bobImage(quill::loadScenePart(quill::bobPart)),
-      lastPhase(displayBlock.playedBeatPhase.load(std::memory_order_relaxed))
+    : display(displayBlock), lastPhase(displayBlock.playedBeatPhase.load(std::memory_order_relaxed))
 {
+    useImages(quill::loadScenePart(quill::pivotPart), quill::loadScenePart(quill::rodPart),
+              quill::loadScenePart(quill::bobPart));
     shownPose = currentPose();
     setInterceptsMouseClicks(false, false);
     startTimer(timerIntervalMs);
@@ -238,6 +273,14 @@ bool PendulumDisplay::showsHelpAt(juce::Point<float> local) const
     if (!hasUsableSize())
         return false;
     return covers(geometry(), bobValid ? bobPos : bobPosition(lastPhase), local);
+}
+
+void PendulumDisplay::useImages(const juce::Image& pivot, const juce::Image& rod,
+                                const juce::Image& bob)
+{
+    pivotImage = pivot;
+    rodImage = cropToContent(rod, rodShare);
+    bobImage = cropToContent(bob, bobShare);
 }
 
 bool PendulumDisplay::hasImages() const noexcept
@@ -330,7 +373,7 @@ void PendulumDisplay::paint(juce::Graphics& g)
     const float theta = swingAngleAt(pose.phase);
     bob.centre = at.pointAt(theta, length);
     if (hasImages())
-        drawArtwork(g, at, theta, bob, pivotImage, rodImage, bobImage);
+        drawArtwork(g, at, theta, bob, pivotImage, rodImage, rodShare, bobImage, bobShare);
     else
         drawPlain(g, at, bob);
 }

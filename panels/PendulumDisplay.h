@@ -95,10 +95,14 @@ private:
     Geometry geometry() const noexcept { return geometryFor(getWidth(), getHeight()); }
     bool hasUsableSize() const noexcept { return getWidth() > 4 && getHeight() > 4; }
     bool hasImages() const noexcept;
+    // The artwork's pictures: the rod and bob are kept cut to their content.
+    void useImages(const juce::Image& pivot, const juce::Image& rod, const juce::Image& bob);
     Pose currentPose() const noexcept;
 
     const DisplayTelemetry& display;
     juce::Image pivotImage;
+    // The rod and bob cut to their content, and the share of each whole picture they keep.
+    juce::Rectangle<float> rodShare, bobShare;
     juce::Image rodImage;
     juce::Image bobImage;
     double lastPhase;

@@ -14,8 +14,6 @@ struct PendulumDisplayTestAccess
     static void useImages(PendulumDisplay& pendulum, const juce::Image& pivot,
                           const juce::Image& rod, const juce::Image& bob)
     {
-        pendulum.pivotImage = pivot;
-        pendulum.rodImage = rod;
-        pendulum.bobImage = bob;
+        pendulum.useImages(pivot, rod, bob);
     }
 };
