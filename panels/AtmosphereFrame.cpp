@@ -1,5 +1,6 @@
 #include "panels/AtmosphereFrame.h"
 
+#include "panels/ImageStretcher.h"
 #include "panels/PremultipliedPixels.h"
 
 #include <algorithm>
@@ -20,110 +21,11 @@ constexpr int stripRows = 16; // device rows of a strip of the band or a ring
 // and the slow drift does not repaint most of the glow at every step of its clock.
 constexpr uint32 visibleGlowChange = 384;
 
-// A source position, in source pixels from the first pixel's centre, split into the pixel on
-// its left or top and a weight 0..256 of the next one. Past the edges the edge pixels repeat.
-void splitPosition(float position, int last, int& index, int& weight) noexcept
-{
-    const float below = std::floor(position);
-    index = static_cast<int>(below);
-    weight = static_cast<int>(std::lround((position - below) * 256.0f));
-    if (index < 0)
-        index = weight = 0;
-    else if (index >= last)
-    {
-        index = last;
-        weight = 0;
-    }
-}
-
 float clamp01(float x) noexcept
 {
     return std::clamp(x, 0.0f, 1.0f);
 }
 
-// A source stretched over frame columns, one row of the frame at a time: each source row is
-// spread to the frame's columns once (16-bit sums of two pixels weighted 0..256), then each frame
-// row blends the two spread rows around it, as a bilinear resampling does.
-class Stretcher
-{
-public:
-    Stretcher(const juce::Image& source, const std::vector<int>& columnTable, int firstColumn,
-              int endColumn, std::vector<juce::uint16>& upperRow,
-              std::vector<juce::uint16>& lowerRow)
-        : data(source, juce::Image::BitmapData::readOnly), columns(columnTable), x0(firstColumn),
-          x1(endColumn), upper(upperRow), lower(lowerRow), lastColumn(source.getWidth() - 1)
-    {
-        const auto values = static_cast<std::size_t>(4 * std::max(0, x1 - x0));
-        upper.resize(values);
-        lower.resize(values);
-    }
-
-    // The stretched row between source rows `row` and `row + 1` (weight 0..256 of the second),
-    // for frame columns x0..x1, into `out`.
-    void rowAt(int row, int weight, int lastRow, uint32* out)
-    {
-        const int below = std::min(row + 1, lastRow);
-        if (row != upperIndex)
-        {
-            if (row == lowerIndex)
-            {
-                std::swap(upper, lower);
-                lowerIndex = upperIndex;
-            }
-            else
-            {
-                spread(row, upper);
-            }
-            upperIndex = row;
-        }
-        if (below != lowerIndex)
-        {
-            spread(below, lower);
-            lowerIndex = below;
-        }
-        const auto wUpper = static_cast<uint32>(256 - weight);
-        const auto wLower = static_cast<uint32>(weight);
-        const juce::uint16* u = upper.data();
-        const juce::uint16* l = lower.data();
-        const int count = x1 - x0;
-        for (int x = 0; x < count; ++x)
-        {
-            uint32 pixel = 0;
-            for (int k = 0; k < 4; ++k)
-            {
-                const auto at = static_cast<std::size_t>(4 * x + k);
-                pixel |= ((u[at] * wUpper + l[at] * wLower + 32768u) >> 16) << (8 * k);
-            }
-            out[x] = pixel;
-        }
-    }
-
-private:
-    void spread(int row, std::vector<juce::uint16>& into) const
-    {
-        const auto* line = data.getLinePointer(row);
-        juce::uint16* sums = into.data();
-        for (int x = x0; x < x1; ++x)
-        {
-            const int column = columns[static_cast<std::size_t>(2 * x)];
-            const int wx = columns[static_cast<std::size_t>(2 * x + 1)];
-            const int next = std::min(column + 1, lastColumn) - column;
-            const auto* a = line + column * 4;
-            const auto* b = a + next * 4;
-            auto* sum = sums + 4 * (x - x0);
-            for (int k = 0; k < 4; ++k)
-                sum[k] = static_cast<juce::uint16>(a[k] * (256 - wx) + b[k] * wx);
-        }
-    }
-
-    const juce::Image::BitmapData data;
-    const std::vector<int>& columns;
-    const int x0, x1;
-    std::vector<juce::uint16>& upper;
-    std::vector<juce::uint16>& lower;
-    const int lastColumn;
-    int upperIndex = -1, lowerIndex = -1;
-};
 } // namespace
 
 bool AtmosphereFrame::setSize(juce::Point<int> pixels, juce::Point<float> units)
@@ -550,7 +452,7 @@ void AtmosphereFrame::composeRect(juce::Rectangle<int> r, const Scene& scene)
     // The glow: the layer as shown, stretched over (shift, 0) at the frame's scale.
     const bool withGlow = shownLayer.isValid() && scene.glow.factor > 0;
     juce::Rectangle<int> glowRows;
-    std::optional<Stretcher> glowStretch;
+    std::optional<ImageStretcher> glowStretch;
     float glowUnitsY = 1.0f;
     if (withGlow)
     {
@@ -567,7 +469,7 @@ void AtmosphereFrame::composeRect(juce::Rectangle<int> r, const Scene& scene)
 
     // The trail: its picture stretched from (0, 0) at its units a pixel.
     juce::Rectangle<int> trailRows;
-    std::optional<Stretcher> trailStretch;
+    std::optional<ImageStretcher> trailStretch;
     const auto* trailPicture = scene.trail.picture;
     if (trailPicture != nullptr && trailPicture->isValid() && !scene.trail.area.isEmpty())
     {

@@ -4,6 +4,7 @@
 #include "look/Palette.h"
 #include "panels/BackdropCache.h"
 #include "panels/HeroTempo.h"
+#include "panels/ImageStretcher.h"
 #include "panels/PendulumDisplay.h"
 #include "panels/PremultipliedPixels.h"
 #include "processor/QuillstreamProcessor.h"
@@ -569,90 +570,28 @@ void HeroAtmosphere::updateGlow(float scale)
                            juce::SoftwareImageType());
 
     // Source position of a device pixel's centre, in layer pixels from the first pixel's centre,
-    // split into the pixel on its left or top and a weight 0..256 for the next one. Past the
-    // layer's edges the edge pixels repeat, as JUCE's own drawing does.
+    // split into the pixel on its left or top and a weight 0..256 for the next one.
     const int lastColumn = layer.getWidth() - 1;
     const int lastRow = layer.getHeight() - 1;
-    const auto split = [](float position, int last, int& index, int& weight)
-    {
-        const float below = std::floor(position);
-        index = static_cast<int>(below);
-        weight = static_cast<int>(std::lround((position - below) * 256.0f));
-        if (index < 0)
-            index = weight = 0;
-        else if (index >= last)
-        {
-            index = last;
-            weight = 0;
-        }
-    };
     glowColumns.resize(static_cast<std::size_t>(2 * glowPixels.getWidth()));
     for (int x = 0; x < glowPixels.getWidth(); ++x)
     {
         const float unit = (static_cast<float>(glowPixels.getX() + x) + 0.5f) / scale;
-        split((unit - shift) / sx - 0.5f, lastColumn, glowColumns[static_cast<std::size_t>(2 * x)],
-              glowColumns[static_cast<std::size_t>(2 * x + 1)]);
+        splitPosition((unit - shift) / sx - 0.5f, lastColumn,
+                      glowColumns[static_cast<std::size_t>(2 * x)],
+                      glowColumns[static_cast<std::size_t>(2 * x + 1)]);
     }
 
-    // Separable: each source row is spread to the glow's columns once (16-bit sums of two pixels
-    // weighted 0..256), then each glow row blends the two spread rows around it.
-    const juce::Image::BitmapData source(layer, juce::Image::BitmapData::readOnly);
+    // Premultiplied channels interpolate alike; the weights of the four pixels sum to 65536.
+    ImageStretcher stretcher(layer, glowColumns, 0, glowPixels.getWidth(), glowUpper, glowLower);
     const juce::Image::BitmapData target(glow, juce::Image::BitmapData::writeOnly);
-    const auto values = static_cast<std::size_t>(4 * glowPixels.getWidth());
-    glowUpper.resize(values);
-    glowLower.resize(values);
-    const auto spread = [&](int row, std::vector<juce::uint16>& into)
-    {
-        const auto* line = source.getLinePointer(row);
-        const int* columns = glowColumns.data();
-        juce::uint16* sums = into.data();
-        for (std::size_t x = 0; x < values / 4; ++x)
-        {
-            const int column = columns[2 * x];
-            const int wx = columns[2 * x + 1];
-            const int next = std::min(column + 1, lastColumn) - column;
-            const auto* a = line + column * source.pixelStride;
-            const auto* b = a + next * source.pixelStride;
-            for (std::size_t k = 0; k < 4; ++k)
-                sums[4 * x + k] = static_cast<juce::uint16>(a[k] * (256 - wx) + b[k] * wx);
-        }
-    };
-
-    int upperRow = -1, lowerRow = -1;
     for (int y = 0; y < glowPixels.getHeight(); ++y)
     {
         const float unit = (static_cast<float>(glowPixels.getY() + y) + 0.5f) / scale;
         int row = 0, wy = 0;
-        split(unit / sy - 0.5f, lastRow, row, wy);
-        const int below = std::min(row + 1, lastRow);
-        if (row != upperRow)
-        {
-            if (row == lowerRow)
-            {
-                std::swap(glowUpper, glowLower);
-                lowerRow = upperRow;
-            }
-            else
-            {
-                spread(row, glowUpper);
-            }
-            upperRow = row;
-        }
-        if (below != lowerRow)
-        {
-            spread(below, glowLower);
-            lowerRow = below;
-        }
-
-        // Premultiplied channels interpolate alike; the weights of the four pixels sum to 65536.
-        juce::uint8* out = target.getLinePointer(y);
-        const juce::uint16* upper = glowUpper.data();
-        const juce::uint16* lower = glowLower.data();
-        const auto wUpper = static_cast<juce::uint32>(256 - wy);
-        const auto wLower = static_cast<juce::uint32>(wy);
-        for (std::size_t i = 0; i < values; ++i)
-            out[i] =
-                static_cast<juce::uint8>((upper[i] * wUpper + lower[i] * wLower + 32768u) >> 16);
+        splitPosition(unit / sy - 0.5f, lastRow, row, wy);
+        stretcher.rowAt(row, wy, lastRow,
+                        reinterpret_cast<juce::uint32*>(target.getLinePointer(y)));
     }
 }
 
@@ -667,13 +606,25 @@ juce::Point<float> HeroAtmosphere::motePosition(const Mote& mote, float t) noexc
     return {mote.x + 11.0f * mote.depth * std::sin(0.12f * mote.speed * t + mote.phase), y};
 }
 
-juce::Rectangle<float> HeroAtmosphere::moteArea(const Mote& mote, float t) const
+HeroAtmosphere::MoteLook HeroAtmosphere::moteLook(const Mote& mote, float t, float level) const
 {
     const auto at = motePosition(mote, t);
-    if (heroFieldMask(at.x, at.y) <= 0.02f)
+    const float m = heroFieldMask(at.x, at.y);
+    if (m <= 0.02f)
+        return {at};
+    const float twinkle = 0.5f + 0.5f * std::sin(mote.speed * t + mote.phase);
+    return {at, 0.5f + 1.1f * mote.depth, (0.35f + 0.65f * twinkle) * 0.3f * m * level * mote.depth,
+            true};
+}
+
+juce::Rectangle<float> HeroAtmosphere::moteArea(const Mote& mote, float t) const
+{
+    const auto look = moteLook(mote, t, 1.0f);
+    if (!look.shown)
         return {};
-    const float radius = 0.5f + 1.1f * mote.depth;
-    return juce::Rectangle<float>(2.0f * radius, 2.0f * radius).withCentre(at).expanded(1.0f);
+    return juce::Rectangle<float>(2.0f * look.radius, 2.0f * look.radius)
+        .withCentre(look.centre)
+        .expanded(1.0f);
 }
 
 std::vector<HeroAtmosphere::TrailLight> HeroAtmosphere::trailLights() const
@@ -786,17 +737,13 @@ HeroAtmosphere::Look HeroAtmosphere::currentLook() const
     const float t = static_cast<float>(time);
     for (const auto& mote : motes)
     {
-        const auto [x, y] = motePosition(mote, t);
-        const float m = heroFieldMask(x, y);
-        if (m <= 0.02f)
-        {
+        const auto shows = moteLook(mote, t, level);
+        if (!shows.shown)
             look.motes.push_back({0, 0, 0});
-            continue;
-        }
-        const float twinkle = 0.5f + 0.5f * std::sin(mote.speed * t + mote.phase);
-        const float alpha = (0.35f + 0.65f * twinkle) * 0.3f * m * level * mote.depth;
-        look.motes.push_back({juce::roundToInt(64.0f * x), juce::roundToInt(64.0f * y),
-                              static_cast<int>(palette::frost.withAlpha(alpha).getARGB())});
+        else
+            look.motes.push_back(
+                {juce::roundToInt(64.0f * shows.centre.x), juce::roundToInt(64.0f * shows.centre.y),
+                 static_cast<int>(palette::frost.withAlpha(shows.alpha).getARGB())});
     }
     return look;
 }
@@ -832,16 +779,9 @@ void HeroAtmosphere::fillScene()
     scene.motes.clear();
     const float t = static_cast<float>(time);
     for (const auto& mote : motes)
-    {
-        const auto [x, y] = motePosition(mote, t);
-        const float m = heroFieldMask(x, y);
-        if (m <= 0.02f)
-            continue;
-        const float twinkle = 0.5f + 0.5f * std::sin(mote.speed * t + mote.phase);
-        const float moteAlpha = (0.35f + 0.65f * twinkle) * 0.3f * m * level * mote.depth;
-        scene.motes.push_back({x, y, 0.5f + 1.1f * mote.depth,
-                               pixels::premultiplied(palette::frost.withAlpha(moteAlpha))});
-    }
+        if (const auto look = moteLook(mote, t, level); look.shown)
+            scene.motes.push_back({look.centre.x, look.centre.y, look.radius,
+                                   pixels::premultiplied(palette::frost.withAlpha(look.alpha))});
 }
 
 //==================================================================================================
@@ -1036,15 +976,12 @@ void HeroAtmosphere::drawMotes(juce::Graphics& g, float level) const
     const float t = static_cast<float>(time);
     for (const auto& mote : motes)
     {
-        const auto [x, y] = motePosition(mote, t);
-        const float m = heroFieldMask(x, y);
-        if (m <= 0.02f)
+        const auto look = moteLook(mote, t, level);
+        if (!look.shown)
             continue;
-        const float twinkle = 0.5f + 0.5f * std::sin(mote.speed * t + mote.phase);
-        const float alpha = (0.35f + 0.65f * twinkle) * 0.3f * m * level * mote.depth;
-        const float radius = 0.5f + 1.1f * mote.depth;
-        g.setColour(palette::frost.withAlpha(alpha));
-        g.fillEllipse(juce::Rectangle<float>(2.0f * radius, 2.0f * radius).withCentre({x, y}));
+        g.setColour(palette::frost.withAlpha(look.alpha));
+        g.fillEllipse(
+            juce::Rectangle<float>(2.0f * look.radius, 2.0f * look.radius).withCentre(look.centre));
     }
 }
 

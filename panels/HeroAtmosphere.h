@@ -178,6 +178,15 @@ private:
     // empty where it draws nothing.
     static juce::Point<float> motePosition(const Mote& mote, float t) noexcept;
     juce::Rectangle<float> moteArea(const Mote& mote, float t) const;
+    // How a mote shows at `t` at the glow's `level`: its centre and radius in units and its alpha;
+    // not shown where the field's mask hides it.
+    struct MoteLook
+    {
+        juce::Point<float> centre;
+        float radius = 0.0f, alpha = 0.0f;
+        bool shown = false;
+    };
+    MoteLook moteLook(const Mote& mote, float t, float level) const;
     juce::Rectangle<float> trailArea() const;
     // What the trail draws: each light's place, radius and strength (a trail behind a still bob
     // as a steady timer leaves it).
