@@ -606,6 +606,16 @@ juce::Point<float> HeroAtmosphere::motePosition(const Mote& mote, float t) noexc
     return {mote.x + 11.0f * mote.depth * std::sin(0.12f * mote.speed * t + mote.phase), y};
 }
 
+HeroAtmosphere::RingLook HeroAtmosphere::ringLook(float age, float level) noexcept
+{
+    const float p = std::clamp(age / pulseLifeSeconds, 0.0f, 1.0f);
+    const float k = 1.0f - p;
+    const float alpha = 0.3f * k * k * level;
+    if (alpha < 0.004f)
+        return {};
+    return {18.0f + 250.0f * p, 1.0f + 2.0f * k, alpha, true};
+}
+
 HeroAtmosphere::MoteLook HeroAtmosphere::moteLook(const Mote& mote, float t, float level) const
 {
     const auto at = motePosition(mote, t);
@@ -722,16 +732,10 @@ HeroAtmosphere::Look HeroAtmosphere::currentLook() const
     const float level = glowLevel(readings, beatFlash, time);
     const auto colour = stateColour(readings.limited, readings.inRange);
     for (const float age : pulses)
-    {
-        const float p = std::clamp(age / pulseLifeSeconds, 0.0f, 1.0f);
-        const float k = 1.0f - p;
-        const float alpha = 0.3f * k * k * level;
-        if (alpha < 0.004f)
-            continue;
-        look.rings.push_back({juce::roundToInt(64.0f * (18.0f + 250.0f * p)),
-                              juce::roundToInt(64.0f * (1.0f + 2.0f * k)),
-                              static_cast<int>(colour.withAlpha(alpha).getARGB())});
-    }
+        if (const auto ring = ringLook(age, level); ring.shown)
+            look.rings.push_back({juce::roundToInt(64.0f * ring.radius),
+                                  juce::roundToInt(64.0f * ring.thickness),
+                                  static_cast<int>(colour.withAlpha(ring.alpha).getARGB())});
     look.trail = trailLook();
     look.trailArea = trailArea();
     const float t = static_cast<float>(time);
@@ -764,15 +768,9 @@ void HeroAtmosphere::fillScene()
     const float level = glowLevel(readings, beatFlash, time);
     const auto colour = stateColour(readings.limited, readings.inRange);
     for (const float age : pulses)
-    {
-        const float p = std::clamp(age / pulseLifeSeconds, 0.0f, 1.0f);
-        const float k = 1.0f - p;
-        const float ringAlpha = 0.3f * k * k * level;
-        if (ringAlpha < 0.004f)
-            continue;
-        scene.rings.push_back({18.0f + 250.0f * p, 1.0f + 2.0f * k,
-                               pixels::premultiplied(colour.withAlpha(ringAlpha))});
-    }
+        if (const auto ring = ringLook(age, level); ring.shown)
+            scene.rings.push_back(
+                {ring.radius, ring.thickness, pixels::premultiplied(colour.withAlpha(ring.alpha))});
     scene.trail.picture = &trailPicture;
     scene.trail.unitsPerPixel = trailUnitsPerPixel;
     scene.trail.area = trailArea();
@@ -946,15 +944,13 @@ void HeroAtmosphere::drawPulses(juce::Graphics& g, juce::Colour colour, float le
 {
     for (const float age : pulses)
     {
-        const float p = std::clamp(age / pulseLifeSeconds, 0.0f, 1.0f);
-        const float k = 1.0f - p;
-        const float alpha = 0.3f * k * k * level;
-        if (alpha < 0.004f)
+        const auto ring = ringLook(age, level);
+        if (!ring.shown)
             continue;
-        const float radius = 18.0f + 250.0f * p;
-        g.setColour(colour.withAlpha(alpha));
-        g.drawEllipse(juce::Rectangle<float>(2.0f * radius, 2.0f * radius).withCentre(pivot),
-                      1.0f + 2.0f * k);
+        g.setColour(colour.withAlpha(ring.alpha));
+        g.drawEllipse(
+            juce::Rectangle<float>(2.0f * ring.radius, 2.0f * ring.radius).withCentre(pivot),
+            ring.thickness);
     }
 }
 

@@ -187,6 +187,14 @@ private:
         bool shown = false;
     };
     MoteLook moteLook(const Mote& mote, float t, float level) const;
+    // How a beat ring of `age` seconds shows at the glow's `level`: its radius and thickness in
+    // units and its alpha; not shown once too faint to see.
+    struct RingLook
+    {
+        float radius = 0.0f, thickness = 0.0f, alpha = 0.0f;
+        bool shown = false;
+    };
+    static RingLook ringLook(float age, float level) noexcept;
     juce::Rectangle<float> trailArea() const;
     // What the trail draws: each light's place, radius and strength (a trail behind a still bob
     // as a steady timer leaves it).
