@@ -256,7 +256,7 @@ void CanvasWindow::historyStepTaken()
 void CanvasWindow::updateHistoryButtons()
 {
     const bool idle = !canvas.isEditRunning();
-    undoButton.setEnabled(idle && !processor.undoStack.empty());
-    redoButton.setEnabled(idle && !processor.redoStack.empty());
+    undoButton.setEnabled(idle && processor.canUndo());
+    redoButton.setEnabled(idle && processor.canRedo());
 }
 } // namespace quill

@@ -167,8 +167,8 @@ juce::PopupMenu PaintCanvas::buildEditMenu() const
         menu.addItem(deleteBlockItem, "Delete  (Del)");
         menu.addSeparator();
     }
-    menu.addItem(undoItem, "Undo", !processor.undoStack.empty());
-    menu.addItem(redoItem, "Redo", !processor.redoStack.empty());
+    menu.addItem(undoItem, "Undo", processor.canUndo());
+    menu.addItem(redoItem, "Redo", processor.canRedo());
     menu.addItem(selectAllItem, "Select all  (Ctrl+A)", !isAllSelected());
     menu.addSeparator();
 

@@ -260,8 +260,8 @@ juce::String HeaderBar::tempoText(double hostBpm)
 void HeaderBar::update(const AnalysisSnapshot& snapshot)
 {
     presetBar.refreshPresetDisplay();
-    undoButton.setEnabled(!processor.undoStack.empty());
-    redoButton.setEnabled(!processor.redoStack.empty());
+    undoButton.setEnabled(processor.canUndo());
+    redoButton.setEnabled(processor.canRedo());
 
     if (!approximatelyEqual(snapshot.hostBpm, displayedHostTempo))
     {

@@ -435,7 +435,7 @@ bool QuillstreamEditor::stepThroughHistory(bool forward)
     // The processor finishes the edits still open first (a wheel burst), which may give undo a
     // step or take redo's away. The key is the host's only when there was nothing to step to
     // before and after.
-    const bool hadStep = !(forward ? processor.redoStack : processor.undoStack).empty();
+    const bool hadStep = forward ? processor.canRedo() : processor.canUndo();
     if (!(forward ? processor.redo() : processor.undo()) && !hadStep)
         return false;
 

@@ -167,6 +167,10 @@ public:
     // step undo took back last; each returns whether it did (false with nothing to step to).
     bool undo();
     bool redo();
+    // [message thread] Whether undo or redo has a step, read under the state lock, as a host's
+    // restore on its own thread may clear the history at any moment.
+    bool canUndo() const;
+    bool canRedo() const;
     // Runs the change so that what it does joins the newest undo step. An empty function throws
     // std::bad_function_call.
     void performInLastUndoStep(const std::function<void()>& change);

@@ -390,3 +390,15 @@ void QuillstreamProcessor::keepEditorSettings()
     }
     // The keys kept before are let go here, outside the lock.
 }
+
+bool QuillstreamProcessor::canUndo() const
+{
+    const juce::ScopedLock lock(stateLock);
+    return !undoHistory.undoStack.empty();
+}
+
+bool QuillstreamProcessor::canRedo() const
+{
+    const juce::ScopedLock lock(stateLock);
+    return !undoHistory.redoStack.empty();
+}
