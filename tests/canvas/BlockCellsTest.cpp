@@ -223,7 +223,7 @@ TEST(BlockCells, ReverseMapsRampPointKOntoTheBlocksMirrorPointUpToTheWholeCycle)
         {
             const int start = span.start * n / 4;
             const int end = span.end * n / 4;
-            SCOPED_TRACE(testing::Message() << n << " steps, " << span.what);
+            SCOPED_TRACE(::testing::Message() << n << " steps, " << span.what);
 
             // A ramp whose point k is k / n; point n is cell 0 again, so it comes back to 0.
             float ramp[drawingCellCount] = {};

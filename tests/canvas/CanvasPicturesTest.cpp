@@ -91,7 +91,7 @@ juce::Colour stepPixel(const juce::Image& picture, const PaintCanvas& canvas, in
 }
 
 // Each channel of `a` within `tolerance` of `b`'s.
-bool near(juce::Colour a, juce::Colour b, int tolerance)
+bool nearColour(juce::Colour a, juce::Colour b, int tolerance)
 {
     return std::abs(a.getRed() - b.getRed()) <= tolerance &&
            std::abs(a.getGreen() - b.getGreen()) <= tolerance &&
@@ -118,8 +118,8 @@ TEST(CanvasPictures, Empty)
     makeWindow(window);
     for (const float above : {60.0f, -90.0f})
     {
-        EXPECT_TRUE(
-            near(stepPixel(picture, window, 4, above), stepPixel(picture, window, 20, above), 2))
+        EXPECT_TRUE(nearColour(stepPixel(picture, window, 4, above),
+                               stepPixel(picture, window, 20, above), 2))
             << above;
         EXPECT_LT(stepPixel(picture, window, 12, above).getBrightness(), 0.15f) << above;
     }
@@ -141,8 +141,8 @@ TEST_F(PlayingPhrase, PicturesAtTheDeckAndWindowSizes)
         << rush.toDisplayString(false);
     EXPECT_GE(drag.getGreen() - drag.getRed(), 50) << drag.toDisplayString(false);
     EXPECT_GE(drag.getBlue() - drag.getRed(), 50) << drag.toDisplayString(false);
-    EXPECT_TRUE(near(rush, stepPixel(picture, window, 20, 60.0f), 2));
-    EXPECT_TRUE(near(drag, stepPixel(picture, window, 28, -90.0f), 2));
+    EXPECT_TRUE(nearColour(rush, stepPixel(picture, window, 20, 60.0f), 2));
+    EXPECT_TRUE(nearColour(drag, stepPixel(picture, window, 28, -90.0f), 2));
 
     PaintCanvas largest(processor);
     makeWindow(largest, 1084, 844);

@@ -34,7 +34,7 @@ struct CanvasWindowTestAccess
 } // namespace quill
 
 using namespace canvaskit;
-using Access = quill::CanvasWindowTestAccess;
+using WindowAccess = quill::CanvasWindowTestAccess;
 using CanvasAccess = PaintCanvasTestAccess;
 using Rect = juce::Rectangle<int>;
 
@@ -55,7 +55,7 @@ struct WindowFixture : ::testing::Test
         content.setLookAndFeel(&lookAndFeel);
         content.setBounds(0, 0, 1100, 504);
         content.addChildComponent(window);
-        Access::stopTimer(window);
+        WindowAccess::stopTimer(window);
         window.canvas.stopTimer();
         window.onClose = [this] { ++closes; };
     }
@@ -94,7 +94,7 @@ struct WindowFixture : ::testing::Test
     void dragCorner(juce::Point<int> by)
     {
         // Through Component, where the corner's handlers are public.
-        juce::Component& corner = Access::corner(window);
+        juce::Component& corner = WindowAccess::corner(window);
         const auto from = corner.getBounds().getCentre() + window.getPosition();
         corner.mouseDown(contentEvent(corner, from, from));
         corner.mouseDrag(contentEvent(corner, from + by, from));
@@ -176,7 +176,7 @@ TEST_F(WindowFixture, OpensWhereTheStateSaysAndStoresWhereItIs)
 TEST_F(WindowFixture, TheSizeLimitsFollowTheArea)
 {
     open();
-    auto& limits = Access::constrainer(window);
+    auto& limits = WindowAccess::constrainer(window);
     EXPECT_EQ(limits.getMinimumWidth(), 580);
     EXPECT_EQ(limits.getMinimumHeight(), 300);
     EXPECT_EQ(limits.getMaximumWidth(), 1100);
@@ -287,9 +287,9 @@ TEST_F(WindowFixture, ItsCanvasHasTheFullToolsetAndTheCornerStaysOnTop)
     open();
     const auto layout = quill::CanvasWindow::layoutFor(858, 446);
     EXPECT_EQ(window.canvas.getBounds(), layout.canvas);
-    EXPECT_EQ(Access::undo(window).getBounds(), layout.undo);
-    EXPECT_EQ(Access::close(window).getBounds(), layout.close);
-    EXPECT_EQ(window.getChildren().getLast(), &Access::corner(window));
+    EXPECT_EQ(WindowAccess::undo(window).getBounds(), layout.undo);
+    EXPECT_EQ(WindowAccess::close(window).getBounds(), layout.close);
+    EXPECT_EQ(window.getChildren().getLast(), &WindowAccess::corner(window));
 
     EXPECT_TRUE(CanvasAccess::modeButton(window.canvas, 0).isVisible()); // the mode row
     EXPECT_FALSE(CanvasAccess::cycleModeButton(window.canvas).isVisible());
@@ -297,12 +297,12 @@ TEST_F(WindowFixture, ItsCanvasHasTheFullToolsetAndTheCornerStaysOnTop)
     EXPECT_FALSE(window.canvas.lowerStripBounds().isEmpty());
 
     EXPECT_EQ(window.getTitle(), "The drawing, large");
-    EXPECT_EQ(Access::close(window).getTitle(), "Close the large drawing");
-    EXPECT_EQ(Access::close(window).getProperties()[quill::properties::helpText].toString(),
+    EXPECT_EQ(WindowAccess::close(window).getTitle(), "Close the large drawing");
+    EXPECT_EQ(WindowAccess::close(window).getProperties()[quill::properties::helpText].toString(),
               "Close the large drawing (Esc).");
-    EXPECT_EQ(Access::undo(window).getTooltip(), "Undo the last edit (Ctrl+Z).");
-    EXPECT_EQ(Access::redo(window).getTooltip(), "Redo the last edit (Ctrl+Shift+Z).");
-    EXPECT_EQ(Access::clear(window).getTitle(), "Clear the drawing");
+    EXPECT_EQ(WindowAccess::undo(window).getTooltip(), "Undo the last edit (Ctrl+Z).");
+    EXPECT_EQ(WindowAccess::redo(window).getTooltip(), "Redo the last edit (Ctrl+Shift+Z).");
+    EXPECT_EQ(WindowAccess::clear(window).getTitle(), "Clear the drawing");
 }
 
 TEST_F(WindowFixture, PaintsItsTitleBarBodyAndBorder)
@@ -324,7 +324,7 @@ TEST_F(WindowFixture, TheTitleBarMovesTheWindowOnlyInsideTheContent)
     dragWindow({300, 40}, {-500, -500});
     EXPECT_EQ(window.getBounds(), (Rect{0, 0, 858, 446}));
     EXPECT_EQ(storedBounds(processor), "0 0 858 446");
-    EXPECT_FALSE(Access::dragging(window));
+    EXPECT_FALSE(WindowAccess::dragging(window));
 
     dragWindow({300, 10}, {1000, 1000});
     EXPECT_EQ(window.getBounds(), (Rect{242, 58, 858, 446}));
@@ -418,22 +418,22 @@ TEST_F(WindowFixture, EscCancelsWhatRunsOnTheCanvasBeforeItClosesTheWindow)
 TEST_F(WindowFixture, UndoAndRedoAreOffWhileAStrokeRunsAndFollowAClickAtOnce)
 {
     open();
-    auto& undo = Access::undo(window);
-    auto& redo = Access::redo(window);
+    auto& undo = WindowAccess::undo(window);
+    auto& redo = WindowAccess::redo(window);
     EXPECT_FALSE(undo.isEnabled());
     EXPECT_FALSE(redo.isEnabled());
 
     Pointer pointer{window.canvas};
     pointer.stroke({200, 100}, {{400, 200}});
     EXPECT_FALSE(undo.isEnabled()); // until the next tick
-    Access::tick(window);
+    WindowAccess::tick(window);
     EXPECT_TRUE(undo.isEnabled());
 
     pointer.down({500, 250});
-    Access::tick(window);
+    WindowAccess::tick(window);
     EXPECT_FALSE(undo.isEnabled()); // off mid-stroke, with history
     pointer.up({500, 250});
-    Access::tick(window);
+    WindowAccess::tick(window);
     EXPECT_TRUE(undo.isEnabled());
 
     // A click updates both at once.
@@ -457,7 +457,7 @@ TEST_F(WindowFixture, ClearIsOneUndoStepAndCloseOnlyHides)
     open();
     const auto before = processor.undoStack.size();
 
-    Access::clear(window).onClick();
+    WindowAccess::clear(window).onClick();
     EXPECT_EQ(processor.undoStack.size(), before + 1);
     EXPECT_FALSE(processor.paintNotEmpty.load());
     processor.undo();
@@ -465,7 +465,7 @@ TEST_F(WindowFixture, ClearIsOneUndoStepAndCloseOnlyHides)
 
     dragWindow({300, 40}, {-40, -20});
     auto* canvas = &window.canvas;
-    Access::close(window).onClick();
+    WindowAccess::close(window).onClick();
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(closes, 1);
     EXPECT_EQ(storedBounds(processor), "81 9 858 446");

@@ -8,7 +8,7 @@ using namespace quill;
 
 namespace
 {
-const juce::String minus = juce::String::fromUTF8("\u2212");
+const juce::String minusSign = juce::String::fromUTF8("\u2212");
 
 // Eight drawn steps on the plot (48, 46, 512, 200) at 120 BPM between 60 and 240 BPM: the table
 // plays each step as drawn (RUSH spans 1, DRAG 0.5 of the tempo) and the simulation with it.
@@ -156,7 +156,7 @@ TEST(StepExplanations, ReasonsOfTheDrawingComeInOrderWithTheirSentences)
          0.63,
          1.0,
          0.37,
-         {"AUTO " + minus + "37%"},
+         {"AUTO " + minusSign + "37%"},
          {"Auto-balance plays your RUSH 37 % smaller: your DRAG can only bring the audio back that "
           "far by the downbeat. Draw more DRAG, or less RUSH, to reach it."},
          "RUSH limit"},
@@ -167,7 +167,7 @@ TEST(StepExplanations, ReasonsOfTheDrawingComeInOrderWithTheirSentences)
          1.0,
          0.98,
          -0.004,
-         {"AUTO " + minus + "1%"},
+         {"AUTO " + minusSign + "1%"},
          {"Auto-balance plays your DRAG 1 % smaller: your RUSH can only catch the audio up that "
           "far by the downbeat. Draw more RUSH, or less DRAG, to reach it."},
          "DRAG limit"},
@@ -200,7 +200,7 @@ TEST(StepExplanations, ReasonsOfTheDrawingComeInOrderWithTheirSentences)
          1.0,
          0.9,
          -0.25,
-         {"Jump 30 %", "AUTO " + minus + "25%", "MORPH 80 %"},
+         {"Jump 30 %", "AUTO " + minusSign + "25%", "MORPH 80 %"},
          {},
          "MORPH 80 %"},
     };

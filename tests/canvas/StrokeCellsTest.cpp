@@ -33,7 +33,7 @@ void expectLevels(const MagnetLevels& magnets, const std::vector<Level>& expecte
     }
 }
 
-const juce::Rectangle<float> plot{48, 46, 512, 200}; // zero line at y 146
+const juce::Rectangle<float> cellsPlot{48, 46, 512, 200}; // zero line at y 146
 } // namespace
 
 TEST(MagnetLevels, AreTheHeightsOfSimpleRatiosUnderTheLimits)
@@ -90,7 +90,7 @@ TEST(MagnetLevels, SnapTheHeightNearTheZeroLineAndTheirLines)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
-        EXPECT_NEAR(quill::heightAtY(c.y, plot, c.magnets), c.height, 1.0e-6f);
+        EXPECT_NEAR(quill::heightAtY(c.y, cellsPlot, c.magnets), c.height, 1.0e-6f);
     }
 }
 

@@ -13,7 +13,7 @@ using quill::WheelDepthScaler;
 namespace
 {
 // Eight flat steps of 96 cells each, fitted to the grid.
-MotionDrawing eightSteps(std::array<float, 8> steps)
+MotionDrawing drawingOfEightSteps(std::array<float, 8> steps)
 {
     MotionDrawing drawing;
     drawing.gridPending = false;
@@ -37,7 +37,7 @@ const DrawnRun rushOnTwoAndThree{2, 3, 1};
 
 TEST(WheelDepthScaler, MeasuresTheRunItsPeakAndItsRoomToFullHeight)
 {
-    const auto drawing = eightSteps({0, 0, 0.5f, 0.4f, 0, -0.5f, 0, 0});
+    const auto drawing = drawingOfEightSteps({0, 0, 0.5f, 0.4f, 0, -0.5f, 0, 0});
     const auto next = WheelDepthScaler::measure(drawing, 8, rushOnTwoAndThree, tempo(120.0));
     EXPECT_EQ(next.side, 1);
     EXPECT_FLOAT_EQ(next.runPeak, 0.5f);
@@ -49,17 +49,18 @@ TEST(WheelDepthScaler, MeasuresTheRunItsPeakAndItsRoomToFullHeight)
     EXPECT_DOUBLE_EQ(WheelDepthScaler::firstScale(next, 1.0f), 1.05);
 
     // A flat run and no run measure nothing; a run at full height has nothing to grow.
-    const auto flat = WheelDepthScaler::measure(eightSteps({}), 8, rushOnTwoAndThree, tempo(120));
+    const auto flat =
+        WheelDepthScaler::measure(drawingOfEightSteps({}), 8, rushOnTwoAndThree, tempo(120));
     EXPECT_EQ(flat.side, 0);
     EXPECT_EQ(WheelDepthScaler::measure(drawing, 8, {}, tempo(120.0)).runPeak, 0.0f);
-    const auto full = WheelDepthScaler::measure(eightSteps({0, 0, 1, 1, 0, 0, 0, 0}), 8,
+    const auto full = WheelDepthScaler::measure(drawingOfEightSteps({0, 0, 1, 1, 0, 0, 0, 0}), 8,
                                                 rushOnTwoAndThree, tempo(120.0));
     EXPECT_EQ(WheelDepthScaler::firstScale(full, 1.0f), 1.0);
 }
 
 TEST(WheelDepthScaler, TurnsScaleTheRunAloneUpToFullHeightAndStopAtTheDrawnSize)
 {
-    const auto drawing = eightSteps({0, 0, 0.5f, 0.4f, 0, -0.5f, 0, 0});
+    const auto drawing = drawingOfEightSteps({0, 0, 0.5f, 0.4f, 0, -0.5f, 0, 0});
     WheelDepthScaler scaler;
     scaler.begin(WheelDepthScaler::measure(drawing, 8, rushOnTwoAndThree, tempo(120.0)),
                  drawing.cells);
@@ -85,7 +86,7 @@ TEST(WheelDepthScaler, TurnsScaleTheRunAloneUpToFullHeightAndStopAtTheDrawnSize)
 
 TEST(WheelDepthScaler, CommitsOnceAfterThePendingTurnsAndRestsAfter350Ms)
 {
-    const auto drawing = eightSteps({0, 0, 0.5f, 0.4f, 0, -0.5f, 0, 0});
+    const auto drawing = drawingOfEightSteps({0, 0, 0.5f, 0.4f, 0, -0.5f, 0, 0});
     WheelDepthScaler scaler;
     EXPECT_FALSE(scaler.commit()) << "nothing pending";
     scaler.begin(WheelDepthScaler::measure(drawing, 8, rushOnTwoAndThree, tempo(120.0)),

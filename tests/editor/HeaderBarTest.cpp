@@ -6,6 +6,7 @@
 #include "processor/ParameterIds.h"
 #include "processor/QuillstreamProcessor.h"
 #include "tests/editor/EditorParts.h"
+#include "tests/support/gui/ComponentParts.h"
 #include "tests/support/gui/GuiTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -23,10 +24,7 @@ AnalysisSnapshot withHostTempo(double bpm)
     return snapshot;
 }
 
-juce::String helpOf(const juce::Component& c)
-{
-    return c.getProperties()[quill::properties::helpText].toString();
-}
+using quill::testing::helpTextOf;
 
 class HeaderBarTest : public testing::Test
 {
@@ -234,7 +232,7 @@ TEST_F(HeaderBarTest, NamesDescribesAndStacksItsControls)
              " knob moves, drawings, slots and preset loads."},
         {&editorParts::redo(header), "Redo", "Redo", "Redo (Ctrl+Y)",
          "Redo (Ctrl+Y): steps forward again through anything you have undone."},
-        {&brand, "Menu", "QUILLSTREAM menu", brand.getTooltip(), helpOf(brand)},
+        {&brand, "Menu", "QUILLSTREAM menu", brand.getTooltip(), helpTextOf(brand)},
     };
     for (const auto& c : cases)
     {
@@ -242,10 +240,10 @@ TEST_F(HeaderBarTest, NamesDescribesAndStacksItsControls)
         EXPECT_EQ(c.control->getName(), c.name);
         EXPECT_EQ(c.control->getTitle(), c.title);
         EXPECT_EQ(dynamic_cast<juce::SettableTooltipClient*>(c.control)->getTooltip(), c.tooltip);
-        EXPECT_EQ(helpOf(*c.control), c.help);
+        EXPECT_EQ(helpTextOf(*c.control), c.help);
     }
     // The brand button's texts say what the menu is for.
-    for (const auto& text : {brand.getTooltip(), helpOf(brand)})
+    for (const auto& text : {brand.getTooltip(), helpTextOf(brand)})
     {
         EXPECT_TRUE(text.containsIgnoreCase("version")) << text;
         EXPECT_TRUE(text.containsIgnoreCase("support")) << text;

@@ -19,6 +19,7 @@
 #include "tests/panels/HeroPanelTestAccess.h"
 #include "tests/panels/HeroPanelsTestKit.h"
 #include "tests/panels/PlayedMotion.h"
+#include "tests/support/gui/ComponentParts.h"
 #include "tests/support/gui/GuiTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -297,10 +298,7 @@ TEST_F(QuillstreamEditorOnScreen, ADeckRowsSliderUnderThePointerGivesTheStripTha
 
 namespace
 {
-juce::String helpOf(const juce::Component& c)
-{
-    return c.getProperties()[quill::properties::helpText].toString();
-}
+using quill::testing::helpTextOf;
 
 // Every showing component under `root` that carries a help text of its own, in tree order.
 void collectHelped(juce::Component& root, std::vector<juce::Component*>& found)
@@ -309,7 +307,7 @@ void collectHelped(juce::Component& root, std::vector<juce::Component*>& found)
     {
         if (!child->isShowing())
             continue;
-        if (helpOf(*child).isNotEmpty())
+        if (helpTextOf(*child).isNotEmpty())
             found.push_back(child);
         collectHelped(*child, found);
     }
@@ -363,9 +361,9 @@ TEST_F(QuillstreamEditorOnScreen, EveryHelpTextCanBeReadWholeWhereThePointerRest
         for (auto* c : helped)
         {
             const auto name = juce::String(typeid(*c).name()) + " " + c->getName() + " \"" +
-                              helpOf(*c).substring(0, 24) + "\"";
+                              helpTextOf(*c).substring(0, 24) + "\"";
             SCOPED_TRACE(name);
-            const auto spot = spotOf(*c, helpOf(*c));
+            const auto spot = spotOf(*c, helpTextOf(*c));
             if (!spot)
             {
                 unreachable.add(name);
@@ -376,7 +374,7 @@ TEST_F(QuillstreamEditorOnScreen, EveryHelpTextCanBeReadWholeWhereThePointerRest
             clock.advance(quill::PresetBrowser::tooltipDelayMs + 50);
             Access::tick(*editor);
 
-            const auto help = helpOf(*c); // as hovering left it
+            const auto help = helpTextOf(*c); // as hovering left it
             ASSERT_EQ(status.getHelpText(), help);
             const auto line = quill::StatusStrip::helpLine(
                 help, quill::StatusStrip::labelFont(),
@@ -430,7 +428,7 @@ TEST_F(QuillstreamEditorOnScreen, EveryHelpTextCanBeReadWholeWhereThePointerRest
     clock.advance(quill::PresetBrowser::tooltipDelayMs + 50);
     Access::tick(*editor);
     ASSERT_TRUE(panel.isShowing());
-    EXPECT_EQ(panel.getHelp(), helpOf(canvas));
+    EXPECT_EQ(panel.getHelp(), helpTextOf(canvas));
     EXPECT_FALSE(
         panel.getBounds().intersects(content.getLocalArea(&canvas, canvas.getLocalBounds())));
     EXPECT_TRUE(quill::testing::writeTestImage(

@@ -4,6 +4,7 @@
 #include "engine/WarpEngine.h"
 
 #include "tests/engine/EngineTestKit.h"
+#include "tests/support/Numbers.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,7 @@ using namespace enginetest;
 
 namespace
 {
-constexpr double pi = 3.14159265358979323846;
+using quill::testing::pi;
 
 // Frequency of a tone from its rising zero crossings (interpolated) in [from, to).
 double measuredFrequency(const std::vector<float>& x, std::size_t from, std::size_t to,

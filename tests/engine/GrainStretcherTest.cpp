@@ -1,6 +1,7 @@
 #include "engine/GrainStretcher.h"
 #include "engine/RingRead.h"
 #include "tests/engine/AllocationCounter.h"
+#include "tests/support/Numbers.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +14,9 @@
 
 namespace
 {
-constexpr double pi = 3.14159265358979323846;
-constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
-constexpr double infinity = std::numeric_limits<double>::infinity();
+using quill::testing::infinity;
+using quill::testing::notANumber;
+using quill::testing::pi;
 
 // A mono ring whose every slot has been written: sample i of a sine sits at slot i.
 struct SineRing

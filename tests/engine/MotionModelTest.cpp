@@ -1,4 +1,5 @@
 #include "engine/MotionModel.h"
+#include "tests/support/Numbers.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +13,8 @@
 
 namespace
 {
-constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
-constexpr double inf = std::numeric_limits<double>::infinity();
+using quill::testing::infinity;
+using quill::testing::notANumber;
 
 MotionDrawing fittedDrawing()
 {
@@ -312,7 +313,7 @@ TEST(ResampleCells, LeavesTheDestinationAloneForAbsentArraysOrEmptyCounts)
 TEST(ApplyJump, LeavesHeightsAloneAtTheNeutralSettingOrWithBadInput)
 {
     const std::vector<double> original{0.2, -0.8, 0.0, 0.5, 1.0, -0.0123456789};
-    for (const double jump : {0.5, notANumber, inf, -inf})
+    for (const double jump : {0.5, notANumber, infinity, -infinity})
     {
         SCOPED_TRACE(testing::Message() << "jump=" << jump);
         std::vector<double> values = original;
@@ -368,7 +369,7 @@ TEST(ApplyJump, NeverDropsAHeightBelowItselfOrFivePercent)
 
 TEST(ApplyJump, TurnsNonFiniteHeightsIntoZeros)
 {
-    std::vector<double> values{0.4, notANumber, -0.4, inf};
+    std::vector<double> values{0.4, notANumber, -0.4, infinity};
     applyJump(values.data(), 4, 0.0);
     EXPECT_EQ(values[1], 0.0);
     EXPECT_EQ(values[3], 0.0);
@@ -392,7 +393,7 @@ TEST(StepValueAt, IsAPlainLookupWithoutSlew)
              Case{3.0, -1.0},
              Case{-0.5, 0.5},
              Case{notANumber, 0.5},
-             Case{inf, -1.0},
+             Case{infinity, -1.0},
          })
     {
         SCOPED_TRACE(testing::Message() << "phase=" << c.phase);
@@ -451,7 +452,7 @@ TEST(StepValueAt, IgnoresSegmentsThatDoNotFitTheArray)
 TEST(StepValueAt, StaysFiniteForAnyFiniteOrInfiniteSlew)
 {
     const std::vector<double> values{-1.0, 1.0, 0.5};
-    for (const double slew : {1e-300, 0.3, 5.0, 1e300, inf})
+    for (const double slew : {1e-300, 0.3, 5.0, 1e300, infinity})
     {
         for (double phase = 0.0; phase <= 1.0; phase += 0.05)
         {
@@ -503,7 +504,7 @@ TEST(SlewedIntegralAt, IsZeroForAbsentArraysAndNeverNaN)
     EXPECT_EQ(slewedIntegralAt(values.data(), sums.data(), 0, 1.0, 0.1, 0.5, nullptr), 0.0);
     EXPECT_EQ(slewedIntegralAt(values.data(), sums.data(), 2, notANumber, 0.1, 0.5, nullptr), 0.0);
     EXPECT_TRUE(std::isfinite(
-        slewedIntegralAt(values.data(), sums.data(), 2, 1.0, inf, notANumber, nullptr)));
+        slewedIntegralAt(values.data(), sums.data(), 2, 1.0, infinity, notANumber, nullptr)));
 }
 
 // The render loop reads the offset from slewedIntegralAt and the rate from stepValueAt: if they
@@ -598,7 +599,7 @@ TEST(IntegralCursor, GivesTheFreshLookupBitForBit)
         for (; phase < 1.0; phase += perSample)
             ASSERT_TRUE(same(phase));
 
-        for (const double at : {1.0, 0.0, 0.5, 1.0 - 1e-17, 2.0, -0.5, notANumber, inf})
+        for (const double at : {1.0, 0.0, 0.5, 1.0 - 1e-17, 2.0, -0.5, notANumber, infinity})
             ASSERT_TRUE(same(at));
         for (int k = 0; k < 200; ++k)
             ASSERT_TRUE(same(unit(rng)));

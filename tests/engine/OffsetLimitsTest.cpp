@@ -1,4 +1,5 @@
 #include "engine/OffsetLimits.h"
+#include "tests/support/Numbers.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +8,8 @@
 
 namespace
 {
-constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
-constexpr double inf = std::numeric_limits<double>::infinity();
+using quill::testing::infinity;
+using quill::testing::notANumber;
 
 CatchUpLimits typicalLimits()
 {
@@ -41,7 +42,7 @@ TEST(RushWindowSamples, KeepsEightSamplesBackAndScalesByTheWindowFraction)
              Case{notANumber, 48000.0, 1.0, 0.0},
              Case{120.0, notANumber, 1.0, 0.0},
              Case{120.0, -48000.0, 1.0, 0.0},
-             Case{120.0, inf, 1.0, 0.0},
+             Case{120.0, infinity, 1.0, 0.0},
              Case{120.0, 48000.0, notANumber, 5752.0},
          })
     {
@@ -104,7 +105,7 @@ TEST(LimitExcursion, ClosesASideWhoseWindowIsNegativeOrNaN)
 
 TEST(LimitExcursion, RestartsAtTheBeatForANonFiniteOffset)
 {
-    for (const double offset : {notANumber, inf, -inf})
+    for (const double offset : {notANumber, infinity, -infinity})
     {
         SCOPED_TRACE(testing::Message() << "offset=" << offset);
         double peak = -300.0;
@@ -129,7 +130,7 @@ TEST(CatchUpBounds, LeaveRoomToReturnByTheCycleEnd)
              Case{0.5, 0.0, 0.0},
              Case{-20.0, 0.0, 0.0},
              Case{notANumber, 0.0, 0.0},
-             Case{inf, 0.0, 0.0},
+             Case{infinity, 0.0, 0.0},
          })
     {
         SCOPED_TRACE(testing::Message() << "samplesLeft=" << c.samplesLeft);
@@ -203,7 +204,7 @@ TEST(ApplyCatchUp, LetsTheLowerBoundWinWhenTheBoundsCross)
 
 TEST(ApplyCatchUp, StaysFiniteWithBrokenLimits)
 {
-    const RateLimits brokenRates{notANumber, -inf};
+    const RateLimits brokenRates{notANumber, -infinity};
     const OffsetBounds brokenBounds{notANumber, notANumber};
     const CatchUpResult r = applyCatchUp(3.0, 1.0, brokenRates, brokenBounds);
     EXPECT_TRUE(std::isfinite(r.rateLimited));

@@ -1,4 +1,5 @@
 #include "engine/ProceduralMotion.h"
+#include "tests/support/Numbers.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,7 @@
 
 namespace
 {
-constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
+using quill::testing::notANumber;
 
 struct Settings
 {

@@ -14,9 +14,9 @@ using namespace enginetest;
 
 namespace
 {
-constexpr double rate = 48000.0;
+constexpr double loopRate = 48000.0;
 constexpr int block = 512;
-constexpr double beatsPerBlock = block * 120.0 / 60.0 / rate;
+constexpr double beatsPerBlock = block * 120.0 / 60.0 / loopRate;
 
 MotionParams syncedParams(float amount = 0.0f)
 {
@@ -71,7 +71,7 @@ TEST(RenderLoop, FirstSamplesAfterResetAreSilentUntilTheRingHoldsTheRushRoom)
 
 TEST(RenderLoop, HostDriftIsHalvedPerBlockAndAJumpSnaps)
 {
-    const auto engine = makeEngine(rate, 1, syncedParams());
+    const auto engine = makeEngine(loopRate, 1, syncedParams());
     double hostPpq = 0.0;
     auto playBlock = [&](double drift)
     {
@@ -103,7 +103,7 @@ TEST(RenderLoop, HoldsTheBeatWhileTheHostIsStopped)
 {
     MotionParams p = syncedParams(1.0f);
     p.cycle = 4; // "1/2 Bar"
-    const auto engine = makeEngine(rate, 1, p);
+    const auto engine = makeEngine(loopRate, 1, p);
     double hostPpq = 0.0;
     for (int i = 0; i < 52; ++i) // into the cycle's second (DRAG) step, ahead of the beat
     {
@@ -152,7 +152,7 @@ TEST(RenderLoop, BadHostTransportFallsBackToTheFreeTempo)
                           Case{"sane", {true, true, 140, 1e9, 7, 8}, true}})
     {
         SCOPED_TRACE(c.name);
-        const auto engine = makeEngine(rate, 1, syncedParams(1.0f));
+        const auto engine = makeEngine(loopRate, 1, syncedParams(1.0f));
         changeSettings(*engine, [](MotionParams& q) { q.freeBpm = 100.0f; });
         std::vector<float> sine(block);
         for (int i = 0; i < 40; ++i)
@@ -173,7 +173,7 @@ TEST(RenderLoop, BadHostTransportFallsBackToTheFreeTempo)
 
 TEST(RenderLoop, NonFiniteInputIsPlayedButNeverMetered)
 {
-    const auto engine = makeEngine(rate, 2, drawnParams(blockDrawing({1, -1}), 1.0f));
+    const auto engine = makeEngine(loopRate, 2, drawnParams(blockDrawing({1, -1}), 1.0f));
     std::vector<float> left(block, 0.25f);
     std::vector<float> right(block, 0.0f);
     left[10] = std::numeric_limits<float>::infinity();
@@ -214,7 +214,7 @@ TEST(RenderLoop, BypassPlaysTheDrySignalAndBringsTheHeadBackToTheBeat)
         p.cycle = 4;
         p.rushRoomMs = 200.0f;
         p.pitchFollow = pitchFollow;
-        const auto engine = makeEngine(rate, 1, p);
+        const auto engine = makeEngine(loopRate, 1, p);
         renderSilence(*engine, 60000); // early in the second cycle: ahead of the beat
         ASSERT_GT(std::abs(readAnalysisSnapshot(*engine).offsetSamples), 100.0);
 
@@ -238,7 +238,7 @@ TEST(RenderLoop, BypassPlaysTheDrySignalAndBringsTheHeadBackToTheBeat)
 TEST(RenderLoop, SingleSampleBlockAfterResetBuildsTheCycleMapAtOnce)
 {
     // What the preset library's portraits rely on: one sample, then the full table.
-    const auto engine = makeEngine(rate, 1, drawnParams(blockDrawing({1, -1}), 0.7f));
+    const auto engine = makeEngine(loopRate, 1, drawnParams(blockDrawing({1, -1}), 0.7f));
     renderSilence(*engine, 1, 1);
 
     EXPECT_FALSE(engine->isGliding());
@@ -246,7 +246,7 @@ TEST(RenderLoop, SingleSampleBlockAfterResetBuildsTheCycleMapAtOnce)
     ASSERT_EQ(table.steps, 8); // "1 Bar" on "1/8 Bar"
     for (int i = 0; i < 8; ++i)
         EXPECT_DOUBLE_EQ(table.rate[i], (i < 4 ? 0.25 : -0.25) * 0.7f) << "step " << i;
-    EXPECT_EQ(table.sampleRate, rate);
+    EXPECT_EQ(table.sampleRate, loopRate);
     EXPECT_EQ(table.cycleSamples, 96000.0);
     const AnalysisSnapshot s = readAnalysisSnapshot(*engine);
     EXPECT_EQ(s.stepCount, 8);
@@ -262,7 +262,7 @@ TEST(RenderLoop, RendersWithoutAllocating)
         p.pitchFollow = pitchFollow;
         p.cycle = 2;
         p.slewMs = 20.0f;
-        const auto engine = makeEngine(rate, 2, p);
+        const auto engine = makeEngine(loopRate, 2, p);
         std::vector<float> left(block, 0.1f);
         std::vector<float> right(block, -0.1f);
         float* channels[] = {left.data(), right.data()};
@@ -294,8 +294,8 @@ TEST(RenderLoop, WideAndNarrowLanesPlayTheSameBits)
     p.grid = 5;
     p.slewMs = 8.0f;
     p.drawing = blockDrawing({1.0f, -0.5f, 0.7f, -1.0f, 0.3f, -0.3f, 0.9f, -0.6f});
-    const auto wide = makeEngine(rate, 2, p);
-    const auto narrow = makeEngine(rate, 2, p);
+    const auto wide = makeEngine(loopRate, 2, p);
+    const auto narrow = makeEngine(loopRate, 2, p);
     narrow->useWideLanes(false);
 
     const int sizes[] = {512, 97, 1024, 1, 700, 64};
@@ -339,7 +339,7 @@ TEST(RenderLoop, WideAndNarrowLanesPlayTheSameBits)
             << "right differs in the block at sample " << at;
         ASSERT_EQ(readAnalysisSnapshot(*wide).readPosition,
                   readAnalysisSnapshot(*narrow).readPosition);
-        ppq += n * 120.0 / (60.0 * rate);
+        ppq += n * 120.0 / (60.0 * loopRate);
         at += n;
     }
 }

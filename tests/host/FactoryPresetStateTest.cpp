@@ -14,30 +14,30 @@
 
 namespace
 {
-constexpr double sampleRate = 48000.0;
-constexpr int blockSize = 512;
+using quill::testing::hostBlockSize;
+using quill::testing::hostSampleRate;
 constexpr double tempo = 128.0;
 constexpr int varispeedDiveId = 2; // deep procedural swoops, VARISPEED
 
 RenderSettings renderSettings()
 {
     RenderSettings settings;
-    settings.sampleRate = sampleRate;
-    settings.blockSize = blockSize;
+    settings.sampleRate = hostSampleRate;
+    settings.blockSize = hostBlockSize;
     settings.transport.bpm = tempo;
     return settings;
 }
 
 juce::AudioBuffer<float> clicks()
 {
-    return makeTestSignal(TestSignal::clicks, 2, static_cast<int>(4 * sampleRate), sampleRate,
-                          tempo);
+    return makeTestSignal(TestSignal::clicks, 2, static_cast<int>(4 * hostSampleRate),
+                          hostSampleRate, tempo);
 }
 
 // The hosted bundle's output with the state of a factory preset, or with its own defaults.
 juce::AudioBuffer<float> renderHosted(std::optional<int> presetId)
 {
-    auto loaded = HostedPlugin::load(builtBundle(), sampleRate, blockSize);
+    auto loaded = HostedPlugin::load(builtBundle(), hostSampleRate, hostBlockSize);
     EXPECT_NE(loaded.plugin, nullptr) << loaded.error;
     if (loaded.plugin == nullptr)
         return {};

@@ -13,8 +13,8 @@ using namespace statekit;
 
 namespace
 {
-constexpr double sampleRate = 48000.0;
-constexpr int blockSize = 512;
+using quill::testing::hostBlockSize;
+using quill::testing::hostSampleRate;
 
 // JUCE's client follows the chunk with eight zero bytes, the size of its private data (none: the
 // bypass is a parameter of the plug-in) and the name of that data.
@@ -34,7 +34,7 @@ juce::MemoryBlock head(const juce::MemoryBlock& block, size_t bytes)
 
 std::unique_ptr<HostedPlugin> loadBundle()
 {
-    auto loaded = HostedPlugin::load(builtBundle(), sampleRate, blockSize);
+    auto loaded = HostedPlugin::load(builtBundle(), hostSampleRate, hostBlockSize);
     EXPECT_NE(loaded.plugin, nullptr) << loaded.error;
     return std::move(loaded.plugin);
 }

@@ -22,8 +22,8 @@
 
 namespace
 {
-constexpr double sampleRate = 48000.0;
-constexpr int blockSize = 512;
+using quill::testing::hostBlockSize;
+using quill::testing::hostSampleRate;
 
 // The longest a latency change may take to reach the host through its message loop; ten times
 // that in a sanitizer build, whose threads run many times slower (the plain build holds the
@@ -75,7 +75,7 @@ const LatencyChange latencyChanges[] = {
 // The state of a project a DAW saved with the STRETCH renderer, by an instance of its own.
 juce::MemoryBlock projectSavedWithStretch()
 {
-    auto saving = HostedPlugin::load(builtBundle(), sampleRate, blockSize);
+    auto saving = HostedPlugin::load(builtBundle(), hostSampleRate, hostBlockSize);
     if (saving.plugin == nullptr ||
         saving.plugin->setParameterFromText(paramIds::renderer, "STRETCH (pitch locked)") != "")
         return {};
@@ -95,7 +95,7 @@ class Vst3Bundle : public testing::Test
 protected:
     void SetUp() override
     {
-        auto loaded = HostedPlugin::load(builtBundle(), sampleRate, blockSize);
+        auto loaded = HostedPlugin::load(builtBundle(), hostSampleRate, hostBlockSize);
         ASSERT_NE(loaded.plugin, nullptr) << loaded.error;
         plugin = std::move(loaded.plugin);
     }
@@ -127,7 +127,7 @@ protected:
         TransportPlayHead::Settings rolling;
         TransportPlayHead playHead(rolling, rate);
         instance().setPlayHead(&playHead);
-        juce::AudioBuffer<float> block(2, blockSize);
+        juce::AudioBuffer<float> block(2, hostBlockSize);
         juce::MidiBuffer midi;
         // Plays `samples` of silence, or an impulse followed by silence, on both channels, on an
         // audio thread of the host's; `watch` sees every output sample with its index there.
@@ -136,15 +136,15 @@ protected:
             std::thread audio(
                 [&]
                 {
-                    for (int start = 0; start < samples; start += blockSize)
+                    for (int start = 0; start < samples; start += hostBlockSize)
                     {
                         block.clear();
                         if (impulse && start == 0)
                             for (int channel = 0; channel < 2; ++channel)
                                 block.setSample(channel, 0, 1.0f);
                         instance().processBlock(block, midi);
-                        playHead.advance(blockSize);
-                        for (int i = 0; i < blockSize; ++i)
+                        playHead.advance(hostBlockSize);
+                        for (int i = 0; i < hostBlockSize; ++i)
                             watch(start + i, block.getSample(0, i), block.getSample(1, i));
                     }
                 });
@@ -159,7 +159,7 @@ protected:
             EXPECT_EQ(plugin->setParameterFromText(paramIds::mix, mix), "");
             silence(latency + static_cast<int>(rate));
             Arrival arrival;
-            play(latency + 2 * blockSize, true,
+            play(latency + 2 * hostBlockSize, true,
                  [&](int index, float left, float right)
                  {
                      if (arrival.delay >= 0)
@@ -184,7 +184,7 @@ protected:
             switch (change.action)
             {
             case HostAction::prepare:
-                instance().prepareToPlay(rate, blockSize);
+                instance().prepareToPlay(rate, hostBlockSize);
                 EXPECT_EQ(plugin->getLatencySamples(), expected) << "stated at prepare";
                 break;
             case HostAction::restoreState:
@@ -195,7 +195,7 @@ protected:
                 ASSERT_EQ(plugin->setParameterFromText(change.parameter, change.text), "");
                 break;
             }
-            silence(4 * blockSize);
+            silence(4 * hostBlockSize);
 
             const double asked = juce::Time::getMillisecondCounterHiRes();
             const int heard = hostsLatencyOnceItIs(expected);
@@ -360,12 +360,13 @@ TEST_F(Vst3Bundle, PlaysSecondsOfAudioWithAMovingTransportToFiniteOutput)
     {
         SCOPED_TRACE(testing::Message() << channels << " channel(s)");
         RenderSettings settings;
-        settings.sampleRate = sampleRate;
-        settings.blockSize = blockSize;
+        settings.sampleRate = hostSampleRate;
+        settings.blockSize = hostBlockSize;
         settings.transport.bpm = 128.0;
 
-        const auto input = makeTestSignal(TestSignal::clicks, channels,
-                                          static_cast<int>(3 * sampleRate), sampleRate, 128.0);
+        const auto input =
+            makeTestSignal(TestSignal::clicks, channels, static_cast<int>(3 * hostSampleRate),
+                           hostSampleRate, 128.0);
         const auto result = renderOffline(instance(), input, settings);
         ASSERT_EQ(result.error, "");
         ASSERT_EQ(result.output.getNumChannels(), channels);

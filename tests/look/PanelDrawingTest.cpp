@@ -1,6 +1,7 @@
 #include "look/PanelDrawing.h"
 
 #include "look/Palette.h"
+#include "tests/look/QuillLookAndFeelTestKit.h"
 #include "tests/support/gui/GuiTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -13,10 +14,7 @@ juce::Image blankImage(int width, int height)
     return image;
 }
 
-bool isClear(const juce::Image& image, int x, int y)
-{
-    return image.getPixelAt(x, y).getAlpha() == 0;
-}
+using quill::testing::isClear;
 } // namespace
 
 TEST(PanelDrawing, DeckControlIsOnlyATrueProperty)

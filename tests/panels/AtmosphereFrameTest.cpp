@@ -35,7 +35,7 @@ void drawLayer(juce::Image& layer, juce::Rectangle<int> area, float phase)
         }
 }
 
-int largestDifference(const juce::Image& a, const juce::Image& b)
+int largestByteDifference(const juce::Image& a, const juce::Image& b)
 {
     const juce::Image::BitmapData da(a, juce::Image::BitmapData::readOnly);
     const juce::Image::BitmapData db(b, juce::Image::BitmapData::readOnly);
@@ -74,7 +74,7 @@ struct GlowFrames : ::testing::Test
         followed.takeChanged(changed, 1000);
         whole.markGlow(scene.glow, true);
         whole.composeAll(scene);
-        return largestDifference(followed.image(), whole.image());
+        return largestByteDifference(followed.image(), whole.image());
     }
 
     juce::Image layer{juce::Image::ARGB, unitsWide / 2, unitsHigh / 2, true,

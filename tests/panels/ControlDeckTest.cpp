@@ -14,6 +14,7 @@
 #include "tests/panels/ControlDeckTestAccess.h"
 #include "tests/panels/HeroPanelsTestKit.h"
 #include "tests/panels/PlayedMotion.h"
+#include "tests/support/gui/ComponentParts.h"
 #include "tests/support/gui/GuiTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -29,10 +30,7 @@ namespace
 namespace palette = quill::palette;
 using Access = quill::ControlDeckTestAccess;
 
-juce::String helpOf(const juce::Component& component)
-{
-    return component.getProperties()["helpText"].toString();
-}
+using quill::testing::helpTextOf;
 
 // What the user can operate: buttons, sliders, combo boxes and the canvas itself.
 bool isControl(const juce::Component& c)
@@ -67,7 +65,7 @@ std::vector<juce::Component*> shownControls(juce::Component& root)
 const juce::Component* helpCarrier(const juce::Component& control, const juce::Component& root)
 {
     for (const auto* c = &control; c != nullptr && c != &root; c = c->getParentComponent())
-        if (helpOf(*c).isNotEmpty())
+        if (helpTextOf(*c).isNotEmpty())
             return c;
     return nullptr;
 }
@@ -190,7 +188,7 @@ TEST_F(DeckFixture, GivesEveryControlAHelpOfItsOwn)
         ++controls;
         const auto* carrier = helpCarrier(*control, deck);
         ASSERT_NE(carrier, nullptr) << describe(*control) << " has no help";
-        const auto help = helpOf(*carrier);
+        const auto help = helpTextOf(*carrier);
         const auto [found, isNew] = carriers.emplace(help, carrier);
         EXPECT_TRUE(isNew || found->second == carrier)
             << describe(*carrier) << " and " << describe(*found->second) << " share " << help;
@@ -211,7 +209,7 @@ TEST_F(DeckFixture, BeginsEachHelpWithTheNameOfItsControl)
             continue;
         const auto* carrier = helpCarrier(*control, deck);
         ASSERT_NE(carrier, nullptr) << describe(*control);
-        const auto help = helpOf(*carrier);
+        const auto help = helpTextOf(*carrier);
         SCOPED_TRACE(help);
         EXPECT_TRUE(help.endsWithChar('.')) << describe(*control);
         if (control == &deck.canvas)
@@ -262,8 +260,8 @@ TEST_F(DeckFixture, QuotesInItsHelpOnlyWhatTheDeckAndItsParametersSay)
     {
         SCOPED_TRACE(c.what);
         for (const auto& quote : c.quotes)
-            EXPECT_TRUE(helpOf(c.component).contains(quote))
-                << helpOf(c.component) << " / " << quote;
+            EXPECT_TRUE(helpTextOf(c.component).contains(quote))
+                << helpTextOf(c.component) << " / " << quote;
     }
     // The rush room's knee is where the deck marks the rest of the slider.
     EXPECT_EQ(static_cast<float>(
@@ -418,10 +416,10 @@ TEST_F(DeckFixture, FirstRefreshUnlocksBothRowsWithTheirHelpAndLeavesNoSlewNote)
     auto& freeBpm = Access::freeBpmRow(deck);
     EXPECT_TRUE(pitch.slider.isEnabled());
     EXPECT_EQ(pitch.noteLabel.getText(), "full pitch dive");
-    EXPECT_TRUE(helpOf(pitch).startsWith("Pitch follow")) << helpOf(pitch);
+    EXPECT_TRUE(helpTextOf(pitch).startsWith("Pitch follow")) << helpTextOf(pitch);
     EXPECT_TRUE(freeBpm.slider.isEnabled());
     EXPECT_EQ(freeBpm.noteLabel.getText(), "");
-    EXPECT_TRUE(helpOf(freeBpm).startsWith("Free BPM")) << helpOf(freeBpm);
+    EXPECT_TRUE(helpTextOf(freeBpm).startsWith("Free BPM")) << helpTextOf(freeBpm);
     EXPECT_EQ(Access::slewRow(deck).noteLabel.getText(), "instant steps");
     EXPECT_EQ(Access::rushRoomRow(deck).noteLabel.getText(), "reported plugin latency");
 }
@@ -429,7 +427,7 @@ TEST_F(DeckFixture, FirstRefreshUnlocksBothRowsWithTheirHelpAndLeavesNoSlewNote)
 TEST_F(DeckFixture, StretchLocksPitchFollowAndVarispeedUnlocksIt)
 {
     auto& pitch = Access::pitchFollowRow(deck);
-    const auto unlockedHelp = helpOf(pitch);
+    const auto unlockedHelp = helpTextOf(pitch);
     processor().setParameterValue(paramIds::renderer, 1.0f);
     pitch.setBounds({}); // the refresh that changes a lock lays the deck out again
     deck.refresh();
@@ -437,30 +435,30 @@ TEST_F(DeckFixture, StretchLocksPitchFollowAndVarispeedUnlocksIt)
     EXPECT_EQ(pitch.noteLabel.getText(), "STRETCH is using 0 %");
     EXPECT_EQ(pitch.noteLabel.findColour(juce::Label::textColourId), palette::rowLabel);
     // The help says why the row is locked, still under the row's name.
-    EXPECT_NE(helpOf(pitch), unlockedHelp);
-    EXPECT_TRUE(helpOf(pitch).startsWith("Pitch follow")) << helpOf(pitch);
-    EXPECT_TRUE(helpOf(pitch).contains("STRETCH")) << helpOf(pitch);
+    EXPECT_NE(helpTextOf(pitch), unlockedHelp);
+    EXPECT_TRUE(helpTextOf(pitch).startsWith("Pitch follow")) << helpTextOf(pitch);
+    EXPECT_TRUE(helpTextOf(pitch).contains("STRETCH")) << helpTextOf(pitch);
     EXPECT_EQ(pitch.getBounds(), juce::Rectangle<int>(14, 175, 216, 45));
 
     processor().setParameterValue(paramIds::renderer, 0.0f);
     deck.refresh();
     EXPECT_TRUE(pitch.slider.isEnabled());
     EXPECT_EQ(pitch.noteLabel.getText(), "full pitch dive");
-    EXPECT_EQ(helpOf(pitch), unlockedHelp);
+    EXPECT_EQ(helpTextOf(pitch), unlockedHelp);
 }
 
 TEST_F(DeckFixture, ABlockOnTheHostsTempoLocksFreeBpm)
 {
     auto& freeBpm = Access::freeBpmRow(deck);
-    const auto unlockedHelp = helpOf(freeBpm);
+    const auto unlockedHelp = helpTextOf(freeBpm);
     playing.play();
     deck.refresh();
     EXPECT_FALSE(freeBpm.slider.isEnabled());
     EXPECT_EQ(freeBpm.noteLabel.getText(), "host tempo is in use");
     // The help says why the row is locked, still under the row's name.
-    EXPECT_NE(helpOf(freeBpm), unlockedHelp);
-    EXPECT_TRUE(helpOf(freeBpm).startsWith("Free BPM")) << helpOf(freeBpm);
-    EXPECT_TRUE(helpOf(freeBpm).contains("DAW tempo")) << helpOf(freeBpm);
+    EXPECT_NE(helpTextOf(freeBpm), unlockedHelp);
+    EXPECT_TRUE(helpTextOf(freeBpm).startsWith("Free BPM")) << helpTextOf(freeBpm);
+    EXPECT_TRUE(helpTextOf(freeBpm).contains("DAW tempo")) << helpTextOf(freeBpm);
     EXPECT_EQ(freeBpm.slider.getDescription(), "Free BPM: 120.00 BPM. host tempo is in use");
 
     // Without a host position the free tempo plays again.
@@ -469,7 +467,7 @@ TEST_F(DeckFixture, ABlockOnTheHostsTempoLocksFreeBpm)
     deck.refresh();
     EXPECT_TRUE(freeBpm.slider.isEnabled());
     EXPECT_EQ(freeBpm.noteLabel.getText(), "");
-    EXPECT_EQ(helpOf(freeBpm), unlockedHelp);
+    EXPECT_EQ(helpTextOf(freeBpm), unlockedHelp);
 }
 
 TEST_F(DeckFixture, SlewNoteAppearsOnlyMoreThanOneMillisecondPastTheCap)

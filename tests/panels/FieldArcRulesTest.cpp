@@ -5,6 +5,8 @@
 
 #include "processor/ParameterIds.h"
 #include "processor/QuillstreamProcessor.h"
+#include "tests/panels/FieldArcEnds.h"
+#include "tests/support/Numbers.h"
 
 #include <gtest/gtest.h>
 
@@ -16,10 +18,10 @@ namespace
 using quill::FieldArc;
 using Grip = FieldArc::Grip;
 
-constexpr float notANumber = std::numeric_limits<float>::quiet_NaN();
-constexpr float infinity = std::numeric_limits<float>::infinity();
-constexpr float slowEnd = 2.8972464f;
-constexpr float fastEnd = 0.24434638f;
+using quill::testing::fastEnd;
+using quill::testing::infinityF;
+using quill::testing::notANumberF;
+using quill::testing::slowEnd;
 } // namespace
 
 TEST(FieldArcRules, AGripIsHitWithin22UnitsAndTheSlowGripWinsATie)
@@ -115,8 +117,8 @@ TEST(FieldArcRules, CaptionTakesTheFirstMatchingState)
              Case{0.9996f, false, false, false, "AT TEMPO / PLAYBACK BPM", 0.9996f},
              Case{1.0005f, false, false, false, "AT TEMPO / PLAYBACK BPM", 1.0005f},
              Case{1.0006f, false, false, false, "FASTER / PLAYBACK BPM", 1.0006f},
-             Case{notANumber, false, false, false, "AT TEMPO / PLAYBACK BPM", 1.0f},
-             Case{infinity, false, false, false, "AT TEMPO / PLAYBACK BPM", 1.0f},
+             Case{notANumberF, false, false, false, "AT TEMPO / PLAYBACK BPM", 1.0f},
+             Case{infinityF, false, false, false, "AT TEMPO / PLAYBACK BPM", 1.0f},
              Case{0.0f, false, false, false, "AT TEMPO / PLAYBACK BPM", 1.0f},
              Case{-2.0f, false, false, false, "AT TEMPO / PLAYBACK BPM", 1.0f},
          })
@@ -230,6 +232,6 @@ TEST(FieldArcRules, AnyOfTheThirteenValuesChangingAsksForARepaint)
 
     // A value that is not a number never compares equal, not even with itself.
     auto unknown = base;
-    unknown.rate = notANumber;
+    unknown.rate = notANumberF;
     EXPECT_TRUE(FieldArc::readingsChanged(unknown, unknown));
 }

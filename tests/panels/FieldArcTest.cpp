@@ -9,6 +9,7 @@
 #include "tests/panels/FieldArcTestAccess.h"
 #include "tests/panels/HeroPanelsTestKit.h"
 #include "tests/panels/PlayedMotion.h"
+#include "tests/support/gui/ComponentParts.h"
 
 #include <gtest/gtest.h>
 
@@ -77,10 +78,7 @@ protected:
     std::unique_ptr<FieldArc> arc;
 };
 
-juce::String helpTextOf(const juce::Component& component)
-{
-    return component.getProperties()["helpText"].toString();
-}
+using quill::testing::helpTextOf;
 } // namespace
 
 TEST_F(FieldArcTest, ReadsTheDisplayTheLimitsAndTheRawSwitches)

@@ -23,7 +23,7 @@
 namespace
 {
 using quill::HeroAtmosphere;
-using Access = quill::HeroAtmosphereTestAccess;
+using AtmosphereAccess = quill::HeroAtmosphereTestAccess;
 
 class Atmosphere : public ::testing::Test
 {
@@ -46,7 +46,7 @@ protected:
     void fade() { PendulumDisplayTestAccess::tick(pendulum); }
 
     DisplayTelemetry& display() { return processor.displayBlock; }
-    const std::vector<float>& pulses() const { return Access::pulses(atmosphere); }
+    const std::vector<float>& pulses() const { return AtmosphereAccess::pulses(atmosphere); }
 
     juce::Image paint()
     {
@@ -135,18 +135,18 @@ TEST(AtmosphereMask, IsFullInsideFadesOutPastTheEllipseAndAtTheTopAndBottom)
 
 TEST_F(Atmosphere, KeepsItsLayerAndMaskAtHalfItsSize)
 {
-    const auto& mask = Access::mask(atmosphere);
+    const auto& mask = AtmosphereAccess::mask(atmosphere);
     ASSERT_EQ(mask.getFormat(), juce::Image::SingleChannel);
     EXPECT_EQ(mask.getBounds(), juce::Rectangle<int>(550, 217));
-    EXPECT_EQ(Access::layer(atmosphere).getBounds(), juce::Rectangle<int>(550, 217));
+    EXPECT_EQ(AtmosphereAccess::layer(atmosphere).getBounds(), juce::Rectangle<int>(550, 217));
     EXPECT_EQ(mask.getPixelAt(275, 131).getAlpha(), 255); // the centre
     EXPECT_EQ(mask.getPixelAt(20, 131).getAlpha(), 0);    // past the ellipse
     EXPECT_EQ(mask.getPixelAt(275, 5).getAlpha(), 0);     // the top
 
     atmosphere.setSize(15, 400); // too small: the last layer and mask stay
-    EXPECT_EQ(Access::mask(atmosphere).getBounds(), juce::Rectangle<int>(550, 217));
+    EXPECT_EQ(AtmosphereAccess::mask(atmosphere).getBounds(), juce::Rectangle<int>(550, 217));
     atmosphere.setSize(16, 16);
-    EXPECT_EQ(Access::mask(atmosphere).getBounds(), juce::Rectangle<int>(8, 8));
+    EXPECT_EQ(AtmosphereAccess::mask(atmosphere).getBounds(), juce::Rectangle<int>(8, 8));
     EXPECT_EQ(atmosphere.dirtyArea(), juce::Rectangle<int>());
     atmosphere.setSize(1100, 434);
     EXPECT_EQ(atmosphere.dirtyArea(), juce::Rectangle<int>(120, 0, 860, 316));
@@ -159,8 +159,8 @@ TEST_F(Atmosphere, FadesItsLayerWithTheMask)
     processor.amountValue->store(1.0f);
     atmosphere.advance(3.0);
     atmosphere.renderLayer();
-    const auto& layer = Access::layer(atmosphere);
-    EXPECT_EQ(Access::layerTime(atmosphere), atmosphere.getTime());
+    const auto& layer = AtmosphereAccess::layer(atmosphere);
+    EXPECT_EQ(AtmosphereAccess::layerTime(atmosphere), atmosphere.getTime());
     for (const auto& corner : {juce::Point<int>(0, 0), juce::Point<int>(549, 0),
                                juce::Point<int>(0, 216), juce::Point<int>(549, 216)})
         EXPECT_EQ(layer.getPixelAt(corner.x, corner.y).getARGB(), 0u);
@@ -177,7 +177,7 @@ TEST_F(Atmosphere, StretchesItsLayerOverItselfAsJuceWouldAtEachScale)
     processor.amountValue->store(1.0f);
     atmosphere.advance(4.0);
     atmosphere.renderLayer();
-    const auto& layer = Access::layer(atmosphere);
+    const auto& layer = AtmosphereAccess::layer(atmosphere);
 
     struct Case
     {
@@ -202,8 +202,8 @@ TEST_F(Atmosphere, StretchesItsLayerOverItselfAsJuceWouldAtEachScale)
             g.drawImage(layer, {7.0f * c.displacement, 0.0f, 1100.0f, 434.0f});
         }
 
-        const auto& glow = Access::glowAt(atmosphere, c.scale);
-        const auto at = Access::glowPixels(atmosphere);
+        const auto& glow = AtmosphereAccess::glowAt(atmosphere, c.scale);
+        const auto at = AtmosphereAccess::glowPixels(atmosphere);
         ASSERT_TRUE(glow.isValid());
         int largest = 0;
         int lit = 0;
@@ -244,7 +244,7 @@ TEST_F(Atmosphere, StepsItsClockByTheTimeBetweenTicks)
         display().holding.store(step.frozen);
         clock.advance(step.advanceMs);
         const double before = atmosphere.getTime();
-        Access::tick(atmosphere);
+        AtmosphereAccess::tick(atmosphere);
         EXPECT_NEAR(atmosphere.getTime() - before, step.clockStep, 1e-9);
     }
 }
@@ -303,7 +303,7 @@ TEST_F(Atmosphere, LetsARingLive085SecondsOfItsClockAndATrailPoint045OfRealTime)
         EXPECT_TRUE(pulses().empty());
 
         // The trail keeps the points of the last 0.45 s of real time: ages 0 to 0.4.
-        const auto& trail = Access::trail(atmosphere);
+        const auto& trail = AtmosphereAccess::trail(atmosphere);
         ASSERT_EQ(trail.size(), 5u);
         EXPECT_FLOAT_EQ(trail.front().age, 0.0f);
         EXPECT_NEAR(trail.back().age, 0.4f, 1e-5f);
@@ -315,10 +315,10 @@ TEST_F(Atmosphere, LetsARingLive085SecondsOfItsClockAndATrailPoint045OfRealTime)
     // At 30 Hz the trail holds 14 points; the cap of 48 is for faster ticks.
     for (int i = 0; i < 20; ++i)
         atmosphere.advance(1.0 / 30.0);
-    EXPECT_EQ(Access::trail(atmosphere).size(), 14u);
+    EXPECT_EQ(AtmosphereAccess::trail(atmosphere).size(), 14u);
     for (int i = 0; i < 100; ++i)
         atmosphere.advance(0.001);
-    EXPECT_EQ(Access::trail(atmosphere).size(), 48u);
+    EXPECT_EQ(AtmosphereAccess::trail(atmosphere).size(), 48u);
 }
 
 TEST_F(Atmosphere, ReadsTheReferenceTheLimitsAndTheSwitches)
@@ -486,9 +486,9 @@ protected:
         g.addTransform(juce::AffineTransform::scale(scale));
         if (direct)
         {
-            if (Access::layerTime(atmosphere) != atmosphere.getTime())
+            if (AtmosphereAccess::layerTime(atmosphere) != atmosphere.getTime())
                 atmosphere.renderLayer();
-            Access::drawDirect(atmosphere, g, scale);
+            AtmosphereAccess::drawDirect(atmosphere, g, scale);
         }
         else
             atmosphere.paint(g);
@@ -498,7 +498,7 @@ protected:
 
 TEST_F(BusyAtmosphere, PaintsFromItsPictureWhatItDrawsItemByItemWithinAFewLevels)
 {
-    ASSERT_FALSE(Access::trail(atmosphere).empty());
+    ASSERT_FALSE(AtmosphereAccess::trail(atmosphere).empty());
     ASSERT_FALSE(pulses().empty());
     for (const float scale : {1.0f, 1.5f, 2.0f})
     {
@@ -539,34 +539,34 @@ TEST_F(BusyAtmosphere, PaintsFromItsPictureWhatItDrawsItemByItemWithinAFewLevels
 TEST_F(BusyAtmosphere, RemakesItsPictureOnATickAResizeOrANewScaleButNotForARepaint)
 {
     paintAt(1.0f, false);
-    const auto first = Access::picture(atmosphere);
+    const auto first = AtmosphereAccess::picture(atmosphere);
     ASSERT_TRUE(first.isValid());
-    const auto atScale1 = Access::picturePixels(atmosphere);
+    const auto atScale1 = AtmosphereAccess::picturePixels(atmosphere);
     EXPECT_TRUE(juce::Rectangle<int>(1100, 434).contains(atScale1));
 
     paintAt(1.0f, false); // nothing moved: the same picture
-    EXPECT_EQ(Access::picture(atmosphere).getPixelData(), first.getPixelData());
+    EXPECT_EQ(AtmosphereAccess::picture(atmosphere).getPixelData(), first.getPixelData());
     const auto before = first.getPixelAt(500, 200);
 
     paintAt(1.5f, false); // a new display scale: made again in the new device pixels
-    const auto atScale15 = Access::picturePixels(atmosphere);
+    const auto atScale15 = AtmosphereAccess::picturePixels(atmosphere);
     EXPECT_NEAR(atScale15.getRight(), 1.5 * atScale1.getRight(), 1.0);
     EXPECT_NEAR(atScale15.getBottom(), 1.5 * atScale1.getBottom(), 1.0);
 
     atmosphere.setBounds(0, 0, 700, 300); // a resize: made for the new size on the next paint
     paintAt(1.5f, false);
-    EXPECT_LE(Access::picturePixels(atmosphere).getRight(), 1050);
-    EXPECT_LE(Access::picturePixels(atmosphere).getBottom(), 450);
+    EXPECT_LE(AtmosphereAccess::picturePixels(atmosphere).getRight(), 1050);
+    EXPECT_LE(AtmosphereAccess::picturePixels(atmosphere).getBottom(), 450);
 
     atmosphere.setBounds(0, 0, 1100, 434);
     paintAt(1.0f, false);
     // The same clock and size draw the same picture.
-    EXPECT_EQ(Access::picture(atmosphere).getPixelAt(500, 200), before);
+    EXPECT_EQ(AtmosphereAccess::picture(atmosphere).getPixelAt(500, 200), before);
     // A tick on which the glow's clock has run a step: drawn for the new clock, in place.
-    const auto again = Access::picture(atmosphere).createCopy();
+    const auto again = AtmosphereAccess::picture(atmosphere).createCopy();
     atmosphere.advance(quill::HeroAtmosphere::glowClockStep);
     paintAt(1.0f, false);
-    const auto& now = Access::picture(atmosphere);
+    const auto& now = AtmosphereAccess::picture(atmosphere);
     ASSERT_EQ(now.getBounds(), again.getBounds());
     long moved = 0;
     for (int y = 0; y < now.getHeight(); ++y)

@@ -26,7 +26,7 @@
 
 namespace
 {
-using Access = quill::HeroPanelTestAccess;
+using HeroAccess = quill::HeroPanelTestAccess;
 
 // The hero painted whole at a display scale, as the editor's scaled content paints it.
 juce::Image paintHero(quill::HeroPanel& panel, float scale)
@@ -72,9 +72,9 @@ protected:
         for (int i = 0; i < ticks; ++i)
         {
             display.playedBeatPhase.store(phase);
-            PendulumDisplayTestAccess::tick(Access::pendulum(*panel));
+            PendulumDisplayTestAccess::tick(HeroAccess::pendulum(*panel));
             clock.advance(33.0);
-            quill::HeroAtmosphereTestAccess::tick(Access::atmosphere(*panel));
+            quill::HeroAtmosphereTestAccess::tick(HeroAccess::atmosphere(*panel));
             phase = std::fmod(phase + beatsPerTick, 2.0f);
         }
     }
@@ -98,7 +98,7 @@ protected:
 
         // The MORPH track: the accent up to the value (72 %), not past it. Sampled on the
         // slider's centre line, well away from the thumb.
-        const auto& slider = Access::morphSlider(*panel);
+        const auto& slider = HeroAccess::morphSlider(*panel);
         const auto value = slider.getValue();
         const auto at = [&](double v)
         {
@@ -145,10 +145,11 @@ TEST_F(HeroPanelPictures, StoppedPlayingOnABeatAndBypassed)
     // The transport shows in the pendulum (its swing, the readout), not in the side panels
     // with the knobs: those agree within 6 levels between the states, while the pendulum's
     // area differs by more than 20 somewhere.
-    const auto pendulum = Access::pendulum(*panel).getBounds();
-    const auto sides = {
-        Access::slowKnob(*panel).getBounds().getUnion(Access::dragTitle(*panel).getBounds()),
-        Access::fastKnob(*panel).getBounds().getUnion(Access::rushTitle(*panel).getBounds())};
+    const auto pendulum = HeroAccess::pendulum(*panel).getBounds();
+    const auto sides = {HeroAccess::slowKnob(*panel).getBounds().getUnion(
+                            HeroAccess::dragTitle(*panel).getBounds()),
+                        HeroAccess::fastKnob(*panel).getBounds().getUnion(
+                            HeroAccess::rushTitle(*panel).getBounds())};
     for (const auto& [name, other] :
          {std::pair{"playing", &playingOnABeat}, {"bypassed", &bypassed}})
     {

@@ -10,6 +10,7 @@
 #include "tests/panels/FakeHeroArtwork.h"
 #include "tests/panels/HeroPanelTestAccess.h"
 #include "tests/processor/ProcessorTestKit.h"
+#include "tests/support/gui/ComponentParts.h"
 #include "tests/support/gui/GuiTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -19,12 +20,9 @@
 
 namespace
 {
-using Access = quill::HeroPanelTestAccess;
+using HeroAccess = quill::HeroPanelTestAccess;
 
-juce::String helpTextOf(const juce::Component& component)
-{
-    return component.getProperties()["helpText"].toString();
-}
+using quill::testing::helpTextOf;
 
 class HeroPanelTest : public ::testing::Test
 {
@@ -62,46 +60,49 @@ TEST_F(HeroPanelTest, PlacesItsChildrenAndCentresTheColumnsVertically)
         panel.setSize(1100, c.height);
         EXPECT_EQ(quill::HeroPanel::columnTop(c.height), c.columnTop);
         const int y0 = c.columnTop;
-        EXPECT_EQ(Access::dragTitle(panel).getBounds(), juce::Rectangle<int>(16, y0 + 8, 170, 32));
-        EXPECT_EQ(Access::dragCaption(panel).getBounds(),
+        EXPECT_EQ(HeroAccess::dragTitle(panel).getBounds(),
+                  juce::Rectangle<int>(16, y0 + 8, 170, 32));
+        EXPECT_EQ(HeroAccess::dragCaption(panel).getBounds(),
                   juce::Rectangle<int>(16, y0 + 40, 170, 18));
-        EXPECT_EQ(Access::slowKnob(panel).getBounds(), juce::Rectangle<int>(16, y0 + 74, 170, 132));
-        EXPECT_EQ(Access::rushTitle(panel).getBounds(), juce::Rectangle<int>(914, y0 + 8, 170, 32));
-        EXPECT_EQ(Access::rushCaption(panel).getBounds(),
+        EXPECT_EQ(HeroAccess::slowKnob(panel).getBounds(),
+                  juce::Rectangle<int>(16, y0 + 74, 170, 132));
+        EXPECT_EQ(HeroAccess::rushTitle(panel).getBounds(),
+                  juce::Rectangle<int>(914, y0 + 8, 170, 32));
+        EXPECT_EQ(HeroAccess::rushCaption(panel).getBounds(),
                   juce::Rectangle<int>(914, y0 + 40, 170, 18));
-        EXPECT_EQ(Access::fastKnob(panel).getBounds(),
+        EXPECT_EQ(HeroAccess::fastKnob(panel).getBounds(),
                   juce::Rectangle<int>(914, y0 + 74, 170, 132));
         EXPECT_EQ(panel.fieldArc.getBounds(), juce::Rectangle<int>(0, 0, 1100, c.height));
-        EXPECT_EQ(Access::atmosphere(panel).getBounds(),
+        EXPECT_EQ(HeroAccess::atmosphere(panel).getBounds(),
                   juce::Rectangle<int>(0, 0, 1100, c.height));
     }
 
     panel.setSize(1100, 434);
-    EXPECT_EQ(Access::dragTitle(panel).getY(), 92);
-    EXPECT_EQ(Access::dragCaption(panel).getY(), 124);
-    EXPECT_EQ(Access::slowKnob(panel).getY(), 158);
-    EXPECT_EQ(Access::slowKnob(panel).getBottom(), 290);
-    EXPECT_EQ(Access::pendulum(panel).getBounds(), juce::Rectangle<int>(350, 82, 400, 225));
-    EXPECT_EQ(Access::morphSlider(panel).getBounds(), juce::Rectangle<int>(378, 326, 344, 46));
-    EXPECT_EQ(Access::morphReadout(panel).getBounds(), juce::Rectangle<int>(474, 368, 152, 26));
+    EXPECT_EQ(HeroAccess::dragTitle(panel).getY(), 92);
+    EXPECT_EQ(HeroAccess::dragCaption(panel).getY(), 124);
+    EXPECT_EQ(HeroAccess::slowKnob(panel).getY(), 158);
+    EXPECT_EQ(HeroAccess::slowKnob(panel).getBottom(), 290);
+    EXPECT_EQ(HeroAccess::pendulum(panel).getBounds(), juce::Rectangle<int>(350, 82, 400, 225));
+    EXPECT_EQ(HeroAccess::morphSlider(panel).getBounds(), juce::Rectangle<int>(378, 326, 344, 46));
+    EXPECT_EQ(HeroAccess::morphReadout(panel).getBounds(), juce::Rectangle<int>(474, 368, 152, 26));
 }
 
 TEST_F(HeroPanelTest, ShowsMorphsValueTextAndFollowsAutomation)
 {
-    EXPECT_EQ(Access::morphReadout(panel).getText(), "100.0 %");
+    EXPECT_EQ(HeroAccess::morphReadout(panel).getText(), "100.0 %");
 
     setPlain(processor, paramIds::amount, 0.425f); // from the message thread: at once
-    EXPECT_EQ(Access::morphReadout(panel).getText(), "42.5 %");
-    EXPECT_NEAR(Access::morphSlider(panel).getValue(), 0.425, 1e-6);
+    EXPECT_EQ(HeroAccess::morphReadout(panel).getText(), "42.5 %");
+    EXPECT_NEAR(HeroAccess::morphSlider(panel).getValue(), 0.425, 1e-6);
 
     // Host automation from the audio thread arrives through the message queue.
     std::thread host([this] { setPlain(processor, paramIds::amount, 0.1f); });
     host.join();
     EXPECT_TRUE(quill::testing::pumpUntil(
-        [this] { return Access::morphReadout(panel).getText() == "10.0 %"; }));
+        [this] { return HeroAccess::morphReadout(panel).getText() == "10.0 %"; }));
 
-    Access::morphSlider(panel).setValue(0.0, juce::sendNotificationSync); // the user drags it
-    EXPECT_EQ(Access::morphReadout(panel).getText(), "0.0 %");
+    HeroAccess::morphSlider(panel).setValue(0.0, juce::sendNotificationSync); // the user drags it
+    EXPECT_EQ(HeroAccess::morphReadout(panel).getText(), "0.0 %");
     EXPECT_EQ(rawValue(processor, paramIds::amount), 0.0f);
 }
 
@@ -109,9 +110,9 @@ TEST_F(HeroPanelTest, SetsUpTheKnobsTheSliderAndTheLabels)
 {
     namespace palette = quill::palette;
     namespace properties = quill::properties;
-    auto& slow = Access::slowKnob(panel);
-    auto& fast = Access::fastKnob(panel);
-    auto& morph = Access::morphSlider(panel);
+    auto& slow = HeroAccess::slowKnob(panel);
+    auto& fast = HeroAccess::fastKnob(panel);
+    auto& morph = HeroAccess::morphSlider(panel);
 
     struct Knob
     {
@@ -153,7 +154,7 @@ TEST_F(HeroPanelTest, SetsUpTheKnobsTheSliderAndTheLabels)
     EXPECT_TRUE(static_cast<bool>(morph.getProperties()[properties::heroMorphLinear]));
     EXPECT_EQ(helpTextOf(morph), "Morph: increase the depth of the speed changes. At 0 %, "
                                  "playback stays at the reference tempo.");
-    EXPECT_EQ(helpTextOf(Access::pendulum(panel)),
+    EXPECT_EQ(helpTextOf(HeroAccess::pendulum(panel)),
               "The pendulum swings with playback tempo. The arc cursor shows how fast the audio "
               "is moving.");
 
@@ -166,14 +167,14 @@ TEST_F(HeroPanelTest, SetsUpTheKnobsTheSliderAndTheLabels)
         bool semiBold;
         juce::Justification justification;
     };
-    for (const auto& t : {Text{&Access::dragTitle(panel), "DRAG", palette::drag, 26.0f, true,
+    for (const auto& t : {Text{&HeroAccess::dragTitle(panel), "DRAG", palette::drag, 26.0f, true,
                                juce::Justification::centredLeft},
-                          Text{&Access::dragCaption(panel), "slower . falls behind",
+                          Text{&HeroAccess::dragCaption(panel), "slower . falls behind",
                                palette::textDim, 12.0f, false, juce::Justification::centredLeft},
-                          Text{&Access::rushTitle(panel), "RUSH", palette::rush, 26.0f, true,
+                          Text{&HeroAccess::rushTitle(panel), "RUSH", palette::rush, 26.0f, true,
                                juce::Justification::centredRight},
-                          Text{&Access::rushCaption(panel), "faster . runs ahead", palette::textDim,
-                               12.0f, false, juce::Justification::centredRight}})
+                          Text{&HeroAccess::rushCaption(panel), "faster . runs ahead",
+                               palette::textDim, 12.0f, false, juce::Justification::centredRight}})
     {
         SCOPED_TRACE(t.text);
         EXPECT_EQ(t.label->getText(), t.text);
@@ -183,7 +184,7 @@ TEST_F(HeroPanelTest, SetsUpTheKnobsTheSliderAndTheLabels)
                                                   : quill::fonts::regular(t.height)));
         EXPECT_EQ(t.label->getJustificationType(), t.justification);
     }
-    auto& readout = Access::morphReadout(panel);
+    auto& readout = HeroAccess::morphReadout(panel);
     EXPECT_EQ(readout.getFont(), quill::fonts::regular(21.0f));
     EXPECT_EQ(readout.getJustificationType(), juce::Justification::centred);
 }
@@ -191,10 +192,12 @@ TEST_F(HeroPanelTest, SetsUpTheKnobsTheSliderAndTheLabels)
 TEST_F(HeroPanelTest, StacksItsChildrenFromTheBackdropToTheReadout)
 {
     const juce::Component* expected[] = {
-        &Access::atmosphere(panel),  &Access::dragTitle(panel),   &Access::dragCaption(panel),
-        &Access::rushTitle(panel),   &Access::rushCaption(panel), &panel.fieldArc,
-        &Access::slowKnob(panel),    &Access::fastKnob(panel),    &Access::pendulum(panel),
-        &Access::morphSlider(panel), &Access::morphReadout(panel)};
+        &HeroAccess::atmosphere(panel),  &HeroAccess::dragTitle(panel),
+        &HeroAccess::dragCaption(panel), &HeroAccess::rushTitle(panel),
+        &HeroAccess::rushCaption(panel), &panel.fieldArc,
+        &HeroAccess::slowKnob(panel),    &HeroAccess::fastKnob(panel),
+        &HeroAccess::pendulum(panel),    &HeroAccess::morphSlider(panel),
+        &HeroAccess::morphReadout(panel)};
     ASSERT_EQ(panel.getNumChildComponents(), 11);
     for (int i = 0; i < 11; ++i)
         EXPECT_EQ(panel.getChildComponent(i), expected[i]) << i;
@@ -210,14 +213,14 @@ TEST_F(HeroPanelTest, LetsClicksOnThePendulumAndTheReadoutThroughToWhatLiesUnder
         const juce::Component* receiver;
     };
     for (const auto& c :
-         {Case{{550, 200}, &panel.fieldArc},             // the pendulum's middle
-          Case{{560, 300}, &panel.fieldArc},             // its bob's lowest point
-          Case{{550, 370}, &Access::morphSlider(panel)}, // the readout over the slider
-          Case{{550, 390}, &panel.fieldArc},             // the readout under the slider
-          Case{{101, 214}, &Access::slowKnob(panel)},    // a knob, in front of the arc
-          Case{{999, 214}, &Access::fastKnob(panel)},    //
-          Case{{101, 110}, &panel.fieldArc},             // the titles let clicks through
-          Case{{430, 348}, &Access::morphSlider(panel)}})
+         {Case{{550, 200}, &panel.fieldArc},                 // the pendulum's middle
+          Case{{560, 300}, &panel.fieldArc},                 // its bob's lowest point
+          Case{{550, 370}, &HeroAccess::morphSlider(panel)}, // the readout over the slider
+          Case{{550, 390}, &panel.fieldArc},                 // the readout under the slider
+          Case{{101, 214}, &HeroAccess::slowKnob(panel)},    // a knob, in front of the arc
+          Case{{999, 214}, &HeroAccess::fastKnob(panel)},    //
+          Case{{101, 110}, &panel.fieldArc},                 // the titles let clicks through
+          Case{{430, 348}, &HeroAccess::morphSlider(panel)}})
     {
         SCOPED_TRACE(testing::Message() << c.at.x << ", " << c.at.y);
         EXPECT_EQ(panel.getComponentAt(c.at), c.receiver);
@@ -226,8 +229,8 @@ TEST_F(HeroPanelTest, LetsClicksOnThePendulumAndTheReadoutThroughToWhatLiesUnder
 
 TEST_F(HeroPanelTest, RebuildsTheBackdropCacheOnlyWhenTheDisplayScaleChanges)
 {
-    Access::usePlate(panel, quill::testing::makeHeroPlate());
-    const auto& cache = Access::backdropCache(panel);
+    HeroAccess::usePlate(panel, quill::testing::makeHeroPlate());
+    const auto& cache = HeroAccess::backdropCache(panel);
 
     paintAt(1.0f);
     ASSERT_EQ(cache.getBounds(), juce::Rectangle<int>(1100, 434));
@@ -247,9 +250,9 @@ TEST_F(HeroPanelTest, RebuildsTheBackdropCacheOnlyWhenTheDisplayScaleChanges)
     EXPECT_LT(cache.getPixelAt(5, 645).getBrightness(), cache.getPixelAt(825, 200).getBrightness());
 
     // Without a picture there is no backdrop and no cache.
-    Access::usePlate(panel, {});
+    HeroAccess::usePlate(panel, {});
     paintAt(1.0f);
-    EXPECT_FALSE(Access::backdropCache(panel).isValid());
+    EXPECT_FALSE(HeroAccess::backdropCache(panel).isValid());
 }
 
 TEST(BackdropCache, SizesItsPictureInDevicePixels)
@@ -280,11 +283,11 @@ TEST(HeroPanelLife, BindsTheRealParametersAndComesAndGoesWithTheEditor)
     {
         quill::HeroPanel panel(processor);
         panel.setBounds(0, 0, 1100, 434);
-        EXPECT_NEAR(Access::slowKnob(panel).getMaximum(), 119.99, 1e-4);
-        EXPECT_NEAR(Access::fastKnob(panel).getMinimum(), 120.01, 1e-4);
+        EXPECT_NEAR(HeroAccess::slowKnob(panel).getMaximum(), 119.99, 1e-4);
+        EXPECT_NEAR(HeroAccess::fastKnob(panel).getMinimum(), 120.01, 1e-4);
 
         // Turning the slow knob writes the slow limit.
-        Access::slowKnob(panel).setValue(100.0, juce::sendNotificationSync);
+        HeroAccess::slowKnob(panel).setValue(100.0, juce::sendNotificationSync);
         EXPECT_NEAR(rawValue(processor, paramIds::slowLimit), 100.0f, 1e-4f);
         setPlain(processor, paramIds::slowLimit, 90.0f);
     }

@@ -15,7 +15,7 @@
 
 namespace
 {
-using Access = quill::HeroPanelTestAccess;
+using HeroAccess = quill::HeroPanelTestAccess;
 
 // Keeps no picture: records each area its component asks to have repainted.
 class RepaintRecorder : public juce::CachedComponentImage
@@ -64,11 +64,11 @@ protected:
         {
             clock.advance(1.0);
             if (ms % 16 == 0)
-                PendulumDisplayTestAccess::tick(Access::pendulum(panel));
+                PendulumDisplayTestAccess::tick(HeroAccess::pendulum(panel));
             if (ms % 33 == 0)
             {
                 quill::FieldArcTestAccess::tick(panel.fieldArc);
-                quill::HeroAtmosphereTestAccess::tick(Access::atmosphere(panel));
+                quill::HeroAtmosphereTestAccess::tick(HeroAccess::atmosphere(panel));
             }
         }
     }
@@ -91,9 +91,9 @@ TEST_F(HeroRepaints, AStillTransportRepaintsOnlyTheAtmospheresDrift)
         display.playedBeatPhase.store(0.7f);
         runOneSecond(); // the displays take in the still state
 
-        auto& pendulum = record(Access::pendulum(panel));
+        auto& pendulum = record(HeroAccess::pendulum(panel));
         auto& arc = record(panel.fieldArc);
-        auto& atmosphere = record(Access::atmosphere(panel));
+        auto& atmosphere = record(HeroAccess::atmosphere(panel));
         runOneSecond();
 
         EXPECT_EQ(pendulum.requests, 0) << pendulum.areas.getBounds().toString();
@@ -104,9 +104,9 @@ TEST_F(HeroRepaints, AStillTransportRepaintsOnlyTheAtmospheresDrift)
         EXPECT_TRUE(juce::Rectangle<int>(110, 0, 880, 330).contains(atmosphere.areas.getBounds()))
             << atmosphere.areas.getBounds().toString();
 
-        for (auto* component : {static_cast<juce::Component*>(&Access::pendulum(panel)),
+        for (auto* component : {static_cast<juce::Component*>(&HeroAccess::pendulum(panel)),
                                 static_cast<juce::Component*>(&panel.fieldArc),
-                                static_cast<juce::Component*>(&Access::atmosphere(panel))})
+                                static_cast<juce::Component*>(&HeroAccess::atmosphere(panel))})
             component->setCachedComponentImage(nullptr);
     }
 }
@@ -118,13 +118,13 @@ TEST_F(HeroRepaints, APlayingPendulumRepaintsWhereItSwingsOnly)
     display.playedBeatPhase.store(0.2f);
     runOneSecond();
 
-    auto& pendulum = record(Access::pendulum(panel));
+    auto& pendulum = record(HeroAccess::pendulum(panel));
     display.playedBeatPhase.store(0.24f);
-    PendulumDisplayTestAccess::tick(Access::pendulum(panel));
+    PendulumDisplayTestAccess::tick(HeroAccess::pendulum(panel));
     ASSERT_EQ(pendulum.requests, 1);
     // The rod and the bob near the right end of the swing, not the whole display.
     const auto area = pendulum.areas.getBounds();
     EXPECT_GT(area.getX(), 150) << area.toString();
     EXPECT_LT(area.getWidth() * area.getHeight(), 400 * 225 / 2) << area.toString();
-    Access::pendulum(panel).setCachedComponentImage(nullptr);
+    HeroAccess::pendulum(panel).setCachedComponentImage(nullptr);
 }

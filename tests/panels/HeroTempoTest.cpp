@@ -3,6 +3,8 @@
 #include "panels/HeroTempo.h"
 
 #include "processor/DisplayTelemetry.h"
+#include "tests/panels/FieldArcEnds.h"
+#include "tests/support/Numbers.h"
 
 #include <gtest/gtest.h>
 
@@ -12,11 +14,11 @@
 
 namespace
 {
-constexpr float notANumber = std::numeric_limits<float>::quiet_NaN();
-constexpr float infinity = std::numeric_limits<float>::infinity();
 constexpr float top = 1.5707964f;
-constexpr float slowEnd = 2.8972464f;
-constexpr float fastEnd = 0.24434638f;
+using quill::testing::fastEnd;
+using quill::testing::infinityF;
+using quill::testing::notANumberF;
+using quill::testing::slowEnd;
 
 // The vertices of a path, in order.
 std::vector<juce::Point<float>> vertices(const juce::Path& path)
@@ -36,7 +38,7 @@ TEST(HeroTempo, ReferenceTempoIsTheDisplaysAboveOneBpmElse120)
     };
     for (const auto& c : {Case{120.0f, 120.0f}, Case{97.5f, 97.5f}, Case{1.01f, 1.01f},
                           Case{1.0f, 120.0f}, Case{0.0f, 120.0f}, Case{-40.0f, 120.0f},
-                          Case{notANumber, 120.0f}, Case{infinity, 120.0f}})
+                          Case{notANumberF, 120.0f}, Case{infinityF, 120.0f}})
     {
         SCOPED_TRACE(c.published);
         DisplayTelemetry display;
@@ -55,12 +57,12 @@ TEST(HeroTempo, TempoToArcAngleIsLogarithmicWithinAnOctaveEachWay)
              Case{120.0f, 120.0f, top}, Case{60.0f, 120.0f, slowEnd}, Case{240.0f, 120.0f, fastEnd},
              Case{90.0f, 120.0f, 2.1213f}, Case{150.0f, 120.0f, 1.1437f},
              Case{120.0f * std::exp2(1.0f / 3.0f), 120.0f, top - 0.44215f},
-             Case{30.0f, 120.0f, slowEnd},      // past an octave: held at the end
-             Case{1000.0f, 120.0f, fastEnd},    //
-             Case{0.0f, 120.0f, slowEnd},       // tempos count as at least 1 BPM
-             Case{notANumber, 120.0f, slowEnd}, //
-             Case{3.0f, 0.5f, fastEnd},         // a reference below 1 counts as 1
-             Case{100.0f, 100.0f, top},         // any reference sits at the top
+             Case{30.0f, 120.0f, slowEnd},       // past an octave: held at the end
+             Case{1000.0f, 120.0f, fastEnd},     //
+             Case{0.0f, 120.0f, slowEnd},        // tempos count as at least 1 BPM
+             Case{notANumberF, 120.0f, slowEnd}, //
+             Case{3.0f, 0.5f, fastEnd},          // a reference below 1 counts as 1
+             Case{100.0f, 100.0f, top},          // any reference sits at the top
          })
     {
         SCOPED_TRACE(testing::Message() << c.tempo << " at " << c.reference);

@@ -66,7 +66,7 @@ juce::Image paintAtScale(const std::function<void(juce::Graphics&)>& paint, juce
     return image;
 }
 
-int largestDifference(const juce::Image& a, const juce::Image& b)
+int largestColourDifference(const juce::Image& a, const juce::Image& b)
 {
     int largest = 0;
     for (int y = 0; y < a.getHeight(); ++y)
@@ -104,6 +104,6 @@ TEST(ModulePanel, KeptPictureFollowsEveryChangeOfSizeAndScale)
             { quill::drawModulePanel(g, panel.getLocalBounds(), panel.title, panel.subtitle); },
             step.size, step.scale);
         // Compositing the picture rounds differently from drawing in place, by a step or two.
-        EXPECT_LE(largestDifference(viaPanel, direct), 2);
+        EXPECT_LE(largestColourDifference(viaPanel, direct), 2);
     }
 }

@@ -52,18 +52,6 @@ juce::StringArray headings(Browser& b)
     return found;
 }
 
-void type(Browser& b, const juce::String& text)
-{
-    A::searchField(b).setText(text, true);
-    pumpMessages(0);
-}
-
-void choose(juce::ComboBox& box, int id)
-{
-    box.setSelectedId(id);
-    pumpMessages(0);
-}
-
 bool contains(Browser& b, const juce::String& key)
 {
     const auto entries = listedEntries(b);

@@ -42,20 +42,6 @@ juce::StringArray itemsOf(const juce::ComboBox& box)
     return items;
 }
 
-// Picks a combo box item as a user does: the change arrives as a message.
-void choose(juce::ComboBox& box, int id)
-{
-    box.setSelectedId(id);
-    pumpMessages(0);
-}
-
-// Types into the search field as a user does: the change arrives as a message.
-void type(Browser& browser, const juce::String& text)
-{
-    BrowserAccess::searchField(browser).setText(text, true);
-    pumpMessages(0);
-}
-
 // A browser laid over a host, as the preset bar lays it over the editor content.
 struct Hosted
 {

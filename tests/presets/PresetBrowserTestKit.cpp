@@ -93,4 +93,16 @@ void click(juce::Button& button)
     button.triggerClick();
     pumpMessages(0);
 }
+
+void choose(juce::ComboBox& box, int id)
+{
+    box.setSelectedId(id);
+    pumpMessages(0);
+}
+
+void type(PresetBrowser& browser, const juce::String& text)
+{
+    BrowserAccess::searchField(browser).setText(text, true);
+    pumpMessages(0);
+}
 } // namespace quill::testing

@@ -127,4 +127,8 @@ int rowOfKey(PresetBrowser& browser, const juce::String& key);
 
 // Clicks a button as JUCE does (its click arrives as a message).
 void click(juce::Button& button);
+// Picks a combo box item as a user does: the change arrives as a message.
+void choose(juce::ComboBox& box, int id);
+// Types into the browser's search field as a user does: the change arrives as a message.
+void type(PresetBrowser& browser, const juce::String& text);
 } // namespace quill::testing

@@ -7,6 +7,7 @@
 #include "processor/TempoLimits.h"
 #include "tests/engine/AllocationCounter.h"
 #include "tests/processor/ProcessorTestKit.h"
+#include "tests/support/Numbers.h"
 
 #include <gtest/gtest.h>
 
@@ -22,8 +23,8 @@
 
 namespace
 {
-constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
-constexpr double infinite = std::numeric_limits<double>::infinity();
+using quill::testing::infinity;
+using quill::testing::notANumber;
 
 #if defined(__SSE__)
 // The SSE control register: flush-to-zero and denormals-are-zero.
@@ -119,7 +120,7 @@ TEST(AudioPath, ChoosesTheTempoOfEachBlockFromTheHostOrTheFreeTempo)
         {"tempo exactly 1", true, true, true, 1.0, 8.0, true, 100.0f, 100.0},
         {"tempo below 1", true, true, true, 0.5, 8.0, true, 100.0f, 100.0},
         {"tempo not a number", true, true, true, notANumber, 8.0, true, 100.0f, 100.0},
-        {"infinite tempo", true, true, true, infinite, 8.0, true, 100.0f, 100.0},
+        {"infinite tempo", true, true, true, infinity, 8.0, true, 100.0f, 100.0},
         {"position not a number", true, true, true, 128.0, notANumber, true, 100.0f, 100.0},
         {"absurd tempo", true, true, true, 2.0e6, 8.0, true, 100.0f, 100.0},
         {"absurd position", true, true, true, 128.0, 1.0e13, true, 100.0f, 100.0},

@@ -4,6 +4,7 @@
 #include "processor/TempoLimits.h"
 #include "processor/PresetTree.h"
 #include "tests/processor/ProcessorTestKit.h"
+#include "tests/support/Numbers.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +12,8 @@
 
 namespace
 {
-constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
-constexpr double infinite = std::numeric_limits<double>::infinity();
+using quill::testing::infinity;
+using quill::testing::notANumber;
 
 double stateLimitsTempo(const QuillstreamProcessor& processor)
 {
@@ -43,8 +44,8 @@ TEST(RescaleTempoLimit, KeepsALimitInProportionWithoutCrossingTheTempo)
           Case{119.995f, 120, 140, 139.99f}, Case{120, 120, 100, 100}, Case{500, 120, 300, 1000},
           Case{1, 120, 60, 1}, Case{1000, 120, 60, 1000}, Case{0.5f, 120, 60, 0.5f},
           Case{90, 0, 60, 90}, Case{90, -120, 60, 90}, Case{90, 120, 120, 90}, Case{90, 120, 0, 90},
-          Case{90, notANumber, 60, 90}, Case{90, infinite, 60, 90}, Case{90, 120, notANumber, 90},
-          Case{90, 120, infinite, 90}, Case{2, 120, 30, 1}})
+          Case{90, notANumber, 60, 90}, Case{90, infinity, 60, 90}, Case{90, 120, notANumber, 90},
+          Case{90, 120, infinity, 90}, Case{2, 120, 30, 1}})
     {
         SCOPED_TRACE(testing::Message() << c.limit << " from " << c.from << " to " << c.to);
         EXPECT_FLOAT_EQ(rescaleTempoLimit(c.limit, c.from, c.to), c.expected);
@@ -63,7 +64,7 @@ TEST(ResolveTempo, TakesTheHostTempoOnlyWhenSyncedAndUsable)
     };
     for (const Case c :
          {Case{true, 128, 100, 128}, Case{true, 1, 100, 100}, Case{true, 1.0001, 100, 1.0001},
-          Case{true, 0, 10, 20}, Case{true, infinite, 100, 100}, Case{true, notANumber, 100, 100},
+          Case{true, 0, 10, 20}, Case{true, infinity, 100, 100}, Case{true, notANumber, 100, 100},
           Case{false, 128, 400, 300}, Case{false, 128, 96.5f, 96.5},
           Case{false, 128, std::numeric_limits<float>::quiet_NaN(), 120}})
     {

@@ -10,6 +10,7 @@
 #include "editor/QuillstreamEditor.h"
 #include "processor/ParameterIds.h"
 #include "processor/QuillstreamProcessor.h"
+#include "tests/concurrency/processor/HostThreadsKit.h"
 #include "tests/editor/EditorParts.h"
 #include "tests/panels/ControlDeckTestAccess.h"
 #include "tests/panels/HeroPanelTestAccess.h"
@@ -40,8 +41,9 @@ constexpr auto soakTime = std::chrono::seconds(60);
 constexpr auto soakTime = std::chrono::seconds(4);
 #endif
 constexpr auto restoreInterval = milliseconds(100);
-constexpr double sampleRate = 48000.0;
-constexpr int blockSize = 256;
+using quill::testing::restore;
+using quill::testing::threadsBlockSize;
+using quill::testing::threadsSampleRate;
 
 // What the two restored states hold, each different from the other and from the defaults.
 struct StoredState
@@ -75,11 +77,6 @@ juce::MemoryBlock savedState(const StoredState& s)
     juce::MemoryBlock chunk;
     source.getStateInformation(chunk);
     return chunk;
-}
-
-void restore(QuillstreamProcessor& processor, const juce::MemoryBlock& chunk)
-{
-    processor.setStateInformation(chunk.getData(), static_cast<int>(chunk.getSize()));
 }
 
 // Dispatches what is waiting on the message thread: timers, polls, posted updates.
@@ -116,7 +113,7 @@ TEST(EditorUnderHostThreads, StaysWholeWhileAHostRestoresEveryTenthOfASecondAndA
     QuillstreamProcessor processor;
     FakePlayHead playHead;
     processor.setPlayHead(&playHead);
-    processor.prepareToPlay(sampleRate, blockSize);
+    processor.prepareToPlay(threadsSampleRate, threadsBlockSize);
 
     const auto chunkA = savedState(stateA);
     const auto chunkB = savedState(stateB);
@@ -129,7 +126,7 @@ TEST(EditorUnderHostThreads, StaysWholeWhileAHostRestoresEveryTenthOfASecondAndA
     std::thread audio(
         [&]
         {
-            juce::AudioBuffer<float> buffer(2, blockSize);
+            juce::AudioBuffer<float> buffer(2, threadsBlockSize);
             juce::MidiBuffer midi;
             auto* mix = processor.apvts.getParameter(paramIds::mix);
             for (int block = 0; !audioStop.load(); ++block)
@@ -139,7 +136,7 @@ TEST(EditorUnderHostThreads, StaysWholeWhileAHostRestoresEveryTenthOfASecondAndA
                     mix->setValueNotifyingHost(value);
                 buffer.clear();
                 processor.processBlock(buffer, midi);
-                playHead.advance(blockSize, sampleRate);
+                playHead.advance(threadsBlockSize, threadsSampleRate);
                 blocks.fetch_add(1);
                 std::this_thread::sleep_for(milliseconds(5));
             }

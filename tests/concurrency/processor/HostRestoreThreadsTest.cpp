@@ -6,6 +6,7 @@
 #include "processor/ParameterIds.h"
 #include "processor/QuillstreamProcessor.h"
 #include "processor/TempoLimits.h"
+#include "tests/concurrency/processor/HostThreadsKit.h"
 #include "tests/processor/ProcessorTestKit.h"
 
 #include <gtest/gtest.h>
@@ -16,8 +17,9 @@
 
 namespace
 {
-constexpr double sampleRate = 48000.0;
-constexpr int blockSize = 256;
+using quill::testing::restore;
+using quill::testing::threadsBlockSize;
+using quill::testing::threadsSampleRate;
 
 // A state saved with the limits set at `limitsTempo`.
 juce::MemoryBlock savedState(float slowBpm, float fastBpm, double limitsTempo)
@@ -27,11 +29,6 @@ juce::MemoryBlock savedState(float slowBpm, float fastBpm, double limitsTempo)
     juce::MemoryBlock chunk;
     source.getStateInformation(chunk);
     return chunk;
-}
-
-void restore(QuillstreamProcessor& processor, const juce::MemoryBlock& chunk)
-{
-    processor.setStateInformation(chunk.getData(), static_cast<int>(chunk.getSize()));
 }
 
 // The parameter's value as the host's automation writes it: normalised, from the audio thread.
@@ -48,7 +45,7 @@ TEST(ProcessorThreads, AHostRestoringWhileBlocksPlayAndTheTimerTicksLeavesTheLim
     QuillstreamProcessor processor;
     FakePlayHead playHead;
     processor.setPlayHead(&playHead);
-    processor.prepareToPlay(sampleRate, blockSize);
+    processor.prepareToPlay(threadsSampleRate, threadsBlockSize);
 
     const auto first = savedState(90.0f, 150.0f, 120.0);
     const auto second = savedState(60.0f, 200.0f, 100.0);
@@ -61,7 +58,7 @@ TEST(ProcessorThreads, AHostRestoringWhileBlocksPlayAndTheTimerTicksLeavesTheLim
     std::thread audio(
         [&]
         {
-            juce::AudioBuffer<float> buffer(2, blockSize);
+            juce::AudioBuffer<float> buffer(2, threadsBlockSize);
             juce::MidiBuffer midi;
             for (int block = 0; !hostDone.load() || block < 64; ++block)
             {
@@ -69,7 +66,7 @@ TEST(ProcessorThreads, AHostRestoringWhileBlocksPlayAndTheTimerTicksLeavesTheLim
                 automate(processor, paramIds::amount, static_cast<float>(block % 10) / 10.0f);
                 buffer.clear();
                 processor.processBlock(buffer, midi);
-                playHead.advance(blockSize, sampleRate);
+                playHead.advance(threadsBlockSize, threadsSampleRate);
                 blocksPlayed.fetch_add(1);
             }
         });
@@ -99,7 +96,7 @@ TEST(ProcessorThreads, AHostRestoringWhileBlocksPlayAndTheTimerTicksLeavesTheLim
 
     // Whatever the ticks did in between, the limits follow the last restored state from the tempo
     // it was saved at: 60 and 200 BPM at 100 BPM, carried to the tempo that plays now.
-    juce::AudioBuffer<float> buffer(2, blockSize);
+    juce::AudioBuffer<float> buffer(2, threadsBlockSize);
     juce::MidiBuffer midi;
     playHead.bpm = 125.0;
     buffer.clear();

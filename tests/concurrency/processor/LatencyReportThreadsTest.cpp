@@ -5,6 +5,7 @@
 
 #include "processor/ParameterIds.h"
 #include "processor/QuillstreamProcessor.h"
+#include "tests/concurrency/processor/HostThreadsKit.h"
 #include "tests/processor/ProcessorTestKit.h"
 
 #include <gtest/gtest.h>
@@ -17,8 +18,8 @@
 
 namespace
 {
-constexpr double sampleRate = 48000.0;
-constexpr int blockSize = 256;
+using quill::testing::threadsBlockSize;
+using quill::testing::threadsSampleRate;
 
 // The threads the host side heard of a latency on. Each call comes from inside a report, one at a
 // time, and the set is read once every thread has finished.
@@ -53,7 +54,7 @@ TEST(ProcessorThreads, TheHostHearsTheLatencyOfTheLastSettingsWhateverThreadsCha
     processor.addListener(&heard);
     FakePlayHead playHead;
     processor.setPlayHead(&playHead);
-    processor.prepareToPlay(sampleRate, blockSize);
+    processor.prepareToPlay(threadsSampleRate, threadsBlockSize);
 
     const auto stretchWithoutRushRoom = savedState(0.0f, 1.0f);
     const auto varispeedAt300Ms = savedState(300.0f, 0.0f);
@@ -67,7 +68,7 @@ TEST(ProcessorThreads, TheHostHearsTheLatencyOfTheLastSettingsWhateverThreadsCha
         [&]
         {
             auto* rushRoom = processor.apvts.getParameter(paramIds::rushRoom);
-            juce::AudioBuffer<float> buffer(2, blockSize);
+            juce::AudioBuffer<float> buffer(2, threadsBlockSize);
             juce::MidiBuffer midi;
             for (int block = 0; !hostDone.load() || block < 64; ++block)
             {
@@ -76,7 +77,7 @@ TEST(ProcessorThreads, TheHostHearsTheLatencyOfTheLastSettingsWhateverThreadsCha
                         rushRoom->convertTo0to1(static_cast<float>(block % 40) * 10.0f));
                 buffer.clear();
                 processor.processBlock(buffer, midi);
-                playHead.advance(blockSize, sampleRate);
+                playHead.advance(threadsBlockSize, threadsSampleRate);
                 blocksPlayed.fetch_add(1);
             }
         });
@@ -113,9 +114,10 @@ TEST(ProcessorThreads, TheHostHearsTheLatencyOfTheLastSettingsWhateverThreadsCha
     AudioPathTestAccess::tick(processor);
     const double rushRoomMs = processor.apvts.getRawParameterValue(paramIds::rushRoom)->load();
     const auto expected =
-        static_cast<int>(std::llround(std::max(8.0, rushRoomMs * 0.001 * sampleRate))) + 1056;
+        static_cast<int>(std::llround(std::max(8.0, rushRoomMs * 0.001 * threadsSampleRate))) +
+        1056;
     EXPECT_EQ(processor.getLatencySamples(), expected);
-    juce::AudioBuffer<float> buffer(2, blockSize);
+    juce::AudioBuffer<float> buffer(2, threadsBlockSize);
     juce::MidiBuffer midi;
     buffer.clear();
     processor.processBlock(buffer, midi);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "look/ComponentProperties.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <stdexcept>
@@ -12,6 +14,12 @@
 // them into their private members.
 namespace quill::testing
 {
+// The help text a component shows in the help area when hovered ("" when it has none).
+inline juce::String helpTextOf(const juce::Component& component)
+{
+    return component.getProperties()[properties::helpText].toString();
+}
+
 // Every component of type T inside `root` (root itself not counted), depth first in child order.
 // A component hands out its children as they are, so a part of a const root may be changed.
 template <typename T> std::vector<T*> partsOf(const juce::Component& root)
