@@ -14,7 +14,6 @@ target_link_libraries(quill_juce
     PRIVATE
         juce::juce_audio_processors
         juce::juce_audio_formats
-        juce::juce_recommended_config_flags
     PUBLIC
         # Debian's JUCE uses the system's image and compression libraries instead of its own copies.
         PNG::PNG
@@ -46,6 +45,11 @@ target_include_directories(quill_juce SYSTEM INTERFACE
     $<TARGET_PROPERTY:quill_juce,INCLUDE_DIRECTORIES>)
 
 target_compile_features(quill_juce PUBLIC cxx_std_20)
+
+# JUCE's recommended optimisation (-O0 in Debug, -O3 in Release), with the debug information the
+# rest of the build has (line tables unless QUILL_FULL_DEBUG_INFO): JUCE's own flags would add full
+# debug information to its large files in the sanitizer builds.
+target_compile_options(quill_juce PRIVATE $<$<CONFIG:Debug>:-O0> $<$<CONFIG:Release>:-O3>)
 
 # Hidden symbols: the plug-in's copy of JUCE must not be visible to (or be preempted by) the copy
 # inside a host that is itself built on JUCE.
