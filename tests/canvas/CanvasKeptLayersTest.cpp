@@ -74,8 +74,12 @@ TEST(CanvasKeptLayers, FollowEachEditAndAreCopiedWhileNothingChanges)
     // Each edit from where the one before left the canvas; each changes what the kept layers
     // show.
     const Edit edits[] = {
-        {"draw", [](KeptLayers& t)
-         { drawCells(t.processor, [](int i) { return -quarters(static_cast<std::size_t>(i)); }); }},
+        {"draw",
+         [](KeptLayers& t)
+         {
+             drawCells(t.processor, [](int i) { return -quarters(static_cast<std::size_t>(i)); });
+             t.processor.writeDrawingToState();
+         }},
         {"clear", [](KeptLayers& t) { t.canvas.clearDrawing(); }},
         {"undo", [](KeptLayers& t) { EXPECT_TRUE(t.processor.undo()); }},
         {"audio plays on", [](KeptLayers& t) { t.audio.playFor(400.0); }},
@@ -84,7 +88,7 @@ TEST(CanvasKeptLayers, FollowEachEditAndAreCopiedWhileNothingChanges)
         {"grid", [](KeptLayers& t) { setPlain(t.processor, paramIds::grid, 5.0f); }},
         {"tempo limits", [](KeptLayers& t) { setPlain(t.processor, paramIds::fastLimit, 180.0f); }},
         {"resize", [](KeptLayers& t) { t.canvas.setSize(700, 400); }},
-        {"mix off", [](KeptLayers& t) { setPlain(t.processor, paramIds::mix, 0.0f); }},
+        {"cycle length", [](KeptLayers& t) { setPlain(t.processor, paramIds::cycle, 7.0f); }},
     };
 
     for (const float scale : {1.0f, 2.0f})
