@@ -5,6 +5,7 @@
 #include "look/Palette.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace quill
@@ -29,9 +30,11 @@ void drawDashedFrame(juce::Graphics& g, juce::Rectangle<float> r, float corner)
 
 // The canvas's panel, corner 4: its rounded ends rasterised alone, the rest filled as a plain
 // rectangle (a path over the whole canvas costs a full-size edge table every paint).
+constexpr float panelCorner = 4.0f;
+
 void fillBackground(juce::Graphics& g, juce::Rectangle<float> area)
 {
-    constexpr float corner = 4.0f;
+    constexpr float corner = panelCorner;
     g.setColour(palette::background);
     if (area.getHeight() <= 2.0f * corner)
     {
@@ -69,11 +72,40 @@ juce::Rectangle<int> truncated(float x, float y, float w, float h)
 
 // The panel around the plot; the plot itself gets the panel with its tint over it, as one opaque
 // colour per half (RUSH above the zero line, DRAG below), so no pixel is filled twice.
+// The panel's four corner squares, where its rounded edge lets what lies under the canvas show.
+// They are drawn straight onto the screen: a kept copy would blend with it by other rounding.
+std::array<juce::Rectangle<int>, 4> panelCorners(juce::Rectangle<float> area)
+{
+    const juce::Rectangle<float> square(panelCorner, panelCorner);
+    return {
+        square.withPosition(area.getTopLeft()).getSmallestIntegerContainer(),
+        square.withPosition(area.getTopRight().translated(-panelCorner, 0.0f))
+            .getSmallestIntegerContainer(),
+        square.withPosition(area.getBottomLeft().translated(0.0f, -panelCorner))
+            .getSmallestIntegerContainer(),
+        square.withPosition(area.getBottomRight() - juce::Point<float>(panelCorner, panelCorner))
+            .getSmallestIntegerContainer()};
+}
+
+void paintPanelCorners(juce::Graphics& g, juce::Rectangle<float> area)
+{
+    g.setColour(palette::background);
+    for (const auto& corner : panelCorners(area))
+    {
+        g.saveState();
+        g.reduceClipRegion(corner);
+        g.fillRoundedRectangle(area, panelCorner);
+        g.restoreState();
+    }
+}
+
 void paintPanelAndTints(juce::Graphics& g, const StillScene& s)
 {
     const auto& plot = s.map.plot;
     g.saveState();
     g.excludeClipRegion(plot.toNearestInt());
+    for (const auto& corner : panelCorners(s.area))
+        g.excludeClipRegion(corner);
     fillBackground(g, s.area);
     g.restoreState();
 
@@ -713,16 +745,24 @@ void CanvasPainter::paint(juce::Graphics& g, const PaintFrame& f)
         return;
     }
 
+    // JUCE 7's software renderer copies a picture under a scaled context through an edge-table
+    // image fill that costs more than drawing these layers again: they are kept at scale 1 only.
     const auto& area = f.area();
-    if (stale || !kept.holds(g, area) || !(f.still == keptStill) || !(f.drawing == keptDrawing))
+    if (PixelCache::deviceScale(g) != 1.0f)
+        paintKeptLayers(g, f);
+    else
     {
-        kept.render(g, area, [&f](juce::Graphics& into) { paintKeptLayers(into, f); });
-        keptStill = f.still;
-        keptDrawing = f.drawing;
-        stale = false;
-        ++renders;
+        if (stale || !kept.holds(g, area) || !(f.still == keptStill) || !(f.drawing == keptDrawing))
+        {
+            kept.render(g, area, [&f](juce::Graphics& into) { paintKeptLayers(into, f); });
+            keptStill = f.still;
+            keptDrawing = f.drawing;
+            stale = false;
+            ++renders;
+        }
+        kept.paint(g);
     }
-    kept.paint(g);
+    paintPanelCorners(g, area);
 
     // The header lies above the plot, clear of every kept layer but the panel.
     canvasReadouts::paintHeader(g, f);

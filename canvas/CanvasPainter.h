@@ -21,8 +21,8 @@ juce::Colour pullSideColour(int pullSide) noexcept;
 //
 // The still and drawing scenes are kept in device pixels (PixelCache) and drawn anew only when
 // either scene, the canvas's size or the device scale differs from the kept one; everything after
-// them is drawn on every paint. A kept layer is opaque wherever it covers the plot, so copying it
-// gives the pixels that drawing it would. Message thread.
+// them, and the panel's four rounded corners, are drawn on every paint. What is kept is opaque,
+// so copying it gives the pixels that drawing it would. Message thread.
 class CanvasPainter
 {
 public:
