@@ -5,7 +5,6 @@
 #include "look/Palette.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 namespace quill
@@ -72,40 +71,11 @@ juce::Rectangle<int> truncated(float x, float y, float w, float h)
 
 // The panel around the plot; the plot itself gets the panel with its tint over it, as one opaque
 // colour per half (RUSH above the zero line, DRAG below), so no pixel is filled twice.
-// The panel's four corner squares, where its rounded edge lets what lies under the canvas show.
-// They are drawn straight onto the screen: a kept copy would blend with it by other rounding.
-std::array<juce::Rectangle<int>, 4> panelCorners(juce::Rectangle<float> area)
-{
-    const juce::Rectangle<float> square(panelCorner, panelCorner);
-    return {
-        square.withPosition(area.getTopLeft()).getSmallestIntegerContainer(),
-        square.withPosition(area.getTopRight().translated(-panelCorner, 0.0f))
-            .getSmallestIntegerContainer(),
-        square.withPosition(area.getBottomLeft().translated(0.0f, -panelCorner))
-            .getSmallestIntegerContainer(),
-        square.withPosition(area.getBottomRight() - juce::Point<float>(panelCorner, panelCorner))
-            .getSmallestIntegerContainer()};
-}
-
-void paintPanelCorners(juce::Graphics& g, juce::Rectangle<float> area)
-{
-    g.setColour(palette::background);
-    for (const auto& corner : panelCorners(area))
-    {
-        g.saveState();
-        g.reduceClipRegion(corner);
-        g.fillRoundedRectangle(area, panelCorner);
-        g.restoreState();
-    }
-}
-
 void paintPanelAndTints(juce::Graphics& g, const StillScene& s)
 {
     const auto& plot = s.map.plot;
     g.saveState();
     g.excludeClipRegion(plot.toNearestInt());
-    for (const auto& corner : panelCorners(s.area))
-        g.excludeClipRegion(corner);
     fillBackground(g, s.area);
     g.restoreState();
 
@@ -762,7 +732,6 @@ void CanvasPainter::paint(juce::Graphics& g, const PaintFrame& f)
         }
         kept.paint(g);
     }
-    paintPanelCorners(g, area);
 
     // The header lies above the plot, clear of every kept layer but the panel.
     canvasReadouts::paintHeader(g, f);
