@@ -205,7 +205,8 @@ public:
     juce::String oneSidedHint() const;
 
     // The texts that the plot and its header show as the canvas stands, with their boxes (the
-    // header line, the step card, the MORPH hint and the one-sided hint); paint draws exactly these.
+    // header line, the step card, the MORPH hint and the one-sided hint); paint draws exactly
+    // these.
     using PlotTexts = quill::PlotTexts;
     PlotTexts plotTexts() const;
 
