@@ -2,8 +2,8 @@
 
 #include "canvas/BalanceTexts.h"
 #include "canvas/CanvasButtons.h"
-#include "canvas/CanvasPainter.h"
 #include "canvas/CanvasPaintTexts.h"
+#include "canvas/CanvasPainter.h"
 #include "canvas/CanvasRecords.h"
 #include "canvas/ConserveMeter.h"
 #include "canvas/CycleFlash.h"
