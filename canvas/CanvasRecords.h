@@ -35,6 +35,8 @@ struct GridMark
     int step = -1;         // the grid step that starts here, -1 for none
     int bar = 0;           // counted from 1; 0 on a step-only mark
     int beat = 0;          // counted from 1; 0 on a step-only mark
+
+    bool operator==(const GridMark&) const = default;
 };
 
 // One reason why a step plays other than drawn: a short chip and a sentence.
@@ -124,6 +126,8 @@ struct MagnetLevel
     float value = 0.0f; // cell height, -1..1
     double ratio = 1.0; // of the tempo
     const char* label = "";
+
+    bool operator==(const MagnetLevel&) const = default;
 };
 
 // The magnet levels in use, at most one per ratio, in the order of their ratios.
@@ -135,6 +139,8 @@ struct MagnetLevels
 
     const MagnetLevel* begin() const noexcept { return levels; }
     const MagnetLevel* end() const noexcept { return levels + count; }
+
+    bool operator==(const MagnetLevels&) const = default;
 };
 
 // What part of the selected block lies under a point, and so what a drag from there does.

@@ -3,6 +3,7 @@
 #include "canvas/BalanceTexts.h"
 #include "canvas/CanvasButtons.h"
 #include "canvas/CanvasPaintTexts.h"
+#include "canvas/CanvasPainter.h"
 #include "canvas/CanvasRecords.h"
 #include "canvas/ConserveMeter.h"
 #include "canvas/CycleFlash.h"
@@ -203,20 +204,10 @@ public:
                                            const StepExplanation* explanation) const;
     juce::String oneSidedHint() const;
 
-    // The texts that the plot and its header show as the canvas stands, with their boxes: the
-    // header line, the step card, the MORPH hint and the one-sided hint. A hint that the card has
-    // to cover yields while the card shows; paint draws exactly these.
-    struct PlotTexts
-    {
-        juce::String header;
-        juce::Rectangle<float> headerBox; // as wide as the header's text, in headerArea
-        StepExplanation explanation;
-        quill::StepCardLayout card;
-        quill::MorphHintPlacement morphHint;
-        bool morphHintShown = false;
-        quill::OneSidedHintLayout oneSidedHint;
-        bool oneSidedHintShown = false;
-    };
+    // The texts that the plot and its header show as the canvas stands, with their boxes (the
+    // header line, the step card, the MORPH hint and the one-sided hint); paint draws exactly
+    // these.
+    using PlotTexts = quill::PlotTexts;
     PlotTexts plotTexts() const;
 
     juce::String limitStatus() const;
@@ -227,39 +218,20 @@ public:
     juce::Rectangle<float> balanceCardBounds() const;
 
     //==============================================================================================
-    // Painting, in layers: PaintCanvasPainting.cpp draws the plot, its grid and the drawing with
-    // what plays; PaintCanvasReadouts.cpp the texts, readouts and cards between them. Paint reads
-    // the canvas, the processor and the engine's records and changes nothing; what it works out
-    // once per call travels in a PaintFrame (PaintFrame.h).
+    // Painting: paint works out what the canvas shows in a PaintFrame (PaintCanvasPainting.cpp)
+    // and hands it to the canvas's CanvasPainter, which draws it and keeps the layers that stand
+    // still in device pixels.
 
 private:
-    struct PaintFrame;
-    void preparePaintFrame(PaintFrame& frame) const;
+    void preparePaintFrame(quill::PaintFrame& frame) const;
+    // The drawing scene, what plays and the run under the pointer.
+    void prepareDrawingScene(quill::PaintFrame& frame, const AnalysisSnapshot& snapshot) const;
+    // The RAMPS points, the block and the selection rectangle.
+    void preparePointerLayers(quill::PaintFrame& frame) const;
+    // The texts, readouts, lanes, legend and balance card.
+    void prepareTexts(quill::PaintFrame& frame, const AnalysisSnapshot& snapshot) const;
 
-    void paintEnvelope(juce::Graphics& g, const PaintFrame& frame) const;
-    void paintGrid(juce::Graphics& g, const PaintFrame& frame) const;
-    void paintRatioLines(juce::Graphics& g, const PaintFrame& frame) const;
-    void paintBpmAxis(juce::Graphics& g, const PaintFrame& frame) const;
-    void paintDrawing(juce::Graphics& g, const PaintFrame& frame) const;
-    void paintEmptyPrompt(juce::Graphics& g, const PaintFrame& frame) const;
-    void paintOneSidedHint(juce::Graphics& g, const PaintFrame& frame) const;
-    void paintRampPoints(juce::Graphics& g, const PaintFrame& frame) const;
-    void paintHoveredRun(juce::Graphics& g, const PaintFrame& frame) const;
-    void paintMorphShading(juce::Graphics& g, const PaintFrame& frame) const;
-    void paintBlock(juce::Graphics& g, const PaintFrame& frame) const;
-    void paintSelectionRectangle(juce::Graphics& g, const PaintFrame& frame) const;
-    void paintZoomBar(juce::Graphics& g, const PaintFrame& frame) const;
-    void paintPlayhead(juce::Graphics& g, const PaintFrame& frame) const;
-
-    void paintHeader(juce::Graphics& g, const PaintFrame& frame) const;
-    void paintMorphReadout(juce::Graphics& g, const PaintFrame& frame) const;
-    void paintLanes(juce::Graphics& g, const PaintFrame& frame) const;
-    // The MORPH hint and the step card, from one explanation.
-    void paintHintAndCard(juce::Graphics& g, const PaintFrame& frame) const;
-    void paintStatusLine(juce::Graphics& g, const PaintFrame& frame) const;
-    void paintRushRoomReadout(juce::Graphics& g, const PaintFrame& frame) const;
-    void paintLegend(juce::Graphics& g, const PaintFrame& frame) const;
-    void paintBalanceCard(juce::Graphics& g) const;
+    quill::CanvasPainter painter;
 
     // The MORPH band is active: the bar is under the pointer, dragged, or its wheel gesture runs.
     bool isMorphBarActive() const;

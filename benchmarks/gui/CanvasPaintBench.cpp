@@ -1,5 +1,6 @@
 // One full paint of the window canvas at its largest into an image, as the canvas's 33 ms tick
-// repaints it: a 768-step drawing playing (the warp table live, the cycle simulation cached), the
+// repaints it (its still and drawing layers kept from the paint before, or drawn anew as while an
+// edit runs): a 768-step drawing playing (the warp table live, the cycle simulation cached), the
 // pointer on a step (card, MORPH hint, hovered run), MORPH at 0.8, a block selected elsewhere and
 // the lower strip on. At scale 1 and 2; the canvas's own paint, and with its children (toolbar,
 // meter, MORPH bar) for scale.
@@ -12,7 +13,8 @@ namespace
 {
 using canvasbench::PlayingCanvas;
 
-void paintWindowCanvas(benchmark::State& state, float scale, bool withChildren)
+void paintWindowCanvas(benchmark::State& state, float scale, bool withChildren,
+                       bool keptLayersDrawnAnew = false)
 {
     PlayingCanvas playing;
     auto& canvas = playing.canvas;
@@ -29,6 +31,8 @@ void paintWindowCanvas(benchmark::State& state, float scale, bool withChildren)
     g.addTransform(juce::AffineTransform::scale(scale));
     for (auto _ : state)
     {
+        if (keptLayersDrawnAnew)
+            PaintCanvasTestAccess::painter(canvas).forgetKeptLayers();
         if (withChildren)
             canvas.paintEntireComponent(g, false);
         else
@@ -50,6 +54,12 @@ void windowCanvasPaintScale2(benchmark::State& state)
     paintWindowCanvas(state, 2.0f, false);
 }
 BENCHMARK(windowCanvasPaintScale2)->Unit(benchmark::kMicrosecond);
+
+void windowCanvasPaintScale1LayersDrawnAnew(benchmark::State& state)
+{
+    paintWindowCanvas(state, 1.0f, false, true);
+}
+BENCHMARK(windowCanvasPaintScale1LayersDrawnAnew)->Unit(benchmark::kMicrosecond);
 
 void windowCanvasWithChildrenScale1(benchmark::State& state)
 {

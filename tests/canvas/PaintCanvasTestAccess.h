@@ -80,4 +80,5 @@ struct PaintCanvasTestAccess
     {
         c.conserveMeter.onPartHovered(part);
     }
+    static quill::CanvasPainter& painter(PaintCanvas& c) { return c.painter; }
 };

@@ -1,27 +1,16 @@
-// PaintCanvas: the texts and readouts that paint draws around and over the plot: the header
-// line, the MORPH percentage and box, the TEMPO and AUDIO lanes, the MORPH hint and the step
-// card, the status line, the rush-room readout with its SET chip, the legend, and the balance
-// card under the CONSERVE meter. What they say is chosen in CanvasPaintTexts and StepCard; here
-// it is only drawn.
+#include "canvas/CanvasReadouts.h"
 
-#include "canvas/PaintCanvas.h"
-
-#include "canvas/PaintFrame.h"
-#include "canvas/StepCard.h"
-#include "engine/WarpEngine.h"
+#include "canvas/PlotShapes.h"
 #include "look/Palette.h"
 #include "look/PanelDrawing.h"
-#include "processor/ParameterIds.h"
-#include "processor/QuillstreamProcessor.h"
 
 #include <algorithm>
 #include <cmath>
 
+namespace quill::canvasReadouts
+{
 namespace
 {
-namespace palette = quill::palette;
-
-constexpr double fallbackSampleRate = 48000.0;
 constexpr float boxCorner = 3.0f;
 constexpr int readoutRowHeight = 13;
 
@@ -55,7 +44,7 @@ void drawTextBox(juce::Graphics& g, juce::Rectangle<float> box, juce::Colour out
     g.drawRoundedRectangle(box.reduced(0.5f), boxCorner, 1.0f);
 }
 
-void drawStepCard(juce::Graphics& g, const quill::StepCardLayout& card, const StepExplanation& e,
+void drawStepCard(juce::Graphics& g, const StepCardLayout& card, const StepExplanation& e,
                   const juce::Font& regular, const juce::Font& semiBold)
 {
     const auto c = e.side > 0 ? palette::rush : palette::drag;
@@ -74,7 +63,7 @@ void drawStepCard(juce::Graphics& g, const quill::StepCardLayout& card, const St
     for (int k = 0; k < 3; ++k)
     {
         const auto& row = card.rows[static_cast<std::size_t>(k)];
-        auto line = inner.removeFromTop(quill::stepCardRowHeight);
+        auto line = inner.removeFromTop(stepCardRowHeight);
         const auto icon = line.removeFromLeft(10.0f);
         if (k == 0)
             drawSwatch(g, juce::Rectangle<float>(8.0f, 7.0f).withCentre(icon.getCentre()),
@@ -115,7 +104,7 @@ void drawStepCard(juce::Graphics& g, const quill::StepCardLayout& card, const St
         }
         else
         {
-            quill::stepCardChipText(e).draw(g, line);
+            stepCardChipText(e).draw(g, line);
         }
     }
 
@@ -123,7 +112,7 @@ void drawStepCard(juce::Graphics& g, const quill::StepCardLayout& card, const St
     {
         g.setFont(regular);
         g.setColour(palette::textPrimary.withAlpha(0.8f));
-        g.drawText(card.footer, inner.removeFromTop(quill::stepCardRowHeight),
+        g.drawText(card.footer, inner.removeFromTop(stepCardRowHeight),
                    juce::Justification::centredLeft, true);
     }
     if (card.explained)
@@ -133,56 +122,23 @@ void drawStepCard(juce::Graphics& g, const quill::StepCardLayout& card, const St
             g, inner.removeFromTop(card.reasons.getHeight()).withWidth(card.reasonsWidth));
     }
 }
-} // namespace
-
-bool PaintCanvas::isMorphBarActive() const
-{
-    return morphBar.isHighlighted();
-}
-
-quill::InteractionState PaintCanvas::interactionState() const
-{
-    quill::InteractionState s;
-    s.selecting = selecting;
-    s.blockDragKind = blockDragKind;
-    s.blockPullSide = blockPullSide;
-    s.validBlock = hasValidBlock();
-    s.allSelected = isAllSelected();
-    s.strokeActive = strokeActive;
-    s.pen = getPenShape();
-    s.penStrokeRemembered = lastPenStroke.valid;
-    s.drawMode = getDrawMode();
-    s.visibleFraction = view.fraction();
-    return s;
-}
-
 //==================================================================================================
 // Along the top
 
-void PaintCanvas::paintHeader(juce::Graphics& g, const PaintFrame& f) const
+void paintStatusLine(juce::Graphics& g, const PaintFrame& f)
 {
-    // Whole items that fit, never cut short.
-    if (f.texts.header.isEmpty())
-        return;
-    g.setFont(f.regular(11.0f));
-    g.setColour(palette::textPrimary);
-    g.drawText(f.texts.header, headerArea(), juce::Justification::centredLeft, false);
-}
-
-void PaintCanvas::paintStatusLine(juce::Graphics& g, const PaintFrame& f) const
-{
-    const juce::Rectangle<float> line(f.area.getX() + 6.0f, f.area.getY() + 25.0f,
-                                      f.area.getWidth() - 12.0f, 14.0f);
+    const auto& area = f.area();
+    const juce::Rectangle<float> line(area.getX() + 6.0f, area.getY() + 25.0f,
+                                      area.getWidth() - 12.0f, 14.0f);
 
     // A limit that caps a side has the line; else what the pointer can do now.
-    const auto status = limitStatus();
-    if (status.isNotEmpty())
+    if (f.limitStatus.isNotEmpty())
     {
         juce::AttributedString text;
         text.setWordWrap(juce::AttributedString::none);
         text.setJustification(juce::Justification::centredLeft);
         const auto font = f.regular(11.0f);
-        for (const auto& run : quill::limitStatusRuns(status))
+        for (const auto& run : limitStatusRuns(f.limitStatus))
             text.append(run.text, font, run.colour);
         text.draw(g, line);
         return;
@@ -191,103 +147,114 @@ void PaintCanvas::paintStatusLine(juce::Graphics& g, const PaintFrame& f) const
     const auto font = f.regular(10.0f);
     g.setFont(font);
     g.setColour(palette::textDim);
-    g.drawText(quill::fitFirstText(quill::interactionHintCandidates(interactionState()), font,
-                                   f.area.getWidth() - 12.0f),
-               juce::Rectangle<int>(static_cast<int>(line.getX()), static_cast<int>(line.getY()),
-                                    static_cast<int>(line.getWidth()), 14),
-               juce::Justification::centredLeft, true);
+    g.drawText(
+        fitFirstText(interactionHintCandidates(f.interaction), font, area.getWidth() - 12.0f),
+        juce::Rectangle<int>(static_cast<int>(line.getX()), static_cast<int>(line.getY()),
+                             static_cast<int>(line.getWidth()), 14),
+        juce::Justification::centredLeft, true);
 }
 
 //==================================================================================================
 // Beside and over the plot
 
-void PaintCanvas::paintMorphReadout(juce::Graphics& g, const PaintFrame& f) const
+void paintMorphReadout(juce::Graphics& g, const PaintFrame& f)
 {
+    const auto& plot = f.plot();
     const int pct = juce::roundToInt(f.amount * 100.0f);
-    const bool active = isMorphBarActive();
+    const bool active = f.morphBarActive;
     g.setFont(f.regular(10.0f));
     g.setColour(active ? palette::textPrimary : palette::textDim);
     g.drawText(juce::String(pct) + "%",
-               juce::Rectangle<float>(f.plot.getRight() + 1.0f, f.plot.getBottom() + 2.0f,
-                                      f.area.getRight() - 1.0f - f.plot.getRight(), 11.0f),
+               juce::Rectangle<float>(plot.getRight() + 1.0f, plot.getBottom() + 2.0f,
+                                      f.area().getRight() - 1.0f - plot.getRight(), 11.0f),
                juce::Justification::centred, false);
     if (!active)
         return;
 
     // While the bar is in use, the amount beside the edge of its reach.
     const float boxHeight = 16.0f;
-    const float y = std::max(f.plot.getY() + 2.0f, std::min(f.y(f.amount) - boxHeight - 3.0f,
-                                                            f.plot.getBottom() - boxHeight - 2.0f));
-    const juce::Rectangle<float> box(f.plot.getRight() - 4.0f - 76.0f, y, 76.0f, boxHeight);
+    const float y = std::max(plot.getY() + 2.0f, std::min(f.y(f.amount) - boxHeight - 3.0f,
+                                                          plot.getBottom() - boxHeight - 2.0f));
+    const juce::Rectangle<float> box(plot.getRight() - 4.0f - 76.0f, y, 76.0f, boxHeight);
     drawTextBox(g, box, palette::textPrimary.withAlpha(0.55f));
     g.setColour(palette::textPrimary);
     g.setFont(f.regular(11.0f));
     g.drawText("MORPH " + juce::String(pct) + " %", box, juce::Justification::centred, true);
 }
 
-void PaintCanvas::paintLanes(juce::Graphics& g, const PaintFrame& f) const
+// Where the cycle's positions fall on a lane: across the cycle as far as it is in view.
+struct LaneSpans
 {
-    if (!lowerStripShown)
+    float left = 0.0f;
+    float right = 0.0f;
+    const PaintFrame* frame = nullptr;
+
+    float x(double p) const { return std::clamp(frame->x(p), left, std::max(left, right)); }
+    juce::Rectangle<float> span(juce::Rectangle<float> lane, double a, double b) const
+    {
+        return {std::min(x(a), x(b)), lane.getY(), std::max(0.0f, x(b) - x(a)), lane.getHeight()};
+    }
+};
+
+// The tempo's and the audio's positions in the cycle, and how far apart they are.
+void paintLanePositions(juce::Graphics& g, const LaneSpans& lanes, const CyclePositions& info,
+                        juce::Rectangle<float> tempoLane, juce::Rectangle<float> audioLane)
+{
+    const double lo = std::min(info.tempoPhase, info.audioPhase);
+    const double hi = std::max(info.tempoPhase, info.audioPhase);
+    g.setColour(palette::textPrimary.withAlpha(0.38f));
+    g.fillRect(lanes.span(tempoLane, 0.0, info.tempoPhase));
+    g.setColour(palette::textPrimary.withAlpha(0.62f));
+    g.fillRect(lanes.span(audioLane, 0.0, lo));
+    // How far the audio is from the tempo.
+    g.setColour(palette::canvasOrange.withAlpha(0.85f));
+    g.fillRect(lanes.span(audioLane, lo, hi));
+    g.setColour(palette::strokeLight);
+    g.fillRect(juce::Rectangle<float>(lanes.x(info.tempoPhase) - 0.5f, tempoLane.getY() - 1.0f,
+                                      1.0f, 9.0f));
+    g.setColour(palette::canvasOrange);
+    g.fillRect(juce::Rectangle<float>(lanes.x(info.audioPhase) - 0.5f, audioLane.getY() - 1.0f,
+                                      1.0f, 9.0f));
+}
+
+void paintLanes(juce::Graphics& g, const PaintFrame& f)
+{
+    if (f.lowerStrip.isEmpty())
         return;
-    const auto strip = lowerStripBounds();
+    const auto& strip = f.lowerStrip;
     const auto tempoLane = strip.withHeight(7.0f);
     const auto audioLane = tempoLane.translated(0.0f, 11.0f);
-    const auto info = cyclePositions();
-
-    // The lanes span the cycle as far as it is in view.
-    const float xLeft = std::max(f.plot.getX(), f.x(0.0));
-    const float xRight = std::min(f.plot.getRight(), f.x(1.0));
-    const auto laneX = [&](double p) { return std::clamp(f.x(p), xLeft, std::max(xLeft, xRight)); };
-    const auto laneSpan = [&](juce::Rectangle<float> lane, double a, double b)
-    {
-        return juce::Rectangle<float>(std::min(laneX(a), laneX(b)), lane.getY(),
-                                      std::max(0.0f, laneX(b) - laneX(a)), lane.getHeight());
-    };
+    const auto& info = f.positions;
+    const LaneSpans lanes{std::max(f.plot().getX(), f.x(0.0)),
+                          std::min(f.plot().getRight(), f.x(1.0)), &f};
 
     g.setColour(palette::textPrimary.withAlpha(0.07f));
-    g.fillRect(laneSpan(tempoLane, 0.0, 1.0));
-    g.fillRect(laneSpan(audioLane, 0.0, 1.0));
+    g.fillRect(lanes.span(tempoLane, 0.0, 1.0));
+    g.fillRect(lanes.span(audioLane, 0.0, 1.0));
     g.setFont(f.regular(10.0f));
     const auto caption = [&](const char* text, juce::Rectangle<float> lane, juce::Colour colour)
     {
         g.setColour(colour);
         g.drawText(text,
-                   juce::Rectangle<float>(f.area.getX() + 3.0f, lane.getY() - 2.0f, 38.0f, 11.0f),
+                   juce::Rectangle<float>(f.area().getX() + 3.0f, lane.getY() - 2.0f, 38.0f, 11.0f),
                    juce::Justification::centredRight, true);
     };
     caption("TEMPO", tempoLane, palette::textDim);
     caption("AUDIO", audioLane, palette::textPrimary.withAlpha(0.85f));
 
     if (info.valid)
-    {
-        const double lo = std::min(info.tempoPhase, info.audioPhase);
-        const double hi = std::max(info.tempoPhase, info.audioPhase);
-        g.setColour(palette::textPrimary.withAlpha(0.38f));
-        g.fillRect(laneSpan(tempoLane, 0.0, info.tempoPhase));
-        g.setColour(palette::textPrimary.withAlpha(0.62f));
-        g.fillRect(laneSpan(audioLane, 0.0, lo));
-        // How far the audio is from the tempo.
-        g.setColour(palette::canvasOrange.withAlpha(0.85f));
-        g.fillRect(laneSpan(audioLane, lo, hi));
-        g.setColour(palette::strokeLight);
-        g.fillRect(juce::Rectangle<float>(laneX(info.tempoPhase) - 0.5f, tempoLane.getY() - 1.0f,
-                                          1.0f, 9.0f));
-        g.setColour(palette::canvasOrange);
-        g.fillRect(juce::Rectangle<float>(laneX(info.audioPhase) - 0.5f, audioLane.getY() - 1.0f,
-                                          1.0f, 9.0f));
-    }
+        paintLanePositions(g, lanes, info, tempoLane, audioLane);
 
-    const auto text = quill::laneText(info);
+    const auto text = laneText(info);
     const juce::Rectangle<float> textRow(strip.getX(), audioLane.getBottom() + 3.0f,
                                          strip.getWidth(), 11.0f);
     g.setColour(text.colour);
     g.drawText(text.text, textRow, juce::Justification::centredLeft, true);
 
     // The cycle-start mark: the audio met the tempo again.
-    const float flash = cycleFlashLevel();
-    if (flash > 0.0f)
+    if (f.flashLevel > 0.0f)
     {
-        g.setColour(palette::balanced.withAlpha(flash));
+        g.setColour(palette::balanced.withAlpha(f.flashLevel));
         drawCheckMark(g,
                       juce::Rectangle<float>(11.0f, 8.0f)
                           .withCentre({textRow.getRight() - 8.0f, textRow.getCentreY()}),
@@ -295,7 +262,7 @@ void PaintCanvas::paintLanes(juce::Graphics& g, const PaintFrame& f) const
     }
 }
 
-void PaintCanvas::paintHintAndCard(juce::Graphics& g, const PaintFrame& f) const
+void paintHintAndCard(juce::Graphics& g, const PaintFrame& f)
 {
     const auto& texts = f.texts;
     if (texts.morphHintShown)
@@ -308,71 +275,59 @@ void PaintCanvas::paintHintAndCard(juce::Graphics& g, const PaintFrame& f) const
     }
 
     if (texts.card.shown)
-        drawStepCard(g, texts.card, texts.explanation, f.regular(quill::stepCardFontHeight),
-                     f.semiBold(quill::stepCardFontHeight));
+        drawStepCard(g, texts.card, texts.explanation, f.regular(stepCardFontHeight),
+                     f.semiBold(stepCardFontHeight));
 }
 
 //==================================================================================================
 // Under the plot
 
-void PaintCanvas::paintRushRoomReadout(juce::Graphics& g, const PaintFrame& f) const
+// The row under the plot (and under the lower strip when shown), `below` px down.
+juce::Rectangle<int> rowUnderPlot(const PaintFrame& f, int below)
 {
-    if (!f.anyDrawn || !f.live)
+    const auto& plot = f.plot();
+    const int strip = f.lowerStrip.isEmpty() ? 0 : 36;
+    return {static_cast<int>(plot.getX()),
+            static_cast<int>(plot.getBottom() + static_cast<float>(strip)) + below,
+            static_cast<int>(plot.getWidth()), readoutRowHeight};
+}
+
+void paintRushRoomReadout(juce::Graphics& g, const PaintFrame& f)
+{
+    if (!f.drawing.anyDrawn || !f.live)
         return;
-    const double sampleRate =
-        processor.getSampleRate() > 0.0 ? processor.getSampleRate() : fallbackSampleRate;
-    const auto held = getCycleSimulation(processor.engine);
-
-    quill::RushRoomReadoutInputs in;
-    in.needMs = f.snapshot.peakAheadSamples * 1000.0 / sampleRate;
-    in.bufferMs = f.snapshot.peakBehindSamples * 1000.0 / sampleRate;
-    in.roomMs = parameterValue(paramIds::rushRoom);
-    in.clipPercent = (held.rushLimitedShare + held.dragLimitedShare) * 100.0;
-    in.autoOn = isAutoOn();
-    in.editRunning = isEditRunning();
-    in.editOrRefitRunning = in.editRunning || isRefitPending();
-    const auto readout = quill::rushRoomReadout(in);
-
-    const int strip = lowerStripShown ? 36 : 0;
-    auto row =
-        juce::Rectangle<int>(static_cast<int>(f.plot.getX()),
-                             static_cast<int>(f.plot.getBottom() + static_cast<float>(strip)) + 1,
-                             static_cast<int>(f.plot.getWidth()), readoutRowHeight);
+    const auto readout = rushRoomReadout(f.rushRoom);
+    auto row = rowUnderPlot(f, 1);
     if (readout.alert)
     {
-        quill::drawAlertPanel(g, row.toFloat());
+        drawAlertPanel(g, row.toFloat());
         row.removeFromLeft(5);
     }
 
     const auto font = f.regular(11.0f);
     g.setFont(font);
-    if (const int value = rushRoomClickValue(); value > 0)
+    if (f.setRushRoomMs > 0)
     {
         // The SET chip: a click sets the rush room the motion needs.
-        const auto chip = rushRoomReadoutBounds();
+        const auto& chip = f.setChip;
         row.setRight(static_cast<int>(chip.getX()) - 4);
-        const bool hovered = isMouseOver(true) && chip.contains(lastMouse);
-        g.setColour(palette::alert.withAlpha(hovered ? 0.35f : 0.2f));
+        g.setColour(palette::alert.withAlpha(f.setChipHovered ? 0.35f : 0.2f));
         g.fillRoundedRectangle(chip, boxCorner);
         g.setColour(palette::alert);
         g.drawRoundedRectangle(chip.reduced(0.5f), boxCorner, 1.0f);
         g.setColour(palette::textPrimary);
-        g.drawText("SET " + juce::String(value) + " ms", chip, juce::Justification::centred, true);
+        g.drawText("SET " + juce::String(f.setRushRoomMs) + " ms", chip,
+                   juce::Justification::centred, true);
     }
     g.setColour(readout.colour);
     g.drawText(readout.text, row, juce::Justification::centredLeft, true);
 }
 
-void PaintCanvas::paintLegend(juce::Graphics& g, const PaintFrame& f) const
+void paintLegend(juce::Graphics& g, const PaintFrame& f)
 {
-    if (!f.anyDrawn && !f.live)
+    if (!f.drawing.anyDrawn && !f.live)
         return;
-    const int strip = lowerStripShown ? 36 : 0;
-    auto row =
-        juce::Rectangle<int>(static_cast<int>(f.plot.getX()),
-                             static_cast<int>(f.plot.getBottom() + static_cast<float>(strip)) + 15,
-                             static_cast<int>(f.plot.getWidth()), readoutRowHeight)
-            .toFloat();
+    auto row = rowUnderPlot(f, 15).toFloat();
     g.setFont(f.regular(10.0f));
     const auto label = [&](const juce::String& text, float width)
     {
@@ -397,7 +352,7 @@ void PaintCanvas::paintLegend(juce::Graphics& g, const PaintFrame& f) const
     else
         label("plays once audio runs", 124.0f);
 
-    if (!f.playedHeights.empty())
+    if (!f.drawing.playedHeights.empty())
     {
         row.removeFromLeft(6.0f);
         const auto dash = row.removeFromLeft(14.0f);
@@ -405,31 +360,47 @@ void PaintCanvas::paintLegend(juce::Graphics& g, const PaintFrame& f) const
         line.startNewSubPath(dash.getX(), dash.getCentreY());
         line.lineTo(dash.getRight(), dash.getCentreY());
         g.setColour(palette::balanced.withAlpha(0.9f));
-        g.fillPath(quill::dashedStroke(line, {4.0f, 2.0f}, 1.3f));
+        g.fillPath(dashedStroke(line, {4.0f, 2.0f}, 1.3f));
         row.removeFromLeft(4.0f);
         label("AUTO", 34.0f);
     }
 
-    int step = -1;
-    if (hoverInPlot)
-        step = stepAtX(lastMouse.x);
-    else if (f.audible && f.live)
-        step = f.playStep;
     g.setColour(palette::textDim);
-    g.drawText(quill::legendStepText(step, f.gridSteps), row, juce::Justification::centredRight,
+    g.drawText(legendStepText(f.legendStep, f.gridSteps), row, juce::Justification::centredRight,
                true);
 }
 
-void PaintCanvas::paintBalanceCard(juce::Graphics& g) const
+void paintBalanceCard(juce::Graphics& g, const PaintFrame& f)
 {
-    const auto card = balanceCardBounds();
+    const auto& card = f.balanceCard;
     if (!(card.getWidth() > 0.0f && card.getHeight() > 0.0f))
         return;
-    const bool even = scaleBand(conserveMeter.getBalance(), conserveMeter.isShowingDrawing()) ==
-                      BalanceBand::even;
     g.setColour(palette::background.withAlpha(0.97f));
     g.fillRoundedRectangle(card, 4.0f);
-    g.setColour((even ? palette::balanced : palette::amber).withAlpha(0.7f));
+    g.setColour((f.balanceEven ? palette::balanced : palette::amber).withAlpha(0.7f));
     g.drawRoundedRectangle(card.reduced(0.5f), 4.0f, 1.0f);
-    layoutBalanceText(card.getWidth() - 16.0f).draw(g, card.reduced(8.0f));
+    f.balanceText.draw(g, card.reduced(8.0f));
 }
+} // namespace
+
+void paintHeader(juce::Graphics& g, const PaintFrame& f)
+{
+    // Whole items that fit, never cut short.
+    if (f.texts.header.isEmpty())
+        return;
+    g.setFont(f.regular(11.0f));
+    g.setColour(palette::textPrimary);
+    g.drawText(f.texts.header, f.headerArea, juce::Justification::centredLeft, false);
+}
+
+void paintReadouts(juce::Graphics& g, const PaintFrame& f)
+{
+    paintMorphReadout(g, f);
+    paintLanes(g, f);
+    paintHintAndCard(g, f);
+    paintStatusLine(g, f);
+    paintRushRoomReadout(g, f);
+    paintLegend(g, f);
+    paintBalanceCard(g, f);
+}
+} // namespace quill::canvasReadouts

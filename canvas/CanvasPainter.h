@@ -1,0 +1,46 @@
+#pragma once
+
+#include "canvas/PaintFrame.h"
+#include "look/PixelCache.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+namespace quill
+{
+// A block handle shows lit while it is dragged, or while nothing is dragged and it is under the
+// pointer.
+bool isBlockHandleLit(int handle, int dragKind, int hoveredHandle) noexcept;
+// The move grip's colour: RUSH while a pull works on RUSH, DRAG on DRAG, else the text colour.
+juce::Colour pullSideColour(int pullSide) noexcept;
+
+// Paints a drawing canvas from a PaintFrame, in layers: the panel, the plot's tints, the AUDIO
+// envelope, the grid, frame and zero line, the tempo-ratio lines and the BPM axis (the still
+// scene); the drawing with what plays and the auto-balance dashes (the drawing scene); then the
+// one-sided hint, the RAMPS points, the hovered run, the MORPH shading, the block, the selection,
+// the zoom bar and the playhead, and the texts and readouts of CanvasReadouts over them all.
+//
+// The still and drawing scenes are kept in device pixels (PixelCache) and drawn anew only when
+// either scene, the canvas's size or the device scale differs from the kept one; everything after
+// them, and the panel's four rounded corners, are drawn on every paint. What is kept is opaque,
+// so copying it gives the pixels that drawing it would. Message thread.
+class CanvasPainter
+{
+public:
+    void paint(juce::Graphics& g, const PaintFrame& frame);
+
+    // Marks the kept layers stale: the next paint draws them anew.
+    void forgetKeptLayers() noexcept;
+    // How many times the kept layers were drawn anew.
+    int keptLayerRenders() const noexcept { return renders; }
+
+    // The still and drawing scenes drawn straight onto `g`, as the kept layers hold them.
+    static void paintKeptLayers(juce::Graphics& g, const PaintFrame& frame);
+
+private:
+    PixelCache kept;
+    StillScene keptStill;
+    DrawingScene keptDrawing;
+    bool stale = true;
+    int renders = 0;
+};
+} // namespace quill

@@ -1,0 +1,117 @@
+// The canvas's kept layers (the still and drawing scenes held in device pixels) never show a
+// stale picture: after each kind of edit the paint through them equals the paint drawn afresh,
+// and a paint with nothing changed copies them without drawing them again.
+
+#include "canvas/PaintCanvas.h"
+
+#include "processor/ParameterIds.h"
+#include "tests/canvas/CanvasTestKit.h"
+#include "tests/canvas/PaintCanvasTestAccess.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace canvaskit;
+using Access = PaintCanvasTestAccess;
+
+namespace
+{
+juce::Image painted(PaintCanvas& canvas, float scale)
+{
+    juce::Image image(juce::Image::ARGB,
+                      juce::roundToInt(static_cast<float>(canvas.getWidth()) * scale),
+                      juce::roundToInt(static_cast<float>(canvas.getHeight()) * scale), true);
+    juce::Graphics g(image);
+    g.addTransform(juce::AffineTransform::scale(scale));
+    canvas.paint(g);
+    return image;
+}
+
+int differingPixels(const juce::Image& a, const juce::Image& b)
+{
+    if (a.getBounds() != b.getBounds())
+        return a.getWidth() * a.getHeight();
+    int count = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            count += a.getPixelAt(x, y) != b.getPixelAt(x, y) ? 1 : 0;
+    return count;
+}
+
+// The large window's canvas on the quarters, playing drum knocks at 120 BPM, limits 60 and 240.
+struct KeptLayers
+{
+    KeptLayers()
+    {
+        setPlain(processor, paramIds::slowLimit, 60.0f);
+        setPlain(processor, paramIds::fastLimit, 240.0f);
+        drawCells(processor, [](int i) { return quarters(static_cast<std::size_t>(i)); });
+        audio.input = beatKnocks;
+        audio.playFor(600.0);
+        canvas.stopTimer();
+        canvas.useModeRow();
+        canvas.showLowerStrip();
+        canvas.showGridControls();
+        canvas.setSize(858, 446);
+        Access::tick(canvas);
+    }
+
+    QuillstreamProcessor processor;
+    AudioRun audio{processor};
+    PaintCanvas canvas{processor};
+};
+
+struct Edit
+{
+    const char* name;
+    std::function<void(KeptLayers&)> apply;
+};
+} // namespace
+
+TEST(CanvasKeptLayers, FollowEachEditAndAreCopiedWhileNothingChanges)
+{
+    // Each edit from where the one before left the canvas; each changes what the kept layers
+    // show.
+    const Edit edits[] = {
+        {"draw",
+         [](KeptLayers& t)
+         {
+             drawCells(t.processor, [](int i) { return -quarters(static_cast<std::size_t>(i)); });
+             t.processor.writeDrawingToState();
+         }},
+        {"clear", [](KeptLayers& t) { t.canvas.clearDrawing(); }},
+        {"undo", [](KeptLayers& t) { EXPECT_TRUE(t.processor.undo()); }},
+        {"audio plays on", [](KeptLayers& t) { t.audio.playFor(400.0); }},
+        {"zoom", [](KeptLayers& t) { Access::setView(t.canvas, 0.25, 0.5); }},
+        {"scroll", [](KeptLayers& t) { Access::setView(t.canvas, 0.4, 0.5); }},
+        {"grid", [](KeptLayers& t) { setPlain(t.processor, paramIds::grid, 5.0f); }},
+        {"tempo limits", [](KeptLayers& t) { setPlain(t.processor, paramIds::fastLimit, 180.0f); }},
+        {"resize", [](KeptLayers& t) { t.canvas.setSize(700, 400); }},
+        {"cycle length", [](KeptLayers& t) { setPlain(t.processor, paramIds::cycle, 7.0f); }},
+    };
+
+    for (const float scale : {1.0f, 2.0f})
+    {
+        KeptLayers t;
+        auto& canvas = t.canvas;
+        auto before = painted(canvas, scale);
+        for (const auto& edit : edits)
+        {
+            edit.apply(t);
+            Access::tick(canvas);
+            const auto kept = painted(canvas, scale);
+            EXPECT_GT(differingPixels(kept, before), 0) << edit.name << " at " << scale;
+
+            const int renders = Access::painter(canvas).keptLayerRenders();
+            EXPECT_EQ(differingPixels(painted(canvas, scale), kept), 0) << edit.name;
+            EXPECT_EQ(Access::painter(canvas).keptLayerRenders(), renders)
+                << edit.name << ": drawn again with nothing changed";
+
+            Access::painter(canvas).forgetKeptLayers();
+            EXPECT_EQ(differingPixels(painted(canvas, scale), kept), 0)
+                << edit.name << " at " << scale << ": the kept picture is stale";
+            before = kept;
+        }
+    }
+}
