@@ -751,6 +751,9 @@ void PaintCanvas::paintBlock(juce::Graphics& g, const PaintFrame& f) const
 {
     if (!hasValidBlock())
         return;
+    const auto& selection = blocks.selection();
+    const int blockDragKind = blocks.dragKind();
+    const int hoveredHandle = blocks.hoveredHandle();
     const auto box = blockBounds();
     const int n = std::max(1, selection.steps);
     const int cellsPerUnit = drawingCellCount / n;
@@ -789,7 +792,7 @@ void PaintCanvas::paintBlock(juce::Graphics& g, const PaintFrame& f) const
     else
     {
         float stepped[drawingCellCount];
-        steppedCells(stepped);
+        blocks.steppedCells(stepped);
         const bool free = selection.mode == freeMode;
         const int first = free ? selection.startStep : selection.startStep * cellsPerUnit;
         const int last = free ? selection.endStep : (selection.endStep + 1) * cellsPerUnit - 1;
@@ -808,7 +811,7 @@ void PaintCanvas::paintBlock(juce::Graphics& g, const PaintFrame& f) const
     // The edges that stretch it: height handles only on a box tall enough to hold them; time
     // handles only where there is time to stretch.
     const auto visible = box.getIntersection(f.plot.expanded(0.0f, drawingClipReach));
-    const auto drawHandle = [this, &g](int kind, juce::Rectangle<float> r)
+    const auto drawHandle = [blockDragKind, hoveredHandle, &g](int kind, juce::Rectangle<float> r)
     {
         const bool lit = blockDragKind == kind || (blockDragKind == 0 && hoveredHandle == kind);
         g.setColour(palette::textPrimary.withAlpha(static_cast<juce::uint8>(lit ? 0xff : 0x99)));
@@ -830,6 +833,7 @@ void PaintCanvas::paintBlock(juce::Graphics& g, const PaintFrame& f) const
     // The grip: an up-and-down arrow in a ring, tinted by the side a pull works on.
     const auto grip = moveGripBounds();
     const auto centre = grip.getCentre();
+    const int blockPullSide = blocks.pullSide();
     const auto gripColour = blockPullSide > 0
                                 ? palette::rush
                                 : (blockPullSide < 0 ? palette::drag : palette::textPrimary);
@@ -850,8 +854,10 @@ void PaintCanvas::paintBlock(juce::Graphics& g, const PaintFrame& f) const
 
 void PaintCanvas::paintSelectionRectangle(juce::Graphics& g, const PaintFrame& f) const
 {
-    if (!selecting)
+    if (!blocks.isSelecting())
         return;
+    const auto selectionAnchor = blocks.selectionAnchor();
+    const auto selectionCurrent = blocks.selectionCurrent();
     const float left = std::max(f.plot.getX(), std::min(selectionAnchor.x, selectionCurrent.x));
     const float right =
         std::min(f.plot.getRight(), std::max(selectionAnchor.x, selectionCurrent.x));

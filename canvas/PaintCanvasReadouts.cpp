@@ -143,14 +143,14 @@ bool PaintCanvas::isMorphBarActive() const
 quill::InteractionState PaintCanvas::interactionState() const
 {
     quill::InteractionState s;
-    s.selecting = selecting;
-    s.blockDragKind = blockDragKind;
-    s.blockPullSide = blockPullSide;
+    s.selecting = blocks.isSelecting();
+    s.blockDragKind = blocks.dragKind();
+    s.blockPullSide = blocks.pullSide();
     s.validBlock = hasValidBlock();
     s.allSelected = isAllSelected();
-    s.strokeActive = strokeActive;
+    s.strokeActive = strokes.isActive();
     s.pen = getPenShape();
-    s.penStrokeRemembered = lastPenStroke.valid;
+    s.penStrokeRemembered = strokes.lastPenStroke().valid;
     s.drawMode = getDrawMode();
     s.visibleFraction = view.fraction();
     return s;
