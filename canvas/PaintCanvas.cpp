@@ -101,8 +101,11 @@ juce::String utf8(const char* text)
 } // namespace
 
 PaintCanvas::PaintCanvas(QuillstreamProcessor& p)
-    : processor(p), morphBar(*p.apvts.getParameter(paramIds::amount))
+    : processor(p), morphBar(*p.apvts.getParameter(paramIds::amount)),
+      strokes(p.drawingStore, *this), blocks(p.drawingStore, *this)
 {
+    wireEditors();
+
     setTitle("Motion curve");
     setWantsKeyboardFocus(true);
     setHelp(*this, utf8(canvasHelp));
@@ -224,7 +227,7 @@ void PaintCanvas::setPenShape(int pen)
     drawButton.setToggleState(pen == freehandPencil, juce::dontSendNotification);
     for (int k = 0; k < 3; ++k)
         penButtons[static_cast<size_t>(k)].setToggleState(pen == k + 1, juce::dontSendNotification);
-    lastPenStroke.valid = false;
+    strokes.forgetPenStroke();
     repaint();
 }
 
@@ -444,7 +447,7 @@ void PaintCanvas::timerCallback()
 {
     followStoredDrawMode();
     followStoredPen();
-    dropStaleBlock();
+    blocks.dropStale();
     commitRestingRunScale();
     armCycleFlash();
     updateConserveMeter();

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "canvas/BalanceTexts.h"
+#include "canvas/CanvasBlockEditor.h"
 #include "canvas/CanvasButtons.h"
+#include "canvas/CanvasEditView.h"
 #include "canvas/CanvasPaintTexts.h"
 #include "canvas/CanvasPainter.h"
 #include "canvas/CanvasRecords.h"
+#include "canvas/CanvasStrokeEditor.h"
 #include "canvas/ConserveMeter.h"
 #include "canvas/CycleFlash.h"
 #include "canvas/CycleView.h"
@@ -40,10 +43,12 @@ class QuillstreamProcessor;
 //
 // The class is written in several files, one per concern: PaintCanvas.cpp (construction, layout,
 // editor settings, view geometry, the timer), PaintCanvasAnalysis.cpp (the engine's analysis,
-// balance, rush room and explanations), PaintCanvasStrokes.cpp (pointer, strokes, pens, pulling),
-// PaintCanvasBlocks.cpp (block selection and block edits), PaintCanvasInput.cpp (keys and the
-// edit menu), PaintCanvasWheel.cpp (zoom, scroll and the wheel's depth scaling) and
-// PaintCanvasPainting.cpp (paint and the grid marks).
+// balance, rush room and explanations), PaintCanvasStrokes.cpp (the pointer's handlers and its
+// hover), PaintCanvasBlocks.cpp (the block's members, forwarded to its editor),
+// PaintCanvasInput.cpp (keys and the edit menu), PaintCanvasWheel.cpp (zoom, scroll and the
+// wheel's depth scaling) and PaintCanvasPainting.cpp (paint and the grid marks). Strokes and the
+// block are parts of their own (CanvasStrokeEditor, CanvasBlockEditor), which read the canvas
+// through CanvasEditView.
 //
 // Threads: message thread, except parameterValueChanged and parameterGestureChanged, which the
 // host may call on any thread; they touch only the rush-room fit's atomic gesture mark.
@@ -51,7 +56,8 @@ class PaintCanvas : public juce::Component,
                     public juce::SettableTooltipClient,
                     public juce::Timer,
                     public juce::AudioProcessorParameter::Listener,
-                    private OpenEdits::Holder
+                    private OpenEdits::Holder,
+                    private quill::CanvasEditView
 {
 public:
     // Registers with the processor's open edits, so that every undo and redo finishes the
@@ -80,11 +86,11 @@ public:
     //==============================================================================================
     // Editor settings in the state tree, shared by every canvas of the processor
 
-    int getDrawMode()
-        const; // a DrawMode; the legacy "editorSnap" decides when "editorDraw" is unusable
-    void setDrawMode(int mode); // stores it and shows it on the buttons; no repaint
-    int getPenShape() const;    // a PenShape; anything else reads as the pencil
-    void setPenShape(int pen);  // stores it, shows it, forgets the last pen stroke, repaints
+    // A DrawMode; the legacy "editorSnap" decides when "editorDraw" is unusable.
+    int getDrawMode() const override;
+    void setDrawMode(int mode);       // stores it and shows it on the buttons; no repaint
+    int getPenShape() const override; // a PenShape; anything else reads as the pencil
+    void setPenShape(int pen);        // stores it, shows it, forgets the last pen stroke, repaints
 
     //==============================================================================================
     // Switches of the large drawing window, each switched on once
@@ -100,7 +106,7 @@ public:
     // Geometry and view
 
     // The plot in canvas pixels: (48, 46, W - 76, H - 82), 36 px lower with the lower strip.
-    juce::Rectangle<float> plotBounds() const;
+    juce::Rectangle<float> plotBounds() const override;
     // Width of the toolbar group at the right end of the top row.
     int toolbarWidth() const;
     // compactMeterWidth or 256: what the toolbar row leaves the CONSERVE meter.
@@ -116,12 +122,12 @@ public:
     const quill::CycleView& cycleView() const noexcept { return view; }
 
     // Cycle position under canvas x through the zoomed view (not clamped), and back.
-    double positionFromX(float x) const;
-    float xFromPosition(double position) const;
+    double positionFromX(float x) const override;
+    float xFromPosition(double position) const override;
 
-    int gridStepCount() const;  // steps per cycle of "cycle" and "hold", at most 256
-    int drawnStepCount() const; // steps of the drawing against the grid
-    int stepAtX(float x) const; // grid step under canvas x
+    int gridStepCount() const override;  // steps per cycle of "cycle" and "hold", at most 256
+    int drawnStepCount() const;          // steps of the drawing against the grid
+    int stepAtX(float x) const override; // grid step under canvas x
     int drawnStepAtX(float x) const;
     static int stepOfCell(int cell, int steps) noexcept;
 
@@ -180,13 +186,11 @@ public:
     // Editing
 
     // A stroke or a block drag runs: the drawing changes under the pointer and is not yet stored.
-    bool isEditRunning() const noexcept { return strokeActive || blockDragKind != 0; }
+    bool isEditRunning() const noexcept { return strokes.isActive() || blocks.isDragging(); }
     // Ends any stroke, selection or block drag and empties the drawing as one undo step.
     void clearDrawing();
     // Commits a wheel depth scaling that awaits its commit (one undo step).
     void commitRunScale();
-    // The block still belongs to the drawing, mode and grid it was made on (or is being dragged).
-    bool isBlockValid() const;
     // Opens the EDIT menu at the pointer (atMouse) or under the EDIT button.
     void showEditMenu(bool atMouse, juce::Point<int> screenPosition);
     // The RUSH or DRAG run of drawn steps under the pointer, or none.
@@ -248,16 +252,18 @@ public:
     std::function<void(int)> onHoveredStepChanged;
 
     //==============================================================================================
-    // Strokes, pens, magnets, pulling and blocks (PaintCanvasStrokes.cpp, PaintCanvasBlocks.cpp;
-    // the cell arithmetic in StrokeCells and BlockCells). The handlers write the processor's cells
-    // in place while the pointer moves, so the audio follows; the end of each stroke, block drag
-    // or block edit stores the drawing in the state, one undo step.
+    // Strokes, pens, magnets, pulling and blocks: the parts CanvasStrokeEditor and
+    // CanvasBlockEditor, which write the processor's cells in place while the pointer moves, so
+    // the audio follows; the end of each stroke, block drag or block edit stores the drawing in
+    // the state, one undo step. The members below forward to them (PaintCanvasBlocks.cpp).
+
+    const quill::CanvasStrokeEditor& strokeEditor() const noexcept { return strokes; }
+    const quill::CanvasBlockEditor& blockEditor() const noexcept { return blocks; }
+    quill::CanvasBlockEditor& blockEditor() noexcept { return blocks; }
 
     // The magnet levels of the current tempo and limits: the heights of the simple tempo ratios
     // that snapped strokes stick to (STEPS and RAMPS), in ratio order.
-    MagnetLevels buildMagnetLevels() const;
-    // The height (-1..1) of canvas y for a stroke in `mode`: snapped in STEPS and RAMPS.
-    float valueAtY(float y, int mode) const;
+    MagnetLevels buildMagnetLevels() const override;
     // Abandons a running stroke: the drawing as it was before the press, cells and both flags;
     // nothing is stored. Nothing without a stroke.
     void cancelStroke();
@@ -277,8 +283,6 @@ public:
     // The BlockHandle under a point: the grip first, then the time edges, the height edges and
     // the inside; noHandle without a valid block.
     int hitTestBlock(juce::Point<float> point) const;
-    // The drawing reduced to its drawn steps, one value per cell (768 floats into `out`).
-    void steppedCells(float* out) const;
     // Block edits, each one undo step; false, changing nothing, without a valid block or while a
     // stroke or block drag runs. A BlockTransform; pixels of plot height, upwards positive.
     bool transformBlock(int kind);
@@ -332,7 +336,7 @@ public:
     void zoomAround(double position, double factor);
     // Moves the zoomed view by `delta` of the cycle, within the cycle.
     void scrollView(double delta);
-    bool isPositionVisible(double position) const;
+    bool isPositionVisible(double position) const override;
 
     // A wheel scaling is active, the pointer is still over its run on its side of the zero line,
     // and the drawing, tempo and limits are as the scaling left them.
@@ -357,31 +361,17 @@ private:
     bool cellsEqual(const float* cells) const;
 
 private:
-    // Cells between the processor and a working array. A store is a write of every cell: held to
-    // -1..1 and marking the drawing as drawn. A restore puts back a whole drawing, both flags too.
+    // Cells between the processor and a working array (see loadDrawingCells).
     void loadCells(float* cells) const;
     void storeCells(const float* cells);
-    void restoreDrawing(const MotionDrawing& drawing);
-
-    // One line of the stroke into `cells`; false, writing nothing, on a plot under 4 px.
-    bool strokeSegment(float* cells, juce::Point<float> from, juce::Point<float> to,
-                       int mode) const;
-    void beginStroke(juce::Point<float> position, bool flipMode);
-    void drawPenLine(juce::Point<float> target); // from the press, over the cells at the press
-    void continueFreehandStroke(juce::Point<float> position);
-    void endPull(float* cells);
-    void endStroke(juce::Point<float> position);
-    void flattenStepAt(juce::Point<float> position);
+    // The end of every edit that wrote the cells: the drawing to the state, one undo step, and
+    // the rush room's refit.
+    void storeEdit();
+    // The parts' callbacks to the canvas.
+    void wireEditors();
+    // The hover where the pointer last was, after a part took back what ran.
+    void updateHoverAfterCancel();
     void setRushRoomFromReadout();
-
-    void beginBlockDrag(int handle, juce::Point<float> position);
-    void dragBlock(juce::Point<float> position);
-    void dropBlock(juce::Point<float> position);
-    void selectionMask(bool* mask) const; // the cells of the block
-    bool canEditBlock() const;
-    void finishBlockEdit(const float* cells);
-    // The tick's drop of a block that no longer matches the drawing, mode or grid.
-    void dropStaleBlock();
 
 private:
     void timerCallback() override;
@@ -417,54 +407,20 @@ private:
     quill::ConserveMeter::Part hoveredMeterPart = quill::ConserveMeter::Part::none;
     std::array<quill::PenShapeButton, 3> penButtons{
         {{0, "Straight pen"}, {1, "Arc pen"}, {2, "S pen"}}};
-    PenStroke lastPenStroke;
 
-    // The stroke.
-    MotionDrawing strokeUndo; // the drawing before the press, flags included
-    float strokeStartCells[drawingCellCount] = {};
-    float clickRestoreCells[drawingCellCount] = {};
-    int strokeMode = stepsMode;
-    juce::Point<float> strokeStart;
-    juce::Point<float> lastStrokePoint;
-    bool clickRestoreArmed = false;
-    int clickRestoreStep = -1;
-    bool suppressDoubleClick = false;
+    // The stroke and the block, on the processor's drawing.
+    quill::CanvasStrokeEditor strokes;
+    quill::CanvasBlockEditor blocks;
 
     // The automatic rush-room fit.
     quill::RushRoomFitter rushRoomFit;
-
-    bool strokeActive = false; // a pencil stroke is in progress
 
     // The pointer.
     bool hoverInPlot = false; // in the plot, or a stroke, block drag or selection runs
     juce::Point<float> lastMouse;
     int hoveredStep = -1; // drawn step under the pointer
 
-    // Pulling beyond the plot's edge.
-    bool pulling = false;
-    int pullSide = 0;
-    int pullSteps = 0;
-    float pullBaseCells[drawingCellCount] = {};
-    juce::uint8 pullTouched[drawingCellCount] = {};
-
-    // The block and the Ctrl-drag that makes it.
-    BlockSelection selection;
-    float selectionCells[drawingCellCount] = {};
-    bool selecting = false;
-    juce::Point<float> selectionAnchor;
-    juce::Point<float> selectionCurrent;
-
     quill::WheelDepthScaler wheelScaler;
-
-    int blockDragKind = 0; // the block drag in progress (a block handle), 0 none
-
-    int hoveredHandle = 0;
-    MotionDrawing blockDragUndo;
-    float blockDragStartCells[drawingCellCount] = {};
-    juce::Point<float> blockDragOrigin;
-    int blockDragStartStep = -1;
-    int blockDragEndStep = -1;
-    int blockPullSide = 0;
 
     // The zoomed view: the cycle position at the plot's left edge and the part of the cycle shown.
     quill::CycleView view;

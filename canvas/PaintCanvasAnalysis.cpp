@@ -115,7 +115,7 @@ DrawnRun PaintCanvas::runUnderPointer() const
     const auto plot = plotBounds();
     if (!plot.contains(lastMouse))
         return {};
-    if (hoveredHandle != 0 && hasValidBlock())
+    if (blocks.hoveredHandle() != 0 && hasValidBlock())
         return {}; // the block's handle has the pointer
 
     double values[drawingCellCount];

@@ -2,6 +2,7 @@
 
 #include "canvas/PaintCanvas.h"
 
+#include "canvas/CanvasKeys.h"
 #include "processor/QuillstreamProcessor.h"
 
 #include <algorithm>
@@ -39,17 +40,6 @@ const WholeDrawingEdit* findWholeDrawingEdit(int item)
     return nullptr;
 }
 
-// Ctrl as the canvas counts it (Cmd on a Mac).
-bool ctrlHeld(juce::ModifierKeys mods)
-{
-    return mods.isCommandDown();
-}
-
-bool isPlain(juce::ModifierKeys mods)
-{
-    return !mods.isShiftDown() && !ctrlHeld(mods) && !mods.isAltDown();
-}
-
 bool isLetter(const juce::KeyPress& key, juce::juce_wchar upperCase)
 {
     const int code = key.getKeyCode();
@@ -67,68 +57,46 @@ bool PaintCanvas::keyPressed(const juce::KeyPress& key)
     const bool escape = key.getKeyCode() == juce::KeyPress::escapeKey;
 
     // Esc ends what runs: the stroke or drag comes back undone, a selection rectangle closes.
-    if (escape && isPlain(mods))
+    if (escape && quill::isPlainKey(mods))
     {
-        if (strokeActive)
+        if (strokes.isActive())
         {
             cancelStroke();
             return true;
         }
-        if (blockDragKind != 0)
+        if (blocks.isDragging())
         {
             cancelBlockDrag();
             return true;
         }
-        if (selecting)
-        {
-            selecting = false;
-            repaint();
+        if (blocks.cancelSelecting())
             return true;
-        }
     }
 
     // Undo or redo in the middle of a stroke or drag takes back only what runs. Ctrl+Z stops
     // here; Ctrl+Y and Ctrl+Shift+Z travel on to the editor, which redoes.
-    if (isEditRunning() && ctrlHeld(mods) && (isLetter(key, 'Z') || isLetter(key, 'Y')))
+    if (isEditRunning() && quill::ctrlHeld(mods) && (isLetter(key, 'Z') || isLetter(key, 'Y')))
     {
-        if (strokeActive)
+        if (strokes.isActive())
             cancelStroke();
         else
             cancelBlockDrag();
         return isLetter(key, 'Z') && !mods.isShiftDown();
     }
 
-    if (ctrlHeld(mods) && !mods.isAltDown() && !mods.isShiftDown() && isLetter(key, 'A'))
+    if (quill::ctrlHeld(mods) && !mods.isAltDown() && !mods.isShiftDown() && isLetter(key, 'A'))
     {
         selectAll(); // does nothing while something runs
         return true;
     }
 
-    if (isPointerBusy() || !hasValidBlock())
-        return false;
-
-    const int code = key.getKeyCode();
-    if (code == juce::KeyPress::deleteKey || code == juce::KeyPress::backspaceKey)
-        return isPlain(mods) && deleteBlock();
-
-    if ((code == juce::KeyPress::upKey || code == juce::KeyPress::downKey) && !ctrlHeld(mods) &&
-        !mods.isAltDown())
-    {
-        const float pixels = mods.isShiftDown() ? 10.0f : 1.0f;
-        return nudgeBlock(code == juce::KeyPress::upKey ? pixels : -pixels);
-    }
-
-    if (escape && isPlain(mods))
-    {
-        clearSelection();
-        return true;
-    }
-    return false;
+    // The block's own keys: delete, nudge, let go.
+    return !strokes.isActive() && blocks.keyPressed(key);
 }
 
 bool PaintCanvas::isPointerBusy() const noexcept
 {
-    return isEditRunning() || selecting;
+    return isEditRunning() || blocks.isSelecting();
 }
 
 //==================================================================================================
@@ -260,23 +228,11 @@ void PaintCanvas::applyEditMenuResult(int id)
 }
 
 //==================================================================================================
-// The block and the drawing
-
-bool PaintCanvas::isBlockValid() const
-{
-    if (blockDragKind != 0)
-        return true;
-    return selection.mode == getDrawMode() && selection.steps == std::max(gridStepCount(), 1) &&
-           std::equal(std::begin(selectionCells), std::end(selectionCells),
-                      processor.paintCells.begin(),
-                      [](float stored, const std::atomic<float>& cell) { return stored == cell; });
-}
+// The drawing
 
 void PaintCanvas::clearDrawing()
 {
-    strokeActive = false;
-    pulling = false;
-    clickRestoreArmed = false;
+    strokes.reset();
     clearSelection();
 
     processor.clearDrawing(); // every cell 0, both flags false, one undo step

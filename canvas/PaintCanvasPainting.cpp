@@ -162,19 +162,19 @@ void PaintCanvas::preparePointerLayers(quill::PaintFrame& f) const
     {
         b.box = blockBounds();
         b.grip = moveGripBounds();
-        b.selection = selection;
-        if (selection.mode == rampsMode)
+        b.selection = blocks.selection();
+        if (b.selection.mode == rampsMode)
             loadCells(b.cells.data());
         else
-            steppedCells(b.cells.data());
+            blocks.steppedCells(b.cells.data());
         b.timeEdges = hasTimeEdges();
-        b.dragKind = blockDragKind;
-        b.hoveredHandle = hoveredHandle;
-        b.pullSide = blockPullSide;
+        b.dragKind = blocks.dragKind();
+        b.hoveredHandle = blocks.hoveredHandle();
+        b.pullSide = blocks.pullSide();
     }
-    f.selecting = selecting;
-    f.selectionAnchor = selectionAnchor;
-    f.selectionCurrent = selectionCurrent;
+    f.selecting = blocks.isSelecting();
+    f.selectionAnchor = blocks.selectionAnchor();
+    f.selectionCurrent = blocks.selectionCurrent();
 }
 
 void PaintCanvas::prepareTexts(quill::PaintFrame& f, const AnalysisSnapshot& snapshot) const
@@ -235,14 +235,14 @@ bool PaintCanvas::isMorphBarActive() const
 quill::InteractionState PaintCanvas::interactionState() const
 {
     quill::InteractionState s;
-    s.selecting = selecting;
-    s.blockDragKind = blockDragKind;
-    s.blockPullSide = blockPullSide;
+    s.selecting = blocks.isSelecting();
+    s.blockDragKind = blocks.dragKind();
+    s.blockPullSide = blocks.pullSide();
     s.validBlock = hasValidBlock();
     s.allSelected = isAllSelected();
-    s.strokeActive = strokeActive;
+    s.strokeActive = strokes.isActive();
     s.pen = getPenShape();
-    s.penStrokeRemembered = lastPenStroke.valid;
+    s.penStrokeRemembered = strokes.lastPenStroke().valid;
     s.drawMode = getDrawMode();
     s.visibleFraction = view.fraction();
     return s;

@@ -109,11 +109,7 @@ void PaintCanvas::mouseMagnify(const juce::MouseEvent& e, float scaleFactor)
 
 bool PaintCanvas::cellsEqual(const float* cells) const
 {
-    for (int i = 0; i < drawingCellCount; ++i)
-        if (processor.paintCells[static_cast<size_t>(i)].load(std::memory_order_relaxed) !=
-            cells[i])
-            return false;
-    return true;
+    return quill::drawingCellsEqual(processor.drawingStore, cells);
 }
 
 bool PaintCanvas::isRunScaleCurrent() const
@@ -174,10 +170,7 @@ void PaintCanvas::commitRunScale()
     if (!wheelScaler.commit())
         return;
     if (!cellsEqual(wheelScaler.record().committedCells))
-    {
-        processor.writeDrawingToState();
-        requestRushRoomRefit();
-    }
+        storeEdit();
     repaint();
 }
 

@@ -20,8 +20,8 @@ void paintWindowCanvas(benchmark::State& state, float scale, bool withChildren,
     auto& canvas = playing.canvas;
     // A block away from the pointer, so the hovered run and the card still show.
     const auto plot = canvas.plotBounds();
-    PaintCanvasTestAccess::selectBlock(canvas, canvas.stepAtX(plot.getRight() - 120.0f),
-                                       canvas.stepAtX(plot.getRight() - 20.0f), 0);
+    canvas.blockEditor().selectUnits(canvas.stepAtX(plot.getRight() - 120.0f),
+                                     canvas.stepAtX(plot.getRight() - 20.0f));
     PaintCanvasTestAccess::tick(canvas);
 
     juce::Image image(juce::Image::ARGB,

@@ -69,7 +69,8 @@ TEST_F(AnalysisFixture, FindsTheRunUnderThePointerOnItsSideOfTheZeroLine)
     ASSERT_TRUE(canvas.isEditRunning());
     EXPECT_EQ(canvas.runUnderPointer().side, 0) << "a stroke";
     canvas.keyPressed(escape);
-    Access::selectBlock(canvas, 0, 3, 0);
+    auto& blocks = canvas.blockEditor();
+    blocks.selectUnits(0, 3);
     pointer.down(canvas.blockBounds().getTopLeft().translated(10.0f, 0.0f)); // its top edge
     ASSERT_TRUE(canvas.isEditRunning());
     EXPECT_EQ(canvas.runUnderPointer().side, 0) << "a block drag";
@@ -77,16 +78,23 @@ TEST_F(AnalysisFixture, FindsTheRunUnderThePointerOnItsSideOfTheZeroLine)
     canvas.clearSelection();
     pointAt(1, 100);
     ASSERT_EQ(canvas.runUnderPointer().side, 1);
-    Access::setSelecting(canvas, true);
+    pointer.down({112, 100}, canvaskit::ctrl);
     EXPECT_EQ(canvas.runUnderPointer().side, 0) << "a selection rectangle";
-    Access::setSelecting(canvas, false);
+    canvas.keyPressed(escape);
+    pointAt(1, 100);
 
-    // A handle of a valid block has the pointer; of a stale block it does not.
-    Access::selectBlock(canvas, 0, 3, 1);
+    // A handle of a valid block has the pointer; of a stale block it does not. The grip is lit
+    // as if the pointer were over it, while the canvas's pointer stays where it is.
+    const auto selectWithGripLit = [&blocks, this]
+    {
+        blocks.selectUnits(0, 3);
+        blocks.hover(canvas.moveGripBounds().getCentre(), false);
+    };
+    selectWithGripLit();
     EXPECT_EQ(canvas.runUnderPointer().side, 0);
-    Access::selectBlock(canvas, 0, 3, 0);
+    blocks.selectUnits(0, 3);
     EXPECT_EQ(canvas.runUnderPointer().side, 1);
-    Access::selectBlock(canvas, 0, 3, 1);
+    selectWithGripLit();
     processor.setPaintCell(700, -0.1f);
     EXPECT_EQ(canvas.runUnderPointer().side, 1);
 

@@ -288,7 +288,7 @@ TEST_F(PaintingFixture, BlockHandlesNeedATallEnoughBoxAndTimeToStretch)
     {
         canvas.clearSelection();
         const auto without = paintedImage(canvas);
-        Access::selectBlock(canvas, first, last, 0);
+        canvas.blockEditor().selectUnits(first, last);
         EXPECT_TRUE(canvas.hasValidBlock());
         const auto with = paintedImage(canvas);
         const auto box = canvas.blockBounds();

@@ -178,7 +178,8 @@ TEST_F(PlayingPhrase, PictureOfABlockSelected)
 {
     PaintCanvas window(processor);
     makeWindow(window);
-    Access::selectBlock(window, 8, 13, moveHandle);
+    window.blockEditor().selectUnits(8, 13);
+    window.blockEditor().hover(window.moveGripBounds().getCentre(), false); // the grip lit
     Access::tick(window);
     writePicture(window, "canvas-block.png", 1.0f);
 

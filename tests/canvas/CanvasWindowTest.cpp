@@ -401,7 +401,7 @@ TEST_F(WindowFixture, EscCancelsWhatRunsOnTheCanvasBeforeItClosesTheWindow)
         EXPECT_EQ(press(juce::KeyPress::escapeKey, c.mods), c.used);
         EXPECT_FALSE(canvas.interactionState().strokeActive);
         EXPECT_EQ(canvas.interactionState().blockDragKind, 0);
-        EXPECT_FALSE(CanvasAccess::selecting(canvas));
+        EXPECT_FALSE(canvas.blockEditor().isSelecting());
         EXPECT_EQ(canvas.hasValidBlock(), c.blockAfter);
         EXPECT_EQ(window.isVisible(), !c.closes);
         EXPECT_EQ(closes, c.closes ? 1 : 0);

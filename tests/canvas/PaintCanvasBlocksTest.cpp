@@ -19,7 +19,7 @@ void useSixteenSteps(QuillstreamProcessor& processor)
 
 struct BlocksFixture : DrawingFixture
 {
-    BlockSelection& block() { return Access::selection(canvas); }
+    const BlockSelection& block() { return canvas.blockEditor().selection(); }
     std::pair<int, int> range() { return {block().startStep, block().endStep}; }
 };
 } // namespace
@@ -47,13 +47,13 @@ TEST_F(BlocksFixture, ACtrlDragMakesABlockOfTheModesUnits)
         SCOPED_TRACE(c.what);
         canvas.setDrawMode(c.mode);
         pointer.down({c.fromX, 100}, ctrl);
-        EXPECT_TRUE(Access::selecting(canvas));
+        EXPECT_TRUE(canvas.blockEditor().isSelecting());
         EXPECT_EQ(block().startStep, -1); // a new rectangle lets the old block go
         pointer.drag({(c.fromX + c.toX) / 2, 30}, ctrl);
         pointer.drag({c.toX, 200}, ctrl);
         pointer.up({c.toX, 200}, ctrl);
 
-        EXPECT_FALSE(Access::selecting(canvas));
+        EXPECT_FALSE(canvas.blockEditor().isSelecting());
         if (c.block.has_value())
         {
             EXPECT_EQ(range(), *c.block);
@@ -152,12 +152,12 @@ TEST_F(BlocksFixture, RaisingABlockPastTheTopPullsTheRestOfRush)
     EXPECT_EQ(canvas.interactionState().blockDragKind, moveHandle);
     pointer.drag({272, -154}); // one plot height above
     expectSteps({0, 0, -0.5f, 1, -0.2f, 0, 0, 0});
-    EXPECT_EQ(Access::blockPullSide(canvas), 1);
+    EXPECT_EQ(canvas.blockEditor().pullSide(), 1);
     EXPECT_TRUE(canvas.hasValidBlock()); // while it is dragged
 
     pointer.drag({272, 96}); // back inside: raised by 0.2, the rest as it was
     expectSteps({0.6f, 0.4f, -0.5f, 0.5f, -0.2f, 0.7f, 0, 0.5f});
-    EXPECT_EQ(Access::blockPullSide(canvas), 0);
+    EXPECT_EQ(canvas.blockEditor().pullSide(), 0);
     pointer.up({272, 96});
 
     EXPECT_EQ(canvas.interactionState().blockDragKind, 0);

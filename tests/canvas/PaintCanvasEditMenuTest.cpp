@@ -81,7 +81,7 @@ const std::vector<float> eightSteps{0.1f, 0.2f, -0.3f, 0.4f, 0.5f, -0.6f, 0.7f, 
 
 struct EditMenuFixture : DrawingFixture
 {
-    BlockSelection& block() { return Access::selection(canvas); }
+    const BlockSelection& block() { return canvas.blockEditor().selection(); }
     bool press(int keyCode, juce::ModifierKeys mods = {})
     {
         return canvas.keyPressed(juce::KeyPress(keyCode, mods, 0));
@@ -240,8 +240,8 @@ TEST_F(EditMenuFixture, BlockItemsAreTheBlockEdits)
         EXPECT_EQ(cellsOf(processor), cellsOf(twinProcessor));
         EXPECT_EQ(undoSteps() - before, twinProcessor.undoStack.size() - twinBefore);
         EXPECT_EQ(canvas.hasValidBlock(), twin.hasValidBlock());
-        EXPECT_EQ(block().startStep, Access::selection(twin).startStep);
-        EXPECT_EQ(block().endStep, Access::selection(twin).endStep);
+        EXPECT_EQ(block().startStep, twin.blockEditor().selection().startStep);
+        EXPECT_EQ(block().endStep, twin.blockEditor().selection().endStep);
         canvas.clearSelection();
     }
     // The smoothing of the whole drawing left no block.
@@ -428,9 +428,9 @@ TEST_F(EditMenuFixture, EscClosesASelectionRectangleWithoutABlock)
     drawSteps(processor, eightSteps);
     pointer.down({100, 60}, ctrl);
     pointer.drag({300, 60}, ctrl);
-    ASSERT_TRUE(Access::selecting(canvas));
+    ASSERT_TRUE(canvas.blockEditor().isSelecting());
     EXPECT_TRUE(press(juce::KeyPress::escapeKey));
-    EXPECT_FALSE(Access::selecting(canvas));
+    EXPECT_FALSE(canvas.blockEditor().isSelecting());
     EXPECT_EQ(block().startStep, -1);
     EXPECT_FALSE(press(juce::KeyPress::escapeKey)); // nothing left: the owner's
 }

@@ -205,11 +205,11 @@ TEST_F(DrawingFixture, APenClickStampsTheLastPenStrokeUntilThePenChanges)
     canvas.setPenShape(straightPen);
     pointer.stroke({208, 66}, {{336, 126}}); // 128 px right, 60 px down
     expectSteps({0, 0, 0.8f, 0.5f, 0.2f, 0, 0, 0});
-    ASSERT_TRUE(Access::lastPenStroke(canvas).valid);
+    ASSERT_TRUE(canvas.strokeEditor().lastPenStroke().valid);
 
     pointer.stroke({80, 66}); // the same line from step 0
     expectSteps({0.8f, 0.5f, 0.2f, 0.5f, 0.2f, 0, 0, 0});
-    EXPECT_TRUE(Access::lastPenStroke(canvas).valid); // a click does not replace it
+    EXPECT_TRUE(canvas.strokeEditor().lastPenStroke().valid); // a click does not replace it
 
     canvas.setPenShape(straightPen);
     pointer.stroke({80, 86}); // forgotten: a dot
@@ -218,7 +218,7 @@ TEST_F(DrawingFixture, APenClickStampsTheLastPenStrokeUntilThePenChanges)
     // The pencil remembers nothing.
     canvas.setPenShape(freehandPencil);
     pointer.stroke({80, 66}, {{336, 126}});
-    EXPECT_FALSE(Access::lastPenStroke(canvas).valid);
+    EXPECT_FALSE(canvas.strokeEditor().lastPenStroke().valid);
 }
 
 TEST_F(DrawingFixture, AClickThenADoubleClickMakeTwoUndoSteps)
@@ -230,7 +230,7 @@ TEST_F(DrawingFixture, AClickThenADoubleClickMakeTwoUndoSteps)
     pointer.doubleClick({176, 96}); // step 2: a dot at 0.5, then flattened
     expectSteps({0.3f, 0.3f, 0, 0.3f, 0.3f, 0.3f, 0.3f, 0.3f});
     EXPECT_EQ(undoSteps(), before + 2);
-    EXPECT_FALSE(Access::clickRestoreArmed(canvas));
+    EXPECT_FALSE(canvas.strokeEditor().isClickRestoreArmed());
 
     processor.undo();
     expectSteps({0.3f, 0.3f, 0.5f, 0.3f, 0.3f, 0.3f, 0.3f, 0.3f});
@@ -252,7 +252,7 @@ TEST_F(DrawingFixture, PullingPastTheEdgeFlattensTheRestOfThatSide)
 
     pointer.down({176, 66});   // step 2 at 0.8
     pointer.drag({176, -154}); // one plot height above the plot
-    EXPECT_TRUE(Access::pulling(canvas));
+    EXPECT_TRUE(canvas.strokeEditor().isPulling());
     EXPECT_TRUE(cursorIs(canvas, juce::MouseCursor::UpDownResizeCursor));
     expectSteps({0, 0, 1, 0, -0.2f, 0, 0, 0});
 
@@ -260,7 +260,7 @@ TEST_F(DrawingFixture, PullingPastTheEdgeFlattensTheRestOfThatSide)
     expectSteps({0.3f, 0.2f, 1, 0.15f, -0.2f, 0.35f, 0, 0.25f});
 
     pointer.drag({176, 100}); // back inside: the rest comes back
-    EXPECT_FALSE(Access::pulling(canvas));
+    EXPECT_FALSE(canvas.strokeEditor().isPulling());
     expectSteps({0.6f, 0.4f, 0.46f, 0.3f, -0.2f, 0.7f, 0, 0.5f});
     EXPECT_EQ(undoSteps(), before);
 
@@ -268,7 +268,7 @@ TEST_F(DrawingFixture, PullingPastTheEdgeFlattensTheRestOfThatSide)
     expectSteps({0.6f, 0.4f, -1, 0.3f, 0, 0.7f, 0, 0.5f});
     pointer.up({176, 446});
     EXPECT_EQ(undoSteps(), before + 1);
-    EXPECT_FALSE(Access::pulling(canvas));
+    EXPECT_FALSE(canvas.strokeEditor().isPulling());
 }
 
 TEST_F(DrawingFixture, AFreePullKeepsEveryCellItSwept)
@@ -307,7 +307,7 @@ TEST_F(DrawingFixture, HoverFollowsTheDrawnStepAndSetsTheCursor)
     pointer.down({100, 100});
     pointer.drag({10, 100});
     canvas.mouseExit(pointer.at({-5, 100}));
-    EXPECT_TRUE(Access::hoverInPlot(canvas));
+    EXPECT_TRUE(cursorIs(canvas, juce::MouseCursor::CrosshairCursor)) << "still in the plot";
     pointer.up({10, 100});
     canvas.mouseExit(pointer.at({-5, 100}));
     EXPECT_EQ(reported, (std::vector<int>{3, -1, 0, -1}));
@@ -331,7 +331,7 @@ TEST_F(DrawingFixture, HoverFollowsTheDrawnStepAndSetsTheCursor)
     {
         SCOPED_TRACE(::testing::Message() << c.at.x << ", " << c.at.y);
         pointer.move(c.at);
-        EXPECT_EQ(Access::hoveredHandle(canvas), c.handle);
+        EXPECT_EQ(canvas.blockEditor().hoveredHandle(), c.handle);
         EXPECT_TRUE(cursorIs(canvas, c.cursor));
     }
 }

@@ -199,12 +199,13 @@ TEST_F(CanvasFixture, PenButtonsSelectTheirPenAndALitOneGoesBackToThePencil)
     EXPECT_EQ(canvas.getPenShape(), sPen);
     EXPECT_FALSE(arc.getToggleState());
 
-    Access::lastPenStroke(canvas) = {true, 0.25f, -0.1f};
+    canvaskit::Pointer{canvas}.stroke({100, 100}, {{200, 150}}); // remembered
+    ASSERT_TRUE(canvas.strokeEditor().lastPenStroke().valid);
     click(Access::penButton(canvas, 2)); // lit: back to the pencil
     EXPECT_EQ(canvas.getPenShape(), freehandPencil);
     EXPECT_TRUE(Access::drawButton(canvas).getToggleState());
     EXPECT_FALSE(Access::penButton(canvas, 2).getToggleState());
-    EXPECT_FALSE(Access::lastPenStroke(canvas).valid);
+    EXPECT_FALSE(canvas.strokeEditor().lastPenStroke().valid);
 
     click(Access::penButton(canvas, 0));
     click(Access::drawButton(canvas));

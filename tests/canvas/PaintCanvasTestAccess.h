@@ -3,7 +3,6 @@
 #include "canvas/PaintCanvas.h"
 #include "processor/QuillstreamProcessor.h"
 
-#include <algorithm>
 #include <vector>
 
 // The canvas's private parts, for its tests.
@@ -30,31 +29,11 @@ struct PaintCanvasTestAccess
     {
         return c.hoveredMeterPart;
     }
-    static PenStroke& lastPenStroke(PaintCanvas& c) { return c.lastPenStroke; }
     static const std::vector<juce::AudioProcessorParameter*>& listened(const PaintCanvas& c)
     {
         return c.listenedParameters;
     }
     static int hoveredStep(const PaintCanvas& c) { return c.hoveredStep; }
-
-    // Strokes and blocks.
-    static BlockSelection& selection(PaintCanvas& c) { return c.selection; }
-    static bool selecting(const PaintCanvas& c) { return c.selecting; }
-    static bool pulling(const PaintCanvas& c) { return c.pulling; }
-    static int hoveredHandle(const PaintCanvas& c) { return c.hoveredHandle; }
-    static int blockPullSide(const PaintCanvas& c) { return c.blockPullSide; }
-    static bool clickRestoreArmed(const PaintCanvas& c) { return c.clickRestoreArmed; }
-    static bool hoverInPlot(const PaintCanvas& c) { return c.hoverInPlot; }
-    // A block over grid steps first..last made on the drawing as it is now, with a handle under
-    // the pointer (0 none).
-    static void selectBlock(PaintCanvas& c, int first, int last, int hoveredHandle)
-    {
-        c.selection = {first, last, c.getDrawMode(), std::max(c.gridStepCount(), 1)};
-        for (int i = 0; i < drawingCellCount; ++i)
-            c.selectionCells[i] = c.processor.getPaintCell(i);
-        c.hoveredHandle = hoveredHandle;
-    }
-    static void setSelecting(PaintCanvas& c, bool selecting) { c.selecting = selecting; }
 
     // A view set without the hover update that zoom and scroll make.
     static void setView(PaintCanvas& c, double start, double fraction)
@@ -63,19 +42,6 @@ struct PaintCanvasTestAccess
     }
     static juce::Point<float> lastMouse(const PaintCanvas& c) { return c.lastMouse; }
 
-    // Painting.
-    static void setSelectionRectangle(PaintCanvas& c, juce::Point<float> anchor,
-                                      juce::Point<float> current)
-    {
-        c.selecting = true;
-        c.selectionAnchor = anchor;
-        c.selectionCurrent = current;
-    }
-    static void setBlockDrag(PaintCanvas& c, int kind, int pullSide)
-    {
-        c.blockDragKind = kind;
-        c.blockPullSide = pullSide;
-    }
     static void hoverMeter(PaintCanvas& c, quill::ConserveMeter::Part part)
     {
         c.conserveMeter.onPartHovered(part);
