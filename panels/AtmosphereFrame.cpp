@@ -507,11 +507,13 @@ void AtmosphereFrame::composeRect(juce::Rectangle<int> r, const Scene& scene)
         if (ground)
         {
             const auto* in = ground->getPixelPointer(r.getX(), y);
-            const int stride = ground->pixelStride;
-            for (int x = 0; x < width; ++x, in += stride)
-                out[x] = stride == 3 ? 0xff000000u | (static_cast<uint32>(in[2]) << 16) |
-                                           (static_cast<uint32>(in[1]) << 8) | in[0]
-                                     : *reinterpret_cast<const uint32*>(in) | 0xff000000u;
+            if (ground->pixelStride == 3)
+                for (int x = 0; x < width; ++x, in += 3)
+                    out[x] = 0xff000000u | (static_cast<uint32>(in[2]) << 16) |
+                             (static_cast<uint32>(in[1]) << 8) | in[0];
+            else
+                for (int x = 0; x < width; ++x, in += ground->pixelStride)
+                    out[x] = *reinterpret_cast<const uint32*>(in) | 0xff000000u;
         }
         else
         {
@@ -526,10 +528,8 @@ void AtmosphereFrame::composeRect(juce::Rectangle<int> r, const Scene& scene)
             splitPosition(unit / glowUnitsY - 0.5f, shownLayer.getHeight() - 1, sourceRow, weight);
             uint32* in = sampled.data();
             glowStretch->rowAt(sourceRow, weight, shownLayer.getHeight() - 1, in);
-            const int from = glowRows.getX() - r.getX();
-            for (int i = 0; i < glowRows.getWidth(); ++i)
-                if (in[i] != 0)
-                    out[from + i] = pixels::over(out[from + i], in[i], scene.glow.factor);
+            pixels::overRow(out + (glowRows.getX() - r.getX()), in, glowRows.getWidth(),
+                            scene.glow.factor);
         }
 
         // The band: the wide stroke, then the narrow one.
@@ -594,10 +594,7 @@ void AtmosphereFrame::composeRect(juce::Rectangle<int> r, const Scene& scene)
                           sourceRow, weight);
             uint32* in = sampled.data();
             trailStretch->rowAt(sourceRow, weight, trailPicture->getHeight() - 1, in);
-            const int from = trailRows.getX() - r.getX();
-            for (int i = 0; i < trailRows.getWidth(); ++i)
-                if (in[i] != 0)
-                    out[from + i] = pixels::over(out[from + i], in[i]);
+            pixels::overRow(out + (trailRows.getX() - r.getX()), in, trailRows.getWidth(), 256);
         }
 
         // The motes, last: each pixel's share of the disc from 4 x 4 samples.
