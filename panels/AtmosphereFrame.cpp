@@ -36,7 +36,8 @@ bool AtmosphereFrame::setSize(juce::Point<int> pixels, juce::Point<float> units)
     reset();
     if (pixels.x <= 0 || pixels.y <= 0 || !(units.x > 0.0f) || !(units.y > 0.0f))
         return true;
-    frame = juce::Image(juce::Image::ARGB, pixels.x, pixels.y, true, juce::SoftwareImageType());
+    frame = juce::Image(base != nullptr ? juce::Image::RGB : juce::Image::ARGB, pixels.x, pixels.y,
+                        true, juce::SoftwareImageType());
     dirty.reset(pixels.x, pixels.y, tileSize);
     changed.reset(pixels.x, pixels.y, tileSize);
     unitSize = units;
@@ -55,6 +56,17 @@ void AtmosphereFrame::reset()
     glowColumnsFor = nullptr;
     trailColumnsScale = 0.0f;
     clearBand();
+}
+
+void AtmosphereFrame::setBase(const juce::Image* picture)
+{
+    base = picture;
+    // Over a backdrop every pixel is opaque: three bytes a pixel, which JUCE copies onto the
+    // screen without blending.
+    const auto format = base != nullptr ? juce::Image::RGB : juce::Image::ARGB;
+    if (frame.isValid() && frame.getFormat() != format)
+        frame = juce::Image(format, frame.getWidth(), frame.getHeight(), true,
+                            juce::SoftwareImageType());
 }
 
 juce::Rectangle<int> AtmosphereFrame::toPixels(juce::Rectangle<float> units) const noexcept
@@ -625,17 +637,32 @@ void AtmosphereFrame::composeRect(juce::Rectangle<int> r, const Scene& scene)
             }
         }
 
-        // Into the frame, telling which tiles changed (tiles of the whole frame's grid).
-        auto* line = reinterpret_cast<uint32*>(target.getPixelPointer(r.getX(), y));
+        // Into the frame, telling which tiles changed (tiles of the whole frame's grid). An
+        // opaque frame keeps three bytes a pixel, as JUCE's RGB images do.
+        const auto* composed = reinterpret_cast<const juce::uint8*>(out);
+        if (target.pixelStride == 3)
+        {
+            packed.resize(static_cast<std::size_t>(3 * width));
+            for (int x = 0; x < width; ++x)
+            {
+                packed[static_cast<std::size_t>(3 * x)] = static_cast<juce::uint8>(out[x]);
+                packed[static_cast<std::size_t>(3 * x + 1)] = static_cast<juce::uint8>(out[x] >> 8);
+                packed[static_cast<std::size_t>(3 * x + 2)] =
+                    static_cast<juce::uint8>(out[x] >> 16);
+            }
+            composed = packed.data();
+        }
+        auto* line = target.getPixelPointer(r.getX(), y);
+        const int stride = target.pixelStride;
         for (int from = 0; from < width;)
         {
             const int x = r.getX() + from;
             const int count = std::min(width - from, tileSize - x % tileSize);
-            const auto bytes = static_cast<std::size_t>(count) * sizeof(uint32);
-            if (std::memcmp(line + from, out + from, bytes) != 0)
+            const auto bytes = static_cast<std::size_t>(count * stride);
+            if (std::memcmp(line + from * stride, composed + from * stride, bytes) != 0)
             {
                 changed.markPixel(x, y);
-                std::memcpy(line + from, out + from, bytes);
+                std::memcpy(line + from * stride, composed + from * stride, bytes);
             }
             from += count;
         }
