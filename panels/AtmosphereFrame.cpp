@@ -4,6 +4,7 @@
 #include "panels/PremultipliedPixels.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -13,6 +14,10 @@ namespace quill
 namespace
 {
 using juce::uint32;
+
+// Pixels move between JUCE's three-byte RGB rows and 32-bit ARGB words as memory holds them:
+// blue, green, red, then alpha.
+static_assert(std::endian::native == std::endian::little);
 
 constexpr int tileSize = 8;   // device pixels a side of the tiles composed and told changed
 constexpr int stripRows = 16; // device rows of a strip of the band or a ring
@@ -520,9 +525,18 @@ void AtmosphereFrame::composeRect(juce::Rectangle<int> r, const Scene& scene)
         {
             const auto* in = ground->getPixelPointer(r.getX(), y);
             if (ground->pixelStride == 3)
-                for (int x = 0; x < width; ++x, in += 3)
-                    out[x] = 0xff000000u | (static_cast<uint32>(in[2]) << 16) |
-                             (static_cast<uint32>(in[1]) << 8) | in[0];
+            {
+                // Four bytes read a pixel, the next pixel's first byte masked off by the alpha;
+                // the row's last pixel byte by byte, as nothing may follow it.
+                for (int x = 0; x + 1 < width; ++x, in += 3)
+                {
+                    uint32 bgr = 0;
+                    std::memcpy(&bgr, in, sizeof(bgr));
+                    out[x] = 0xff000000u | bgr;
+                }
+                out[width - 1] = 0xff000000u | (static_cast<uint32>(in[2]) << 16) |
+                                 (static_cast<uint32>(in[1]) << 8) | in[0];
+            }
             else
                 for (int x = 0; x < width; ++x, in += ground->pixelStride)
                     out[x] = *reinterpret_cast<const uint32*>(in) | 0xff000000u;
@@ -642,15 +656,13 @@ void AtmosphereFrame::composeRect(juce::Rectangle<int> r, const Scene& scene)
         const auto* composed = reinterpret_cast<const juce::uint8*>(out);
         if (target.pixelStride == 3)
         {
-            packed.resize(static_cast<std::size_t>(3 * width));
+            // Four bytes written a pixel, its alpha overwritten by the next pixel (a byte to
+            // spare at the end).
+            packed.resize(static_cast<std::size_t>(3 * width + 1));
+            auto* bgr = packed.data();
             for (int x = 0; x < width; ++x)
-            {
-                packed[static_cast<std::size_t>(3 * x)] = static_cast<juce::uint8>(out[x]);
-                packed[static_cast<std::size_t>(3 * x + 1)] = static_cast<juce::uint8>(out[x] >> 8);
-                packed[static_cast<std::size_t>(3 * x + 2)] =
-                    static_cast<juce::uint8>(out[x] >> 16);
-            }
-            composed = packed.data();
+                std::memcpy(bgr + 3 * x, out + x, sizeof(uint32));
+            composed = bgr;
         }
         auto* line = target.getPixelPointer(r.getX(), y);
         const int stride = target.pixelStride;
