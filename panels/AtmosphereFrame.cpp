@@ -4,6 +4,7 @@
 #include "panels/PremultipliedPixels.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -13,6 +14,10 @@ namespace quill
 namespace
 {
 using juce::uint32;
+
+// Pixels move between JUCE's three-byte RGB rows and 32-bit ARGB words as memory holds them:
+// blue, green, red, then alpha.
+static_assert(std::endian::native == std::endian::little);
 
 constexpr int tileSize = 8;   // device pixels a side of the tiles composed and told changed
 constexpr int stripRows = 16; // device rows of a strip of the band or a ring
@@ -36,7 +41,8 @@ bool AtmosphereFrame::setSize(juce::Point<int> pixels, juce::Point<float> units)
     reset();
     if (pixels.x <= 0 || pixels.y <= 0 || !(units.x > 0.0f) || !(units.y > 0.0f))
         return true;
-    frame = juce::Image(juce::Image::ARGB, pixels.x, pixels.y, true, juce::SoftwareImageType());
+    frame = juce::Image(base != nullptr ? juce::Image::RGB : juce::Image::ARGB, pixels.x, pixels.y,
+                        true, juce::SoftwareImageType());
     dirty.reset(pixels.x, pixels.y, tileSize);
     changed.reset(pixels.x, pixels.y, tileSize);
     unitSize = units;
@@ -55,6 +61,17 @@ void AtmosphereFrame::reset()
     glowColumnsFor = nullptr;
     trailColumnsScale = 0.0f;
     clearBand();
+}
+
+void AtmosphereFrame::setBase(const juce::Image* picture)
+{
+    base = picture;
+    // Over a backdrop every pixel is opaque: three bytes a pixel, which JUCE copies onto the
+    // screen without blending.
+    const auto format = base != nullptr ? juce::Image::RGB : juce::Image::ARGB;
+    if (frame.isValid() && frame.getFormat() != format)
+        frame = juce::Image(format, frame.getWidth(), frame.getHeight(), true,
+                            juce::SoftwareImageType());
 }
 
 juce::Rectangle<int> AtmosphereFrame::toPixels(juce::Rectangle<float> units) const noexcept
@@ -507,11 +524,22 @@ void AtmosphereFrame::composeRect(juce::Rectangle<int> r, const Scene& scene)
         if (ground)
         {
             const auto* in = ground->getPixelPointer(r.getX(), y);
-            const int stride = ground->pixelStride;
-            for (int x = 0; x < width; ++x, in += stride)
-                out[x] = stride == 3 ? 0xff000000u | (static_cast<uint32>(in[2]) << 16) |
-                                           (static_cast<uint32>(in[1]) << 8) | in[0]
-                                     : *reinterpret_cast<const uint32*>(in) | 0xff000000u;
+            if (ground->pixelStride == 3)
+            {
+                // Four bytes read a pixel, the next pixel's first byte masked off by the alpha;
+                // the row's last pixel byte by byte, as nothing may follow it.
+                for (int x = 0; x + 1 < width; ++x, in += 3)
+                {
+                    uint32 bgr = 0;
+                    std::memcpy(&bgr, in, sizeof(bgr));
+                    out[x] = 0xff000000u | bgr;
+                }
+                out[width - 1] = 0xff000000u | (static_cast<uint32>(in[2]) << 16) |
+                                 (static_cast<uint32>(in[1]) << 8) | in[0];
+            }
+            else
+                for (int x = 0; x < width; ++x, in += ground->pixelStride)
+                    out[x] = *reinterpret_cast<const uint32*>(in) | 0xff000000u;
         }
         else
         {
@@ -526,10 +554,8 @@ void AtmosphereFrame::composeRect(juce::Rectangle<int> r, const Scene& scene)
             splitPosition(unit / glowUnitsY - 0.5f, shownLayer.getHeight() - 1, sourceRow, weight);
             uint32* in = sampled.data();
             glowStretch->rowAt(sourceRow, weight, shownLayer.getHeight() - 1, in);
-            const int from = glowRows.getX() - r.getX();
-            for (int i = 0; i < glowRows.getWidth(); ++i)
-                if (in[i] != 0)
-                    out[from + i] = pixels::over(out[from + i], in[i], scene.glow.factor);
+            pixels::overRow(out + (glowRows.getX() - r.getX()), in, glowRows.getWidth(),
+                            scene.glow.factor);
         }
 
         // The band: the wide stroke, then the narrow one.
@@ -594,10 +620,7 @@ void AtmosphereFrame::composeRect(juce::Rectangle<int> r, const Scene& scene)
                           sourceRow, weight);
             uint32* in = sampled.data();
             trailStretch->rowAt(sourceRow, weight, trailPicture->getHeight() - 1, in);
-            const int from = trailRows.getX() - r.getX();
-            for (int i = 0; i < trailRows.getWidth(); ++i)
-                if (in[i] != 0)
-                    out[from + i] = pixels::over(out[from + i], in[i]);
+            pixels::overRow(out + (trailRows.getX() - r.getX()), in, trailRows.getWidth(), 256);
         }
 
         // The motes, last: each pixel's share of the disc from 4 x 4 samples.
@@ -628,17 +651,30 @@ void AtmosphereFrame::composeRect(juce::Rectangle<int> r, const Scene& scene)
             }
         }
 
-        // Into the frame, telling which tiles changed (tiles of the whole frame's grid).
-        auto* line = reinterpret_cast<uint32*>(target.getPixelPointer(r.getX(), y));
+        // Into the frame, telling which tiles changed (tiles of the whole frame's grid). An
+        // opaque frame keeps three bytes a pixel, as JUCE's RGB images do.
+        const auto* composed = reinterpret_cast<const juce::uint8*>(out);
+        if (target.pixelStride == 3)
+        {
+            // Four bytes written a pixel, its alpha overwritten by the next pixel (a byte to
+            // spare at the end).
+            packed.resize(static_cast<std::size_t>(3 * width + 1));
+            auto* bgr = packed.data();
+            for (int x = 0; x < width; ++x)
+                std::memcpy(bgr + 3 * x, out + x, sizeof(uint32));
+            composed = bgr;
+        }
+        auto* line = target.getPixelPointer(r.getX(), y);
+        const int stride = target.pixelStride;
         for (int from = 0; from < width;)
         {
             const int x = r.getX() + from;
             const int count = std::min(width - from, tileSize - x % tileSize);
-            const auto bytes = static_cast<std::size_t>(count) * sizeof(uint32);
-            if (std::memcmp(line + from, out + from, bytes) != 0)
+            const auto bytes = static_cast<std::size_t>(count * stride);
+            if (std::memcmp(line + from * stride, composed + from * stride, bytes) != 0)
             {
                 changed.markPixel(x, y);
-                std::memcpy(line + from, out + from, bytes);
+                std::memcpy(line + from * stride, composed + from * stride, bytes);
             }
             from += count;
         }

@@ -74,7 +74,8 @@ public:
     const juce::Image& image() const noexcept { return frame; }
 
     // The picture under everything, of the frame's size (opaque), or null for a clear ground.
-    void setBase(const juce::Image* picture) noexcept { base = picture; }
+    // A change between the two makes the frame anew: everything must be composed again.
+    void setBase(const juce::Image* picture);
     bool hasBase() const noexcept { return base != nullptr; }
 
     // The band's two strokes as filled outlines (units); the masks are made at the frame's size.
@@ -132,7 +133,7 @@ private:
     bool neighboursOfLayer(int bx, int by, juce::uint32 version) const noexcept;
     void measureReaches(const juce::Image::BitmapData& layer, juce::uint32 version);
 
-    juce::Image frame; // ARGB, premultiplied
+    juce::Image frame; // RGB over a base, else ARGB, premultiplied
     const juce::Image* base = nullptr;
     float perUnitX = 1.0f, perUnitY = 1.0f; // device pixels a unit
     juce::Point<float> unitSize;
@@ -178,6 +179,7 @@ private:
 
     // Working rows.
     std::vector<juce::uint32> row, sampled;
+    std::vector<juce::uint8> packed; // a row of an opaque frame, three bytes a pixel
     std::vector<juce::uint16> glowUpper, glowLower, trailUpper, trailLower;
 };
 } // namespace quill

@@ -643,7 +643,13 @@ void FieldArc::paint(juce::Graphics& g)
                     drawGrips(into, scene);
                     drawGripReadout(into, *fontBank, scene);
                 });
-    drawCursor(g, scene);
-    drawReadouts(g, *fontBank, scene);
+    // Most repaints come from the backdrop's animation and reach neither the cursor nor the
+    // readouts: those skip their paths and texts.
+    const float cursorAngle = cursorLook(scene).angle;
+    if (g.clipRegionIntersects(
+            cursorArea(heroArc::topAngle, cursorAngle, cursorAngle).getSmallestIntegerContainer()))
+        drawCursor(g, scene);
+    if (g.clipRegionIntersects(readoutsArea()))
+        drawReadouts(g, *fontBank, scene);
 }
 } // namespace quill

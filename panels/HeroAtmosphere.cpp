@@ -829,14 +829,14 @@ void HeroAtmosphere::strokeBand(float accuracy)
 bool HeroAtmosphere::prepareFrame(float scale)
 {
     const auto size = BackdropCache::pixelSize(getWidth(), getHeight(), scale);
-    bool whole = frame.setSize({size.getWidth(), size.getHeight()},
-                               {static_cast<float>(getWidth()), static_cast<float>(getHeight())});
     const juce::Image* base = backdropSource ? backdropSource(size.getBottomRight()) : nullptr;
-    if (base != nullptr && base->getBounds() != frame.image().getBounds())
+    if (base != nullptr && base->getBounds() != size)
         base = nullptr;
-    if (frame.hasBase() != (base != nullptr))
-        whole = true;
+    bool whole = frame.hasBase() != (base != nullptr);
     frame.setBase(base);
+    if (frame.setSize({size.getWidth(), size.getHeight()},
+                      {static_cast<float>(getWidth()), static_cast<float>(getHeight())}))
+        whole = true;
     if (!frame.isValid())
         return false;
     if (!whole && frameFresh && scale == frameScale)

@@ -43,17 +43,11 @@ void ImageStretcher::rowAt(int row, int weight, int lastRow, juce::uint32* out)
     const auto wLower = static_cast<juce::uint32>(weight);
     const juce::uint16* u = upper.data();
     const juce::uint16* l = lower.data();
-    const int count = x1 - x0;
-    for (int x = 0; x < count; ++x)
-    {
-        juce::uint32 pixel = 0;
-        for (int k = 0; k < 4; ++k)
-        {
-            const auto at = static_cast<std::size_t>(4 * x + k);
-            pixel |= ((u[at] * wUpper + l[at] * wLower + 32768u) >> 16) << (8 * k);
-        }
-        out[x] = pixel;
-    }
+    // Byte for byte in memory order, as the spread rows hold them: a loop the compiler vectorises.
+    auto* bytes = reinterpret_cast<juce::uint8*>(out);
+    const int count = 4 * (x1 - x0);
+    for (int i = 0; i < count; ++i)
+        bytes[i] = static_cast<juce::uint8>((u[i] * wUpper + l[i] * wLower + 32768u) >> 16);
 }
 
 void ImageStretcher::spread(int row, std::vector<juce::uint16>& into) const

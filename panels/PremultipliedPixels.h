@@ -4,6 +4,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace quill::pixels
 {
 // Premultiplied ARGB pixels as JUCE's software images keep them in memory (0xAARRGGBB), blended
@@ -54,6 +58,39 @@ inline juce::uint32 scaled(juce::uint32 pixel, juce::uint32 weight) noexcept
     const juce::uint32 rb = ((pixel & 0x00ff00ffu) * weight >> 8) & 0x00ff00ffu;
     const juce::uint32 ag = (((pixel >> 8) & 0x00ff00ffu) * weight >> 8) & 0x00ff00ffu;
     return rb | (ag << 8);
+}
+
+// Each pixel of `src` times extra / 256 over its pixel of `dst`, `count` pixels: over() pixel by
+// pixel, an `extra` of 256 being over() without one. Four pixels at a time where SSE2 is there,
+// with the same arithmetic in 16-bit lanes.
+inline void overRow(juce::uint32* dst, const juce::uint32* src, int count,
+                    juce::uint32 extra) noexcept
+{
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i factor = _mm_set1_epi16(static_cast<short>(extra));
+    const __m128i full = _mm_set1_epi16(256);
+    // Two pixels as eight 16-bit components: the source times the extra, then the destination
+    // times 256 less the source's new alpha (lanes 3 and 7), summed; packing holds them to 255.
+    const auto blend = [&](__m128i s, __m128i d)
+    {
+        s = _mm_srli_epi16(_mm_mullo_epi16(s, factor), 8);
+        const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xff), 0xff);
+        d = _mm_srli_epi16(_mm_mullo_epi16(d, _mm_sub_epi16(full, alpha)), 8);
+        return _mm_add_epi16(s, d);
+    };
+    for (; i + 4 <= count; i += 4)
+    {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+        const __m128i low = blend(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
+        const __m128i high = blend(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(low, high));
+    }
+#endif
+    for (; i < count; ++i)
+        dst[i] = over(dst[i], src[i], extra);
 }
 
 // A colour premultiplied as JUCE fills with it.
