@@ -722,15 +722,27 @@ void CanvasPainter::paint(juce::Graphics& g, const PaintFrame& f)
         paintKeptLayers(g, f);
     else
     {
-        if (stale || !kept.holds(g, area) || !(f.still == keptStill) || !(f.drawing == keptDrawing))
+        const bool keptIsCurrent =
+            !stale && kept.holds(g, area) && f.still == keptStill && f.drawing == keptDrawing;
+        // Scenes that change from paint to paint (a stroke, a drag, the AUDIO envelope while
+        // audio plays) are drawn straight: keeping them would cost a render and a copy a frame.
+        // Once they show what the paint before showed, they are kept.
+        const bool heldSincePaintBefore = f.still == lastStill && f.drawing == lastDrawing;
+        if (keptIsCurrent)
+            kept.paint(g);
+        else if (heldSincePaintBefore)
         {
             kept.render(g, area, [&f](juce::Graphics& into) { paintKeptLayers(into, f); });
             keptStill = f.still;
             keptDrawing = f.drawing;
             stale = false;
             ++renders;
+            kept.paint(g);
         }
-        kept.paint(g);
+        else
+            paintKeptLayers(g, f);
+        lastStill = f.still;
+        lastDrawing = f.drawing;
     }
 
     // The header lies above the plot, clear of every kept layer but the panel.

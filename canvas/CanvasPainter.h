@@ -19,10 +19,11 @@ juce::Colour pullSideColour(int pullSide) noexcept;
 // one-sided hint, the RAMPS points, the hovered run, the MORPH shading, the block, the selection,
 // the zoom bar and the playhead, and the texts and readouts of CanvasReadouts over them all.
 //
-// The still and drawing scenes are kept in device pixels (PixelCache) and drawn anew only when
-// either scene, the canvas's size or the device scale differs from the kept one; everything after
-// them, and the panel's four rounded corners, are drawn on every paint. What is kept is opaque,
-// so copying it gives the pixels that drawing it would. Message thread.
+// At a device scale of 1, the still and drawing scenes are kept in device pixels (PixelCache)
+// once they show what the paint before showed, and drawn anew only when either scene, the
+// canvas's size or the device scale differs from the kept one; scenes that change from paint to
+// paint, and every scene at other scales, are drawn straight. Everything after them is drawn on
+// every paint. Message thread.
 class CanvasPainter
 {
 public:
@@ -40,6 +41,8 @@ private:
     PixelCache kept;
     StillScene keptStill;
     DrawingScene keptDrawing;
+    StillScene lastStill; // what the paint before showed
+    DrawingScene lastDrawing;
     bool stale = true;
     int renders = 0;
 };

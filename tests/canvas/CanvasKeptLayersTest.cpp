@@ -100,8 +100,10 @@ TEST(CanvasKeptLayers, FollowEachEditAndAreCopiedWhileNothingChanges)
         {
             edit.apply(t);
             Access::tick(canvas);
-            const auto kept = painted(canvas, scale);
+            const auto kept = painted(canvas, scale); // changed since the paint before: straight
             EXPECT_GT(differingPixels(kept, before), 0) << edit.name << " at " << scale;
+            EXPECT_EQ(differingPixels(painted(canvas, scale), kept), 0) // held: kept now
+                << edit.name << " at " << scale;
 
             const int renders = Access::painter(canvas).keptLayerRenders();
             EXPECT_EQ(differingPixels(painted(canvas, scale), kept), 0) << edit.name;
@@ -114,4 +116,19 @@ TEST(CanvasKeptLayers, FollowEachEditAndAreCopiedWhileNothingChanges)
             before = kept;
         }
     }
+}
+
+TEST(CanvasKeptLayers, AreNotKeptWhileAudioChangesThemFromPaintToPaint)
+{
+    KeptLayers t;
+    painted(t.canvas, 1.0f);
+    painted(t.canvas, 1.0f);
+    const int renders = Access::painter(t.canvas).keptLayerRenders();
+    for (int frame = 0; frame < 5; ++frame)
+    {
+        t.audio.playFor(100.0);
+        Access::tick(t.canvas);
+        painted(t.canvas, 1.0f);
+    }
+    EXPECT_EQ(Access::painter(t.canvas).keptLayerRenders(), renders);
 }
