@@ -30,7 +30,8 @@ bool KnobBody::draw(juce::Graphics& g, juce::Rectangle<float> square, float opac
         return false;
 
     ++uses;
-    auto found = std::find_if(kept.begin(), kept.end(), [&](const Kept& k)
+    auto found = std::find_if(kept.begin(), kept.end(),
+                              [&](const Kept& k)
                               { return k.opacity == opacity && k.pixels.holds(g, square); });
     if (found == kept.end())
     {
@@ -40,18 +41,18 @@ bool KnobBody::draw(juce::Graphics& g, juce::Rectangle<float> square, float opac
             missing = true;
             return false;
         }
-        found = std::min_element(kept.begin(), kept.end(), [](const Kept& a, const Kept& b)
-                                 { return a.lastUse < b.lastUse; });
+        found =
+            std::min_element(kept.begin(), kept.end(),
+                             [](const Kept& a, const Kept& b) { return a.lastUse < b.lastUse; });
         found->opacity = opacity;
-        found->pixels.render(g, square,
-                             [&](juce::Graphics& into)
-                             {
-                                 into.setImageResamplingQuality(
-                                     juce::Graphics::highResamplingQuality);
-                                 into.setOpacity(opacity);
-                                 into.drawImage(source, square,
-                                                juce::RectanglePlacement::stretchToFit);
-                             });
+        found->pixels.render(
+            g, square,
+            [&](juce::Graphics& into)
+            {
+                into.setImageResamplingQuality(juce::Graphics::highResamplingQuality);
+                into.setOpacity(opacity);
+                into.drawImage(source, square, juce::RectanglePlacement::stretchToFit);
+            });
     }
     found->lastUse = uses;
     found->pixels.paint(g);

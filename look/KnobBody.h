@@ -43,7 +43,7 @@ private:
     std::function<juce::Image()> decode;
     juce::Image standIn;
     bool useStandIn = false;
-    bool missing = false;    // decode gave nothing once: nothing is drawn, nothing decoded again
+    bool missing = false;     // decode gave nothing once: nothing is drawn, nothing decoded again
     std::array<Kept, 2> kept; // a knob's square enabled and disabled, or two sizes of knob
     juce::uint32 uses = 0;
 };
