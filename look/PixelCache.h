@@ -12,7 +12,7 @@ namespace quill
 // component's origin is taken to fall on a whole device pixel, as it does at the editor's scales.
 // An image drawn into it alone comes out exactly as drawn straight onto the screen; where shapes
 // of one drawing overlap, the blend of the kept picture may differ from the straight drawing by
-// the rounding of one step of 255. Message thread.
+// the rounding of one step of 255. Only the pixels the drawing covers are kept. Message thread.
 class PixelCache
 {
 public:
@@ -34,7 +34,11 @@ public:
     // Forgets the drawing: the next paint() with a drawing function draws it anew.
     void clear() noexcept;
 
+    // Whether the cache keeps no pixels: nothing drawn yet, or a drawing that covers none.
     bool isEmpty() const noexcept { return !image.isValid(); }
+
+    // Where the kept pixels lie, in device pixels from the origin of the context drawn into.
+    juce::Rectangle<int> keptPixels() const noexcept { return pixels; }
 
     // The device scale of `g`, held to 0.25..4.
     static float deviceScale(juce::Graphics& g);
@@ -42,7 +46,7 @@ public:
 private:
     juce::Image image;
     juce::Rectangle<float> drawnArea;
-    juce::Rectangle<int> pixels; // where the image lies, in device pixels from the origin
+    juce::Rectangle<int> pixels; // where the kept pixels lie, in device pixels from the origin
     float scale = 0.0f;
 };
 } // namespace quill
