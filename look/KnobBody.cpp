@@ -29,10 +29,14 @@ bool KnobBody::draw(juce::Graphics& g, juce::Rectangle<float> square, float opac
     if (missing)
         return false;
 
+    // Kept from the origin on, so that the picture is resampled with the very transform it
+    // would be drawn with straight; the cache keeps only the square's pixels of it.
+    const juce::Rectangle<float> area(0.0f, 0.0f, std::max(0.0f, square.getRight()),
+                                      std::max(0.0f, square.getBottom()));
     ++uses;
     auto found = std::find_if(kept.begin(), kept.end(),
                               [&](const Kept& k)
-                              { return k.opacity == opacity && k.pixels.holds(g, square); });
+                              { return k.opacity == opacity && k.pixels.holds(g, area); });
     if (found == kept.end())
     {
         const auto source = picture();
@@ -46,7 +50,7 @@ bool KnobBody::draw(juce::Graphics& g, juce::Rectangle<float> square, float opac
                              [](const Kept& a, const Kept& b) { return a.lastUse < b.lastUse; });
         found->opacity = opacity;
         found->pixels.render(
-            g, square,
+            g, area,
             [&](juce::Graphics& into)
             {
                 into.setImageResamplingQuality(juce::Graphics::highResamplingQuality);

@@ -23,7 +23,8 @@ public:
 
     // Draws the picture stretched over `square` (in the units of `g`, whose origin lies on a
     // whole device pixel) at `opacity`, high-quality resampled. False, drawing nothing, when there
-    // is no picture.
+    // is no picture. Exactly as drawn straight when the origin of `g` is the device's (as in a
+    // component's buffered image); elsewhere the resampling may round a step differently.
     bool draw(juce::Graphics& g, juce::Rectangle<float> square, float opacity);
 
     // From now on `picture` stands for the decoded one and is kept; a null image means no picture.

@@ -10,7 +10,8 @@ namespace quill
 // copy, pixel for pixel, instead of the drawing again. Made for the part `area` of a component
 // (in the units a paint's graphics context draws in) at that context's device scale; the
 // component's origin is taken to fall on a whole device pixel, as it does at the editor's scales.
-// An image drawn into it alone comes out exactly as drawn straight onto the screen; where shapes
+// An image drawn into it alone comes out exactly as drawn straight onto the screen when the area
+// starts at the origin (elsewhere a resampled picture may round a step differently); where shapes
 // of one drawing overlap, the blend of the kept picture may differ from the straight drawing by
 // the rounding of one step of 255. Only the pixels the drawing covers are kept. Message thread.
 class PixelCache

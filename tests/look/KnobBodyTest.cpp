@@ -42,8 +42,9 @@ juce::Image paintAt(const Scene& s, const std::function<void(juce::Graphics&)>& 
 }
 } // namespace
 
-// Drawn from the kept square, the body comes out exactly as the picture drawn straight there,
-// enabled or dimmed, over a clear or an opaque background, at the editor's scales.
+// Drawn from the kept square, the body comes out exactly as the picture drawn straight there
+// (into a context whose origin is the device's, as a knob's buffered image is), enabled or
+// dimmed, over a clear or an opaque background, at the editor's scales.
 TEST(KnobBody, DrawsExactlyWhatThePictureDrawsStraight)
 {
     const auto picture = ringedDisc();
