@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace
 {
 // A stand-in for the knob picture: a soft, partly transparent disc with fine rings, so that
@@ -42,10 +44,11 @@ juce::Image paintAt(const Scene& s, const std::function<void(juce::Graphics&)>& 
 }
 } // namespace
 
-// Drawn from the kept square, the body comes out exactly as the picture drawn straight there
-// (into a context whose origin is the device's, as a knob's buffered image is), enabled or
-// dimmed, over a clear or an opaque background, at the editor's scales.
-TEST(KnobBody, DrawsExactlyWhatThePictureDrawsStraight)
+// Drawn from the kept square, the body comes out as the picture drawn straight there (into a
+// context whose origin is the device's, as a knob's buffered image is), enabled or dimmed, over a
+// clear or an opaque background, at the editor's scales: within one level of a channel, where
+// JUCE's resampling of the kept area's spans rounds a step differently.
+TEST(KnobBody, DrawsWhatThePictureDrawsStraight)
 {
     const auto picture = ringedDisc();
     const Scene scenes[] = {
@@ -71,11 +74,17 @@ TEST(KnobBody, DrawsExactlyWhatThePictureDrawsStraight)
         quill::KnobBody body([&picture] { return picture; });
         const auto kept =
             paintAt(s, [&](juce::Graphics& g) { EXPECT_TRUE(body.draw(g, s.square, s.opacity)); });
-        int differing = 0;
+        int beyondOneLevel = 0;
         for (int y = 0; y < straight.getHeight(); ++y)
             for (int x = 0; x < straight.getWidth(); ++x)
-                differing += straight.getPixelAt(x, y) != kept.getPixelAt(x, y) ? 1 : 0;
-        EXPECT_EQ(differing, 0);
+            {
+                const auto a = straight.getPixelAt(x, y), b = kept.getPixelAt(x, y);
+                const auto near = [](juce::uint8 u, juce::uint8 v) { return std::abs(u - v) <= 1; };
+                if (!near(a.getAlpha(), b.getAlpha()) || !near(a.getRed(), b.getRed()) ||
+                    !near(a.getGreen(), b.getGreen()) || !near(a.getBlue(), b.getBlue()))
+                    ++beyondOneLevel;
+            }
+        EXPECT_EQ(beyondOneLevel, 0);
     }
 }
 
