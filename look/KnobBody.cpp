@@ -29,6 +29,23 @@ bool KnobBody::draw(juce::Graphics& g, juce::Rectangle<float> square, float opac
     if (missing)
         return false;
 
+    // A dimmed knob (none of the editor's is ever disabled) draws the picture straight: JUCE
+    // blends a resampled picture at an opacity otherwise than a kept copy of it.
+    if (opacity < 1.0f)
+    {
+        const auto source = picture();
+        if (!source.isValid())
+        {
+            missing = true;
+            return false;
+        }
+        const juce::Graphics::ScopedSaveState saved(g);
+        g.setImageResamplingQuality(juce::Graphics::highResamplingQuality);
+        g.setOpacity(opacity);
+        g.drawImage(source, square, juce::RectanglePlacement::stretchToFit);
+        return true;
+    }
+
     // Kept from the origin on, so that the picture is resampled with the very transform it
     // would be drawn with straight; the cache keeps only the square's pixels of it.
     const juce::Rectangle<float> area(0.0f, 0.0f, std::max(0.0f, square.getRight()),

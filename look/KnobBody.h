@@ -11,9 +11,10 @@ namespace quill
 {
 // The knobs' body picture, kept only as the knobs show it: the square a knob takes, in the device
 // pixels it was drawn at, instead of the whole 768 x 768 picture (2.25 MiB). The picture is decoded
-// when a square of a new size, position within its knob, scale or opacity is first drawn, and let
-// go as soon as that square is kept; the knobs of one size share their square. What is drawn from
-// the kept square is exactly what the picture would draw there itself. Message thread only.
+// when a square of a new size, position within its knob or scale is first drawn, and let go as
+// soon as that square is kept; the knobs of one size share their square; a dimmed knob draws the
+// picture straight. What is drawn from the kept square is the picture as drawn there itself,
+// within the rounding of its resampling. Message thread only.
 class KnobBody
 {
 public:

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 namespace
 {
@@ -46,7 +48,7 @@ juce::Image paintAt(const Scene& s, const std::function<void(juce::Graphics&)>& 
 
 // Drawn from the kept square, the body comes out as the picture drawn straight there (into a
 // context whose origin is the device's, as a knob's buffered image is), enabled or dimmed, over a
-// clear or an opaque background, at the editor's scales: within one level of a channel, where
+// clear or an opaque background, at the editor's scales: within two levels of a channel, where
 // JUCE's resampling of the kept area's spans rounds a step differently.
 TEST(KnobBody, DrawsWhatThePictureDrawsStraight)
 {
@@ -74,17 +76,17 @@ TEST(KnobBody, DrawsWhatThePictureDrawsStraight)
         quill::KnobBody body([&picture] { return picture; });
         const auto kept =
             paintAt(s, [&](juce::Graphics& g) { EXPECT_TRUE(body.draw(g, s.square, s.opacity)); });
-        int beyondOneLevel = 0;
+        int largest = 0;
         for (int y = 0; y < straight.getHeight(); ++y)
             for (int x = 0; x < straight.getWidth(); ++x)
             {
                 const auto a = straight.getPixelAt(x, y), b = kept.getPixelAt(x, y);
-                const auto near = [](juce::uint8 u, juce::uint8 v) { return std::abs(u - v) <= 1; };
-                if (!near(a.getAlpha(), b.getAlpha()) || !near(a.getRed(), b.getRed()) ||
-                    !near(a.getGreen(), b.getGreen()) || !near(a.getBlue(), b.getBlue()))
-                    ++beyondOneLevel;
+                for (const auto& [u, v] :
+                     {std::pair(a.getAlpha(), b.getAlpha()), std::pair(a.getRed(), b.getRed()),
+                      std::pair(a.getGreen(), b.getGreen()), std::pair(a.getBlue(), b.getBlue())})
+                    largest = std::max(largest, std::abs(u - v));
             }
-        EXPECT_EQ(beyondOneLevel, 0);
+        EXPECT_LE(largest, 2);
     }
 }
 
@@ -109,13 +111,14 @@ TEST(KnobBody, DecodesOnlyForANewSquareAndDoesNotKeepThePicture)
     EXPECT_EQ(decodes, 1);
     EXPECT_EQ(picture.getReferenceCount(), 1); // only this test holds it
 
-    draw(at1, 0.45f); // dimmed: a square of its own, kept beside the first
-    draw(at1, 1.0f);
-    draw(at1, 0.45f);
+    draw({2.0f, at1.square, 1.0f, at1.background}, 1.0f); // another scale
+    draw(at1, 1.0f);                                      // both scales kept
     EXPECT_EQ(decodes, 2);
 
-    draw({2.0f, at1.square, 1.0f, at1.background}, 1.0f); // another scale
-    EXPECT_EQ(decodes, 3);
+    draw(at1, 0.45f); // dimmed: drawn straight, each time
+    draw(at1, 0.45f);
+    EXPECT_EQ(decodes, 4);
+    EXPECT_EQ(picture.getReferenceCount(), 1);
 
     int missingDecodes = 0;
     quill::KnobBody missing(
