@@ -32,6 +32,16 @@ juce::Point<float> pointerPosition()
     return desktop.getMainMouseSource().getScreenPosition();
 }
 
+// The largest rectangle of whole pixels inside `area`.
+juce::Rectangle<int> wholePixelsWithin(juce::Rectangle<float> area)
+{
+    const int left = static_cast<int>(std::ceil(area.getX()));
+    const int top = static_cast<int>(std::ceil(area.getY()));
+    const int right = static_cast<int>(std::floor(area.getRight()));
+    const int bottom = static_cast<int>(std::floor(area.getBottom()));
+    return {left, top, std::max(0, right - left), std::max(0, bottom - top)};
+}
+
 // Whether `a` is painted over `b` where they overlap: a's branch comes later among the children of
 // their nearest common parent, or a lies inside b.
 bool paintsOver(const juce::Component& a, const juce::Component& b)
@@ -322,6 +332,17 @@ void QuillstreamEditor::resized()
 
 void QuillstreamEditor::paint(juce::Graphics& g)
 {
+    // The header, the strip, the deck and the hero with its backdrop each paint every pixel of
+    // their own, but where their edges fall between pixels: the background is filled only around
+    // their insides, which is most of the window.
+    const juce::Graphics::ScopedSaveState saved(g);
+    const auto toWindow = content.getTransform().translated(content.getPosition().toFloat());
+    for (const juce::Component* block :
+         std::initializer_list<const juce::Component*>{&header, &hero, &deck, &status})
+        if (block->isVisible() && (block != &hero || hero.isOpaque()))
+            g.excludeClipRegion(
+                quill::wholePixelsWithin(block->getBounds().toFloat().transformedBy(toWindow))
+                    .reduced(1));
     g.fillAll(quill::palette::background);
 }
 

@@ -1,6 +1,7 @@
 #include "look/PixelCache.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace quill
 {
@@ -11,8 +12,52 @@ float PixelCache::deviceScale(juce::Graphics& g)
 
 bool PixelCache::holds(juce::Graphics& g, juce::Rectangle<float> area) const
 {
-    return image.isValid() && drawnArea == area && scale == deviceScale(g);
+    return scale > 0.0f && drawnArea == area && scale == deviceScale(g);
 }
+
+namespace
+{
+// The smallest rectangle that holds every pixel of `image` that is not zero in all its channels
+// (one that is adds nothing when copied); empty when there is none.
+juce::Rectangle<int> visiblePart(const juce::Image& image)
+{
+    const juce::Image::BitmapData data(image, juce::Image::BitmapData::readOnly);
+    int left = data.width, right = 0, top = data.height, bottom = 0;
+    for (int y = 0; y < data.height; ++y)
+    {
+        const auto* row = reinterpret_cast<const juce::PixelARGB*>(data.getLinePointer(y));
+        int first = 0;
+        while (first < data.width && row[first].getNativeARGB() == 0)
+            ++first;
+        if (first == data.width)
+            continue;
+        int last = data.width - 1;
+        while (row[last].getNativeARGB() == 0)
+            --last;
+        left = std::min(left, first);
+        right = std::max(right, last + 1);
+        top = std::min(top, y);
+        bottom = y + 1;
+    }
+    return left < right ? juce::Rectangle<int>(left, top, right - left, bottom - top)
+                        : juce::Rectangle<int>();
+}
+
+// The part of `image` in `part`, in an image of its own (a clip of a software image would keep
+// the whole).
+juce::Image copyOf(const juce::Image& image, juce::Rectangle<int> part)
+{
+    juce::Image copy(juce::Image::ARGB, part.getWidth(), part.getHeight(), false,
+                     juce::SoftwareImageType());
+    const juce::Image::BitmapData from(image, part.getX(), part.getY(), part.getWidth(),
+                                       part.getHeight());
+    const juce::Image::BitmapData to(copy, juce::Image::BitmapData::writeOnly);
+    for (int y = 0; y < part.getHeight(); ++y)
+        std::memcpy(to.getLinePointer(y), from.getLinePointer(y),
+                    static_cast<size_t>(part.getWidth()) * sizeof(juce::PixelARGB));
+    return copy;
+}
+} // namespace
 
 void PixelCache::render(juce::Graphics& g, juce::Rectangle<float> area,
                         const std::function<void(juce::Graphics&)>& draw)
@@ -20,21 +65,28 @@ void PixelCache::render(juce::Graphics& g, juce::Rectangle<float> area,
     scale = deviceScale(g);
     drawnArea = area;
     pixels = (area * scale).getSmallestIntegerContainer();
+    image = {};
     if (pixels.isEmpty())
+        return;
+    juce::Image drawn(juce::Image::ARGB, pixels.getWidth(), pixels.getHeight(), true,
+                      juce::SoftwareImageType());
     {
-        image = {};
+        juce::Graphics into(drawn);
+        into.addTransform(juce::AffineTransform::scale(scale).translated(
+            static_cast<float>(-pixels.getX()), static_cast<float>(-pixels.getY())));
+        draw(into);
+    }
+
+    // Only the pixels the drawing covers are kept: clear pixels draw nothing when copied, and
+    // many drawings fill a small part of their area.
+    const auto visible = visiblePart(drawn);
+    if (visible.isEmpty())
+    {
+        pixels = {};
         return;
     }
-    if (!image.isValid() || image.getBounds() != pixels.withZeroOrigin())
-        image = juce::Image(juce::Image::ARGB, pixels.getWidth(), pixels.getHeight(), true,
-                            juce::SoftwareImageType());
-    else
-        image.clear(image.getBounds());
-
-    juce::Graphics into(image);
-    into.addTransform(juce::AffineTransform::scale(scale).translated(
-        static_cast<float>(-pixels.getX()), static_cast<float>(-pixels.getY())));
-    draw(into);
+    image = visible == drawn.getBounds() ? drawn : copyOf(drawn, visible);
+    pixels = visible + pixels.getPosition();
 }
 
 void PixelCache::paint(juce::Graphics& g) const
@@ -61,5 +113,6 @@ void PixelCache::paint(juce::Graphics& g, juce::Rectangle<float> area,
 void PixelCache::clear() noexcept
 {
     image = {};
+    scale = 0.0f;
 }
 } // namespace quill

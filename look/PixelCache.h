@@ -10,9 +10,10 @@ namespace quill
 // copy, pixel for pixel, instead of the drawing again. Made for the part `area` of a component
 // (in the units a paint's graphics context draws in) at that context's device scale; the
 // component's origin is taken to fall on a whole device pixel, as it does at the editor's scales.
-// An image drawn into it alone comes out exactly as drawn straight onto the screen; where shapes
+// An image drawn into it alone comes out exactly as drawn straight onto the screen when the area
+// starts at the origin (elsewhere a resampled picture may round a step differently); where shapes
 // of one drawing overlap, the blend of the kept picture may differ from the straight drawing by
-// the rounding of one step of 255. Message thread.
+// the rounding of one step of 255. Only the pixels the drawing covers are kept. Message thread.
 class PixelCache
 {
 public:
@@ -34,7 +35,11 @@ public:
     // Forgets the drawing: the next paint() with a drawing function draws it anew.
     void clear() noexcept;
 
+    // Whether the cache keeps no pixels: nothing drawn yet, or a drawing that covers none.
     bool isEmpty() const noexcept { return !image.isValid(); }
+
+    // Where the kept pixels lie, in device pixels from the origin of the context drawn into.
+    juce::Rectangle<int> keptPixels() const noexcept { return pixels; }
 
     // The device scale of `g`, held to 0.25..4.
     static float deviceScale(juce::Graphics& g);
@@ -42,7 +47,7 @@ public:
 private:
     juce::Image image;
     juce::Rectangle<float> drawnArea;
-    juce::Rectangle<int> pixels; // where the image lies, in device pixels from the origin
+    juce::Rectangle<int> pixels; // where the kept pixels lie, in device pixels from the origin
     float scale = 0.0f;
 };
 } // namespace quill

@@ -8,7 +8,7 @@ namespace quill
 {
 namespace
 {
-// The knob body picture, decoded once per look-and-feel; null when it is missing or broken.
+// The knob body picture, decoded anew on each call; null when it is missing or broken.
 juce::Image decodeKnobPicture()
 {
     int size = 0;
@@ -69,11 +69,10 @@ void setPaletteColours(juce::LookAndFeel& lf)
 }
 } // namespace
 
-QuillLookAndFeel::QuillLookAndFeel()
+QuillLookAndFeel::QuillLookAndFeel() : knobBody(decodeKnobPicture)
 {
     heroPlate = sharedHeroPlate();
     fontBank = fonts::sharedBank();
-    knobImage = decodeKnobPicture();
     setPaletteColours(*this);
 }
 

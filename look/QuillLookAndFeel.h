@@ -2,6 +2,7 @@
 
 #include "look/ComponentProperties.h"
 #include "look/Fonts.h"
+#include "look/KnobBody.h"
 #include "look/SceneImages.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -75,8 +76,8 @@ public:
 private:
     friend struct QuillLookAndFeelTestAccess; // tests swap the pictures for stand-ins
 
-    // Released in reverse order: the font bank first, the knob picture last.
-    juce::Image knobImage;                 // the knob body; null when it did not decode
+    // Released in reverse order: the font bank first, the knob body last.
+    KnobBody knobBody;                     // the knob body picture, kept as the knobs show it
     std::shared_ptr<HeroPlate> heroPlate;  // the hero backdrop, which carries the MORPH track
     std::shared_ptr<fonts::Bank> fontBank; // held so the fonts stay cached while we live
 

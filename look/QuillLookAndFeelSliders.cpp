@@ -207,19 +207,25 @@ struct KnobPose
     bool enabled = true;
 };
 
-// The knob body picture with a fine scale around it, a glowing value arc and a pointer.
-void drawKnobOverPicture(juce::Graphics& g, const juce::Image& picture, juce::Slider& slider,
-                         const KnobPose& k)
+// The square the knob body picture is stretched over, and its opacity.
+juce::Rectangle<float> knobBodySquare(const KnobFrame& frame)
+{
+    const auto c = frame.centre;
+    const float r = frame.radius;
+    return {c.x - r, c.y - r, 2.0f * r, 2.0f * r};
+}
+
+float knobBodyOpacity(const KnobPose& k)
+{
+    return k.enabled ? 1.0f : 0.45f;
+}
+
+// Over the knob body picture: a fine scale around it, a glowing value arc and a pointer.
+void drawKnobOverBody(juce::Graphics& g, juce::Slider& slider, const KnobPose& k)
 {
     const juce::Graphics::ScopedSaveState saved(g);
     const auto c = k.frame.centre;
     const float r = k.frame.radius;
-
-    g.setImageResamplingQuality(juce::Graphics::highResamplingQuality);
-    g.setOpacity(k.enabled ? 1.0f : 0.45f);
-    g.drawImage(picture, {c.x - r, c.y - r, 2.0f * r, 2.0f * r},
-                juce::RectanglePlacement::stretchToFit);
-    g.setOpacity(1.0f);
 
     // The picture's face fills this much of its square.
     const float face = 2.0f * r / 2.26f;
@@ -320,8 +326,8 @@ void QuillLookAndFeel::drawRotarySlider(juce::Graphics& g, int x, int y, int wid
     pose.fill = pose.enabled ? slider.findColour(juce::Slider::rotarySliderFillColourId)
                              : palette::controlOff.brighter(0.3f);
 
-    if (knobImage.isValid())
-        drawKnobOverPicture(g, knobImage, slider, pose);
+    if (knobBody.draw(g, knobBodySquare(pose.frame), knobBodyOpacity(pose)))
+        drawKnobOverBody(g, slider, pose);
     else
         drawPlainKnob(g, slider, pose);
 }

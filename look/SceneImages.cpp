@@ -152,6 +152,93 @@ FastRead readSceneCrop(const void* data, size_t size, juce::Rectangle<float> des
     return FastRead::done;
 }
 
+// An embedded picture whose pixels are kept only while something reads them: decoded again when
+// read after they were let go. The hero's design-size backdrop is read once per size of the
+// window, into caches that hold it with more drawn over it; keeping it decoded as well would keep
+// the same pixels twice. Drawing into it has nothing to keep the drawing in: it goes nowhere.
+class DecodedWhileRead final : public juce::ImagePixelData
+{
+public:
+    // `decoded` is the picture's first decoding, kept until the first reading ends.
+    DecodedWhileRead(const char* data, size_t size, juce::Image decoded)
+        : ImagePixelData(decoded.getFormat(), decoded.getWidth(), decoded.getHeight()), bytes(data),
+          numBytes(size), pixels(std::move(decoded))
+    {
+    }
+
+    std::unique_ptr<juce::LowLevelGraphicsContext> createLowLevelContext() override
+    {
+        jassertfalse; // a picture from the embedded files is not drawn into
+        return juce::Image(pixelFormat, width, height, true, juce::SoftwareImageType())
+            .getPixelData()
+            ->createLowLevelContext();
+    }
+
+    Ptr clone() override { return decode().getPixelData(); }
+
+    std::unique_ptr<juce::ImageType> createType() const override
+    {
+        return std::make_unique<juce::SoftwareImageType>();
+    }
+
+    void initialiseBitmapData(juce::Image::BitmapData& bitmap, int x, int y,
+                              juce::Image::BitmapData::ReadWriteMode mode) override
+    {
+        juce::Image read;
+        {
+            const juce::SpinLock::ScopedLockType scoped(lock);
+            if (!pixels.isValid())
+                pixels = decode();
+            ++readers;
+            read = pixels;
+        }
+        const juce::Image::BitmapData source(read, x, y, bitmap.width, bitmap.height, mode);
+        bitmap.data = source.data;
+        bitmap.size = source.size;
+        bitmap.pixelFormat = source.pixelFormat;
+        bitmap.lineStride = source.lineStride;
+        bitmap.pixelStride = source.pixelStride;
+        bitmap.dataReleaser = std::make_unique<Reading>(*this, std::move(read));
+    }
+
+private:
+    // Holds the pixels while one reading lasts; the last one to end lets them go.
+    struct Reading final : juce::Image::BitmapData::BitmapDataReleaser
+    {
+        Reading(DecodedWhileRead& pictureData, juce::Image held)
+            : picture(&pictureData), pixels(std::move(held))
+        {
+        }
+        ~Reading() override
+        {
+            pixels = {};
+            const juce::SpinLock::ScopedLockType scoped(picture->lock);
+            if (--picture->readers == 0)
+                picture->pixels = {};
+        }
+
+        juce::ReferenceCountedObjectPtr<DecodedWhileRead> picture;
+        juce::Image pixels;
+    };
+
+    // The picture decoded anew; a cleared one of its size should the bytes no longer decode.
+    juce::Image decode() const
+    {
+        const auto decoded =
+            juce::SoftwareImageType().convert(juce::ImageFileFormat::loadFrom(bytes, numBytes));
+        if (decoded.getFormat() == pixelFormat && decoded.getWidth() == width &&
+            decoded.getHeight() == height)
+            return decoded;
+        return juce::Image(pixelFormat, width, height, true, juce::SoftwareImageType());
+    }
+
+    const char* bytes;
+    size_t numBytes;
+    juce::SpinLock lock;
+    juce::Image pixels; // while read, or until the first reading ends
+    int readers = 0;
+};
+
 // Any other picture: JUCE's decoders, then the same size test and crop, copied into an image of
 // its own (a software image's clip shares the whole decoded picture).
 juce::Image decodeAndCrop(const void* data, size_t size, juce::Rectangle<float> designArea)
@@ -229,7 +316,8 @@ std::shared_ptr<HeroPlate> sharedHeroPlate()
         const auto picture = juce::ImageFileFormat::loadFrom(data, static_cast<size_t>(size));
         if (picture.getBounds() ==
             juce::Rectangle<int>(scenePictureWidth / 3, scenePictureHeight / 3))
-            made->image = juce::SoftwareImageType().convert(picture);
+            made->image = juce::Image(new DecodedWhileRead(
+                data, static_cast<size_t>(size), juce::SoftwareImageType().convert(picture)));
     }
     made->fullFrame = [] { return loadSceneImage(backdropFile, {0.0f, 0.0f, 1100.0f, 434.0f}); };
     plate = made;

@@ -72,7 +72,8 @@ inline juce::Image resampleBackdrop(const juce::Image& picture, int width, int h
 struct HeroPlate
 {
     // The backdrop at the design size (1100 x 434); null when the picture is missing or of the
-    // wrong size.
+    // wrong size. In the shared plate its pixels are decoded while something reads them (a
+    // drawing of it, a BitmapData) and let go when nothing does.
     juce::Image image;
     // The backdrop at three times the design size (3300 x 1302), decoded anew on each call, or
     // null; unset for a plate made by hand, which has only `image`.

@@ -11,8 +11,10 @@ namespace quill
 // panel's children in the panel's coordinates, under the 58 px that the title takes. The plate
 // itself takes no clicks; its children do. Message thread only.
 //
-// The plate is drawn once per size and scale into a picture of its own (about 0.8 MB for the
-// MOTION panel at scale 1) and then copied, so a repaint costs a copy rather than its gradients.
+// The plate is drawn once per size and scale and kept in device pixels, so a repaint costs a copy
+// rather than its gradients: its opaque inside as an opaque picture (a straight copy, no blend;
+// about 0.6 MB for the MOTION panel at scale 1) and the band around it with its rounded corners as
+// four strips with alpha.
 class ModulePanel : public juce::Component
 {
 public:
@@ -34,7 +36,16 @@ public:
 private:
     void renderPlate(float scale);
 
-    juce::Image plate;       // the plate at plateScale pixels per unit; null until painted
+    // One part of the plate in device pixels, and where it lies from the panel's origin.
+    struct PlatePart
+    {
+        juce::Image image;
+        juce::Point<int> at;
+    };
+
+    // The opaque inside (RGB) and the strips above, below, left and right of it (ARGB); all
+    // null until painted.
+    std::array<PlatePart, 5> plate;
     float plateScale = 0.0f; // physical pixels per unit of the context the plate was made for
 
 public:

@@ -515,11 +515,14 @@ TEST_F(QuillstreamEditorTest, PaintsTheBackgroundAndAFrameOverEverything)
             juce::Graphics g(bare);
             e.paint(g);
         }
-        for (const auto p : {juce::Point<int>(0, 0), juce::Point<int>(550, 250),
+        // Along the edges of the blocks; their insides are theirs to paint.
+        for (const auto p : {juce::Point<int>(0, 0), juce::Point<int>(550, 46),
                              juce::Point<int>(e.getWidth() - 1, e.getHeight() - 1)})
             EXPECT_EQ(bare.getPixelAt(p.x, p.y), quill::palette::background) << p.toString();
+        EXPECT_EQ(bare.getPixelAt(550, 250).getAlpha(), 0);
 
         const auto whole = e.createComponentSnapshot(e.getLocalBounds(), true, 1.0f);
+        EXPECT_TRUE(whole.getPixelAt(550, 250).isOpaque());
         EXPECT_TRUE(quill::testing::writeTestImage(whole, expanded ? "editor-expanded.png"
                                                                    : "editor-collapsed.png"));
         // The rim is lit along the top left and dark along the bottom right.

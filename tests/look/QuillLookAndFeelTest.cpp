@@ -67,7 +67,7 @@ TEST(QuillLookAndFeel, HoldsTheSharedBackdropAndAnyKnobPictureThatDecodes)
 
     int size = 0;
     const bool embedded = quill::findEmbeddedFile("knob-body.png", size) != nullptr;
-    const auto& knob = LookAndFeelAccess::knobImage(lf);
+    const auto knob = LookAndFeelAccess::knobImage(lf);
     EXPECT_EQ(knob.isValid(), embedded);
     if (knob.isValid())
     {

@@ -15,7 +15,7 @@ namespace quill
 {
 struct QuillLookAndFeelTestAccess
 {
-    static const juce::Image& knobImage(const QuillLookAndFeel& lf) { return lf.knobImage; }
+    static juce::Image knobImage(const QuillLookAndFeel& lf) { return lf.knobBody.picture(); }
     static const std::shared_ptr<HeroPlate>& heroPlate(const QuillLookAndFeel& lf)
     {
         return lf.heroPlate;
@@ -24,7 +24,7 @@ struct QuillLookAndFeelTestAccess
     // Draw knobs over this picture (a null image selects the drawing without it).
     static void useKnobPicture(QuillLookAndFeel& lf, juce::Image picture)
     {
-        lf.knobImage = std::move(picture);
+        lf.knobBody.usePicture(std::move(picture));
     }
 
     // Pretend the hero backdrop is this picture, without touching the shared plate.

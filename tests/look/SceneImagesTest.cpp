@@ -252,6 +252,34 @@ TEST(SceneImages, OnePlateIsSharedWhileItIsHeldAndHoldsTheDesignSize)
     EXPECT_TRUE(quill::sharedHeroPlate()->image.isValid());
 }
 
+// The shared backdrop lets its pixels go between readings: each reading, one after another, one
+// inside another or of a part of it, sees the embedded picture's pixels.
+TEST(SceneImages, TheSharedBackdropReadsTheSamePixelsAtEveryReading)
+{
+    const auto plate = quill::sharedHeroPlate();
+    ASSERT_TRUE(plate->image.isValid());
+    const auto embedded =
+        juce::SoftwareImageType().convert(decodeEmbedded(quill::backdropAtDesignSizeFile));
+    ASSERT_EQ(embedded.getBounds(), plate->image.getBounds());
+    EXPECT_EQ(plate->image.getFormat(), embedded.getFormat());
+
+    EXPECT_EQ(firstDifference(plate->image, embedded), -1);
+    EXPECT_EQ(firstDifference(plate->image, embedded), -1); // read again after it was let go
+    {
+        const juce::Image::BitmapData outer(plate->image, juce::Image::BitmapData::readOnly);
+        const juce::Rectangle<int> part(300, 100, 420, 250);
+        EXPECT_EQ(
+            firstDifference(plate->image.getClippedImage(part), embedded.getClippedImage(part)),
+            -1);
+        EXPECT_EQ(outer.getPixelColour(550, 433), embedded.getPixelAt(550, 433));
+    }
+
+    // Drawn as the backdrop cache draws it.
+    EXPECT_EQ(firstDifference(quill::resampleBackdrop(plate->image, 1100, 434),
+                              quill::resampleBackdrop(embedded, 1100, 434)),
+              -1);
+}
+
 //==================================================================================================
 // The committed pictures are what their generator draws: draw them again into the build folder
 // and compare the decoded pixels.
