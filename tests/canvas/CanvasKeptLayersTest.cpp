@@ -8,6 +8,8 @@
 #include "tests/canvas/CanvasTestKit.h"
 #include "tests/canvas/PaintCanvasTestAccess.h"
 
+#include "tests/support/gui/PixelChecks.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -28,16 +30,7 @@ juce::Image painted(PaintCanvas& canvas, float scale)
     return image;
 }
 
-int differingPixels(const juce::Image& a, const juce::Image& b)
-{
-    if (a.getBounds() != b.getBounds())
-        return a.getWidth() * a.getHeight();
-    int count = 0;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            count += a.getPixelAt(x, y) != b.getPixelAt(x, y) ? 1 : 0;
-    return count;
-}
+using quill::testing::differingPixels;
 
 // The large window's canvas on the quarters, playing drum knocks at 120 BPM, limits 60 and 240.
 struct KeptLayers

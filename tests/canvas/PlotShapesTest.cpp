@@ -3,6 +3,8 @@
 
 #include "canvas/PlotShapes.h"
 
+#include "tests/support/gui/PixelChecks.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -28,14 +30,7 @@ int alphaAt(const juce::Image& image, int x, int y)
     return image.getPixelAt(x, y).getAlpha();
 }
 
-int differingPixels(const juce::Image& a, const juce::Image& b)
-{
-    int count = 0;
-    for (int y = 0; y < side; ++y)
-        for (int x = 0; x < side; ++x)
-            count += a.getPixelAt(x, y) != b.getPixelAt(x, y) ? 1 : 0;
-    return count;
-}
+using quill::testing::differingPixels;
 } // namespace
 
 TEST(PlotShapes, DashesStartAfreshOnEachSubPath)

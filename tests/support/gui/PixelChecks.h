@@ -84,6 +84,19 @@ float centreXOf(const juce::Image& image, juce::Rectangle<int> area, Predicate&&
     return count > 0 ? static_cast<float>(sum / count) : static_cast<float>(area.getCentreX());
 }
 
+// How many pixels differ at all (any channel, alpha included) between two pictures; all of them
+// when their sizes differ.
+inline int differingPixels(const juce::Image& a, const juce::Image& b)
+{
+    if (a.getBounds() != b.getBounds())
+        return a.getWidth() * a.getHeight();
+    int count = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            count += a.getPixelAt(x, y) != b.getPixelAt(x, y) ? 1 : 0;
+    return count;
+}
+
 // How many pixels of `area` differ between two pictures of the same size by more than `levels`
 // on some channel.
 inline int changedPixels(const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area,
