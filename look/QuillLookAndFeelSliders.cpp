@@ -335,6 +335,9 @@ void QuillLookAndFeel::drawRotarySlider(juce::Graphics& g, int x, int y, int wid
 juce::Label* QuillLookAndFeel::createSliderTextBox(juce::Slider& slider)
 {
     auto* box = juce::LookAndFeel_V4::createSliderTextBox(slider);
+    // Every text of the editor comes from the font bank: a value box keeps JUCE's size but not
+    // the system's typeface, which would also make JUCE scan and load the system's fonts.
+    box->setFont(fonts::regular(box->getFont().getHeight()));
     if (isDeckControl(slider))
     {
         box->setFont(fonts::regular(12.0f));

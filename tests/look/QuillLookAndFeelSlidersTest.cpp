@@ -303,6 +303,20 @@ TEST(QuillLookAndFeelSliders, DeckValueBoxIsACompactRightAlignedLabel)
     deck.setLookAndFeel(nullptr);
 }
 
+TEST(QuillLookAndFeelSliders, AKnobsValueBoxTakesTheBanksTypefaceAtJucesSize)
+{
+    quill::QuillLookAndFeel lf;
+    juce::Slider knob(juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::TextBoxBelow);
+    knob.setLookAndFeel(&lf);
+    knob.setBounds(0, 0, 170, 132);
+
+    auto* box = childLabel(knob);
+    ASSERT_NE(box, nullptr);
+    juce::Label plain;
+    EXPECT_EQ(box->getFont(), quill::fonts::regular(plain.getFont().getHeight()));
+    knob.setLookAndFeel(nullptr);
+}
+
 TEST(QuillLookAndFeelSliders, OtherSlidersKeepJucesLayout)
 {
     quill::QuillLookAndFeel lf;
