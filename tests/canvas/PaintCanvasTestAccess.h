@@ -23,7 +23,7 @@ struct PaintCanvasTestAccess
     {
         return c.listenedParameters;
     }
-    // A view set without the hover update that the public zoom and scroll make.
+    // A view set alone: the public zoom and scroll also re-hover and commit a wheel scaling.
     static void setView(PaintCanvas& c, double start, double fraction)
     {
         c.view.show(start, fraction);
