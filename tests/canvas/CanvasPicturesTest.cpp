@@ -210,7 +210,7 @@ TEST_F(PlayingPhrase, PictureOfTheBalanceCard)
     PaintCanvas window(processor);
     makeWindow(window);
     const auto without = snapshot(window);
-    canvaswidgets::hoverMeter(window, quill::ConserveMeter::Part::autoChip);
+    canvaswidgets::hoverMeterChip(window);
     writePicture(window, "canvas-balance-card.png", 1.0f);
 
     // The card covers a good part of its box (at least a quarter of its pixels change) and

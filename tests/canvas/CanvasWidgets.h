@@ -4,6 +4,7 @@
 #include "canvas/ConserveMeter.h"
 #include "canvas/MorphBar.h"
 #include "canvas/PaintCanvas.h"
+#include "tests/canvas/CanvasTestKit.h"
 #include "tests/support/gui/ComponentParts.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -57,9 +58,10 @@ inline quill::MorphBar& morphBar(const PaintCanvas& c)
 {
     return quill::testing::partOf<quill::MorphBar>(c);
 }
-// The pointer over `part` of the CONSERVE meter, as the meter reports it.
-inline void hoverMeter(const PaintCanvas& c, quill::ConserveMeter::Part part)
+// The pointer moves, no button held, to the middle of the CONSERVE meter's AUTO chip.
+inline void hoverMeterChip(const PaintCanvas& c)
 {
-    conserveMeter(c).onPartHovered(part);
+    auto& meter = conserveMeter(c);
+    meter.mouseMove(canvaskit::mouseEvent(meter, meter.currentLayout().chip.getCentre(), {}));
 }
 } // namespace canvaswidgets
