@@ -178,6 +178,9 @@ public:
     // The fit itself: its count, and a request dropped or made without an edit.
     const quill::RushRoomFitter& rushRoomFitter() const noexcept { return rushRoomFit; }
     quill::RushRoomFitter& rushRoomFitter() noexcept { return rushRoomFit; }
+    // What draws the canvas: its count of kept-layer renders, and a way to make them stale.
+    const quill::CanvasPainter& painter() const noexcept { return canvasPainter; }
+    quill::CanvasPainter& painter() noexcept { return canvasPainter; }
     int previewStepSimulation(StepSimulation* steps, int capacity);
     std::vector<double> previewTrace();
     float cycleFlashLevel() const; // 0..1
@@ -235,7 +238,7 @@ private:
     // The texts, readouts, lanes, legend and balance card.
     void prepareTexts(quill::PaintFrame& frame, const AnalysisSnapshot& snapshot) const;
 
-    quill::CanvasPainter painter;
+    quill::CanvasPainter canvasPainter;
 
     // The MORPH band is active: the bar is under the pointer, dragged, or its wheel gesture runs.
     bool isMorphBarActive() const;

@@ -89,7 +89,7 @@ void PaintCanvas::paint(juce::Graphics& g)
 {
     quill::PaintFrame frame;
     preparePaintFrame(frame);
-    painter.paint(g, frame);
+    canvasPainter.paint(g, frame);
 }
 
 void PaintCanvas::preparePaintFrame(quill::PaintFrame& f) const

@@ -32,7 +32,7 @@ void paintWindowCanvas(benchmark::State& state, float scale, bool withChildren,
     for (auto _ : state)
     {
         if (keptLayersDrawnAnew)
-            PaintCanvasTestAccess::painter(canvas).forgetKeptLayers();
+            canvas.painter().forgetKeptLayers();
         if (withChildren)
             canvas.paintEntireComponent(g, false);
         else

@@ -5,7 +5,7 @@
 #include "look/Palette.h"
 #include "processor/ParameterIds.h"
 #include "tests/canvas/CanvasTestKit.h"
-#include "tests/canvas/PaintCanvasTestAccess.h"
+#include "tests/canvas/CanvasWidgets.h"
 #include "tests/processor/ProcessorTestKit.h"
 
 #include <gtest/gtest.h>
@@ -293,7 +293,7 @@ TEST(BalanceTexts, TheCardHangsUnderTheMeterRightAligned)
     PaintCanvas canvas(processor);
     canvas.stopTimer();
     draw(processor, [](std::size_t i) { return i < 384 ? 0.5f : -0.25f; });
-    auto& meter = PaintCanvasTestAccess::conserveMeter(canvas);
+    auto& meter = canvaswidgets::conserveMeter(canvas);
 
     canvas.setSize(842, 300);
     EXPECT_TRUE(canvas.balanceCardBounds().isEmpty()) << "the pointer is not on the meter";

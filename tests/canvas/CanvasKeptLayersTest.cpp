@@ -98,12 +98,12 @@ TEST(CanvasKeptLayers, FollowEachEditAndAreCopiedWhileNothingChanges)
             EXPECT_EQ(differingPixels(painted(canvas, scale), kept), 0) // held: kept now
                 << edit.name << " at " << scale;
 
-            const int renders = Access::painter(canvas).keptLayerRenders();
+            const int renders = canvas.painter().keptLayerRenders();
             EXPECT_EQ(differingPixels(painted(canvas, scale), kept), 0) << edit.name;
-            EXPECT_EQ(Access::painter(canvas).keptLayerRenders(), renders)
+            EXPECT_EQ(canvas.painter().keptLayerRenders(), renders)
                 << edit.name << ": drawn again with nothing changed";
 
-            Access::painter(canvas).forgetKeptLayers();
+            canvas.painter().forgetKeptLayers();
             EXPECT_EQ(differingPixels(painted(canvas, scale), kept), 0)
                 << edit.name << " at " << scale << ": the kept picture is stale";
             before = kept;
@@ -116,12 +116,12 @@ TEST(CanvasKeptLayers, AreNotKeptWhileAudioChangesThemFromPaintToPaint)
     KeptLayers t;
     painted(t.canvas, 1.0f);
     painted(t.canvas, 1.0f);
-    const int renders = Access::painter(t.canvas).keptLayerRenders();
+    const int renders = t.canvas.painter().keptLayerRenders();
     for (int frame = 0; frame < 5; ++frame)
     {
         t.audio.playFor(100.0);
         Access::tick(t.canvas);
         painted(t.canvas, 1.0f);
     }
-    EXPECT_EQ(Access::painter(t.canvas).keptLayerRenders(), renders);
+    EXPECT_EQ(t.canvas.painter().keptLayerRenders(), renders);
 }

@@ -6,14 +6,13 @@
 
 #include "look/QuillLookAndFeel.h"
 #include "tests/canvas/CanvasTestKit.h"
-#include "tests/canvas/PaintCanvasTestAccess.h"
+#include "tests/canvas/CanvasWidgets.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
 using namespace canvaskit;
-using Access = PaintCanvasTestAccess;
 
 namespace
 {
@@ -81,7 +80,7 @@ TEST_F(CanvasWindowOnScreen, TakesTheFocusWhenOpenedAndPassesUnusedEscapesToItsC
     ASSERT_TRUE(quill::testing::pumpUntil([&] { return window.hasKeyboardFocus(true); }));
 
     // A press on the title bar takes the focus back from the canvas's own children.
-    auto& grid = Access::gridCombo(window.canvas);
+    auto& grid = canvaswidgets::gridCombo(window.canvas);
     grid.grabKeyboardFocus();
     ASSERT_TRUE(quill::testing::pumpUntil([&] { return grid.hasKeyboardFocus(true); }));
     window.mouseDown(mouseEvent(window, {300, 10}));
@@ -109,7 +108,7 @@ TEST_F(PaintCanvasOnScreen, TheEditMenuOpensAtEditOrThePointerAndClosesWithItsCa
     quill::testing::pumpMessages(20);
 
     // EDIT: the menu hangs from the button. Nothing is pumped while the menu must stay open.
-    auto& edit = Access::editButton(*canvas);
+    auto& edit = canvaswidgets::editButton(*canvas);
     edit.onClick();
     ASSERT_EQ(modalCount(), 1);
     auto* menu = juce::ModalComponentManager::getInstance()->getModalComponent(0);

@@ -7,6 +7,7 @@
 #include "panels/ControlDeck.h"
 #include "processor/ParameterIds.h"
 #include "tests/canvas/CanvasTestKit.h"
+#include "tests/canvas/CanvasWidgets.h"
 #include "tests/canvas/PaintCanvasTestAccess.h"
 #include "tests/support/gui/PixelChecks.h"
 
@@ -209,7 +210,7 @@ TEST_F(PlayingPhrase, PictureOfTheBalanceCard)
     PaintCanvas window(processor);
     makeWindow(window);
     const auto without = snapshot(window);
-    Access::hoverMeter(window, quill::ConserveMeter::Part::autoChip);
+    canvaswidgets::hoverMeterChip(window);
     writePicture(window, "canvas-balance-card.png", 1.0f);
 
     // The card covers a good part of its box (at least a quarter of its pixels change) and

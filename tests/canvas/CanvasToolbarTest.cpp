@@ -8,6 +8,7 @@
 #include "look/Palette.h"
 #include "look/QuillLookAndFeel.h"
 #include "tests/canvas/CanvasTestKit.h"
+#include "tests/canvas/CanvasWidgets.h"
 #include "tests/canvas/PaintCanvasTestAccess.h"
 #include "tests/support/gui/PixelChecks.h"
 
@@ -41,11 +42,11 @@ struct ToolbarCanvas
     // The text buttons that show a label (FREE shows a pencil instead).
     std::vector<juce::TextButton*> labelledButtons()
     {
-        std::vector<juce::TextButton*> buttons{&Access::cycleModeButton(canvas),
-                                               &Access::drawButton(canvas),
-                                               &Access::editButton(canvas)};
+        std::vector<juce::TextButton*> buttons{&canvaswidgets::cycleModeButton(canvas),
+                                               &canvaswidgets::drawButton(canvas),
+                                               &canvaswidgets::editButton(canvas)};
         for (int k = 0; k < 3; ++k)
-            buttons.push_back(&Access::modeButton(canvas, k));
+            buttons.push_back(&canvaswidgets::modeButton(canvas, k));
         std::vector<juce::TextButton*> shown;
         for (auto* b : buttons)
             if (b->isVisible() && b->getButtonText() != "FREE")
@@ -124,7 +125,7 @@ TEST(CanvasToolbar, PicturesOfTheButtonRow)
         int chosen = 0;
         for (int pen = 0; pen < 3; ++pen)
         {
-            auto& button = Access::penButton(canvas, pen);
+            auto& button = canvaswidgets::penButton(canvas, pen);
             chosen += button.getToggleState() ? 1 : 0;
             const auto area = canvas.getLocalArea(&button, button.getLocalBounds())
                                   .toFloat()

@@ -5,6 +5,7 @@
 #include "look/QuillLookAndFeel.h"
 #include "processor/ParameterIds.h"
 #include "tests/canvas/CanvasTestKit.h"
+#include "tests/canvas/CanvasWidgets.h"
 #include "tests/canvas/PaintCanvasTestAccess.h"
 #include "tests/support/gui/PixelChecks.h"
 
@@ -291,9 +292,9 @@ TEST_F(WindowFixture, ItsCanvasHasTheFullToolsetAndTheCornerStaysOnTop)
     EXPECT_EQ(WindowAccess::close(window).getBounds(), layout.close);
     EXPECT_EQ(window.getChildren().getLast(), &WindowAccess::corner(window));
 
-    EXPECT_TRUE(CanvasAccess::modeButton(window.canvas, 0).isVisible()); // the mode row
-    EXPECT_FALSE(CanvasAccess::cycleModeButton(window.canvas).isVisible());
-    EXPECT_TRUE(CanvasAccess::gridCombo(window.canvas).isVisible());
+    EXPECT_TRUE(canvaswidgets::modeButton(window.canvas, 0).isVisible()); // the mode row
+    EXPECT_FALSE(canvaswidgets::cycleModeButton(window.canvas).isVisible());
+    EXPECT_TRUE(canvaswidgets::gridCombo(window.canvas).isVisible());
     EXPECT_FALSE(window.canvas.lowerStripBounds().isEmpty());
 
     EXPECT_EQ(window.getTitle(), "The drawing, large");

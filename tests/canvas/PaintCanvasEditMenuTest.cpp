@@ -1,3 +1,4 @@
+#include "tests/canvas/CanvasWidgets.h"
 #include "tests/canvas/DrawingFixture.h"
 
 #include <functional>
@@ -5,7 +6,6 @@
 #include <string>
 
 using namespace canvaskit;
-using Access = PaintCanvasTestAccess;
 using Point = juce::Point<float>;
 
 namespace
@@ -443,16 +443,16 @@ TEST_F(EditMenuFixture, TheWindowsModeRowAndTheDrawButtonSetModeAndPen)
     canvas.useModeRow();
     for (const int mode : {freeMode, rampsMode, stepsMode})
     {
-        click(Access::modeButton(canvas, mode));
+        click(canvaswidgets::modeButton(canvas, mode));
         EXPECT_EQ(canvas.getDrawMode(), mode);
         for (int k = 0; k < 3; ++k)
-            EXPECT_EQ(Access::modeButton(canvas, k).getToggleState(), k == mode);
+            EXPECT_EQ(canvaswidgets::modeButton(canvas, k).getToggleState(), k == mode);
     }
 
-    click(Access::penButton(canvas, 1));
+    click(canvaswidgets::penButton(canvas, 1));
     EXPECT_EQ(canvas.getPenShape(), arcPen);
-    click(Access::drawButton(canvas));
+    click(canvaswidgets::drawButton(canvas));
     EXPECT_EQ(canvas.getPenShape(), freehandPencil);
-    EXPECT_FALSE(Access::penButton(canvas, 1).getToggleState());
-    EXPECT_TRUE(Access::drawButton(canvas).getToggleState());
+    EXPECT_FALSE(canvaswidgets::penButton(canvas, 1).getToggleState());
+    EXPECT_TRUE(canvaswidgets::drawButton(canvas).getToggleState());
 }

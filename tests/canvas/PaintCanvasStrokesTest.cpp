@@ -4,7 +4,6 @@
 #include <string>
 
 using namespace canvaskit;
-using Access = PaintCanvasTestAccess;
 using Point = juce::Point<float>;
 
 namespace

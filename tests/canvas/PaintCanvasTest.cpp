@@ -4,6 +4,7 @@
 #include "look/Palette.h"
 #include "processor/ParameterIds.h"
 #include "tests/canvas/CanvasTestKit.h"
+#include "tests/canvas/CanvasWidgets.h"
 #include "tests/canvas/PaintCanvasTestAccess.h"
 
 #include <gtest/gtest.h>
@@ -58,35 +59,36 @@ TEST_F(CanvasFixture, LaysOutTheToolbarForTheDeckAndTheWindow)
         auto& target = c.window ? windowCanvas : canvas;
         target.setSize(c.width, 400);
         const int right = c.width - 2;
-        auto& meter = Access::conserveMeter(target);
+        auto& meter = canvaswidgets::conserveMeter(target);
         EXPECT_EQ(meter.getBounds(), (juce::Rectangle<int>{c.meterX, 4, c.meterWidth, 20}));
         EXPECT_EQ(meter.isCompact(), c.meterWidth == 72);
         EXPECT_EQ(target.autoChipLabel(), c.meterWidth == 72 ? "A" : "AUTO");
 
-        EXPECT_EQ(Access::drawButton(target).getBounds(),
+        EXPECT_EQ(canvaswidgets::drawButton(target).getBounds(),
                   (juce::Rectangle<int>{right - 166, 4, 42, 20}));
         for (int k = 0; k < 3; ++k)
-            EXPECT_EQ(Access::penButton(target, k).getBounds(),
+            EXPECT_EQ(canvaswidgets::penButton(target, k).getBounds(),
                       (juce::Rectangle<int>{right - 121 + 27 * k, 4, 24, 20}));
-        EXPECT_EQ(Access::editButton(target).getBounds(),
+        EXPECT_EQ(canvaswidgets::editButton(target).getBounds(),
                   (juce::Rectangle<int>{right - 40, 4, 36, 20}));
 
         if (c.window)
         {
             for (int k = 0; k < 3; ++k)
-                EXPECT_EQ(Access::modeButton(target, k).getBounds(),
+                EXPECT_EQ(canvaswidgets::modeButton(target, k).getBounds(),
                           (juce::Rectangle<int>{right - 331 + 55 * k, 4, 52, 20}));
-            EXPECT_EQ(meter.getRight() + 6, Access::modeButton(target, 0).getX());
+            EXPECT_EQ(meter.getRight() + 6, canvaswidgets::modeButton(target, 0).getX());
             EXPECT_EQ(target.toolbarWidth(), 327);
-            EXPECT_EQ(Access::gridCombo(target).getBounds(), (juce::Rectangle<int>{6, 4, 88, 20}));
-            EXPECT_EQ(Access::tripletToggle(target).getBounds(),
+            EXPECT_EQ(canvaswidgets::gridCombo(target).getBounds(),
+                      (juce::Rectangle<int>{6, 4, 88, 20}));
+            EXPECT_EQ(canvaswidgets::tripletToggle(target).getBounds(),
                       (juce::Rectangle<int>{100, 6, 44, 16}));
         }
         else
         {
-            EXPECT_EQ(Access::cycleModeButton(target).getBounds(),
+            EXPECT_EQ(canvaswidgets::cycleModeButton(target).getBounds(),
                       (juce::Rectangle<int>{right - 219, 4, 50, 20}));
-            EXPECT_EQ(meter.getRight() + 6, Access::cycleModeButton(target).getX());
+            EXPECT_EQ(meter.getRight() + 6, canvaswidgets::cycleModeButton(target).getX());
             EXPECT_EQ(target.toolbarWidth(), 215);
         }
 
@@ -94,16 +96,16 @@ TEST_F(CanvasFixture, LaysOutTheToolbarForTheDeckAndTheWindow)
         const int stripHeight = c.window ? 36 : 0;
         EXPECT_EQ(target.plotBounds(),
                   (juce::Rectangle<float>{48, 46, float(c.width - 76), float(318 - stripHeight)}));
-        EXPECT_EQ(Access::morphBar(target).getBounds(),
+        EXPECT_EQ(canvaswidgets::morphBar(target).getBounds(),
                   (juce::Rectangle<int>{c.width - 24, 46, 16, 318 - stripHeight}));
     }
 
     EXPECT_EQ(windowCanvas.lowerStripBounds(), (juce::Rectangle<float>{48, 332, 1008, 30}));
     EXPECT_TRUE(canvas.lowerStripBounds().isEmpty());
-    EXPECT_FALSE(Access::cycleModeButton(windowCanvas).isVisible());
-    EXPECT_TRUE(Access::modeButton(windowCanvas, 2).isVisible());
-    EXPECT_FALSE(Access::modeButton(canvas, 0).isVisible());
-    EXPECT_FALSE(Access::gridCombo(canvas).isVisible());
+    EXPECT_FALSE(canvaswidgets::cycleModeButton(windowCanvas).isVisible());
+    EXPECT_TRUE(canvaswidgets::modeButton(windowCanvas, 2).isVisible());
+    EXPECT_FALSE(canvaswidgets::modeButton(canvas, 0).isVisible());
+    EXPECT_FALSE(canvaswidgets::isGridComboShown(canvas));
 }
 
 TEST(PaintCanvas, ReadsTheStoredSettingsAndWritesThemBackWhenBuilt)
@@ -142,9 +144,9 @@ TEST(PaintCanvas, ReadsTheStoredSettingsAndWritesThemBackWhenBuilt)
         EXPECT_EQ(static_cast<int>(stateKey(processor, editorDrawKey)), c.mode);
         EXPECT_EQ(static_cast<bool>(stateKey(processor, editorSnapKey)), c.mode != freeMode);
         EXPECT_EQ(static_cast<int>(stateKey(processor, editorPenKey)), c.penShape);
-        EXPECT_EQ(Access::cycleModeButton(canvas).getButtonText(),
+        EXPECT_EQ(canvaswidgets::cycleModeButton(canvas).getButtonText(),
                   juce::StringArray({"STEPS", "RAMPS", "FREE"})[c.mode]);
-        EXPECT_EQ(Access::drawButton(canvas).getToggleState(), c.penShape == freehandPencil);
+        EXPECT_EQ(canvaswidgets::drawButton(canvas).getToggleState(), c.penShape == freehandPencil);
     }
 }
 
@@ -153,7 +155,7 @@ TEST_F(CanvasFixture, TheCycleButtonStepsThroughTheModesAndTheOtherCanvasFollows
     PaintCanvas window(processor);
     window.stopTimer();
     window.useModeRow();
-    auto& cycle = Access::cycleModeButton(canvas);
+    auto& cycle = canvaswidgets::cycleModeButton(canvas);
 
     const char* const names[] = {"RAMPS", "FREE", "STEPS"};
     for (int clickCount = 1; clickCount <= 3; ++clickCount)
@@ -168,49 +170,49 @@ TEST_F(CanvasFixture, TheCycleButtonStepsThroughTheModesAndTheOtherCanvasFollows
 
         Access::tick(window);
         for (int k = 0; k < 3; ++k)
-            EXPECT_EQ(Access::modeButton(window, k).getToggleState(), k == mode);
+            EXPECT_EQ(canvaswidgets::modeButton(window, k).getToggleState(), k == mode);
     }
 
     // And the other way: the window's row sets the mode, the deck's canvas follows in a tick.
-    click(Access::modeButton(window, rampsMode));
+    click(canvaswidgets::modeButton(window, rampsMode));
     EXPECT_EQ(cycle.getButtonText(), "STEPS");
     Access::tick(canvas);
     EXPECT_EQ(cycle.getButtonText(), "RAMPS");
-    EXPECT_TRUE(Access::modeButton(canvas, rampsMode).getToggleState());
+    EXPECT_TRUE(canvaswidgets::modeButton(canvas, rampsMode).getToggleState());
 }
 
 TEST_F(CanvasFixture, PenButtonsSelectTheirPenAndALitOneGoesBackToThePencil)
 {
     PaintCanvas other(processor);
     other.stopTimer();
-    auto& arc = Access::penButton(canvas, 1);
+    auto& arc = canvaswidgets::penButton(canvas, 1);
     EXPECT_EQ(arc.getComponentID(), "Arc pen");
     EXPECT_EQ(arc.getTitle(), "Arc pen");
 
     click(arc);
     EXPECT_EQ(canvas.getPenShape(), arcPen);
     EXPECT_TRUE(arc.getToggleState());
-    EXPECT_FALSE(Access::drawButton(canvas).getToggleState());
+    EXPECT_FALSE(canvaswidgets::drawButton(canvas).getToggleState());
     Access::tick(other);
-    EXPECT_TRUE(Access::penButton(other, 1).getToggleState());
-    EXPECT_FALSE(Access::drawButton(other).getToggleState());
+    EXPECT_TRUE(canvaswidgets::penButton(other, 1).getToggleState());
+    EXPECT_FALSE(canvaswidgets::drawButton(other).getToggleState());
 
-    click(Access::penButton(canvas, 2));
+    click(canvaswidgets::penButton(canvas, 2));
     EXPECT_EQ(canvas.getPenShape(), sPen);
     EXPECT_FALSE(arc.getToggleState());
 
     canvaskit::Pointer{canvas}.stroke({100, 100}, {{200, 150}}); // remembered
     ASSERT_TRUE(canvas.strokeEditor().lastPenStroke().valid);
-    click(Access::penButton(canvas, 2)); // lit: back to the pencil
+    click(canvaswidgets::penButton(canvas, 2)); // lit: back to the pencil
     EXPECT_EQ(canvas.getPenShape(), freehandPencil);
-    EXPECT_TRUE(Access::drawButton(canvas).getToggleState());
-    EXPECT_FALSE(Access::penButton(canvas, 2).getToggleState());
+    EXPECT_TRUE(canvaswidgets::drawButton(canvas).getToggleState());
+    EXPECT_FALSE(canvaswidgets::penButton(canvas, 2).getToggleState());
     EXPECT_FALSE(canvas.strokeEditor().lastPenStroke().valid);
 
-    click(Access::penButton(canvas, 0));
-    click(Access::drawButton(canvas));
+    click(canvaswidgets::penButton(canvas, 0));
+    click(canvaswidgets::drawButton(canvas));
     EXPECT_EQ(canvas.getPenShape(), freehandPencil);
-    EXPECT_FALSE(Access::penButton(canvas, 0).getToggleState());
+    EXPECT_FALSE(canvaswidgets::penButton(canvas, 0).getToggleState());
 }
 
 TEST_F(CanvasFixture, ShowingTheGridControlsTwiceMakesOneLink)
@@ -222,9 +224,9 @@ TEST_F(CanvasFixture, ShowingTheGridControlsTwiceMakesOneLink)
     canvas.showGridControls();
     EXPECT_EQ(Access::gridLink(canvas), link);
 
-    auto& combo = Access::gridCombo(canvas);
+    auto& combo = canvaswidgets::gridCombo(canvas);
     EXPECT_TRUE(combo.isVisible());
-    EXPECT_TRUE(Access::tripletToggle(canvas).isVisible());
+    EXPECT_TRUE(canvaswidgets::tripletToggle(canvas).isVisible());
     EXPECT_EQ(combo.getParentComponent(), &canvas);
     EXPECT_EQ(combo.getNumItems(), 8);
     EXPECT_EQ(combo.getSelectedId(), 5);
@@ -253,7 +255,7 @@ TEST_F(CanvasFixture, GesturesAskForARefitExceptOnRushRoom)
 
     // A MORPH bar gesture is a MORPH gesture like any other.
     PaintCanvas other(processor);
-    auto& bar = Access::morphBar(other);
+    auto& bar = canvaswidgets::morphBar(other);
     bar.mouseDown(mouseEvent(bar, {8, 10}));
     bar.mouseUp(mouseEvent(bar, {8, 10}));
     EXPECT_TRUE(other.rushRoomFitter().hasGestureEnded());
@@ -375,12 +377,12 @@ TEST_F(CanvasFixture, ConservesTheDrawingUnderTheLimitsAtTheTempo)
 
     // The tick tells the meter.
     Access::tick(canvas);
-    EXPECT_EQ(Access::conserveMeter(canvas).getDescription(),
+    EXPECT_EQ(canvaswidgets::conserveMeter(canvas).getDescription(),
               "RUSH 50 % over: auto-balanced, it plays that much smaller");
     EXPECT_TRUE(canvas.oneSidedHint().isEmpty());
 
     // The meter's hover report reaches the canvas, which keeps the part for its card.
-    auto& meter = Access::conserveMeter(canvas);
+    auto& meter = canvaswidgets::conserveMeter(canvas);
     meter.onPartHovered(quill::ConserveMeter::Part::autoChip);
     EXPECT_EQ(Access::hoveredMeterPart(canvas), quill::ConserveMeter::Part::autoChip);
 
@@ -529,7 +531,7 @@ TEST(PaintCanvas, DestroyingItDuringADragOrAWheelBurstEndsTheGesture)
     {
         auto canvas = std::make_unique<PaintCanvas>(processor);
         canvas->setSize(700, 300);
-        auto& bar = Access::morphBar(*canvas);
+        auto& bar = canvaswidgets::morphBar(*canvas);
         if (wheelBurst)
             bar.mouseWheelMove(mouseEvent(bar, {8, 30}, {}), wheel(-x11Notch));
         else

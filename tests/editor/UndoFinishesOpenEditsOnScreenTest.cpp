@@ -6,7 +6,7 @@
 #include "canvas/CanvasWindow.h"
 #include "look/Clock.h"
 #include "processor/ParameterIds.h"
-#include "tests/canvas/PaintCanvasTestAccess.h"
+#include "tests/canvas/CanvasWidgets.h"
 #include "tests/editor/EditorOnScreen.h"
 #include "tests/editor/EditorParts.h"
 #include "tests/panels/ControlDeckTestAccess.h"
@@ -121,7 +121,7 @@ protected:
 
     void turnMorph(PaintCanvas& canvas, int notches)
     {
-        auto& bar = PaintCanvasTestAccess::morphBar(canvas);
+        auto& bar = canvaswidgets::morphBar(canvas);
         const auto centre = editor->getLocalPoint(&bar, bar.getLocalBounds().getCentre());
         for (int k = 0; k < std::abs(notches); ++k)
             quill::testing::wheelAt(*editor, centre, notches > 0 ? x11Notch : -x11Notch);
@@ -202,7 +202,7 @@ TEST_F(UndoFinishesOpenEditsOnScreen, AWheelTurnOfMorphIsAStepOfItsOwnAndItsGest
         const float turned = amount();
         ASSERT_LT(turned, drawn);
         path.undo();
-        EXPECT_FALSE(PaintCanvasTestAccess::morphBar(deckCanvas()).isWheelGestureOpen());
+        EXPECT_FALSE(canvaswidgets::morphBar(deckCanvas()).isWheelGestureOpen());
         EXPECT_EQ(gestures.begun, gestures.ended);
         EXPECT_EQ(amount(), drawn);
         path.redo();

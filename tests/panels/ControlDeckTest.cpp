@@ -10,7 +10,7 @@
 #include "look/QuillLookAndFeel.h"
 #include "processor/ParameterIds.h"
 #include "processor/ParameterTable.h"
-#include "tests/canvas/PaintCanvasTestAccess.h"
+#include "tests/canvas/CanvasWidgets.h"
 #include "tests/panels/ControlDeckTestAccess.h"
 #include "tests/panels/HeroPanelsTestKit.h"
 #include "tests/panels/PlayedMotion.h"
@@ -252,7 +252,7 @@ TEST_F(DeckFixture, QuotesInItsHelpOnlyWhatTheDeckAndItsParametersSay)
          {juce::String(rushRoomKneeMs, 0) + " ms", seconds(rushRoom.highest)}},
         {"Jump", Access::jumpRow(deck), {percent(jump.defaultValue)}},
         {"Engine", Access::engineRow(deck), {rendererWord(0), rendererWord(1)}},
-        {"Mix", Access::mixRow(deck), {PaintCanvasTestAccess::morphBar(deck.canvas).getTitle()}},
+        {"Mix", Access::mixRow(deck), {canvaswidgets::morphBar(deck.canvas).getTitle()}},
         {"Host sync", Access::hostSyncButton(deck), {Access::freeBpmRow(deck).slider.getTitle()}},
         {"AUTO", Access::rushAutoButton(deck), {Access::rushRoomRow(deck).slider.getTitle()}},
     };
