@@ -350,7 +350,7 @@ bool CanvasBlockEditor::cancelDrag()
         return false;
     // The drawing before the press comes back whole, a pending grid included: reading the state
     // back would lose it on a state that was never written.
-    restoreDrawingCells(drawing, dragUndo);
+    drawing.replace(dragUndo);
     block.startStep = dragStartStep;
     block.endStep = dragEndStep;
     kind = 0;

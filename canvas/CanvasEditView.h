@@ -69,7 +69,8 @@ protected:
 };
 
 // The drawing's cells to and from a working array of 768. A store is a write of every cell: held
-// to -1..1 and marking the drawing as drawn. A restore puts back a whole drawing, both flags too.
+// to -1..1 and marking the drawing as drawn. (A whole drawing goes back with
+// DrawingStore::replace.)
 inline void loadDrawingCells(const DrawingStore& drawing, float* cells) noexcept
 {
     for (int i = 0; i < drawingCellCount; ++i)
@@ -80,14 +81,6 @@ inline void storeDrawingCells(DrawingStore& drawing, const float* cells) noexcep
 {
     for (int i = 0; i < drawingCellCount; ++i)
         drawing.setCell(i, cells[i]);
-}
-
-inline void restoreDrawingCells(DrawingStore& drawing, const MotionDrawing& from) noexcept
-{
-    for (int i = 0; i < drawingCellCount; ++i)
-        drawing.cells[static_cast<size_t>(i)].store(from.cells[i], std::memory_order_relaxed);
-    drawing.notEmpty.store(from.notEmpty, std::memory_order_relaxed);
-    drawing.gridPending.store(from.gridPending, std::memory_order_relaxed);
 }
 
 inline bool drawingCellsEqual(const DrawingStore& drawing, const float* cells) noexcept

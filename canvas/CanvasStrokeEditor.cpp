@@ -109,7 +109,7 @@ bool CanvasStrokeEditor::cancel()
         return false;
     // The drawing before the press comes back whole, a pending grid included: reading the state
     // back would lose it on a state that was never written (a fresh instance has no "paint").
-    restoreDrawingCells(drawing, undo);
+    drawing.replace(undo);
     pulling = false;
     active = false;
     clickRestoreArmed = false;
