@@ -121,10 +121,10 @@ TEST(ParameterAttachment, ShowsAValueFromAnotherThreadWhenTheMessageThreadReadsI
         auto bound = controls.bind(c.kind, parameter);
         EXPECT_EQ(bound.shown(), c.start);
 
-        // The host's thread (or the audio thread) sets a value: the control is not touched there,
-        // and nothing is posted to the message thread either.
+        // The host's thread (or the audio thread) sets a value: the control is not touched there.
+        // (No messages are pumped here: the attachment's own 33 ms poll could be due by now on a
+        // loaded machine, and it would rightly show the value.)
         std::thread([&] { setPlainValue(parameter, c.elsewhere); }).join();
-        quill::testing::pumpMessages(5);
         EXPECT_EQ(bound.shown(), c.start);
 
         // The poll reads it on the message thread; a second poll with nothing new shows nothing.
