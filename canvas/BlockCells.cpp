@@ -10,7 +10,7 @@ namespace quill
 namespace
 {
 constexpr double edgeTolerance = 1.0e-9;
-constexpr float flatBelow = 1.0e-4f;
+constexpr float flatRangeBelow = 1.0e-4f;
 // The most cells a transform works on: a RAMPS block over the whole cycle runs from point 0 to
 // point n, whose cell is cell 0 again, so that its reverse maps point k onto point n - k.
 constexpr int maxTransformedCells = drawingCellCount + 1;
@@ -235,7 +235,7 @@ bool stretchBlockHeight(float* cells, const float* from, const bool* mask, bool 
 {
     const auto [hi, lo] = maskedRange(from, mask);
     const float range = hi - lo;
-    if (range < flatBelow)
+    if (range < flatRangeBelow)
         return false;
 
     const float factor = std::max((topEdge ? range + rise : range - rise) / range, 0.0f);

@@ -18,7 +18,6 @@ constexpr float leastTallBox = 44.0f;  // px: a block with any height gets at le
 constexpr float gripSize = 20.0f;
 constexpr float gripReach = 8.0f;   // px above and below the plot where the grip may sit
 constexpr float handleReach = 6.0f; // px from an edge that grab it
-constexpr float smallestDrawablePlot = 4.0f;
 
 // The last unit of a block that covers the whole cycle.
 int wholeCycleEnd(int mode, int steps)
@@ -29,7 +28,7 @@ int wholeCycleEnd(int mode, int steps)
 }
 
 // Clamps without asserting when the range is empty (a tiny plot): the lower end wins.
-float clampSoft(float value, float lo, float hi)
+float clampBoxSoft(float value, float lo, float hi)
 {
     return std::max(lo, std::min(value, hi));
 }
@@ -201,8 +200,8 @@ juce::Rectangle<float> CanvasBlockEditor::blockBounds() const
     if ((hi - lo) * half > 2.0f && height < leastTallBox)
     {
         // A low block gets a box tall enough for its height handles.
-        top = clampSoft(top + height / 2.0f - leastTallBox / 2.0f, plot.getY() - boxMargin,
-                        plot.getBottom() + boxMargin - leastTallBox);
+        top = clampBoxSoft(top + height / 2.0f - leastTallBox / 2.0f, plot.getY() - boxMargin,
+                           plot.getBottom() + boxMargin - leastTallBox);
         height = leastTallBox;
     }
 
@@ -225,8 +224,8 @@ juce::Rectangle<float> CanvasBlockEditor::moveGripBounds() const
     if (part.isEmpty())
         part = box;
     const float reach = gripSize / 2.0f;
-    const float x = clampSoft(part.getCentreX(), plot.getX() + reach, plot.getRight() - reach);
-    const float y = clampSoft(part.getCentreY(), plot.getY() + reach, plot.getBottom() - reach);
+    const float x = clampBoxSoft(part.getCentreX(), plot.getX() + reach, plot.getRight() - reach);
+    const float y = clampBoxSoft(part.getCentreY(), plot.getY() + reach, plot.getBottom() - reach);
     return {x - reach, y - reach, gripSize, gripSize};
 }
 

@@ -8,7 +8,7 @@ namespace quill
 {
 namespace
 {
-constexpr float cornerSize = 3.0f;
+constexpr float buttonCornerSize = 3.0f;
 
 // The faint face of the glyph buttons under the pointer and while pressed.
 void fillHoverFace(juce::Graphics& g, juce::Rectangle<float> bounds, bool highlighted, bool down,
@@ -17,7 +17,7 @@ void fillHoverFace(juce::Graphics& g, juce::Rectangle<float> bounds, bool highli
     if (!highlighted && !down)
         return;
     g.setColour(palette::textPrimary.withAlpha(down ? downAlpha : highlightAlpha));
-    g.fillRoundedRectangle(bounds, cornerSize);
+    g.fillRoundedRectangle(bounds, buttonCornerSize);
 }
 } // namespace
 
@@ -122,7 +122,7 @@ void PenShapeButton::paintButton(juce::Graphics& g, bool highlighted, bool down)
     if (on)
     {
         g.setColour(palette::drag.withAlpha(static_cast<juce::uint8>(0x38)));
-        g.fillRoundedRectangle(bounds, cornerSize);
+        g.fillRoundedRectangle(bounds, buttonCornerSize);
     }
     else
     {

@@ -11,6 +11,9 @@
 
 namespace quill
 {
+// px; a plot lower or narrower than this draws and edits nothing.
+constexpr float smallestDrawablePlot = 4.0f;
+
 // What the canvas's editing parts read of the canvas they edit on: the plot and its zoomed view,
 // the grid, the draw mode, the pen and the snapping levels. The canvas answers; the parts see
 // nothing else of it.

@@ -10,6 +10,12 @@
 
 #include <vector>
 
+// A cell further from zero than this counts as drawn.
+constexpr double drawnAbove = 1.0e-6;
+
+// The sample rate the canvas reckons with until the host has given one.
+constexpr double fallbackSampleRate = 48000.0;
+
 // How the pencil meets the grid; stored as the state key "editorDraw".
 enum DrawMode : int
 {

@@ -9,8 +9,7 @@ namespace quill
 {
 namespace
 {
-constexpr float smallestDrawablePlot = 4.0f; // px; a smaller plot draws nothing
-constexpr float clickRadius = 3.0f;          // px a click may move and still be a click
+constexpr float clickRadius = 3.0f; // px a click may move and still be a click
 
 bool isDrawable(juce::Rectangle<float> plot)
 {

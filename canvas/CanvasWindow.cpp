@@ -13,7 +13,7 @@ namespace
 {
 constexpr int titleBarHeight = 28;
 constexpr int historyIntervalMs = 100;
-constexpr float cornerSize = 4.0f;
+constexpr float windowCornerSize = 4.0f;
 // More than any window: the constrainer then keeps the whole window inside its parent.
 constexpr int wholeWindowOnScreen = (1 << 30) - 1;
 
@@ -183,11 +183,11 @@ void CanvasWindow::paint(juce::Graphics& g)
     const auto t = static_cast<float>(std::min(getHeight(), titleBarHeight));
 
     g.setColour(palette::background);
-    g.fillRoundedRectangle({0.0f, 0.0f, w, h}, cornerSize);
+    g.fillRoundedRectangle({0.0f, 0.0f, w, h}, windowCornerSize);
 
     // Only the title bar's top corners are rounded.
     g.setColour(palette::outline.brighter(0.25f));
-    g.fillRoundedRectangle({0.0f, 0.0f, w, t}, cornerSize);
+    g.fillRoundedRectangle({0.0f, 0.0f, w, t}, windowCornerSize);
     g.fillRect(juce::Rectangle<float>{0.0f, t / 2.0f, w, t - t / 2.0f});
 
     g.setColour(palette::frost);
@@ -196,7 +196,7 @@ void CanvasWindow::paint(juce::Graphics& g)
 
     g.setColour(palette::hairline);
     g.drawRoundedRectangle({0.5f, 0.5f, std::max(w - 1.0f, 0.0f), std::max(h - 1.0f, 0.0f)},
-                           cornerSize, 1.0f);
+                           windowCornerSize, 1.0f);
 }
 
 //==================================================================================================

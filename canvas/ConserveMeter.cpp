@@ -12,7 +12,7 @@ namespace
 {
 constexpr double unchangedWithin = 1.0e-4;
 
-const char* const helpText =
+const char* const meterHelpText =
     "CONSERVE: whether your RUSH and DRAG even out. Where one side is over, QUILLSTREAM "
     "auto-balances it -- plays it smaller -- so the audio still lands on every downbeat.";
 
@@ -21,7 +21,7 @@ juce::String sideWord(const ConserveMeter::Reading& r)
     return r.rushOver ? "RUSH" : "DRAG";
 }
 
-float textWidth(const juce::String& text, float height)
+float meterTextWidth(const juce::String& text, float height)
 {
     return std::ceil(fonts::regular(height).getStringWidthFloat(text));
 }
@@ -35,7 +35,7 @@ float textHeight(bool compact)
 ConserveMeter::ConserveMeter()
 {
     setTitle("CONSERVE");
-    getProperties().set(properties::helpText, helpText);
+    getProperties().set(properties::helpText, meterHelpText);
     setInterceptsMouseClicks(true, false);
 }
 
@@ -125,8 +125,8 @@ ConserveMeter::Layout ConserveMeter::computeLayout(float w, float h, bool compac
     const auto side = sideText(value, anythingDrawn, compactForm);
     const auto word = side.upToFirstOccurrenceOf(" ", false, false);
     const float fontHeight = textHeight(compactForm);
-    const float wordWidth = textWidth(word, fontHeight);
-    const float sideWidth = textWidth(side, fontHeight);
+    const float wordWidth = meterTextWidth(word, fontHeight);
+    const float sideWidth = meterTextWidth(side, fontHeight);
     const auto& text = layout.text;
     layout.word = {text.getX(), text.getY(), wordWidth, text.getHeight()};
     layout.rest = {text.getX() + wordWidth, text.getY(), std::max(sideWidth - wordWidth, 0.0f),
@@ -134,7 +134,7 @@ ConserveMeter::Layout ConserveMeter::computeLayout(float w, float h, bool compac
 
     if (r.kind == Case::autoBalanced)
     {
-        const float chipWidth = textWidth(chipText(value, anythingDrawn, compactForm), 10.0f) +
+        const float chipWidth = meterTextWidth(chipText(value, anythingDrawn, compactForm), 10.0f) +
                                 (compactForm ? 5.0f : 8.0f);
         const float chipHeight = compactForm ? 11.0f : 13.0f;
         layout.chip = {text.getX() + sideWidth + (compactForm ? 3.0f : 6.0f),

@@ -6,7 +6,6 @@ namespace quill
 {
 CycleFlash::Timing CycleFlash::timingFor(double cycleSamples, double sampleRate) noexcept
 {
-    constexpr double fallbackSampleRate = 48000.0;
     const double rate = sampleRate > 0.0 ? sampleRate : fallbackSampleRate;
     Timing timing;
     timing.cycleLengthMs = cycleSamples > 0.0 ? cycleSamples * 1000.0 / rate : 1.0e9;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "canvas/CanvasRecords.h"
+
 #include <juce_core/juce_core.h>
 
 namespace quill

@@ -17,9 +17,10 @@ constexpr juce::uint32 wheelGestureRestMs = 350; // a burst ends this long after
 constexpr int wheelTimerMs = 50;
 constexpr float bandWidth = 8.0f;
 
-const char* const helpText = "MORPH: how much of the field can play -- the lit band, the same band "
-                             "the drawing keeps lit. Scroll over it, or drag its edge. "
-                             "Double-click for 100 %.";
+const char* const morphHelpText =
+    "MORPH: how much of the field can play -- the lit band, the same band "
+    "the drawing keeps lit. Scroll over it, or drag its edge. "
+    "Double-click for 100 %.";
 } // namespace
 
 MorphBar::MorphBar(juce::RangedAudioParameter& amount)
@@ -27,8 +28,8 @@ MorphBar::MorphBar(juce::RangedAudioParameter& amount)
 {
     setTitle("MORPH");
     setDescription("MORPH: how much of the field can play");
-    setTooltip(helpText);
-    getProperties().set(properties::helpText, helpText);
+    setTooltip(morphHelpText);
+    getProperties().set(properties::helpText, morphHelpText);
     setMouseCursor(juce::MouseCursor::UpDownResizeCursor);
 }
 

@@ -14,7 +14,7 @@
 
 namespace
 {
-constexpr int timerIntervalMs = 33;
+constexpr int canvasTimerIntervalMs = 33;
 constexpr int gridStepCap = 256;
 
 // Plot geometry: the toolbar row above it, the MORPH bar's column to its right.
@@ -179,7 +179,7 @@ PaintCanvas::PaintCanvas(QuillstreamProcessor& p)
     }
     processor.openEdits.add(*this);
 
-    startTimer(timerIntervalMs);
+    startTimer(canvasTimerIntervalMs);
 }
 
 PaintCanvas::~PaintCanvas()

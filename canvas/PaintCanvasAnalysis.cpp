@@ -19,12 +19,10 @@
 
 namespace
 {
-constexpr double fallbackSampleRate = 48000.0;
 // The tempo limits' range and the end of the rush room's.
 constexpr double lowestBpm = parameterRow(paramIds::slowLimit).lowest;
 constexpr double highestBpm = parameterRow(paramIds::slowLimit).highest;
 constexpr int rushRoomMostMs = static_cast<int>(parameterRow(paramIds::rushRoom).highest);
-constexpr double drawnAbove = 1.0e-6;
 
 double usableSampleRate(double rate)
 {

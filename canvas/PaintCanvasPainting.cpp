@@ -15,8 +15,6 @@
 namespace
 {
 constexpr float smallestPaintedPlot = 8.0f;
-constexpr double drawnAbove = 1.0e-6;
-constexpr double fallbackSampleRate = 48000.0;
 
 // The cycle meter, the grid, the ratio lines and the BPM axis, under the analysis's tempo and
 // limits.

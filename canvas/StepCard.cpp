@@ -22,12 +22,12 @@ constexpr float checkRoom = 14.0f;      // the check mark before "as drawn"
 constexpr float leastReasonsWidth = 250.0f;
 constexpr float pointerGapX = 14.0f;
 constexpr float pointerGapY = 16.0f;
-constexpr float dotSize = 9.0f;
+constexpr float cardDotSize = 9.0f;
 constexpr float dotClearance = 2.0f;
 constexpr float boxGap = 4.0f;
 
 // Clamps without asserting when the range is empty (a low plot): the lower end wins.
-float clampSoft(float value, float lo, float hi)
+float clampCardSoft(float value, float lo, float hi)
 {
     return std::max(lo, std::min(value, hi));
 }
@@ -142,9 +142,9 @@ StepCardLayout layoutStepCard(const StepExplanation& e, juce::Rectangle<float> p
     float x = pointer.x + pointerGapX;
     if (plot.getRight() - 2.0f < pointer.x + pointerGapX + width)
         x = pointer.x - pointerGapX - width;
-    x = clampSoft(x, plot.getX() + 2.0f, plot.getRight() - width - 2.0f);
+    x = clampCardSoft(x, plot.getX() + 2.0f, plot.getRight() - width - 2.0f);
     const auto clampY = [&](float value)
-    { return clampSoft(value, plot.getY() + 2.0f, plot.getBottom() - height - 2.0f); };
+    { return clampCardSoft(value, plot.getY() + 2.0f, plot.getBottom() - height - 2.0f); };
     const auto meetsAHint = [&](float top)
     {
         const juce::Rectangle<float> box(x, top, width, height);
@@ -176,7 +176,7 @@ StepCardLayout layoutStepCard(const StepExplanation& e, juce::Rectangle<float> p
     }
 
     // Clear of its own anchor dot.
-    card.dot = juce::Rectangle<float>(dotSize, dotSize).withCentre({e.anchorX, e.anchorY});
+    card.dot = juce::Rectangle<float>(cardDotSize, cardDotSize).withCentre({e.anchorX, e.anchorY});
     if (juce::Rectangle<float>(x, y, width, height).intersects(card.dot.expanded(dotClearance)))
     {
         y = y + height / 2.0f > e.anchorY ? card.dot.getBottom() + boxGap

@@ -11,12 +11,11 @@ namespace quill
 {
 namespace
 {
-constexpr double drawnAbove = 1.0e-6;
 constexpr double audibleBpm = 0.05; // two rates differ audibly from this many BPM apart
 constexpr int rushRoomMostMs = static_cast<int>(parameterRow(paramIds::rushRoom).highest);
 constexpr juce::uint32 edgeNoteMs = 1500;
 constexpr float hintHeight = 16.0f;
-constexpr float dotSize = 15.0f;
+constexpr float anchorDotSize = 15.0f;
 
 juce::String percent(double fraction)
 {
@@ -273,13 +272,14 @@ MorphHintPlacement placeMorphHint(const juce::String& hint, float amount,
     // Clear of the explained step's anchor dot.
     if (explanation.valid && width > 0.0f)
     {
-        const float mx = explanation.anchorX - dotSize / 2.0f;
-        const float my = explanation.anchorY - dotSize / 2.0f;
-        if (x + width > mx && y + hintHeight > my && x < mx + dotSize && y < my + dotSize)
+        const float mx = explanation.anchorX - anchorDotSize / 2.0f;
+        const float my = explanation.anchorY - anchorDotSize / 2.0f;
+        if (x + width > mx && y + hintHeight > my && x < mx + anchorDotSize &&
+            y < my + anchorDotSize)
         {
             y = my - hintHeight;
             if (y < plot.getY() + 2.0f)
-                y = my + dotSize;
+                y = my + anchorDotSize;
         }
     }
 

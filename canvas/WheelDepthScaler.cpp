@@ -8,7 +8,7 @@ namespace quill
 {
 namespace
 {
-constexpr double flatBelow = 1.0e-6;
+constexpr double flatPeakBelow = 1.0e-6;
 } // namespace
 
 RunDepthScale WheelDepthScaler::measure(const MotionDrawing& drawing, int gridSteps,
@@ -33,7 +33,7 @@ RunDepthScale WheelDepthScaler::measure(const MotionDrawing& drawing, int gridSt
             next.runPeak = std::max(next.runPeak, std::abs(next.baseCells[i]));
     }
 
-    if (next.runPeak > flatBelow)
+    if (next.runPeak > flatPeakBelow)
     {
         next.side = run.side;
         next.rangeStart = static_cast<double>(run.firstStep) / steps;
@@ -49,7 +49,7 @@ RunDepthScale WheelDepthScaler::measure(const MotionDrawing& drawing, int gridSt
 double WheelDepthScaler::firstScale(const RunDepthScale& next, float notches) noexcept
 {
     return std::min(next.maxScale,
-                    1.0 + depthPerNotch / std::max(double(next.runPeak), flatBelow) * notches);
+                    1.0 + depthPerNotch / std::max(double(next.runPeak), flatPeakBelow) * notches);
 }
 
 bool WheelDepthScaler::covers(double position, int side) const noexcept
@@ -98,7 +98,7 @@ WheelDepthScaler::Turn WheelDepthScaler::turn(float notches, juce::uint32 nowMs,
     }
     s.accumulator = accumulated;
 
-    const double peak = std::max(double(s.runPeak), flatBelow);
+    const double peak = std::max(double(s.runPeak), flatPeakBelow);
     double scale = 1.0 + depthPerNotch / peak * s.accumulator;
     if (scale > s.maxScale && scale >= 0.0)
     {

@@ -45,7 +45,7 @@ quill_add_layer(quill_panels panels USES engine processor look canvas LIBRARIES 
 quill_add_layer(quill_presets presets USES engine processor look LIBRARIES quill_look
     PCH_FROM quill_look)
 # The layers compile in unity batches (see QUILL_UNITY_BUILD).
-foreach(layer quill_processor quill_look quill_presets)
+foreach(layer quill_processor quill_look quill_presets quill_canvas quill_panels)
     quill_unity_build(${layer})
 endforeach()
 quill_check_layer(quill_tables processor USES engine

@@ -9,9 +9,9 @@ namespace quill
 {
 namespace
 {
-constexpr int nameHeight = 16;
+constexpr int choiceNameHeight = 16;
 constexpr int boxHeight = 24;
-constexpr int noteHeight = 11;
+constexpr int choiceNoteHeight = 11;
 constexpr int tripletWidth = 44;
 } // namespace
 
@@ -54,14 +54,14 @@ ChoiceRow::~ChoiceRow() = default;
 
 int ChoiceRow::getPreferredHeight() const
 {
-    return nameHeight + boxHeight + (noteLabel.getText().isNotEmpty() ? noteHeight : 0);
+    return choiceNameHeight + boxHeight + (noteLabel.getText().isNotEmpty() ? choiceNoteHeight : 0);
 }
 
 void ChoiceRow::resized()
 {
     const int width = getWidth();
     const int height = getHeight();
-    const int nameLine = std::min(height, nameHeight);
+    const int nameLine = std::min(height, choiceNameHeight);
 
     nameLabel.setBounds(0, 0, width, nameLine);
 
@@ -73,8 +73,9 @@ void ChoiceRow::resized()
     }
 
     const bool hasNote = noteLabel.getText().isNotEmpty();
-    const int block = std::min(hasNote ? boxHeight + noteHeight : boxHeight, height - nameLine);
-    const int note = hasNote ? std::min(block, noteHeight) : 0;
+    const int block =
+        std::min(hasNote ? boxHeight + choiceNoteHeight : boxHeight, height - nameLine);
+    const int note = hasNote ? std::min(block, choiceNoteHeight) : 0;
     noteLabel.setBounds(0, nameLine + block - note, width, note);
     box.setBounds(0, nameLine, width, block - note);
 }

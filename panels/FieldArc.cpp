@@ -15,7 +15,7 @@ namespace
 {
 using Grip = FieldArc::Grip;
 
-constexpr int timerIntervalMs = 33;
+constexpr int arcTimerIntervalMs = 33;
 constexpr float gripHitRadius = 22.0f;
 constexpr float rushRoomFullyLitMs = 420.0f;
 constexpr float cursorRingOffset = 44.0f; // the playback cursor's ring, outside the arc
@@ -461,7 +461,7 @@ FieldArc::FieldArc(QuillstreamProcessor& owner)
 {
     setName("Playback tempo and limits");
     updateHelpText();
-    startTimer(timerIntervalMs);
+    startTimer(arcTimerIntervalMs);
 }
 
 FieldArc::~FieldArc()

@@ -20,7 +20,7 @@ namespace quill
 {
 namespace
 {
-constexpr int timerIntervalMs = 33;
+constexpr int atmosphereTimerIntervalMs = 33;
 // Rectangles a tick's repaint is held to: every rectangle of a repaint makes each drawing under
 // it clip a little more.
 constexpr int mostRepaintRectangles = 12;
@@ -217,7 +217,7 @@ HeroAtmosphere::HeroAtmosphere(QuillstreamProcessor& quillProcessor,
     shown.motes.reserve(moteCount);
     setInterceptsMouseClicks(false, false);
     setOpaque(false);
-    startTimer(timerIntervalMs);
+    startTimer(atmosphereTimerIntervalMs);
 }
 
 HeroAtmosphere::~HeroAtmosphere()

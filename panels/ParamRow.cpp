@@ -11,8 +11,8 @@ namespace quill
 namespace
 {
 constexpr int sliderBandHeight = 34; // the track and the value box beside the name
-constexpr int noteHeight = 11;
-constexpr int nameHeight = 16;
+constexpr int rowNoteHeight = 11;
+constexpr int rowNameHeight = 16;
 constexpr int defaultValueWidth = 100; // the value box's width unless the slider says otherwise
 constexpr int valueBoxHeight = 16;
 constexpr int rowAccessoryWidth = 64;
@@ -119,7 +119,7 @@ ParamRow::~ParamRow() = default;
 
 int ParamRow::getPreferredHeight() const
 {
-    return sliderBandHeight + noteHeight;
+    return sliderBandHeight + rowNoteHeight;
 }
 
 void ParamRow::resized()
@@ -130,7 +130,7 @@ void ParamRow::resized()
         slider.getProperties().getWithDefault(properties::valueWidth, defaultValueWidth);
     const int band = std::min(height, sliderBandHeight);
     const int nameRoom = std::max(width - valueWidth, 0);
-    const int nameLine = std::min(height, nameHeight);
+    const int nameLine = std::min(height, rowNameHeight);
 
     slider.setBounds(0, 0, width, band);
     // Over the slider's upper left, never over its value box.
@@ -144,7 +144,7 @@ void ParamRow::resized()
         accessory->toFront(false);
     }
 
-    noteLabel.setBounds(0, band, width, std::min(height - band, noteHeight));
+    noteLabel.setBounds(0, band, width, std::min(height - band, rowNoteHeight));
 }
 
 void ParamRow::setNote(const juce::String& text, juce::Colour colour)

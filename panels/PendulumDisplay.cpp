@@ -11,7 +11,7 @@ namespace
 {
 namespace palette = quill::palette;
 
-constexpr int timerIntervalMs = 16;
+constexpr int pendulumTimerIntervalMs = 16;
 constexpr float margin = 2.0f;
 constexpr float pivotDrop = 14.0f; // the pivot's centre below the view area's top
 constexpr float artworkRodLength = 160.0f;
@@ -254,7 +254,7 @@ PendulumDisplay::PendulumDisplay(const DisplayTelemetry& displayBlock)
               quill::loadScenePart(quill::bobPart));
     shownPose = currentPose();
     setInterceptsMouseClicks(false, false);
-    startTimer(timerIntervalMs);
+    startTimer(pendulumTimerIntervalMs);
 }
 
 PendulumDisplay::~PendulumDisplay()
