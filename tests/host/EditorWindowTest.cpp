@@ -89,6 +89,11 @@ TEST_F(Vst3EditorOnScreen, OpensWithTheDeckASavedProjectLeftOpen)
 
 TEST_F(Vst3EditorOnScreen, OpensClosesAndReopensTwentyTimesInEitherState)
 {
+#if defined(__SANITIZE_THREAD__)
+    // Under ThreadSanitizer the rounds take many minutes and start no thread that the other
+    // editor tests do not; AddressSanitizer runs them.
+    GTEST_SKIP() << "runs under AddressSanitizer and in the plain build";
+#endif
     for (const bool expanded : {false, true})
     {
         saveDeckAs(expanded);
