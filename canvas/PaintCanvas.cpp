@@ -102,7 +102,8 @@ juce::String utf8(const char* text)
 
 PaintCanvas::PaintCanvas(QuillstreamProcessor& p)
     : processor(p), morphBar(*p.apvts.getParameter(paramIds::amount)),
-      strokes(p.drawingStore, *this), blocks(p.drawingStore, *this)
+      strokes(p.drawingStore, *this), blocks(p.drawingStore, *this),
+      analysisPart(p, *this, wheelScaler), texts(p, *this, analysisPart, wheelScaler, conserveMeter)
 {
     wireEditors();
 
@@ -157,12 +158,12 @@ PaintCanvas::PaintCanvas(QuillstreamProcessor& p)
 
     addAndMakeVisible(morphBar);
 
-    conserveMeter.balanceSource = [this] { return conserveBalance(); };
+    conserveMeter.balanceSource = [this] { return analysisPart.conserveBalance(); };
     conserveMeter.onPartHovered = [this](quill::ConserveMeter::Part part)
     {
-        if (part == hoveredMeterPart)
+        if (part == meterPartHovered)
             return;
-        hoveredMeterPart = part;
+        meterPartHovered = part;
         repaint();
     };
     addAndMakeVisible(conserveMeter);
@@ -338,6 +339,13 @@ juce::Rectangle<float> PaintCanvas::lowerStripBounds() const
     return {plot.getX(), plot.getBottom() + 4.0f, plot.getWidth(), 30.0f};
 }
 
+juce::Rectangle<float> PaintCanvas::rushRoomReadoutBounds() const
+{
+    const auto plot = plotBounds();
+    const float below = lowerStripShown ? 36.0f : 0.0f;
+    return {plot.getRight() - 72.0f, plot.getBottom() + 1.0f + below, 72.0f, 13.0f};
+}
+
 juce::Rectangle<int> PaintCanvas::headerArea() const
 {
     // Clear of the toolbar group and the meter at the row's right end; in the large window right
@@ -372,11 +380,6 @@ int PaintCanvas::gridStepCount() const
                          gridStepCap);
 }
 
-int PaintCanvas::drawnStepCount() const
-{
-    return countDrawnSteps(processor.getDrawing(), gridStepCount());
-}
-
 namespace
 {
 int unitAt(double position, int count)
@@ -393,7 +396,7 @@ int PaintCanvas::stepAtX(float x) const
 
 int PaintCanvas::drawnStepAtX(float x) const
 {
-    return unitAt(positionFromX(x), drawnStepCount());
+    return unitAt(positionFromX(x), analysisPart.drawnStepCount());
 }
 
 int PaintCanvas::stepOfCell(int cell, int steps) noexcept
@@ -413,22 +416,6 @@ void PaintCanvas::setHoveredStep(int step)
 //==================================================================================================
 // Parameters
 
-float PaintCanvas::parameterValue(const char* parameterId) const
-{
-    const auto* value = processor.apvts.getRawParameterValue(parameterId);
-    return value != nullptr ? value->load() : 0.0f;
-}
-
-float PaintCanvas::effectiveAmount() const
-{
-    return juce::jlimit(0.0f, 1.0f, parameterValue(paramIds::amount));
-}
-
-bool PaintCanvas::isAutoOn() const
-{
-    return parameterValue(paramIds::rushAuto) > 0.5f;
-}
-
 void PaintCanvas::parameterValueChanged(int, float)
 {
     // Values reach the canvas through its timer and its repaint.
@@ -437,7 +424,7 @@ void PaintCanvas::parameterValueChanged(int, float)
 void PaintCanvas::parameterGestureChanged(int, bool gestureIsStarting)
 {
     if (!gestureIsStarting)
-        rushRoomFit.noteGestureEnded();
+        analysisPart.rushRoomFitter().noteGestureEnded();
 }
 
 //==================================================================================================
@@ -449,10 +436,10 @@ void PaintCanvas::timerCallback()
     followStoredPen();
     blocks.dropStale();
     commitRestingRunScale();
-    armCycleFlash();
+    analysisPart.armCycleFlash();
     updateConserveMeter();
-    updateRushRoomFit();
-    preview.expire(); // the paint that follows may simulate again
+    analysisPart.updateRushRoomFit();
+    analysisPart.expirePreview(); // the paint that follows may simulate again
     repaint();
 }
 
@@ -480,6 +467,6 @@ void PaintCanvas::followStoredPen()
 
 void PaintCanvas::updateConserveMeter()
 {
-    const auto [imbalance, anythingDrawn] = conserveBalance();
+    const auto [imbalance, anythingDrawn] = analysisPart.conserveBalance();
     conserveMeter.setBalance(imbalance, anythingDrawn);
 }

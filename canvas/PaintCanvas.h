@@ -1,6 +1,7 @@
 #pragma once
 
-#include "canvas/BalanceTexts.h"
+#include "canvas/CanvasAnalysis.h"
+#include "canvas/CanvasAnalysisTexts.h"
 #include "canvas/CanvasBlockEditor.h"
 #include "canvas/CanvasButtons.h"
 #include "canvas/CanvasEditView.h"
@@ -9,11 +10,9 @@
 #include "canvas/CanvasRecords.h"
 #include "canvas/CanvasStrokeEditor.h"
 #include "canvas/ConserveMeter.h"
-#include "canvas/CycleFlash.h"
 #include "canvas/CycleView.h"
 #include "canvas/GridLink.h"
 #include "canvas/MorphBar.h"
-#include "canvas/PreviewSimulation.h"
 #include "canvas/RushRoomFitter.h"
 #include "canvas/StepCard.h"
 #include "canvas/StepExplanations.h"
@@ -42,13 +41,15 @@ class QuillstreamProcessor;
 // state tree, so the two agree.
 //
 // The class is written in several files, one per concern: PaintCanvas.cpp (construction, layout,
-// editor settings, view geometry, the timer), PaintCanvasAnalysis.cpp (the engine's analysis,
-// balance, rush room and explanations), PaintCanvasStrokes.cpp (the pointer's handlers and its
-// hover), PaintCanvasBlocks.cpp (the block's members, forwarded to its editor),
+// editor settings, view geometry, the timer), PaintCanvasStrokes.cpp (the pointer's handlers and
+// its hover), PaintCanvasBlocks.cpp (the block's members, forwarded to its editor),
 // PaintCanvasInput.cpp (keys and the edit menu), PaintCanvasWheel.cpp (zoom, scroll and the
 // wheel's depth scaling) and PaintCanvasPainting.cpp (paint and the grid marks). Strokes and the
 // block are parts of their own (CanvasStrokeEditor, CanvasBlockEditor), which read the canvas
-// through CanvasEditView.
+// through CanvasEditView; so are the analysis (CanvasAnalysis: balance, runs and reach, the rush
+// room and its fit, the previewed simulation, the cycle-start flash) and the texts it yields
+// (CanvasAnalysisTexts), which read it through CanvasAnalysisView. The analysis's and the texts'
+// members below forward to them.
 //
 // Threads: message thread, except parameterValueChanged and parameterGestureChanged, which the
 // host may call on any thread; they touch only the rush-room fit's atomic gesture mark.
@@ -57,7 +58,8 @@ class PaintCanvas : public juce::Component,
                     public juce::Timer,
                     public juce::AudioProcessorParameter::Listener,
                     private OpenEdits::Holder,
-                    private quill::CanvasEditView
+                    private quill::CanvasEditView,
+                    private quill::CanvasAnalysisView
 {
 public:
     // Registers with the processor's open edits, so that every undo and redo finishes the
@@ -116,18 +118,18 @@ public:
     juce::Rectangle<float> lowerStripBounds() const;
     // Where the header line may run along the top: from the left (right of the canvas's own
     // Grid choice when shown) to the CONSERVE meter.
-    juce::Rectangle<int> headerArea() const;
+    juce::Rectangle<int> headerArea() const override;
     // The part of the cycle in view, 1/32..1 (1: not zoomed).
-    double getVisibleFraction() const noexcept { return view.fraction(); }
+    double getVisibleFraction() const noexcept override { return view.fraction(); }
     const quill::CycleView& cycleView() const noexcept { return view; }
 
     // Cycle position under canvas x through the zoomed view (not clamped), and back.
     double positionFromX(float x) const override;
     float xFromPosition(double position) const override;
 
-    int gridStepCount() const override;  // steps per cycle of "cycle" and "hold", at most 256
-    int drawnStepCount() const;          // steps of the drawing against the grid
-    int stepAtX(float x) const override; // grid step under canvas x
+    int gridStepCount() const override; // steps per cycle of "cycle" and "hold", at most 256
+    int drawnStepCount() const { return analysisPart.drawnStepCount(); } // against the grid
+    int stepAtX(float x) const override;                                 // grid step under canvas x
     int drawnStepAtX(float x) const;
     static int stepOfCell(int cell, int steps) noexcept;
 
@@ -141,55 +143,59 @@ public:
     //==============================================================================================
     // Parameters and the engine's analysis
 
-    float effectiveAmount() const; // MORPH ("amount") limited to 0..1
-    bool isAutoOn() const;         // "rushauto" (AUTO) above 0.5
+    // The canvas's analysis and the texts it yields, which the members below forward to.
+    const quill::CanvasAnalysis& analysis() const noexcept { return analysisPart; }
+    quill::CanvasAnalysis& analysis() noexcept { return analysisPart; }
+    const quill::CanvasAnalysisTexts& analysisTexts() const noexcept { return texts; }
+
+    float effectiveAmount() const { return analysisPart.effectiveAmount(); } // MORPH, 0..1
+    bool isAutoOn() const { return analysisPart.isAutoOn(); } // "rushauto" (AUTO) above 0.5
 
     // The engine's analysis, with the slow and fast limits carried to its tempo (1..1000 BPM).
-    AnalysisSnapshot getAnalysisSnapshot() const;
-
+    AnalysisSnapshot getAnalysisSnapshot() const { return analysisPart.getAnalysisSnapshot(); }
     // (imbalance in -1..1, positive when RUSH is over; anything drawn) of the drawing under the
     // current Jump, tempo and limits: what the CONSERVE meter shows.
-    std::pair<double, bool> conserveBalance() const;
-    // The same for step values after Jump at a tempo and limits (BPM).
-    static std::pair<double, bool> balanceOfSteps(const double* steps, int count, double tempoBpm,
-                                                  double slowBpm, double fastBpm) noexcept;
+    std::pair<double, bool> conserveBalance() const { return analysisPart.conserveBalance(); }
 
     //==============================================================================================
     // Rush room and its automatic fit
 
     // The rush room (ms, a multiple of 10) that the drawn motion needs, at most the parameter's
     // end (3000).
-    int rushRoomNeededMs() const;
-    static int rushRoomMsForNeed(double needSamples, double sampleRate, int maxMs) noexcept;
+    int rushRoomNeededMs() const { return analysisPart.rushRoomNeededMs(); }
     // The rush room (whole ms) that the motion now playing needs when the set one falls short of
     // it by more than 1 ms; else 0.
-    int rushRoomNeededIfShortMs() const;
+    int rushRoomNeededIfShortMs() const { return analysisPart.rushRoomNeededIfShortMs(); }
     // What a click on the rush-room readout sets ("rushheadroom", ms), 0 when nothing.
-    int rushRoomClickValue() const;
+    int rushRoomClickValue() const { return analysisPart.rushRoomClickValue(); }
     juce::Rectangle<float> rushRoomReadoutBounds() const;
     // While AUTO is on, every edit and the end of every gesture but Rush room's ask the timer to
     // fit the rush room to the drawing.
-    void requestRushRoomRefit();
-    void updateRushRoomFit();
-    // A fit is pending or about to be asked for: previews use the rush room it is going to set.
-    bool isFittingRushRoom() const;
+    void requestRushRoomRefit() { analysisPart.requestRushRoomRefit(); }
+    void updateRushRoomFit() { analysisPart.updateRushRoomFit(); }
     // A fit was asked for and has not landed yet.
-    bool isRefitPending() const noexcept { return rushRoomFit.isPending(); }
+    bool isRefitPending() const noexcept { return analysisPart.isRefitPending(); }
     // The fit itself: its count, and a request dropped or made without an edit.
-    const quill::RushRoomFitter& rushRoomFitter() const noexcept { return rushRoomFit; }
-    quill::RushRoomFitter& rushRoomFitter() noexcept { return rushRoomFit; }
+    const quill::RushRoomFitter& rushRoomFitter() const noexcept
+    {
+        return analysisPart.rushRoomFitter();
+    }
+    quill::RushRoomFitter& rushRoomFitter() noexcept { return analysisPart.rushRoomFitter(); }
     // What draws the canvas: its count of kept-layer renders, and a way to make them stale.
     const quill::CanvasPainter& painter() const noexcept { return canvasPainter; }
     quill::CanvasPainter& painter() noexcept { return canvasPainter; }
-    int previewStepSimulation(StepSimulation* steps, int capacity);
-    std::vector<double> previewTrace();
-    float cycleFlashLevel() const; // 0..1
+    // The previewed simulation's played rates across the cycle, or empty.
+    std::vector<double> previewTrace() const { return analysisPart.previewTrace(); }
+    float cycleFlashLevel() const { return analysisPart.cycleFlashLevel(); } // 0..1
 
     //==============================================================================================
     // Editing
 
     // A stroke or a block drag runs: the drawing changes under the pointer and is not yet stored.
-    bool isEditRunning() const noexcept { return strokes.isActive() || blocks.isDragging(); }
+    bool isEditRunning() const noexcept override
+    {
+        return strokes.isActive() || blocks.isDragging();
+    }
     // Ends any stroke, selection or block drag and empties the drawing as one undo step.
     void clearDrawing();
     // Commits a wheel depth scaling that awaits its commit (one undo step).
@@ -197,32 +203,32 @@ public:
     // Opens the EDIT menu at the pointer (atMouse) or under the EDIT button.
     void showEditMenu(bool atMouse, juce::Point<int> screenPosition);
     // The RUSH or DRAG run of drawn steps under the pointer, or none.
-    DrawnRun runUnderPointer() const;
+    DrawnRun runUnderPointer() const { return analysisPart.runUnderPointer(); }
     // 0 no run under the pointer, 2 the point under the pointer does not play, else 1.
-    int stepReachStatus() const;
+    int stepReachStatus() const { return analysisPart.stepReachStatus(); }
 
     //==============================================================================================
     // Explanations and status texts
 
-    StepExplanation explainStep() const;
-    juce::String morphRangeHint() const;
+    StepExplanation explainStep() const { return texts.explainStep(); }
+    juce::String morphRangeHint() const { return texts.morphRangeHint(); }
     // Where the MORPH hint goes, writing the text to show into `text` when given.
     juce::Rectangle<float> morphHintBounds(juce::String* text,
-                                           const StepExplanation* explanation) const;
-    juce::String oneSidedHint() const;
+                                           const StepExplanation* explanation) const
+    {
+        return texts.morphHintBounds(text, explanation);
+    }
+    juce::String oneSidedHint() const { return texts.oneSidedHint(); }
 
     // The texts that the plot and its header show as the canvas stands, with their boxes (the
     // header line, the step card, the MORPH hint and the one-sided hint); paint draws exactly
     // these.
     using PlotTexts = quill::PlotTexts;
-    PlotTexts plotTexts() const;
+    PlotTexts plotTexts() const { return texts.plotTexts(); }
 
-    juce::String limitStatus() const;
-    juce::String balanceSummary(bool autoChipHovered) const;
-    juce::String autoChipLabel() const; // "A" beside the compact meter, else "AUTO"
-    bool isBalanceCardShown() const;
-    juce::TextLayout layoutBalanceText(float width) const;
-    juce::Rectangle<float> balanceCardBounds() const;
+    juce::String limitStatus() const { return texts.limitStatus(); }
+    juce::TextLayout layoutBalanceText(float width) const { return texts.layoutBalanceText(width); }
+    juce::Rectangle<float> balanceCardBounds() const { return texts.balanceCardBounds(); }
 
     //==============================================================================================
     // Painting: paint works out what the canvas shows in a PaintFrame (PaintCanvasPainting.cpp)
@@ -354,7 +360,7 @@ public:
 
 private:
     // A stroke, a block drag or a selection rectangle runs.
-    bool isPointerBusy() const noexcept;
+    bool isPointerBusy() const noexcept override;
     // The tick's commit of a scaling whose wheel has rested for 350 ms.
     void commitRestingRunScale();
     // What undo and redo (from any key, button or menu) ask first: a scaling awaiting its commit
@@ -386,7 +392,6 @@ private:
     void followStoredPen();
     void updateConserveMeter();
 
-    float parameterValue(const char* parameterId) const; // real value; 0 when missing
     void updateHover(juce::Point<float> position);
 
     std::vector<juce::AudioProcessorParameter*> listenedParameters;
@@ -405,18 +410,13 @@ private:
     bool lowerStripShown = false;
     bool zoomShownOutside = false;
 
-    quill::CycleFlash cycleStartFlash;
-
-    quill::ConserveMeter::Part hoveredMeterPart = quill::ConserveMeter::Part::none;
+    quill::ConserveMeter::Part meterPartHovered = quill::ConserveMeter::Part::none;
     std::array<quill::PenShapeButton, 3> penButtons{
         {{0, "Straight pen"}, {1, "Arc pen"}, {2, "S pen"}}};
 
     // The stroke and the block, on the processor's drawing.
     quill::CanvasStrokeEditor strokes;
     quill::CanvasBlockEditor blocks;
-
-    // The automatic rush-room fit.
-    quill::RushRoomFitter rushRoomFit;
 
     // The pointer.
     bool hoverInPlot = false; // in the plot, or a stroke, block drag or selection runs
@@ -428,53 +428,37 @@ private:
     // The zoomed view: the cycle position at the plot's left edge and the part of the cycle shown.
     quill::CycleView view;
 
-    //==============================================================================================
-    // Reach analysis, the cycle-start flash, the rush-room fit and the cycle simulation the
-    // canvas previews (PaintCanvasAnalysis.cpp)
+    // What the analysis and its texts read of the canvas, besides the geometry above.
+    juce::Point<float> pointerPosition() const override { return lastMouse; }
+    bool isPointerInPlot() const override { return hoverInPlot; }
+    bool isPointerOnBlockHandle() const override;
+    bool isGridChoiceShown() const override { return gridCombo.isVisible(); }
+    bool isZoomShownOutside() const override { return zoomShownOutside; }
+    bool isMeterCompact() const override { return conserveMeterWidth() == compactMeterWidth; }
+    quill::ConserveMeter::Part hoveredMeterPart() const override { return meterPartHovered; }
+    int canvasWidth() const override { return getWidth(); }
+
+    // The analysis (the rush-room fit, the previewed simulation and the cycle-start flash among
+    // it) and its texts, after what they read.
+    quill::CanvasAnalysis analysisPart;
+    quill::CanvasAnalysisTexts texts;
 
 public:
-    // The RUSH and DRAG runs of the drawn steps, in order; runs do not wrap across the cycle's
-    // end.
-    std::vector<DrawnRun> drawnRuns() const;
-    static std::vector<DrawnRun> runsOfSteps(const double* values, int count);
-
     // The cell height (-1..1 at the limits) at which a step plays at this tempo ratio, under the
-    // snapshot's tempo and limits; or under the current analysis.
-    static double rateToHeight(double rate, const AnalysisSnapshot& snapshot) noexcept;
-    double rateToHeight(double rate) const;
-    // The heights at which auto-balance plays each drawn step's over side divided by MORPH (0 on
-    // the other side), or empty while no auto-balance is at work on this drawing.
-    std::vector<float> playedStepHeights() const;
-    // 0 without a run or rates, 2 when the pointer lies on drawn height of the run that the
-    // simulated rates (rateCount across the cycle) do not reach by more than 2 px, else 1.
-    // values: the drawn steps, count of them.
+    // current analysis.
+    double rateToHeight(double rate) const { return analysisPart.rateToHeight(rate); }
+    // The heights at which auto-balance plays each drawn step's over side divided by MORPH, or
+    // empty while no auto-balance is at work on this drawing.
+    std::vector<float> playedStepHeights() const { return analysisPart.playedStepHeights(); }
+    // How far the simulated rates reach the run at the pointer (CanvasAnalysis::reachStatusAt).
     int reachStatusAt(juce::Point<float> pointer, const DrawnRun& run, const double* values,
-                      int count, const double* rates, int rateCount) const;
-
-    // The tick's flash step: arms the flash at a cycle start that moved the audio while the
-    // drawing evens out.
-    void armCycleFlash();
-    const quill::CycleFlash& cycleFlash() const noexcept { return cycleStartFlash; }
-
-    CyclePositions cyclePositions() const;
-    static CyclePositions cyclePositionsOf(const AnalysisSnapshot& snapshot) noexcept;
-
-    // What the fit is about to set (ms) while it fits a drawn motion's analysis, else -1: the
-    // deck's note. Before any audio the analysis is no drawn one and the fit waits.
-    int rushRoomFitTargetMs() const;
-
-    // The one cycle simulation of this canvas, refreshed at most once per tick (fitting: with the
-    // rush room the fit is going to set).
-    const quill::PreviewSimulation& previewSimulation() const;
+                      int count, const double* rates, int rateCount) const
+    {
+        return analysisPart.reachStatusAt(pointer, run, values, count, rates, rateCount);
+    }
+    CyclePositions cyclePositions() const { return analysisPart.cyclePositions(); }
 
 private:
-    int rushRoomNeededMs(const AnalysisSnapshot& snapshot) const;
-    void setRushRoomInLastUndoStep(int ms);
-    // The drawing's drawn steps into values (768 at most); returns how many.
-    int readDrawnSteps(double* values) const;
-
-    mutable quill::PreviewSimulation preview;
-
     friend struct PaintCanvasTestAccess;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PaintCanvas)

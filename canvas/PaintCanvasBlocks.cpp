@@ -82,3 +82,8 @@ bool PaintCanvas::deleteBlock()
 {
     return !strokes.isActive() && blocks.deleteBlock();
 }
+
+bool PaintCanvas::isPointerOnBlockHandle() const
+{
+    return blocks.hoveredHandle() != 0 && hasValidBlock();
+}

@@ -182,7 +182,7 @@ void PaintCanvas::applyEditMenuResult(int id)
     if (const auto* edit = findWholeDrawingEdit(id))
     {
         processor.transformDrawing(edit->transform); // fits a pending grid, one undo step
-        requestRushRoomRefit();
+        analysisPart.requestRushRoomRefit();
         repaint();
         return;
     }
@@ -236,6 +236,6 @@ void PaintCanvas::clearDrawing()
     clearSelection();
 
     processor.clearDrawing(); // every cell 0, both flags false, one undo step
-    requestRushRoomRefit();
+    analysisPart.requestRushRoomRefit();
     repaint();
 }

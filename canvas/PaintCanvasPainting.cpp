@@ -100,11 +100,11 @@ void PaintCanvas::preparePaintFrame(quill::PaintFrame& f) const
     if (!f.plotShown)
         return;
 
-    const auto snapshot = getAnalysisSnapshot();
+    const auto snapshot = analysisPart.getAnalysisSnapshot();
     f.gridSteps = std::max(gridStepCount(), 1);
     fillStillScene(f.still, snapshot, f.gridSteps,
-                   quill::cycleLengthBars(parameterValue(paramIds::cycle)), buildMagnetLevels(),
-                   processor.engine);
+                   quill::cycleLengthBars(analysisPart.parameterValue(paramIds::cycle)),
+                   buildMagnetLevels(), processor.engine);
     prepareDrawingScene(f, snapshot);
     preparePointerLayers(f);
     prepareTexts(f, snapshot);
@@ -116,29 +116,31 @@ void PaintCanvas::prepareDrawingScene(quill::PaintFrame& f, const AnalysisSnapsh
     fillDrawnSteps(d, processor.getDrawing(), f.gridSteps);
     f.live = snapshot.drawnBalance && snapshot.stepCount == d.drawnSteps &&
              processor.copyWarpSteps(nullptr, nullptr, drawingCellCount) == d.drawnSteps;
-    d.audible = parameterValue(paramIds::mix) > 1.0e-4f &&
-                parameterValue(paramIds::bypass) <= 0.5f && !snapshot.holding;
+    d.audible = analysisPart.parameterValue(paramIds::mix) > 1.0e-4f &&
+                analysisPart.parameterValue(paramIds::bypass) <= 0.5f && !snapshot.holding;
     f.playPhase = std::clamp(static_cast<float>(snapshot.cyclePhase), 0.0f, 1.0f);
     f.playStep = std::clamp(static_cast<int>(static_cast<float>(f.gridSteps) * f.playPhase), 0,
                             f.gridSteps - 1);
-    f.amount = effectiveAmount();
+    f.amount = analysisPart.effectiveAmount();
 
     const double* rates = nullptr;
     if (d.anyDrawn && f.live)
-        rates = previewSimulation().trace();
+        rates = analysisPart.previewSimulation().trace();
     if (rates != nullptr)
     {
         d.rateHeights.resize(static_cast<std::size_t>(maxEnvelopeBins));
         for (int j = 0; j < maxEnvelopeBins; ++j)
-            d.rateHeights[static_cast<std::size_t>(j)] = rateToHeight(rates[j], snapshot);
+            d.rateHeights[static_cast<std::size_t>(j)] =
+                quill::CanvasAnalysis::rateToHeight(rates[j], snapshot);
     }
-    d.playedHeights = playedStepHeights();
+    d.playedHeights = analysisPart.playedStepHeights();
 
     if (d.anyDrawn)
     {
-        f.hoveredRun = runUnderPointer();
+        f.hoveredRun = analysisPart.runUnderPointer();
         if (f.hoveredRun.firstStep >= 0)
-            f.hoveredReach = reachStatusAt(lastMouse, f.hoveredRun, d.values.data(), d.drawnSteps,
+            f.hoveredReach =
+                analysisPart.reachStatusAt(lastMouse, f.hoveredRun, d.values.data(), d.drawnSteps,
                                            rates, rates != nullptr ? maxEnvelopeBins : 0);
     }
 }
@@ -177,17 +179,17 @@ void PaintCanvas::preparePointerLayers(quill::PaintFrame& f) const
 
 void PaintCanvas::prepareTexts(quill::PaintFrame& f, const AnalysisSnapshot& snapshot) const
 {
-    f.texts = plotTexts();
+    f.texts = texts.plotTexts();
     f.headerArea = headerArea();
-    f.limitStatus = limitStatus();
+    f.limitStatus = texts.limitStatus();
     f.interaction = interactionState();
     f.morphBarActive = isMorphBarActive();
 
     f.lowerStrip = lowerStripBounds();
     if (lowerStripShown)
     {
-        f.positions = cyclePositions();
-        f.flashLevel = cycleFlashLevel();
+        f.positions = analysisPart.cyclePositions();
+        f.flashLevel = analysisPart.cycleFlashLevel();
     }
 
     if (f.drawing.anyDrawn && f.live)
@@ -198,12 +200,12 @@ void PaintCanvas::prepareTexts(quill::PaintFrame& f, const AnalysisSnapshot& sna
         auto& in = f.rushRoom;
         in.needMs = snapshot.peakAheadSamples * 1000.0 / sampleRate;
         in.bufferMs = snapshot.peakBehindSamples * 1000.0 / sampleRate;
-        in.roomMs = parameterValue(paramIds::rushRoom);
+        in.roomMs = analysisPart.parameterValue(paramIds::rushRoom);
         in.clipPercent = (held.rushLimitedShare + held.dragLimitedShare) * 100.0;
-        in.autoOn = isAutoOn();
+        in.autoOn = analysisPart.isAutoOn();
         in.editRunning = isEditRunning();
-        in.editOrRefitRunning = in.editRunning || isRefitPending();
-        f.setRushRoomMs = rushRoomClickValue();
+        in.editOrRefitRunning = in.editRunning || analysisPart.isRefitPending();
+        f.setRushRoomMs = analysisPart.rushRoomClickValue();
         if (f.setRushRoomMs > 0)
         {
             f.setChip = rushRoomReadoutBounds();
@@ -216,12 +218,12 @@ void PaintCanvas::prepareTexts(quill::PaintFrame& f, const AnalysisSnapshot& sna
     else if (f.drawing.audible && f.live)
         f.legendStep = f.playStep;
 
-    f.balanceCard = balanceCardBounds();
+    f.balanceCard = texts.balanceCardBounds();
     if (!f.balanceCard.isEmpty())
     {
         f.balanceEven = scaleBand(conserveMeter.getBalance(), conserveMeter.isShowingDrawing()) ==
                         BalanceBand::even;
-        f.balanceText = layoutBalanceText(f.balanceCard.getWidth() - 16.0f);
+        f.balanceText = texts.layoutBalanceText(f.balanceCard.getWidth() - 16.0f);
     }
 }
 

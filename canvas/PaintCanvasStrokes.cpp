@@ -45,7 +45,7 @@ void PaintCanvas::wireEditors()
 void PaintCanvas::storeEdit()
 {
     processor.writeDrawingToState();
-    requestRushRoomRefit();
+    analysisPart.requestRushRoomRefit();
 }
 
 void PaintCanvas::loadCells(float* cells) const
@@ -63,7 +63,7 @@ void PaintCanvas::storeCells(const float* cells)
 
 MagnetLevels PaintCanvas::buildMagnetLevels() const
 {
-    const auto snapshot = getAnalysisSnapshot();
+    const auto snapshot = analysisPart.getAnalysisSnapshot();
     return quill::buildMagnetLevels(snapshot.tempoBpm, snapshot.slowLimitBpm,
                                     snapshot.fastLimitBpm);
 }
@@ -90,7 +90,8 @@ void PaintCanvas::updateHover(juce::Point<float> position)
     setHoveredStep(hoverInPlot ? drawnStepAtX(position.x) : -1);
     blocks.hover(position, strokes.isActive());
 
-    const bool onReadout = rushRoomReadoutBounds().contains(position) && rushRoomClickValue() > 0;
+    const bool onReadout =
+        rushRoomReadoutBounds().contains(position) && analysisPart.rushRoomClickValue() > 0;
     setMouseCursor(
         hoverCursor(blocks.hoveredHandle(), strokes.isPulling(), onReadout, hoverInPlot));
     repaint();
@@ -236,7 +237,7 @@ void PaintCanvas::updateHoverAfterCancel()
 void PaintCanvas::setRushRoomFromReadout()
 {
     auto* rushRoom = processor.apvts.getParameter(paramIds::rushRoom);
-    const int ms = rushRoomClickValue();
+    const int ms = analysisPart.rushRoomClickValue();
     if (ms > 0 && rushRoom != nullptr)
     {
         rushRoom->beginChangeGesture();

@@ -82,7 +82,8 @@ void PaintCanvas::mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWhe
         return;
     }
 
-    const int side = isRunScaleCurrent() ? wheelScaler.record().side : runUnderPointer().side;
+    const int side =
+        isRunScaleCurrent() ? wheelScaler.record().side : analysisPart.runUnderPointer().side;
     if (side == 0)
     {
         juce::Component::mouseWheelMove(e, raw);
@@ -120,7 +121,7 @@ bool PaintCanvas::isRunScaleCurrent() const
     if (!plot.contains(lastMouse) ||
         !wheelScaler.covers(positionFromX(lastMouse.x), pointerSide(lastMouse.y, plot)))
         return false;
-    return wheelScaler.startedUnder(getAnalysisSnapshot()) &&
+    return wheelScaler.startedUnder(analysisPart.getAnalysisSnapshot()) &&
            cellsEqual(wheelScaler.record().currentCells);
 }
 
@@ -131,11 +132,11 @@ void PaintCanvas::scaleRunDepth(float notches)
 
     if (!isRunScaleCurrent())
     {
-        const auto run = runUnderPointer();
+        const auto run = analysisPart.runUnderPointer();
         if (run.side == 0)
             return;
         const auto next = quill::WheelDepthScaler::measure(processor.getDrawing(), gridStepCount(),
-                                                           run, getAnalysisSnapshot());
+                                                           run, analysisPart.getAnalysisSnapshot());
         if (quill::WheelDepthScaler::firstScale(next, notches) == 1.0)
         {
             showWheelHint(run.side); // already at full height: nothing to grow

@@ -45,7 +45,7 @@ void canvasTickAndPaintAsksFitPending(benchmark::State& state)
         playing.paintAsks(state);
     }
     state.counters["canvas_simulations"] =
-        static_cast<double>(canvas.previewSimulation().simulationRuns());
+        static_cast<double>(canvas.analysis().previewSimulation().simulationRuns());
 }
 BENCHMARK(canvasTickAndPaintAsksFitPending)->Unit(benchmark::kMicrosecond);
 
@@ -69,7 +69,7 @@ void canvasTickAndPaintAsksDuringStroke(benchmark::State& state)
         playing.paintAsks(state);
     }
     state.counters["canvas_simulations"] =
-        static_cast<double>(canvas.previewSimulation().simulationRuns());
+        static_cast<double>(canvas.analysis().previewSimulation().simulationRuns());
 }
 BENCHMARK(canvasTickAndPaintAsksDuringStroke)->Unit(benchmark::kMicrosecond);
 

@@ -52,7 +52,7 @@ void wheelNotchGoingOn(benchmark::State& state)
         direction = -direction;
     }
     state.counters["drawn_steps"] = busy.canvas.drawnStepCount();
-    state.counters["runs"] = static_cast<double>(busy.canvas.drawnRuns().size());
+    state.counters["runs"] = static_cast<double>(busy.canvas.analysis().drawnRuns().size());
 }
 BENCHMARK(wheelNotchGoingOn)->Unit(benchmark::kMicrosecond);
 

@@ -298,7 +298,7 @@ TEST(BalanceTexts, TheCardHangsUnderTheMeterRightAligned)
     canvas.setSize(842, 300);
     EXPECT_TRUE(canvas.balanceCardBounds().isEmpty()) << "the pointer is not on the meter";
     meter.onPartHovered(ConserveMeter::Part::meter);
-    ASSERT_TRUE(canvas.isBalanceCardShown());
+    ASSERT_TRUE(canvas.analysisTexts().isBalanceCardShown());
 
     struct Case
     {
@@ -310,7 +310,7 @@ TEST(BalanceTexts, TheCardHangsUnderTheMeterRightAligned)
     {
         SCOPED_TRACE(c.width);
         canvas.setSize(c.width, 300);
-        EXPECT_EQ(canvas.autoChipLabel(), c.chip);
+        EXPECT_EQ(canvas.analysisTexts().autoChipLabel(), c.chip);
         const auto card = canvas.balanceCardBounds();
         const float expectedWidth = c.textWidth + 16.0f;
         const float right =
@@ -319,7 +319,8 @@ TEST(BalanceTexts, TheCardHangsUnderTheMeterRightAligned)
         EXPECT_GT(height, 11.0f);
         EXPECT_EQ(card, (juce::Rectangle<float>{std::max(6.0f, right - expectedWidth), 28.0f,
                                                 expectedWidth, height + 16.0f}));
-        EXPECT_TRUE(canvas.balanceSummary(false).contains(juce::String(c.chip) + " takes care"));
+        EXPECT_TRUE(canvas.analysisTexts().balanceSummary(false).contains(juce::String(c.chip) +
+                                                                          " takes care"));
     }
     // Narrow: the card starts at x 6, the width of the canvas less 12.
     EXPECT_EQ(canvas.balanceCardBounds().getX(), 6.0f);

@@ -34,7 +34,7 @@ TEST(CanvasAnalysis, CutsTheDrawnStepsIntoRunsThatDoNotWrap)
     for (const auto& c : cases)
     {
         const auto runs =
-            PaintCanvas::runsOfSteps(c.values.data(), static_cast<int>(c.values.size()));
+            quill::CanvasAnalysis::runsOfSteps(c.values.data(), static_cast<int>(c.values.size()));
         ASSERT_EQ(runs.size(), c.runs.size());
         for (size_t i = 0; i < runs.size(); ++i)
         {
@@ -49,7 +49,7 @@ TEST_F(AnalysisFixture, FindsTheRunUnderThePointerOnItsSideOfTheZeroLine)
 {
     draw(processor, quarters);
     ASSERT_EQ(canvas.drawnStepCount(), 8);
-    EXPECT_EQ(canvas.drawnRuns().size(), 4u);
+    EXPECT_EQ(canvas.analysis().drawnRuns().size(), 4u);
 
     const auto runAt = [this](int k, float y)
     {
@@ -116,7 +116,7 @@ TEST_F(AnalysisFixture, MapsRatesToHeightsUnderTheLimits)
         s.tempoBpm = 120.0;
         s.slowLimitBpm = c.slow;
         s.fastLimitBpm = c.fast;
-        EXPECT_NEAR(PaintCanvas::rateToHeight(c.rate, s), c.height, 1e-9) << c.rate;
+        EXPECT_NEAR(quill::CanvasAnalysis::rateToHeight(c.rate, s), c.height, 1e-9) << c.rate;
     }
     EXPECT_DOUBLE_EQ(canvas.rateToHeight(1.5), 0.5); // the canvas's own limits, 60 and 240
 }
@@ -182,11 +182,11 @@ TEST_F(AnalysisFixture, FlashesWhenAnEvenDrawingLandsButNeverOnTheFirstCycleSeen
     ASSERT_NEAR(canvas.conserveBalance().first, 0.0, 1e-12);
 
     Access::tick(canvas);
-    EXPECT_EQ(canvas.cycleFlash().lastCycleIndex(), 0);
+    EXPECT_EQ(canvas.analysis().cycleFlash().lastCycleIndex(), 0);
     AudioRun audio(processor);
     audio.play();
     Access::tick(canvas);
-    EXPECT_FALSE(canvas.cycleFlash().isArmed());
+    EXPECT_FALSE(canvas.analysis().cycleFlash().isArmed());
 
     audio.playFor(1000.0);
     ASSERT_EQ(canvas.getAnalysisSnapshot().cycleCounter, 1);
@@ -194,14 +194,14 @@ TEST_F(AnalysisFixture, FlashesWhenAnEvenDrawingLandsButNeverOnTheFirstCycleSeen
     PaintCanvas late(processor); // sees this cycle count first
     late.stopTimer();
     Access::tick(late);
-    EXPECT_FALSE(late.cycleFlash().isArmed());
+    EXPECT_FALSE(late.analysis().cycleFlash().isArmed());
     EXPECT_EQ(late.cycleFlashLevel(), 0.0f);
 
     Access::tick(canvas);
-    ASSERT_TRUE(canvas.cycleFlash().isArmed());
-    EXPECT_EQ(canvas.cycleFlash().timing().holdMs, 343);
-    EXPECT_EQ(canvas.cycleFlash().timing().fadeMs, 257);
-    EXPECT_DOUBLE_EQ(canvas.cycleFlash().timing().cycleLengthMs, 1000.0);
+    ASSERT_TRUE(canvas.analysis().cycleFlash().isArmed());
+    EXPECT_EQ(canvas.analysis().cycleFlash().timing().holdMs, 343);
+    EXPECT_EQ(canvas.analysis().cycleFlash().timing().fadeMs, 257);
+    EXPECT_DOUBLE_EQ(canvas.analysis().cycleFlash().timing().cycleLengthMs, 1000.0);
     EXPECT_EQ(canvas.cycleFlashLevel(), 1.0f);
     clock.advance(343.0);
     EXPECT_EQ(canvas.cycleFlashLevel(), 1.0f);
@@ -212,7 +212,7 @@ TEST_F(AnalysisFixture, FlashesWhenAnEvenDrawingLandsButNeverOnTheFirstCycleSeen
     draw(processor, quarters);
     audio.playFor(1000.0);
     Access::tick(late);
-    EXPECT_FALSE(late.cycleFlash().isArmed());
+    EXPECT_FALSE(late.analysis().cycleFlash().isArmed());
 }
 
 TEST(CanvasAnalysis, PlacesTempoAndAudioInTheCycle)
@@ -236,7 +236,7 @@ TEST(CanvasAnalysis, PlacesTempoAndAudioInTheCycle)
         s.cyclePhase = c.phase;
         s.offsetSamples = c.offsetSamples;
         s.offsetMs = c.offsetMs;
-        const auto p = PaintCanvas::cyclePositionsOf(s);
+        const auto p = quill::CanvasAnalysis::cyclePositionsOf(s);
         EXPECT_EQ(p.valid, c.expected.valid);
         EXPECT_DOUBLE_EQ(p.tempoPhase, c.expected.tempoPhase);
         EXPECT_NEAR(p.audioPhase, c.expected.audioPhase, 1e-12);
@@ -278,21 +278,21 @@ TEST_F(AnalysisFixture, PreviewsTheEnginesSimulationOncePerTable)
     {
         for (int ask = 0; ask < 4; ++ask)
         {
-            EXPECT_EQ(canvas.previewStepSimulation(records.data(), 768), 8);
+            EXPECT_EQ(canvas.analysis().previewStepSimulation(records.data(), 768), 8);
             EXPECT_EQ(canvas.previewTrace().size(), 2048u);
         }
         Access::tick(canvas);
     }
     EXPECT_EQ(processor.engine.getSimulationRuns(), runsBefore + 1);
-    EXPECT_EQ(canvas.previewSimulation().simulationRuns(), 0);
+    EXPECT_EQ(canvas.analysis().previewSimulation().simulationRuns(), 0);
 
     // The same as asking the engine straight away.
     getCycleSimulation(processor.engine);
     EXPECT_TRUE(sameRecords(records.data(), processor.engine.getSimulatedSteps(), 8));
     const auto trace = canvas.previewTrace();
     EXPECT_TRUE(std::equal(trace.begin(), trace.end(), processor.engine.getSimulatedEnvelope()));
-    EXPECT_EQ(canvas.previewStepSimulation(records.data(), 3), 3);
-    EXPECT_EQ(canvas.previewStepSimulation(nullptr, 768), 0);
+    EXPECT_EQ(canvas.analysis().previewStepSimulation(records.data(), 3), 3);
+    EXPECT_EQ(canvas.analysis().previewStepSimulation(nullptr, 768), 0);
 }
 
 TEST_F(AnalysisFixture, WhileFittingSimulatesOncePerTableAndRushRoom)
@@ -306,7 +306,7 @@ TEST_F(AnalysisFixture, WhileFittingSimulatesOncePerTableAndRushRoom)
     canvaskit::Pointer pointer{canvas};
     pointer.down({80, 100});
     pointer.drag({575, 100});
-    ASSERT_TRUE(canvas.isFittingRushRoom());
+    ASSERT_TRUE(canvas.analysis().isFittingRushRoom());
     ASSERT_EQ(canvas.rushRoomNeededMs(), 230);
 
     std::vector<StepSimulation> records(768);
@@ -314,12 +314,12 @@ TEST_F(AnalysisFixture, WhileFittingSimulatesOncePerTableAndRushRoom)
     {
         for (int ask = 0; ask < 4; ++ask)
         {
-            EXPECT_EQ(canvas.previewStepSimulation(records.data(), 768), 8);
+            EXPECT_EQ(canvas.analysis().previewStepSimulation(records.data(), 768), 8);
             EXPECT_EQ(canvas.explainStep().valid, false); // the pointer is elsewhere
         }
         Access::tick(canvas);
     }
-    EXPECT_EQ(canvas.previewSimulation().simulationRuns(), 1);
+    EXPECT_EQ(canvas.analysis().previewSimulation().simulationRuns(), 1);
 
     std::vector<StepSimulation> direct(768);
     std::vector<double> directTrace(2048);
@@ -333,10 +333,11 @@ TEST_F(AnalysisFixture, WhileFittingSimulatesOncePerTableAndRushRoom)
     // A new table: the asks of this tick keep what they had; the next tick simulates it.
     draw(processor, [](std::size_t i) { return i < 384 ? 0.7f : -0.3f; });
     audio.play();
-    EXPECT_TRUE(sameRecords(records.data(), canvas.previewSimulation().stepRecords(), 8));
+    EXPECT_TRUE(
+        sameRecords(records.data(), canvas.analysis().previewSimulation().stepRecords(), 8));
     Access::tick(canvas);
-    canvas.previewStepSimulation(records.data(), 768);
-    EXPECT_EQ(canvas.previewSimulation().simulationRuns(), 2);
+    canvas.analysis().previewStepSimulation(records.data(), 768);
+    EXPECT_EQ(canvas.analysis().previewSimulation().simulationRuns(), 2);
     const int need = canvas.rushRoomNeededMs();
     ASSERT_EQ(simulateCycleForRushRoom(processor, need, direct.data(), 768, nullptr, 0), 8);
     EXPECT_TRUE(sameRecords(records.data(), direct.data(), 8));

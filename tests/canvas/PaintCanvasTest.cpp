@@ -62,7 +62,7 @@ TEST_F(CanvasFixture, LaysOutTheToolbarForTheDeckAndTheWindow)
         auto& meter = canvaswidgets::conserveMeter(target);
         EXPECT_EQ(meter.getBounds(), (juce::Rectangle<int>{c.meterX, 4, c.meterWidth, 20}));
         EXPECT_EQ(meter.isCompact(), c.meterWidth == 72);
-        EXPECT_EQ(target.autoChipLabel(), c.meterWidth == 72 ? "A" : "AUTO");
+        EXPECT_EQ(target.analysisTexts().autoChipLabel(), c.meterWidth == 72 ? "A" : "AUTO");
 
         EXPECT_EQ(canvaswidgets::drawButton(target).getBounds(),
                   (juce::Rectangle<int>{right - 166, 4, 42, 20}));
@@ -266,13 +266,13 @@ TEST_F(CanvasFixture, RefitsAreAskedForOnlyWhileAutoIsOn)
     setPlain(processor, paramIds::rushAuto, 1.0f);
     canvas.requestRushRoomRefit();
     EXPECT_TRUE(canvas.isRefitPending());
-    EXPECT_TRUE(canvas.isFittingRushRoom());
+    EXPECT_TRUE(canvas.analysis().isFittingRushRoom());
 
     PaintCanvas other(processor);
     setPlain(processor, paramIds::rushAuto, 0.0f);
     other.requestRushRoomRefit();
     EXPECT_FALSE(other.isRefitPending());
-    EXPECT_FALSE(canvas.isFittingRushRoom());
+    EXPECT_FALSE(canvas.analysis().isFittingRushRoom());
 }
 
 TEST(PaintCanvas, MarksBarsBeatsAndStepsOfACycle)
@@ -351,7 +351,7 @@ TEST(PaintCanvas, BalancesTheReachOfEachSide)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
-        const auto [imbalance, drawn] = PaintCanvas::balanceOfSteps(
+        const auto [imbalance, drawn] = quill::CanvasAnalysis::balanceOfSteps(
             c.steps.data(), static_cast<int>(c.steps.size()), c.tempo, c.slow, c.fast);
         EXPECT_NEAR(imbalance, c.imbalance, 1e-12);
         EXPECT_EQ(drawn, c.drawn);
@@ -404,10 +404,11 @@ TEST(PaintCanvas, RoundsTheRushRoomNeedUpToTensOfMilliseconds)
     {
         SCOPED_TRACE(::testing::Message() << c.needMs << " ms at " << c.sampleRate);
         const double rate = c.sampleRate > 0 ? c.sampleRate : 48000.0;
-        EXPECT_EQ(PaintCanvas::rushRoomMsForNeed(c.needMs * rate / 1000.0, c.sampleRate, 3000),
-                  c.expected);
+        EXPECT_EQ(
+            quill::CanvasAnalysis::rushRoomMsForNeed(c.needMs * rate / 1000.0, c.sampleRate, 3000),
+            c.expected);
     }
-    EXPECT_EQ(PaintCanvas::rushRoomMsForNeed(std::nan(""), 48000, 3000), 0);
+    EXPECT_EQ(quill::CanvasAnalysis::rushRoomMsForNeed(std::nan(""), 48000, 3000), 0);
 
     QuillstreamProcessor processor;
     PaintCanvas canvas(processor);

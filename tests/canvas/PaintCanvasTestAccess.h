@@ -16,7 +16,7 @@ struct PaintCanvasTestAccess
     // The part of the meter under the pointer, kept for the card; only the picture shows it.
     static quill::ConserveMeter::Part hoveredMeterPart(const PaintCanvas& c)
     {
-        return c.hoveredMeterPart;
+        return c.meterPartHovered;
     }
     // The parameters listened to: the refit rule leaves Rush room out, and no call shows which.
     static const std::vector<juce::AudioProcessorParameter*>& listened(const PaintCanvas& c)

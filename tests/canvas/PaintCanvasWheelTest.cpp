@@ -138,7 +138,7 @@ TEST_F(WheelFixture, TheWheelOutsideThePlotOrWithoutARunGoesToTheParent)
 TEST_F(WheelFixture, RunsAreTheSignedStretchesOfTheDrawnSteps)
 {
     drawSteps(processor, {0.4f, 0.5f, -0.2f, 0, 0.3f, 0.3f, -0.1f, -0.6f});
-    const auto runs = canvas.drawnRuns();
+    const auto runs = canvas.analysis().drawnRuns();
     ASSERT_EQ(runs.size(), 4u);
     const std::pair<std::pair<int, int>, int> expected[] = {
         {{0, 1}, 1}, {{2, 2}, -1}, {{4, 5}, 1}, {{6, 7}, -1}};

@@ -47,8 +47,8 @@ TEST_F(AudioFitFixture, TheFitLandsOnTheFourthTickAndOneUndoTakesBackBoth)
     drawAndRelease(quarters);
     audio.play();
     ASSERT_EQ(canvas.rushRoomNeededMs(), 230);
-    EXPECT_TRUE(canvas.isFittingRushRoom());
-    EXPECT_EQ(canvas.rushRoomFitTargetMs(), 230);
+    EXPECT_TRUE(canvas.analysis().isFittingRushRoom());
+    EXPECT_EQ(canvas.analysis().rushRoomFitTargetMs(), 230);
     const auto steps = processor.undoStack.size();
 
     tick(3);
@@ -60,8 +60,8 @@ TEST_F(AudioFitFixture, TheFitLandsOnTheFourthTickAndOneUndoTakesBackBoth)
     tick();
     EXPECT_EQ(juce::roundToInt(rushRoom()), 230);
     EXPECT_FALSE(canvas.isRefitPending());
-    EXPECT_FALSE(canvas.isFittingRushRoom());
-    EXPECT_EQ(canvas.rushRoomFitTargetMs(), -1);
+    EXPECT_FALSE(canvas.analysis().isFittingRushRoom());
+    EXPECT_EQ(canvas.analysis().rushRoomFitTargetMs(), -1);
     EXPECT_EQ(processor.undoStack.size(), steps) << "the fit joins the stroke's step";
 
     processor.undo();
@@ -111,7 +111,7 @@ TEST_F(AudioFitFixture, TurningAutoOffDropsTheRequest)
     audio.play();
     tick(2);
     setPlain(processor, paramIds::rushAuto, 0.0f);
-    EXPECT_FALSE(canvas.isFittingRushRoom());
+    EXPECT_FALSE(canvas.analysis().isFittingRushRoom());
     tick();
     EXPECT_FALSE(canvas.isRefitPending());
     tick(4);
@@ -193,7 +193,7 @@ TEST_F(FitFixture, WithoutAudioTheRequestWaitsAndLandsOnceAudioRuns)
 {
     drawAndRelease(quarters);
     EXPECT_EQ(canvas.rushRoomNeededMs(), 0);
-    EXPECT_EQ(canvas.rushRoomFitTargetMs(), -1) << "nothing to show as being set";
+    EXPECT_EQ(canvas.analysis().rushRoomFitTargetMs(), -1) << "nothing to show as being set";
     tick(10);
     EXPECT_FLOAT_EQ(rushRoom(), 120.0f);
     EXPECT_TRUE(canvas.isRefitPending());
