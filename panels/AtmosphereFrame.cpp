@@ -287,6 +287,48 @@ void AtmosphereFrame::markGlow(const Glow& glow, bool all)
                 // neighbours times the change of lean in layer pixels.
                 const float leanPixels = std::abs(glow.shift - state.shift) / unitsPerLayerPixel;
                 const auto reach = inside.expanded(1).getIntersection({width, height});
+                // First from the block's two bounds, read once per layer: |n a - s b| is at most
+                // |n - s| a + s |a - b|, and the steepest step of the layer at most its block's.
+                // Only a block those cannot hold still reads its pixels.
+                if (!state.boundsValid || state.boundsOfNone != !now.has_value() ||
+                    (now && state.boundsVersion != glow.version))
+                {
+                    uint32 difference = 0, largestShown = 0;
+                    for (int y = reach.getY(); y < reach.getBottom(); ++y)
+                    {
+                        const auto* s = shown.getPixelPointer(reach.getX(), y);
+                        const juce::uint8* n =
+                            now ? now->getPixelPointer(reach.getX(), y) : nullptr;
+                        for (int i = 0; i < 4 * reach.getWidth(); ++i)
+                        {
+                            const int value = n != nullptr ? n[i] : 0;
+                            difference =
+                                std::max(difference, static_cast<uint32>(std::abs(value - s[i])));
+                            largestShown = std::max(largestShown, static_cast<uint32>(s[i]));
+                        }
+                    }
+                    state.boundsValid = true;
+                    state.boundsOfNone = !now.has_value();
+                    state.boundsVersion = glow.version;
+                    state.largestDifference = difference;
+                    state.largestShown = largestShown;
+                }
+                {
+                    if (now && (!reachesValid || reachesVersion != glow.version))
+                        measureReaches(*now, glow.version);
+                    const uint32 steepestBound =
+                        now ? reaches[static_cast<std::size_t>(by * blocksAcross + bx)].steepest
+                            : 0;
+                    const auto from = static_cast<int>(state.factor), to = static_cast<int>(factor);
+                    const auto bound =
+                        state.largestDifference * factor +
+                        state.largestShown * static_cast<uint32>(std::abs(to - from));
+                    const float lean = leanPixels > 0.0f
+                                           ? leanPixels * static_cast<float>(steepestBound * factor)
+                                           : 0.0f;
+                    if (static_cast<float>(bound) + lean < static_cast<float>(visibleGlowChange))
+                        continue;
+                }
                 uint32 largest = 0, steepest = 0;
                 for (int y = reach.getY(); y < reach.getBottom() && largest < visibleGlowChange;
                      ++y)
@@ -324,6 +366,11 @@ void AtmosphereFrame::markGlow(const Glow& glow, bool all)
             dirty.mark(blockPixels(bx, by, state.shift));
             dirty.mark(blockPixels(bx, by, glow.shift));
             state = {factor, glow.shift, true, now.has_value(), glow.version};
+            // The neighbours' checks read the block's edge pixels as shown: their bounds are
+            // read again.
+            for (int y = std::max(0, by - 1); y <= std::min(blocksDown - 1, by + 1); ++y)
+                for (int x = std::max(0, bx - 1); x <= std::min(blocksAcross - 1, bx + 1); ++x)
+                    blocks[static_cast<std::size_t>(y * blocksAcross + x)].boundsValid = false;
         }
 }
 

@@ -116,6 +116,13 @@ private:
         bool shown = false;
         bool ofLayer = false; // its pixels as shown are the layer's of `version`
         juce::uint32 version = 0;
+        // Of the pixels its check reads, for the layer of `boundsVersion` (or none): the largest
+        // difference of a byte between the layer and the block as shown, and the largest byte
+        // as shown. They bound how far the block moves at any opacity, without reading pixels.
+        bool boundsValid = false;
+        bool boundsOfNone = false;
+        juce::uint32 boundsVersion = 0;
+        juce::uint32 largestDifference = 0, largestShown = 0;
     };
 
     // Of one block of the layer and the pixel around it: the largest byte, and the largest step

@@ -283,14 +283,14 @@ void drawReadouts(juce::Graphics& g, fonts::Bank& bank, const ArcScene& scene)
     const auto& c = scene.caption;
     const auto& r = scene.readings;
     g.setColour((c.bypassed || c.stopped || c.dry) ? palette::textDim : palette::textPrimary);
-    g.setFont(bank.fontFor(false, 21.0f));
-    drawCentredText(g, FieldArc::playbackReadout(c), {420.0f, 7.0f, 260.0f, 26.0f});
+    g.setFont(bank.fontFor(false, FieldArc::playbackReadoutHeight));
+    drawCentredText(g, FieldArc::playbackReadout(c), FieldArc::playbackReadoutBox());
 
     g.setColour(palette::textDim);
     g.setFont(bank.fontFor(false, 10.0f));
-    drawCentredText(g, c.text, {420.0f, 32.0f, 260.0f, 16.0f});
+    drawCentredText(g, c.text, FieldArc::captionBox());
     drawCentredText(g, FieldArc::referenceReadout(r.hostTempo, r.referenceBpm),
-                    {470.0f, 75.0f, 160.0f, 14.0f});
+                    FieldArc::referenceReadoutBox());
 }
 
 void drawGripReadout(juce::Graphics& g, fonts::Bank& bank, const ArcScene& scene)
@@ -439,18 +439,35 @@ juce::Rectangle<int> FieldArc::cursorChangeArea(const Readings& now, const Readi
         area = cursorArea(heroArc::topAngle, was.angle, was.angle)
                    .getUnion(cursorArea(heroArc::topAngle, is.angle, is.angle));
 
-    const auto before = makeScene(last);
-    const auto after = makeScene(now);
-    const auto text = [](const ArcScene& scene)
-    {
-        const auto& c = scene.caption;
-        return FieldArc::playbackReadout(c) + "|" + c.text + "|" +
-               FieldArc::referenceReadout(scene.readings.hostTempo, scene.readings.referenceBpm) +
-               ((c.bypassed || c.stopped || c.dry) ? "|dim" : "|lit");
-    };
-    if (text(before) != text(after))
-        area = area.getUnion(readoutsArea().toFloat());
     return area.getSmallestIntegerContainer().getIntersection(arcArea());
+}
+
+juce::RectangleList<int> FieldArc::readoutsChangeArea(const Readings& now, const Readings& last,
+                                                      fonts::Bank& bank)
+{
+    const auto before = makeScene(last).caption;
+    const auto after = makeScene(now).caption;
+    const auto dim = [](const FieldCaption& c) { return c.bypassed || c.stopped || c.dry; };
+    juce::RectangleList<int> areas;
+    const auto playedBefore = playbackReadout(before);
+    const auto playedAfter = playbackReadout(after);
+    if (playedBefore != playedAfter || dim(before) != dim(after))
+    {
+        // Centred in its box: as wide as the wider text, and a little for antialiasing.
+        const auto font = bank.fontFor(false, playbackReadoutHeight);
+        const float wide = std::max(font.getStringWidthFloat(playedBefore),
+                                    font.getStringWidthFloat(playedAfter)) +
+                           6.0f;
+        const auto box = playbackReadoutBox();
+        areas.add(box.withSizeKeepingCentre(std::min(wide, box.getWidth()), box.getHeight())
+                      .getSmallestIntegerContainer());
+    }
+    if (before.text != after.text)
+        areas.add(captionBox().getSmallestIntegerContainer());
+    if (referenceReadout(last.hostTempo, before.referenceBpm) !=
+        referenceReadout(now.hostTempo, after.referenceBpm))
+        areas.add(referenceReadoutBox().getSmallestIntegerContainer());
+    return areas;
 }
 
 //==================================================================================================
@@ -536,9 +553,15 @@ void FieldArc::timerCallback()
     // The limits, the steps or a hover change the arc itself; the rate and the transport only
     // the cursor and the readouts.
     if (layerReadingsChanged(now, lastReadings))
+    {
         repaint(arcArea());
+    }
     else
+    {
         repaint(cursorChangeArea(now, lastReadings));
+        for (const auto& area : readoutsChangeArea(now, lastReadings, *fontBank))
+            repaint(area);
+    }
     lastReadings = now;
 }
 

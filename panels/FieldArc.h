@@ -125,12 +125,22 @@ public:
     static bool layerReadingsChanged(const Readings& now, const Readings& last) noexcept;
 
     // What a change from `last` to `now` of the values that are not the arc's own repaints: the
-    // cursor where it was and where it is (only the stretch of ring between when its look holds),
-    // and the readouts when one of their texts or their colour changed.
+    // cursor where it was and where it is (only the stretch of ring between when its look holds).
     static juce::Rectangle<int> cursorChangeArea(const Readings& now, const Readings& last);
+
+    // What such a change repaints of the readouts: each text whose words or colour changed,
+    // where it draws; the playback readout, centred in its box, only as wide as its texts then
+    // and now are in `bank`'s face.
+    static juce::RectangleList<int> readoutsChangeArea(const Readings& now, const Readings& last,
+                                                       fonts::Bank& bank);
 
     // The playback readout, its caption and the reference readout.
     static juce::Rectangle<int> readoutsArea() noexcept { return {420, 7, 260, 82}; }
+    // Where each of them is drawn, centred.
+    static juce::Rectangle<float> playbackReadoutBox() noexcept { return {420, 7, 260, 26}; }
+    static juce::Rectangle<float> captionBox() noexcept { return {420, 32, 260, 16}; }
+    static juce::Rectangle<float> referenceReadoutBox() noexcept { return {470, 75, 160, 14}; }
+    static constexpr float playbackReadoutHeight = 21.0f; // of its font
 
 private:
     friend struct FieldArcTestAccess;

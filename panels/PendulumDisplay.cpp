@@ -70,6 +70,27 @@ juce::Image cropToContent(const juce::Image& picture, juce::Rectangle<float>& sh
     return picture.getClippedImage(kept).createCopy();
 }
 
+// The rod's whole picture in the view, hanging straight down, and how it is swung: narrowed
+// about the pivot, then turned about it by `theta`.
+juce::Rectangle<float> wholeRod(const PendulumDisplay::Geometry& at) noexcept
+{
+    const float s = at.rodLength / artworkRodLength;
+    return {at.centreX - 45.0f * s, at.pivotY - 9.0f * s, 90.0f * s, 214.0f * s};
+}
+
+juce::AffineTransform rodSwing(const PendulumDisplay::Geometry& at, float theta) noexcept
+{
+    return juce::AffineTransform::scale(0.9f, 1.0f, at.centreX, at.pivotY)
+        .rotated(-theta, at.centreX, at.pivotY);
+}
+
+// The bob's whole picture, centred on the bob.
+juce::Rectangle<float> wholeBob(const PendulumDisplay::Geometry& at,
+                                juce::Point<float> centre) noexcept
+{
+    return circleAt(centre, 94.0f * 0.9f * at.rodLength / artworkRodLength);
+}
+
 struct BobState
 {
     juce::Point<float> centre;
@@ -81,8 +102,7 @@ struct BobState
 // The artwork's pivot, rod and bob at the rod's length, with a ring of light around the bob.
 void drawArtwork(juce::Graphics& g, const PendulumDisplay::Geometry& at, float theta,
                  const BobState& bob, const juce::Image& pivot, const juce::Image& rod,
-                 juce::Rectangle<float> rodShare, const juce::Image& bobImage,
-                 juce::Rectangle<float> bobShare)
+                 const juce::Image& bobImage, const PendulumDisplay::PictureShares& shares)
 {
     const juce::Graphics::ScopedSaveState outer(g);
     g.setImageResamplingQuality(juce::Graphics::highResamplingQuality);
@@ -94,11 +114,11 @@ void drawArtwork(juce::Graphics& g, const PendulumDisplay::Geometry& at, float t
     {
         // The rod swings about the pivot; drawn slightly narrower than the artwork.
         const juce::Graphics::ScopedSaveState swung(g);
-        g.addTransform(juce::AffineTransform::scale(0.9f, 1.0f, cx, py).rotated(-theta, cx, py));
-        const juce::Rectangle<float> whole{cx - 45.0f * s, py - 9.0f * s, 90.0f * s, 214.0f * s};
-        g.drawImage(rod, whole.getProportion(rodShare), juce::RectanglePlacement::stretchToFit);
+        g.addTransform(rodSwing(at, theta));
+        g.drawImage(rod, wholeRod(at).getProportion(shares.rod),
+                    juce::RectanglePlacement::stretchToFit);
     }
-    g.drawImage(bobImage, circleAt(bob.centre, 94.0f * 0.9f * s).getProportion(bobShare),
+    g.drawImage(bobImage, wholeBob(at, bob.centre).getProportion(shares.bob),
                 juce::RectanglePlacement::stretchToFit);
     g.drawImage(pivot, {cx - 11.0f * s, py - 11.0f * s, 22.0f * s, 22.0f * s},
                 juce::RectanglePlacement::stretchToFit);
@@ -203,45 +223,67 @@ bool PendulumDisplay::looksTheSame(const Pose& a, const Pose& b) noexcept
            a.colour == b.colour && a.holding == b.holding;
 }
 
-juce::Rectangle<int> PendulumDisplay::movingArea(const Pose& pose, int width, int height,
-                                                 bool artwork) noexcept
+PendulumDisplay::MovingPieces PendulumDisplay::movingAreas(const Pose& pose, int width, int height,
+                                                           const PictureShares* artwork) noexcept
 {
     const auto at = geometryFor(width, height);
     const float s = at.rodLength / artworkRodLength;
     const juce::Point<float> pivot{at.centreX, at.pivotY};
     const float theta = swingAngleAt(pose.phase);
     const auto bob = at.pointAt(theta, at.rodLength);
+    // Antialiased edges and resampled pictures reach a little further.
+    const auto pixels = [](juce::Rectangle<float> area)
+    { return area.expanded(2.0f).getSmallestIntegerContainer(); };
 
-    juce::Rectangle<float> area;
-    if (artwork)
+    MovingPieces pieces;
+    if (artwork != nullptr)
     {
-        // The rod's picture as drawn: narrowed about the pivot, then swung about it.
-        area = juce::Rectangle<float>(at.centreX - 45.0f * s, at.pivotY - 9.0f * s, 90.0f * s,
-                                      214.0f * s)
-                   .transformedBy(juce::AffineTransform::scale(0.9f, 1.0f, pivot.x, pivot.y)
-                                      .rotated(-theta, pivot.x, pivot.y));
-        // The bob's picture, its glow ring at its widest stroke and the flash dot.
+        // The rod's picture where it holds content, in lengths, each as drawn: narrowed about the
+        // pivot, then swung about it.
+        const auto rod = wholeRod(at).getProportion(artwork->rod);
+        const auto swing = rodSwing(at, theta);
+        const float length = rod.getHeight() / static_cast<float>(rodPieces);
+        for (int i = 0; i < rodPieces; ++i)
+            pieces[static_cast<std::size_t>(i)] =
+                pixels(rod.withY(rod.getY() + static_cast<float>(i) * length)
+                           .withHeight(length)
+                           .transformedBy(swing));
+        // The pivot's picture, which fades with the rest while the engine holds still.
+        pieces[0] = pieces[0].getUnion(pixels(circleAt(pivot, 22.0f * s)));
+        // The bob's picture where it holds content, its glow ring at its widest stroke and the
+        // flash dot.
         const float glowUnit = 45.0f * 0.9f * s;
-        const float reach = std::max({47.0f * 0.9f * s, (0.55f + 0.0925f) * glowUnit,
-                                      0.9f * s * (1.0f + 1.5f * pose.flash)});
-        area = area.getUnion(circleAt(bob, 2.0f * reach));
+        const float reach =
+            std::max((0.55f + 0.0925f) * glowUnit, 0.9f * s * (1.0f + 1.5f * pose.flash));
+        pieces[rodPieces] = pixels(
+            wholeBob(at, bob).getProportion(artwork->bob).getUnion(circleAt(bob, 2.0f * reach)));
     }
     else
     {
-        area = juce::Rectangle<float>(pivot, bob)
-                   .expanded(3.0f)
-                   .getUnion(circleAt(bob, 2.0f * (15.0f + 10.0f * pose.flash)));
+        // The drawn rod's line in lengths, and the bob with its glow.
+        for (int i = 0; i < rodPieces; ++i)
+        {
+            const auto from =
+                pivot + (bob - pivot) * (static_cast<float>(i) / static_cast<float>(rodPieces));
+            const auto to =
+                pivot + (bob - pivot) * (static_cast<float>(i + 1) / static_cast<float>(rodPieces));
+            pieces[static_cast<std::size_t>(i)] =
+                pixels(juce::Rectangle<float>(from, to).expanded(1.0f));
+        }
+        pieces[rodPieces] = pixels(circleAt(bob, 2.0f * (15.0f + 10.0f * pose.flash)));
     }
 
-    // The ghosts, one tick apart behind the bob.
+    // The ghosts, one tick apart behind the bob, a few to a group.
     for (int h = 1; h <= ghostCount; ++h)
     {
         const double q = pose.phase - h * pose.phaseStep * 0.9;
         const float f = 1.0f - static_cast<float>(h) / 10.0f;
-        area = area.getUnion(circleAt(at.pointAt(swingAngleAt(q), at.rodLength), 3.0f + 6.0f * f));
+        auto& group =
+            pieces[static_cast<std::size_t>(rodPieces + 1 + (h - 1) * ghostGroups / ghostCount)];
+        group = group.getUnion(
+            pixels(circleAt(at.pointAt(swingAngleAt(q), at.rodLength), 3.0f + 6.0f * f)));
     }
-    // Antialiased edges and resampled pictures reach a little further.
-    return area.expanded(2.0f).getSmallestIntegerContainer();
+    return pieces;
 }
 
 //==================================================================================================
@@ -279,8 +321,8 @@ void PendulumDisplay::useImages(const juce::Image& pivot, const juce::Image& rod
                                 const juce::Image& bob)
 {
     pivotImage = pivot;
-    rodImage = cropToContent(rod, rodShare);
-    bobImage = cropToContent(bob, bobShare);
+    rodImage = cropToContent(rod, shares.rod);
+    bobImage = cropToContent(bob, shares.bob);
 }
 
 bool PendulumDisplay::hasImages() const noexcept
@@ -329,9 +371,11 @@ void PendulumDisplay::timerCallback()
     const auto pose = currentPose();
     if (looksTheSame(pose, shownPose))
         return;
-    const bool artwork = hasImages();
-    repaint(movingArea(shownPose, getWidth(), getHeight(), artwork)
-                .getUnion(movingArea(pose, getWidth(), getHeight(), artwork)));
+    const auto* artwork = hasImages() ? &shares : nullptr;
+    const auto was = movingAreas(shownPose, getWidth(), getHeight(), artwork);
+    const auto is = movingAreas(pose, getWidth(), getHeight(), artwork);
+    for (std::size_t i = 0; i < was.size(); ++i)
+        repaint(was[i].getUnion(is[i]));
     shownPose = pose;
 }
 
@@ -373,7 +417,7 @@ void PendulumDisplay::paint(juce::Graphics& g)
     const float theta = swingAngleAt(pose.phase);
     bob.centre = at.pointAt(theta, length);
     if (hasImages())
-        drawArtwork(g, at, theta, bob, pivotImage, rodImage, rodShare, bobImage, bobShare);
+        drawArtwork(g, at, theta, bob, pivotImage, rodImage, bobImage, shares);
     else
         drawPlain(g, at, bob);
 }

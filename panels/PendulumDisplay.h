@@ -4,6 +4,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
+
 struct DisplayTelemetry;
 
 // The metronome pendulum in the middle of the hero: the artwork's own pivot, rod and bob, swinging
@@ -83,10 +85,28 @@ public:
     // can show it (a flash too faint to change a pixel counts as none).
     static bool looksTheSame(const Pose& a, const Pose& b) noexcept;
 
-    // Where the moving parts of a pose draw in a component of that size, artwork or drawn
-    // stand-in, with a margin for antialiasing.
-    static juce::Rectangle<int> movingArea(const Pose& pose, int width, int height,
-                                           bool artwork) noexcept;
+    // What of the artwork's pictures holds content, as shares of each whole picture (all of a
+    // picture kept whole).
+    struct PictureShares
+    {
+        juce::Rectangle<float> rod{0.0f, 0.0f, 1.0f, 1.0f};
+        juce::Rectangle<float> bob{0.0f, 0.0f, 1.0f, 1.0f};
+    };
+
+    // The pieces a pose's moving parts are repainted in: the rod in a few lengths, the bob with
+    // its ring and flash, and the ghosts in groups along their path.
+    static constexpr int rodPieces = 4;
+    static constexpr int ghostGroups = 3;
+    static constexpr int movingPieces = rodPieces + 1 + ghostGroups;
+    using MovingPieces = std::array<juce::Rectangle<int>, movingPieces>;
+
+    // Where the moving parts of a pose draw in a component of that size, piece by piece, with a
+    // margin for antialiasing: the artwork's pictures where they hold content, or the drawn
+    // stand-in when `artwork` is null. A piece of one pose lies near the same piece of the next
+    // tick's pose: a tick repaints each piece's union of the two, so that the swinging rod does
+    // not repaint the whole box it sweeps.
+    static MovingPieces movingAreas(const Pose& pose, int width, int height,
+                                    const PictureShares* artwork) noexcept;
 
 private:
     friend struct PendulumDisplayTestAccess;
@@ -102,7 +122,7 @@ private:
     const DisplayTelemetry& display;
     juce::Image pivotImage;
     // The rod and bob cut to their content, and the share of each whole picture they keep.
-    juce::Rectangle<float> rodShare, bobShare;
+    PictureShares shares;
     juce::Image rodImage;
     juce::Image bobImage;
     double lastPhase;

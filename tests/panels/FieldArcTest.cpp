@@ -9,10 +9,12 @@
 #include "tests/panels/FieldArcTestAccess.h"
 #include "tests/panels/HeroPanelsTestKit.h"
 #include "tests/panels/PlayedMotion.h"
+#include "tests/panels/RepaintRecorder.h"
 #include "tests/support/gui/ComponentParts.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -383,4 +385,59 @@ TEST_F(FieldArcTest, TheArcDrawsItsOwnTrackOnlyWithoutThePlate)
     const auto onTrack = onArc(70.0f).roundToInt(); // outside both bands, between two ticks
     EXPECT_EQ(paintArc(false).getPixelAt(onTrack.x, onTrack.y), quill::palette::background);
     EXPECT_EQ(paintArc(true).getPixelAt(onTrack.x, onTrack.y).getAlpha(), 0);
+}
+
+// What a tick asks to repaint when the rate or the transport moves holds every pixel that changed:
+// the arc painted before and after the tick differs nowhere else, the readouts included, but by
+// a level or two where the cursor's stroke from the top keeps its stretch (the stroke is flattened
+// anew for its new end, which moves its edge by a 40th of a unit).
+TEST_F(FieldArcTest, ATickRepaintsEveryPixelTheRateOrTheTransportChanges)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(QuillstreamProcessor&)> change;
+        bool cursorMovesFar;
+    };
+    const std::vector<Case> cases{
+        {"a little faster",
+         [](QuillstreamProcessor& p) { p.displayBlock.playedRate.store(1.013f); }, false},
+        {"from faster to slower",
+         [](QuillstreamProcessor& p) { p.displayBlock.playedRate.store(0.7f); }, true},
+        {"a much longer readout",
+         [](QuillstreamProcessor& p) { p.displayBlock.playedRate.store(9.0f); }, true},
+        {"the engine holds still",
+         [](QuillstreamProcessor& p) { p.displayBlock.holding.store(true); }, true},
+        {"dry", [](QuillstreamProcessor& p) { p.mixValue->store(0.0f); }, true},
+        {"bypassed", [](QuillstreamProcessor& p) { p.bypassValue->store(1.0f); }, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        arc = std::make_unique<FieldArc>(processor);
+        arc->setBounds(0, 0, 1100, 434);
+        arc->setVisible(true);
+        processor.displayBlock.playedRate.store(1.05f);
+        processor.displayBlock.holding.store(false);
+        processor.displayBlock.referenceBpm.store(120.0f);
+        processor.mixValue->store(1.0f);
+        processor.bypassValue->store(0.0f);
+        FieldArcTestAccess::tick(*arc);
+        const auto before = paintArc();
+        auto& recorder = quill::testing::recordRepaints(*arc);
+        c.change(processor);
+        FieldArcTestAccess::tick(*arc);
+        const auto after = paintArc();
+        const auto difference =
+            quill::testing::differencesOutside(before, after, 1.0f, recorder.areas, 2);
+        EXPECT_GT(difference.differing, 0);
+        EXPECT_EQ(difference.outside, 0)
+            << difference.firstOutside.toString() << " by " << difference.largestOutside;
+        // A small step of the rate repaints a little of the ring and the readout's digits.
+        if (!c.cursorMovesFar)
+        {
+            EXPECT_LT(recorder.coveredArea(), 3000) << recorder.coveredArea();
+        }
+        arc->setCachedComponentImage(nullptr);
+    }
 }

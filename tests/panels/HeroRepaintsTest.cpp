@@ -10,6 +10,7 @@
 #include "tests/panels/HeroPanelTestAccess.h"
 #include "tests/panels/PendulumDisplayTestAccess.h"
 #include "tests/panels/PlayedMotion.h"
+#include "tests/panels/RepaintRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -17,34 +18,11 @@ namespace
 {
 using HeroAccess = quill::HeroPanelTestAccess;
 
-// Keeps no picture: records each area its component asks to have repainted.
-class RepaintRecorder : public juce::CachedComponentImage
-{
-public:
-    explicit RepaintRecorder(juce::Component& watched) : component(watched) {}
-
-    void paint(juce::Graphics&) override {}
-    bool invalidateAll() override { return invalidate(component.getLocalBounds()); }
-    bool invalidate(const juce::Rectangle<int>& area) override
-    {
-        areas.add(area);
-        ++requests;
-        return false;
-    }
-    void releaseResources() override {}
-
-    juce::Component& component;
-    juce::RectangleList<int> areas;
-    int requests = 0;
-};
+using quill::testing::RepaintRecorder;
 
 RepaintRecorder& record(juce::Component& component)
 {
-    auto* recorder = new RepaintRecorder(component);
-    component.setCachedComponentImage(recorder); // the component owns it; this repaints it
-    recorder->areas.clear();
-    recorder->requests = 0;
-    return *recorder;
+    return quill::testing::recordRepaints(component); // the component owns it; this repaints it
 }
 
 class HeroRepaints : public ::testing::Test
@@ -121,10 +99,12 @@ TEST_F(HeroRepaints, APlayingPendulumRepaintsWhereItSwingsOnly)
     auto& pendulum = record(HeroAccess::pendulum(panel));
     display.playedBeatPhase.store(0.24f);
     PendulumDisplayTestAccess::tick(HeroAccess::pendulum(panel));
-    ASSERT_EQ(pendulum.requests, 1);
-    // The rod and the bob near the right end of the swing, not the whole display.
+    ASSERT_GT(pendulum.requests, 0);
+    // The rod and the bob near the right end of the swing, not the whole display, nor the whole
+    // box the rod sweeps: the rod's pieces, the bob and the ghosts where they were and are.
     const auto area = pendulum.areas.getBounds();
     EXPECT_GT(area.getX(), 150) << area.toString();
     EXPECT_LT(area.getWidth() * area.getHeight(), 400 * 225 / 2) << area.toString();
+    EXPECT_LT(pendulum.coveredArea(), 400 * 225 / 8) << pendulum.coveredArea();
     HeroAccess::pendulum(panel).setCachedComponentImage(nullptr);
 }

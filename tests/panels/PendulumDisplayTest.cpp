@@ -8,10 +8,13 @@
 #include "tests/panels/FakeHeroArtwork.h"
 #include "tests/panels/HeroPanelsTestKit.h"
 #include "tests/panels/PendulumDisplayTestAccess.h"
+#include "tests/panels/RepaintRecorder.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <vector>
 
 namespace
 {
@@ -37,11 +40,12 @@ struct PendulumAt
         PendulumDisplayTestAccess::tick(*pendulum);
     }
 
-    juce::Image paint()
+    juce::Image paint(float scale = 1.0f)
     {
-        juce::Image image(juce::Image::ARGB, slotWidth, slotHeight, true,
-                          juce::SoftwareImageType());
+        juce::Image image(juce::Image::ARGB, juce::roundToInt(scale * slotWidth),
+                          juce::roundToInt(scale * slotHeight), true, juce::SoftwareImageType());
         juce::Graphics g(image);
+        g.addTransform(juce::AffineTransform::scale(scale));
         pendulum->paint(g);
         return image;
     }
@@ -258,4 +262,50 @@ TEST(PendulumDisplay, TheBobPositionWaitsForAUsableSize)
     EXPECT_TRUE(pendulum.isBobValid());
     EXPECT_EQ(pendulum.getBobPos().x, 200.0f);
     EXPECT_NEAR(pendulum.getBobPos().y, 176.0f, 1e-4f);
+}
+
+// What a tick asks to repaint holds every pixel its new pose changes: the pendulum painted before
+// and after the tick differs nowhere else, with the artwork and without, at the editor's scales.
+TEST(PendulumDisplay, ATickRepaintsEveryPixelItsPoseChanges)
+{
+    struct Case
+    {
+        const char* what;
+        float from, to;
+        bool artwork;
+        std::function<void(DisplayTelemetry&)> change;
+    };
+    const auto none = [](DisplayTelemetry&) {};
+    const std::vector<Case> cases{
+        {"the middle of the swing", 0.45f, 0.49f, true, none},
+        {"near the right end", 0.02f, 0.05f, true, none},
+        {"into a beat: the flash", 0.97f, 1.01f, true, none},
+        {"across the end of the swing", 1.98f, 0.02f, true, none},
+        {"the rate turns faster: the colour", 0.45f, 0.49f, true,
+         [](DisplayTelemetry& d) { d.playedRate.store(1.2f); }},
+        {"the engine holds still", 0.45f, 0.45f, true,
+         [](DisplayTelemetry& d) { d.holding.store(true); }},
+        {"no artwork, the middle of the swing", 0.45f, 0.49f, false, none},
+        {"no artwork, into a beat", 0.97f, 1.01f, false, none},
+    };
+    for (const float scale : {1.0f, 2.0f})
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(testing::Message() << c.what << " at " << scale << "x");
+            PendulumAt at(c.from - 0.04f);
+            if (!c.artwork)
+                at.useNoArtwork();
+            at.pendulum->setVisible(true);
+            at.tickAt(c.from);
+            const auto before = at.paint(scale);
+            auto& recorder = quill::testing::recordRepaints(*at.pendulum);
+            c.change(at.display);
+            at.tickAt(c.to);
+            const auto after = at.paint(scale);
+            const auto difference =
+                quill::testing::differencesOutside(before, after, scale, recorder.areas);
+            EXPECT_GT(difference.differing, 0);
+            EXPECT_EQ(difference.outside, 0) << difference.firstOutside.toString();
+            at.pendulum->setCachedComponentImage(nullptr);
+        }
 }
