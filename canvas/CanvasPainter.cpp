@@ -732,7 +732,12 @@ void CanvasPainter::paint(juce::Graphics& g, const PaintFrame& f)
             kept.paint(g);
         else if (heldSincePaintBefore)
         {
-            kept.render(g, area, [&f](juce::Graphics& into) { paintKeptLayers(into, f); });
+            // The panel is opaque but for its rounded ends: that inside is copied without a blend.
+            kept.render(
+                g, area, [&f](juce::Graphics& into) { paintKeptLayers(into, f); },
+                area.getHeight() > 2.0f * panelCorner
+                    ? area.withTrimmedTop(panelCorner).withTrimmedBottom(panelCorner)
+                    : juce::Rectangle<float>());
             keptStill = f.still;
             keptDrawing = f.drawing;
             stale = false;

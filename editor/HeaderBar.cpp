@@ -313,7 +313,7 @@ void HeaderBar::resized()
     presetBar.setBounds(parts.presetBar);
 }
 
-void HeaderBar::paint(juce::Graphics& g)
+void HeaderBar::drawBackground(juce::Graphics& g) const
 {
     const float w = static_cast<float>(getWidth());
     const float h = static_cast<float>(getHeight());
@@ -326,6 +326,14 @@ void HeaderBar::paint(juce::Graphics& g)
     g.fillRect(juce::Rectangle<float>(0.0f, h - std::min(h, 2.0f), w, std::min(h, 1.0f)));
     g.setColour(palette::outline);
     g.fillRect(juce::Rectangle<float>(0.0f, h - std::min(h, 1.0f), w, std::min(h, 1.0f)));
+}
+
+void HeaderBar::paint(juce::Graphics& g)
+{
+    // The shading and rules are kept in device pixels, opaque: a repaint copies them.
+    const auto whole = getLocalBounds().toFloat();
+    background.paint(
+        g, whole, [this](juce::Graphics& into) { drawBackground(into); }, whole);
 
     const bool hasTempo = displayedHostTempo > 0.0;
     g.setColour(hasTempo ? palette::textPrimary : palette::controlOff.brighter(0.35f));

@@ -3,6 +3,7 @@
 #include "editor/ProductMenu.h"
 #include "engine/EngineSnapshots.h"
 #include "look/ParameterAttachment.h"
+#include "look/PixelCache.h"
 #include "presets/PresetBar.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -107,6 +108,9 @@ private:
     std::unique_ptr<ParameterAttachment> bypassAttachment;
     double displayedHostTempo = 0.0; // BPM; 0 shows "--"
     juce::Rectangle<int> tempoArea;
+    PixelCache background; // the shading and rules under the texts
+
+    void drawBackground(juce::Graphics& g) const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(HeaderBar)
 };

@@ -192,7 +192,7 @@ void StatusStrip::paintOverChildren(juce::Graphics& g)
                                                juce::PathStrokeType::rounded));
 }
 
-void StatusStrip::paint(juce::Graphics& g)
+void StatusStrip::drawBackground(juce::Graphics& g) const
 {
     const auto area = getLocalBounds().toFloat();
     const float w = area.getWidth();
@@ -216,5 +216,17 @@ void StatusStrip::paint(juce::Graphics& g)
     g.fillRect(juce::Rectangle<float>(0.0f, 0.0f, w, line));
     g.setColour(palette::steel.withAlpha(juce::uint8(56)));
     g.fillRect(juce::Rectangle<float>(0.0f, h - line, w, line));
+}
+
+void StatusStrip::paint(juce::Graphics& g)
+{
+    // The shading, the alert panel and the rules are kept in device pixels, opaque: a repaint of
+    // a label copies them.
+    const auto whole = getLocalBounds().toFloat();
+    if (backgroundValid != fieldValid)
+        background.clear();
+    backgroundValid = fieldValid;
+    background.paint(
+        g, whole, [this](juce::Graphics& into) { drawBackground(into); }, whole);
 }
 } // namespace quill

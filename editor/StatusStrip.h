@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/EngineSnapshots.h"
+#include "look/PixelCache.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -64,6 +65,10 @@ private:
     juce::String statusText;
     bool fieldValid = true;
     bool helpCut = false;
+    PixelCache background;       // the shading, the alert panel and the rules under the labels
+    bool backgroundValid = true; // the fieldValid the kept background shows
+
+    void drawBackground(juce::Graphics& g) const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(StatusStrip)
 };

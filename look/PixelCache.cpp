@@ -1,6 +1,7 @@
 #include "look/PixelCache.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace quill
@@ -43,29 +44,65 @@ juce::Rectangle<int> visiblePart(const juce::Image& image)
                         : juce::Rectangle<int>();
 }
 
-// The part of `image` in `part`, in an image of its own (a clip of a software image would keep
-// the whole).
-juce::Image copyOf(const juce::Image& image, juce::Rectangle<int> part)
+// The part of `image` in `part`, in an image of its own of `format` (a clip of a software image
+// would keep the whole); an RGB copy drops the alpha, for parts that are opaque throughout.
+juce::Image copyOf(const juce::Image& image, juce::Rectangle<int> part,
+                   juce::Image::PixelFormat format = juce::Image::ARGB)
 {
-    juce::Image copy(juce::Image::ARGB, part.getWidth(), part.getHeight(), false,
-                     juce::SoftwareImageType());
+    juce::Image copy(format, part.getWidth(), part.getHeight(), false, juce::SoftwareImageType());
     const juce::Image::BitmapData from(image, part.getX(), part.getY(), part.getWidth(),
                                        part.getHeight());
     const juce::Image::BitmapData to(copy, juce::Image::BitmapData::writeOnly);
     for (int y = 0; y < part.getHeight(); ++y)
-        std::memcpy(to.getLinePointer(y), from.getLinePointer(y),
-                    static_cast<size_t>(part.getWidth()) * sizeof(juce::PixelARGB));
+    {
+        if (format == juce::Image::ARGB)
+        {
+            std::memcpy(to.getLinePointer(y), from.getLinePointer(y),
+                        static_cast<size_t>(part.getWidth()) * sizeof(juce::PixelARGB));
+            continue;
+        }
+        const auto* in = reinterpret_cast<const juce::PixelARGB*>(from.getLinePointer(y));
+        auto* out = to.getLinePointer(y);
+        for (int x = 0; x < part.getWidth(); ++x)
+            reinterpret_cast<juce::PixelRGB*>(out + x * to.pixelStride)->set(in[x]);
+    }
     return copy;
+}
+
+// Whether every pixel of `image` in `part` is opaque.
+bool isOpaqueThroughout(const juce::Image& image, juce::Rectangle<int> part)
+{
+    const juce::Image::BitmapData data(image, part.getX(), part.getY(), part.getWidth(),
+                                       part.getHeight());
+    for (int y = 0; y < part.getHeight(); ++y)
+    {
+        const auto* row = reinterpret_cast<const juce::PixelARGB*>(data.getLinePointer(y));
+        for (int x = 0; x < part.getWidth(); ++x)
+            if (row[x].getAlpha() != 255)
+                return false;
+    }
+    return true;
+}
+
+// The largest rectangle of whole pixels inside `area`.
+juce::Rectangle<int> wholePixelsInside(juce::Rectangle<float> area)
+{
+    const int left = static_cast<int>(std::ceil(area.getX()));
+    const int top = static_cast<int>(std::ceil(area.getY()));
+    const int right = static_cast<int>(std::floor(area.getRight()));
+    const int bottom = static_cast<int>(std::floor(area.getBottom()));
+    return {left, top, std::max(0, right - left), std::max(0, bottom - top)};
 }
 } // namespace
 
 void PixelCache::render(juce::Graphics& g, juce::Rectangle<float> area,
-                        const std::function<void(juce::Graphics&)>& draw)
+                        const std::function<void(juce::Graphics&)>& draw,
+                        juce::Rectangle<float> opaque)
 {
     scale = deviceScale(g);
     drawnArea = area;
     pixels = (area * scale).getSmallestIntegerContainer();
-    image = {};
+    parts = {};
     if (pixels.isEmpty())
         return;
     juce::Image drawn(juce::Image::ARGB, pixels.getWidth(), pixels.getHeight(), true,
@@ -85,34 +122,62 @@ void PixelCache::render(juce::Graphics& g, juce::Rectangle<float> area,
         pixels = {};
         return;
     }
-    image = visible == drawn.getBounds() ? drawn : copyOf(drawn, visible);
-    pixels = visible + pixels.getPosition();
+    const auto origin = pixels.getPosition();
+    pixels = visible + origin;
+
+    // An opaque inside is kept without alpha (a copy rather than a blend), the rim around it
+    // with alpha, each rim strip trimmed to what it covers.
+    const auto inside = (wholePixelsInside(opaque * scale) - origin).getIntersection(visible);
+    if (!inside.isEmpty() && isOpaqueThroughout(drawn, inside))
+    {
+        parts[0] = {copyOf(drawn, inside, juce::Image::RGB), inside.getPosition() + origin};
+        const std::array<juce::Rectangle<int>, 4> rim{
+            visible.withBottom(inside.getY()), visible.withTop(inside.getBottom()),
+            juce::Rectangle<int>(visible.getX(), inside.getY(), inside.getX() - visible.getX(),
+                                 inside.getHeight()),
+            juce::Rectangle<int>(inside.getRight(), inside.getY(),
+                                 visible.getRight() - inside.getRight(), inside.getHeight())};
+        for (size_t i = 0; i < rim.size(); ++i)
+        {
+            if (rim[i].isEmpty())
+                continue;
+            const auto covered = visiblePart(drawn.getClippedImage(rim[i])) + rim[i].getPosition();
+            if (!covered.isEmpty())
+                parts[i + 1] = {copyOf(drawn, covered), covered.getPosition() + origin};
+        }
+        return;
+    }
+    parts[0] = {visible == drawn.getBounds() ? drawn : copyOf(drawn, visible),
+                visible.getPosition() + origin};
 }
 
 void PixelCache::paint(juce::Graphics& g) const
 {
-    if (!image.isValid())
+    if (pixels.isEmpty())
         return;
     // One device pixel per picture pixel: JUCE copies it without resampling.
     const juce::Graphics::ScopedSaveState state(g);
     g.setOpacity(1.0f);
-    g.drawImageTransformed(image,
-                           juce::AffineTransform::translation(static_cast<float>(pixels.getX()),
-                                                              static_cast<float>(pixels.getY()))
-                               .scaled(1.0f / scale));
+    for (const auto& part : parts)
+        if (part.image.isValid())
+            g.drawImageTransformed(
+                part.image,
+                juce::AffineTransform::translation(part.at.toFloat()).scaled(1.0f / scale));
 }
 
 void PixelCache::paint(juce::Graphics& g, juce::Rectangle<float> area,
-                       const std::function<void(juce::Graphics&)>& draw)
+                       const std::function<void(juce::Graphics&)>& draw,
+                       juce::Rectangle<float> opaque)
 {
     if (!holds(g, area))
-        render(g, area, draw);
+        render(g, area, draw, opaque);
     paint(g);
 }
 
 void PixelCache::clear() noexcept
 {
-    image = {};
+    parts = {};
+    pixels = {};
     scale = 0.0f;
 }
 } // namespace quill

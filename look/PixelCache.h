@@ -2,6 +2,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <array>
 #include <functional>
 
 namespace quill
@@ -13,7 +14,9 @@ namespace quill
 // An image drawn into it alone comes out exactly as drawn straight onto the screen when the area
 // starts at the origin (elsewhere a resampled picture may round a step differently); where shapes
 // of one drawing overlap, the blend of the kept picture may differ from the straight drawing by
-// the rounding of one step of 255. Only the pixels the drawing covers are kept. Message thread.
+// the rounding of one step of 255. Only the pixels the drawing covers are kept. A part the
+// drawing covers opaquely may be named: it is kept without alpha and copied without a blend,
+// which is the most of a background's copy. Message thread.
 class PixelCache
 {
 public:
@@ -21,22 +24,32 @@ public:
     bool holds(juce::Graphics& g, juce::Rectangle<float> area) const;
 
     // Draws `area` anew into the cache with `draw`, which paints in the units of `g` as it would
-    // onto `g` itself, at the device scale of `g`.
+    // onto `g` itself, at the device scale of `g`. The whole device pixels inside `opaque` (same
+    // units) are kept without alpha when the drawing left every one of them opaque (else the
+    // whole is kept with alpha).
     void render(juce::Graphics& g, juce::Rectangle<float> area,
-                const std::function<void(juce::Graphics&)>& draw);
+                const std::function<void(juce::Graphics&)>& draw,
+                juce::Rectangle<float> opaque = {});
 
     // Copies the kept drawing onto `g` at full opacity (nothing when empty).
     void paint(juce::Graphics& g) const;
 
     // render() unless the cache already holds `area`, then paint().
     void paint(juce::Graphics& g, juce::Rectangle<float> area,
-               const std::function<void(juce::Graphics&)>& draw);
+               const std::function<void(juce::Graphics&)>& draw,
+               juce::Rectangle<float> opaque = {});
 
     // Forgets the drawing: the next paint() with a drawing function draws it anew.
     void clear() noexcept;
 
     // Whether the cache keeps no pixels: nothing drawn yet, or a drawing that covers none.
-    bool isEmpty() const noexcept { return !image.isValid(); }
+    bool isEmpty() const noexcept { return pixels.isEmpty(); }
+
+    // Whether part of the drawing is kept without alpha (an opaque part was named and held).
+    bool keepsOpaquePart() const noexcept
+    {
+        return parts[0].image.isValid() && parts[0].image.getFormat() == juce::Image::RGB;
+    }
 
     // Where the kept pixels lie, in device pixels from the origin of the context drawn into.
     juce::Rectangle<int> keptPixels() const noexcept { return pixels; }
@@ -45,7 +58,14 @@ public:
     static float deviceScale(juce::Graphics& g);
 
 private:
-    juce::Image image;
+    struct Part
+    {
+        juce::Image image;
+        juce::Point<int> at; // device pixels from the origin
+    };
+    // The kept pixels: the whole with alpha in the first, or an opaque inside without alpha in
+    // the first and the rim around it in the others.
+    std::array<Part, 5> parts;
     juce::Rectangle<float> drawnArea;
     juce::Rectangle<int> pixels; // where the kept pixels lie, in device pixels from the origin
     float scale = 0.0f;

@@ -287,27 +287,30 @@ void ControlDeck::layOutOutputPanel()
 //==================================================================================================
 // Painting
 
-void ControlDeck::paint(juce::Graphics& g)
+void ControlDeck::drawShade(juce::Graphics& g) const
 {
-    {
-        // The panels' bodies are opaque: the shade is filled only where it can show, which saves
-        // most of the deck's paint time (gradients cost several times a flat fill).
-        const juce::Graphics::ScopedSaveState saved(g);
-        for (const auto* panel : {&motionPanel, &soundPanel, &outputPanel})
-            for (const auto& core : ModulePanel::opaqueCore(panel->getBounds()))
-                g.excludeClipRegion(core);
-
-        // Lit from above: the lighter shade at the top.
-        g.setGradientFill(juce::ColourGradient::vertical(palette::deckShadeBottom, 0.0f,
-                                                         palette::deckShadeTop,
-                                                         static_cast<float>(getHeight())));
-        g.fillAll();
-    }
+    // Lit from above: the lighter shade at the top.
+    g.setGradientFill(juce::ColourGradient::vertical(
+        palette::deckShadeBottom, 0.0f, palette::deckShadeTop, static_cast<float>(getHeight())));
+    g.fillAll();
 
     g.setColour(palette::steel.withAlpha(static_cast<juce::uint8>(0x99)));
     g.fillRect(0, 0, getWidth(), 1);
     g.setColour(juce::Colours::black.withAlpha(static_cast<juce::uint8>(0x80)));
     g.fillRect(0, 1, getWidth(), std::min(2, getHeight() - 1));
+}
+
+void ControlDeck::paint(juce::Graphics& g)
+{
+    // The panels' bodies are opaque: the shade is copied only where it can show, from a picture
+    // kept opaque in device pixels (a gradient costs several times a copy).
+    const juce::Graphics::ScopedSaveState saved(g);
+    for (const auto* panel : {&motionPanel, &soundPanel, &outputPanel})
+        for (const auto& core : ModulePanel::opaqueCore(panel->getBounds()))
+            g.excludeClipRegion(core);
+    const auto whole = getLocalBounds().toFloat();
+    shade.paint(
+        g, whole, [this](juce::Graphics& into) { drawShade(into); }, whole);
 }
 
 void ControlDeck::paintOverChildren(juce::Graphics& g)

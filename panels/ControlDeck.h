@@ -2,6 +2,7 @@
 
 #include "canvas/PaintCanvas.h"
 #include "look/MessageBoxes.h"
+#include "look/PixelCache.h"
 #include "panels/ChoiceRow.h"
 #include "panels/ModulePanel.h"
 #include "panels/ParamRow.h"
@@ -79,6 +80,9 @@ private:
     juce::Rectangle<int> canvasZoomArea;  // deck coordinates: the zoom, right of the title
     PopOutButton popOutButton{"Open the drawing large"};
     juce::String canvasTitle{"DRAW YOUR MOTION"};
+    PixelCache shade; // the deck's shading and top rules, where the panels leave it showing
+
+    void drawShade(juce::Graphics& g) const;
 
     ChoiceRow cycleRow;
     ChoiceRow gridRow;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace
 {
 // A soft disc and a thin stroke apart from it in the lower part of a 200 x 120 area: the top
@@ -20,6 +23,22 @@ juce::Image canvas(int width, int height, juce::Colour background)
     juce::Image image(juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
     image.clear(image.getBounds(), background);
     return image;
+}
+
+// The largest difference of one channel between the two pictures, in steps of 255.
+int largestDifference(const juce::Image& a, const juce::Image& b)
+{
+    int largest = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            const auto p = a.getPixelAt(x, y).getPixelARGB();
+            const auto q = b.getPixelAt(x, y).getPixelARGB();
+            largest = std::max(
+                {largest, std::abs(p.getAlpha() - q.getAlpha()), std::abs(p.getRed() - q.getRed()),
+                 std::abs(p.getGreen() - q.getGreen()), std::abs(p.getBlue() - q.getBlue())});
+        }
+    return largest;
 }
 
 int differingPixels(const juce::Image& a, const juce::Image& b)
@@ -87,4 +106,67 @@ TEST(PixelCache, AnEmptyDrawingIsDrawnOnceUntilTheAreaOrScaleChanges)
     cache.clear();
     cache.paint(g, {0.0f, 0.0f, 60.0f, 50.0f}, drawNothing);
     EXPECT_EQ(draws, 3);
+}
+
+// A part named opaque is kept without alpha and copied without a blend, the rim around it with
+// alpha: the copy equals the straight drawing either way. A part named opaque that the drawing
+// leaves translucent anywhere is kept with alpha instead (where its shapes overlap on a
+// translucent body, the kept blend may round one step differently).
+TEST(PixelCache, KeepsANamedOpaquePartWithoutAlphaOnlyWhereTheDrawingIsOpaque)
+{
+    struct Case
+    {
+        const char* name;
+        juce::Colour body;                  // the rounded panel's colour at the top
+        juce::Rectangle<float> namedOpaque; // of the 200 x 120 area
+        bool keptWithoutAlpha;
+    };
+    const Case cases[] = {
+        {"opaque body, its inside named",
+         juce::Colour(0xff304050),
+         {4.0f, 8.3f, 192.0f, 103.4f},
+         true},
+        {"opaque body, the whole named (corners clear)",
+         juce::Colour(0xff304050),
+         {0.0f, 0.0f, 200.0f, 120.0f},
+         false},
+        {"translucent body", juce::Colour(0xf0304050), {4.0f, 8.0f, 192.0f, 104.0f}, false},
+        {"nothing named", juce::Colour(0xff304050), {}, false},
+    };
+    const juce::Rectangle<float> area(0.0f, 0.0f, 200.0f, 120.0f);
+    for (const auto& c : cases)
+        for (const float scale : {1.0f, 1.5f, 2.0f})
+            for (const auto background :
+                 {juce::Colours::transparentBlack, juce::Colour(0xff802010)})
+            {
+                SCOPED_TRACE(juce::String(c.name) + ", scale " + juce::String(scale));
+                const auto draw = [&c](juce::Graphics& g)
+                {
+                    g.setGradientFill(juce::ColourGradient::vertical(
+                        c.body, 0.0f, c.body.withMultipliedBrightness(0.5f), 120.0f));
+                    g.fillRoundedRectangle(0.0f, 0.0f, 200.0f, 120.0f, 7.5f);
+                    drawScene(g);
+                };
+                const int w = juce::roundToInt(200.0f * scale);
+                const int h = juce::roundToInt(120.0f * scale);
+                auto straight = canvas(w, h, background);
+                auto copied = canvas(w, h, background);
+                {
+                    juce::Graphics g(straight);
+                    g.addTransform(juce::AffineTransform::scale(scale));
+                    draw(g);
+                }
+                quill::PixelCache cache;
+                // Drawn into the cache on a first paint elsewhere, then copied from what it keeps.
+                auto firstPaint = canvas(w, h, background);
+                for (auto* target : {&firstPaint, &copied})
+                {
+                    juce::Graphics g(*target);
+                    g.addTransform(juce::AffineTransform::scale(scale));
+                    cache.paint(g, area, draw, c.namedOpaque);
+                }
+                EXPECT_EQ(cache.keepsOpaquePart(), c.keptWithoutAlpha);
+                EXPECT_EQ(cache.keptPixels(), juce::Rectangle<int>(w, h));
+                EXPECT_LE(largestDifference(straight, copied), c.body.isOpaque() ? 0 : 1);
+            }
 }
