@@ -6,6 +6,8 @@
 // the drawing and the warp table, so that tables can feed them crafted values; the canvas feeds
 // them its live ones. Message thread (they use the font bank).
 
+#include "canvas/TextComparison.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 namespace quill
@@ -40,6 +42,8 @@ struct OneSidedHintLayout
 {
     juce::GlyphArrangement glyphs;
     juce::Rectangle<float> box;
+
+    bool operator==(const OneSidedHintLayout&) const = default;
 };
 OneSidedHintLayout layoutOneSidedHint(const juce::String& text, bool rushOver,
                                       juce::Rectangle<float> plot, float zeroLine,

@@ -123,8 +123,7 @@ std::vector<DrawnRun> CanvasAnalysis::runsOfSteps(const double* values, int coun
     std::vector<DrawnRun> runs;
     for (int i = 0; i < count; ++i)
     {
-        const int side =
-            values[i] > drawnAbove ? 1 : (values[i] < -drawnAbove ? -1 : 0);
+        const int side = values[i] > drawnAbove ? 1 : (values[i] < -drawnAbove ? -1 : 0);
         if (side == 0)
             continue;
         if (!runs.empty() && runs.back().side == side && runs.back().lastStep == i - 1)

@@ -57,6 +57,8 @@ struct InteractionState
     bool penStrokeRemembered = false;
     int drawMode = stepsMode;
     double visibleFraction = 1.0;
+
+    bool operator==(const InteractionState&) const = default;
 };
 
 // The hint's candidates, longest first; fitFirstText picks the one that fits (a single
@@ -74,6 +76,8 @@ struct RushRoomReadoutInputs
     bool autoOn = false;
     bool editOrRefitRunning = false; // a stroke, a block drag or a pending fit
     bool editRunning = false;        // a stroke or a block drag
+
+    bool operator==(const RushRoomReadoutInputs&) const = default;
 };
 
 struct RushRoomReadout

@@ -51,6 +51,8 @@ struct StepReason
     juce::String chip;
     juce::String sentence;
     int kind = 0; // 1 for the auto-balance reason, 0 for all others
+
+    bool operator==(const StepReason&) const = default;
 };
 
 // The explanation of the drawn step under the pointer; invalid when there is none to explain.
@@ -75,6 +77,8 @@ struct StepExplanation
     // point under the pointer is not reached.
     bool explained = false;
     juce::String headline; // set while explained
+
+    bool operator==(const StepExplanation&) const = default;
 };
 
 // The selected block: a range of grid steps (STEPS), grid points (RAMPS) or cells (FREE).
@@ -84,6 +88,8 @@ struct BlockSelection
     int endStep = -1;   // inclusive
     int mode = stepsMode;
     int steps = 1; // grid steps when the block was made
+
+    bool operator==(const BlockSelection&) const = default;
 };
 
 // The last stroke of a shaped pen, which a click with that pen stamps again.
@@ -100,6 +106,8 @@ struct DrawnRun
     int firstStep = -1;
     int lastStep = -1;
     int side = 0; // +1 RUSH, -1 DRAG
+
+    bool operator==(const DrawnRun&) const = default;
 };
 
 // The wheel's depth scaling of one run of the drawing.
@@ -178,4 +186,6 @@ struct CyclePositions
     double tempoPhase = 0.0; // 0..1
     double audioPhase = 0.0; // 0..1, the tempo phase less the offset
     double offsetMs = 0.0;   // positive behind the beat, negative ahead
+
+    bool operator==(const CyclePositions&) const = default;
 };

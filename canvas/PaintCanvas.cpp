@@ -439,8 +439,14 @@ void PaintCanvas::timerCallback()
     analysisPart.armCycleFlash();
     updateConserveMeter();
     analysisPart.updateRushRoomFit();
-    analysisPart.expirePreview(); // the paint that follows may simulate again
-    repaint();
+    analysisPart.expirePreview(); // the frame below may simulate again
+
+    // Nothing is painted while nothing the canvas shows has moved: a still transport and an idle
+    // pointer cost a frame's worth of reading, not a paint.
+    quill::PaintFrame next;
+    preparePaintFrame(next);
+    if (!(next == paintedFrame))
+        repaint();
 }
 
 void PaintCanvas::followStoredDrawMode()

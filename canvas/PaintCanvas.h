@@ -245,6 +245,9 @@ private:
     void prepareTexts(quill::PaintFrame& frame, const AnalysisSnapshot& snapshot) const;
 
     quill::CanvasPainter canvasPainter;
+    // What the last paint of the whole canvas showed: the tick repaints only when the canvas would
+    // now show something else.
+    quill::PaintFrame paintedFrame;
 
     // The MORPH band is active: the bar is under the pointer, dragged, or its wheel gesture runs.
     bool isMorphBarActive() const;

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -88,6 +89,9 @@ void PaintCanvas::paint(juce::Graphics& g)
     quill::PaintFrame frame;
     preparePaintFrame(frame);
     canvasPainter.paint(g, frame);
+    // A paint of part of the canvas (a child's hover, a readout) leaves the rest as it was.
+    if (g.getClipBounds().contains(getLocalBounds()))
+        paintedFrame = std::move(frame);
 }
 
 void PaintCanvas::preparePaintFrame(quill::PaintFrame& f) const

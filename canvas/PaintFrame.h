@@ -3,13 +3,15 @@
 // What one paint of a drawing canvas shows, worked out by the canvas before anything is drawn and
 // handed to its CanvasPainter: plain values, no canvas, processor or engine behind them. Built
 // afresh on every paint. The still scene and the drawing scene are exactly what the kept layers
-// are drawn from, so comparing them with the last paint's tells whether those layers changed.
+// are drawn from, so comparing them with the last paint's tells whether those layers changed; the
+// whole frame compared with the last paint's tells whether the canvas needs painting at all.
 
 #include "canvas/BalanceTexts.h"
 #include "canvas/CanvasPaintTexts.h"
 #include "canvas/CanvasRecords.h"
 #include "canvas/StepCard.h"
 #include "canvas/StepExplanations.h"
+#include "canvas/TextComparison.h"
 #include "engine/EngineSnapshots.h"
 #include "look/Fonts.h"
 
@@ -34,6 +36,8 @@ struct PlotTexts
     bool morphHintShown = false;
     OneSidedHintLayout oneSidedHint;
     bool oneSidedHintShown = false;
+
+    bool operator==(const PlotTexts&) const = default;
 };
 
 // Where cycle positions and heights fall on the plot, through the zoomed view.
@@ -119,6 +123,8 @@ struct BlockScene
     int dragKind = 0; // the BlockHandle dragged, 0 none
     int hoveredHandle = 0;
     int pullSide = 0;
+
+    bool operator==(const BlockScene&) const = default;
 };
 
 struct PaintFrame
@@ -175,5 +181,8 @@ struct PaintFrame
     juce::Rectangle<float> balanceCard; // empty without it
     bool balanceEven = false;
     juce::TextLayout balanceText;
+
+    // Whether two frames show the same: the canvas asks before it repaints.
+    bool operator==(const PaintFrame&) const = default;
 };
 } // namespace quill

@@ -8,6 +8,7 @@
 // thread (it measures with the font bank).
 
 #include "canvas/CanvasRecords.h"
+#include "canvas/TextComparison.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -24,6 +25,8 @@ struct StepCardRow
     juce::String label;
     juce::String value;
     juce::String detail; // may be empty
+
+    bool operator==(const StepCardRow&) const = default;
 };
 
 struct StepCardLayout
@@ -44,6 +47,8 @@ struct StepCardLayout
     // Whether the card lies over a box of the plot: a hint it covers yields (is not drawn) while
     // the card shows, so that no text is drawn over another.
     bool covers(juce::Rectangle<float> box) const { return shown && bounds.intersects(box); }
+
+    bool operator==(const StepCardLayout&) const = default;
 };
 
 // The headline in semibold amber, then the first reasonCount reasons' sentences (or, without any

@@ -63,6 +63,8 @@ struct MorphHintPlacement
 {
     juce::Rectangle<float> bounds; // 16 px high, inside the plot; empty without a hint
     juce::String text;             // the hint, or its short form when the full one is too wide
+
+    bool operator==(const MorphHintPlacement&) const = default;
 };
 
 // Where the hint goes: at the edge of MORPH's reach on the pointer's side of the zero line,

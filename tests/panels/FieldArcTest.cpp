@@ -9,8 +9,8 @@
 #include "tests/panels/FieldArcTestAccess.h"
 #include "tests/panels/HeroPanelsTestKit.h"
 #include "tests/panels/PlayedMotion.h"
-#include "tests/panels/RepaintRecorder.h"
 #include "tests/support/gui/ComponentParts.h"
+#include "tests/support/gui/RepaintRecorder.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include "tests/panels/HeroPanelTestAccess.h"
 #include "tests/panels/PendulumDisplayTestAccess.h"
 #include "tests/panels/PlayedMotion.h"
-#include "tests/panels/RepaintRecorder.h"
+#include "tests/support/gui/RepaintRecorder.h"
 
 #include <gtest/gtest.h>
 

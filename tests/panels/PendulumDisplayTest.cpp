@@ -8,7 +8,7 @@
 #include "tests/panels/FakeHeroArtwork.h"
 #include "tests/panels/HeroPanelsTestKit.h"
 #include "tests/panels/PendulumDisplayTestAccess.h"
-#include "tests/panels/RepaintRecorder.h"
+#include "tests/support/gui/RepaintRecorder.h"
 
 #include <gtest/gtest.h>
 
