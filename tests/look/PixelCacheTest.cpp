@@ -25,6 +25,18 @@ juce::Image canvas(int width, int height, juce::Colour background)
     return image;
 }
 
+// The drawing painted straight onto a canvas, at `scale` device pixels a unit.
+template <typename Draw>
+juce::Image paintedStraight(int width, int height, juce::Colour background, float scale,
+                            Draw&& draw)
+{
+    auto image = canvas(width, height, background);
+    juce::Graphics g(image);
+    g.addTransform(juce::AffineTransform::scale(scale));
+    draw(g);
+    return image;
+}
+
 // The largest difference of one channel between the two pictures, in steps of 255.
 int largestDifference(const juce::Image& a, const juce::Image& b)
 {
@@ -63,13 +75,8 @@ TEST(PixelCache, CopiesBackExactlyWhatWasDrawnAndKeepsOnlyTheCoveredPixels)
                          background.toDisplayString(true));
             const int w = juce::roundToInt(200.0f * scale);
             const int h = juce::roundToInt(120.0f * scale);
-            auto straight = canvas(w, h, background);
+            const auto straight = paintedStraight(w, h, background, scale, drawScene);
             auto copied = canvas(w, h, background);
-            {
-                juce::Graphics g(straight);
-                g.addTransform(juce::AffineTransform::scale(scale));
-                drawScene(g);
-            }
             quill::PixelCache cache;
             {
                 juce::Graphics g(copied);
@@ -149,13 +156,8 @@ TEST(PixelCache, KeepsANamedOpaquePartWithoutAlphaOnlyWhereTheDrawingIsOpaque)
                 };
                 const int w = juce::roundToInt(200.0f * scale);
                 const int h = juce::roundToInt(120.0f * scale);
-                auto straight = canvas(w, h, background);
+                const auto straight = paintedStraight(w, h, background, scale, draw);
                 auto copied = canvas(w, h, background);
-                {
-                    juce::Graphics g(straight);
-                    g.addTransform(juce::AffineTransform::scale(scale));
-                    draw(g);
-                }
                 quill::PixelCache cache;
                 // Drawn into the cache on a first paint elsewhere, then copied from what it keeps.
                 auto firstPaint = canvas(w, h, background);
