@@ -237,8 +237,17 @@ TEST_F(CanvasFixture, ShowingTheGridControlsTwiceMakesOneLink)
 
 TEST_F(CanvasFixture, GesturesAskForARefitExceptOnRushRoom)
 {
-    const auto& listened = Access::listened(canvas);
-    EXPECT_EQ(listened.size(), static_cast<size_t>(processor.getParameters().size() - 1));
+    // The end of any parameter's gesture asks for a refit, Rush room's alone excepted.
+    for (auto* parameter : processor.getParameters())
+    {
+        const auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*>(parameter);
+        const bool isRushRoom = withId != nullptr && withId->paramID == paramIds::rushRoom;
+        SCOPED_TRACE(parameter->getName(64).toStdString());
+        parameter->beginChangeGesture();
+        EXPECT_FALSE(canvas.rushRoomFitter().hasGestureEnded());
+        parameter->endChangeGesture();
+        EXPECT_EQ(canvas.rushRoomFitter().takeGestureEnd(), !isRushRoom);
+    }
 
     auto* rushRoom = processor.apvts.getParameter(paramIds::rushRoom);
     rushRoom->beginChangeGesture();

@@ -3,8 +3,6 @@
 #include "canvas/PaintCanvas.h"
 #include "processor/QuillstreamProcessor.h"
 
-#include <vector>
-
 // The canvas's private parts, for its tests: the timer's tick, and the few rules nothing public
 // shows. The toolbar widgets are found among its children (tests/canvas/CanvasWidgets.h).
 struct PaintCanvasTestAccess
@@ -17,11 +15,6 @@ struct PaintCanvasTestAccess
     static quill::ConserveMeter::Part hoveredMeterPart(const PaintCanvas& c)
     {
         return c.meterPartHovered;
-    }
-    // The parameters listened to: the refit rule leaves Rush room out, and no call shows which.
-    static const std::vector<juce::AudioProcessorParameter*>& listened(const PaintCanvas& c)
-    {
-        return c.listenedParameters;
     }
     // A view set alone: the public zoom and scroll also re-hover and commit a wheel scaling.
     static void setView(PaintCanvas& c, double start, double fraction)
