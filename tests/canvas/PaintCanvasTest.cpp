@@ -390,10 +390,28 @@ TEST_F(CanvasFixture, ConservesTheDrawingUnderTheLimitsAtTheTempo)
               "RUSH 50 % over: auto-balanced, it plays that much smaller");
     EXPECT_TRUE(canvas.oneSidedHint().isEmpty());
 
-    // The meter's hover report reaches the canvas, which keeps the part for its card.
+    // The meter's hover report reaches the canvas, which keeps the part for its card: on the
+    // AUTO chip the card tells what auto-balancing does, its first sentence in the balanced
+    // green; elsewhere on the meter it tells which side is over, in amber.
+    const auto& texts = canvas.analysisTexts();
+    const auto cardColour = [&texts]
+    {
+        const auto layout = texts.layoutBalanceText(300.0f);
+        return layout.getNumLines() > 0 && !layout.getLine(0).runs.isEmpty()
+                   ? layout.getLine(0).runs.getFirst()->colour
+                   : juce::Colour();
+    };
+    EXPECT_FALSE(texts.isBalanceCardShown());
+    canvaswidgets::hoverMeterChip(canvas);
+    EXPECT_TRUE(texts.isBalanceCardShown());
+    EXPECT_EQ(cardColour(), quill::palette::balanced);
+
     auto& meter = canvaswidgets::conserveMeter(canvas);
-    meter.onPartHovered(quill::ConserveMeter::Part::autoChip);
-    EXPECT_EQ(Access::hoveredMeterPart(canvas), quill::ConserveMeter::Part::autoChip);
+    Pointer{meter}.move(meter.currentLayout().label.getCentre());
+    EXPECT_TRUE(texts.isBalanceCardShown());
+    EXPECT_EQ(cardColour(), quill::palette::amber);
+    meter.mouseExit(mouseEvent(meter, {-5, -5}, none));
+    EXPECT_FALSE(texts.isBalanceCardShown());
 
     drawCells(processor, [](int i) { return i < 100 ? 0.5f : 0.0f; });
     EXPECT_EQ(canvas.oneSidedHint(),

@@ -11,11 +11,6 @@ struct PaintCanvasTestAccess
 
     // Which link the Grid choice runs through: shown twice, the canvas must not link it twice.
     static const quill::GridLink* gridLink(const PaintCanvas& c) { return c.gridLink.get(); }
-    // The part of the meter under the pointer, kept for the card; only the picture shows it.
-    static quill::ConserveMeter::Part hoveredMeterPart(const PaintCanvas& c)
-    {
-        return c.meterPartHovered;
-    }
     // A view set alone: the public zoom and scroll also re-hover and commit a wheel scaling.
     static void setView(PaintCanvas& c, double start, double fraction)
     {
