@@ -172,15 +172,15 @@ TEST_F(PaintingFixture, BarOneIsLabelledWithoutALineAndZoomedMarksAreSkippedWith
     EXPECT_GT(brightPixels(image, labelArea), 3);
     EXPECT_LT(brightness(image, plot.getX() + 1.0f, y(0.42)), 0.15f);
 
-    // Two bars, half of the cycle shown: bar 2 just left of the plot keeps its label within
+    // Two bars, a quarter of the cycle shown: bar 2 just left of the plot keeps its label within
     // half a pixel, and loses it beyond.
     setPlain(processor, paramIds::cycle, 6.0f); // "2 Bars"
-    const double pixel = 0.5 / plot.getWidth();
-    Access::setView(canvas, 0.5 + 0.4 * pixel, 0.5);
+    const double pixel = 0.25 / plot.getWidth();
+    showView(canvas, 0.5 + 0.4 * pixel, 0.25);
     image = paintedImage(canvas);
     EXPECT_GT(brightPixels(image, labelArea), 3);
 
-    Access::setView(canvas, 0.5 + 0.6 * pixel, 0.5);
+    showView(canvas, 0.5 + 0.6 * pixel, 0.25);
     image = paintedImage(canvas);
     EXPECT_EQ(brightPixels(image, labelArea), 0);
 }

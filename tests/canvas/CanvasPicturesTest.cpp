@@ -235,7 +235,7 @@ TEST_F(PlayingPhrase, PictureOfAZoomedView)
     makeWindow(window);
     Access::tick(window);
     const auto whole = snapshot(window);
-    Access::setView(window, 0.25, 0.25);
+    showView(window, 0.25, 0.25);
     const auto plot = window.plotBounds();
     window.mouseMove(mouseEvent(window, {plot.getCentreX(), plot.getBottom() - 20.0f}, {}));
     Access::tick(window);

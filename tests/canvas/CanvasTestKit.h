@@ -4,6 +4,7 @@
 // component's handlers, a listener that counts a parameter's gestures, a parent that records the
 // wheel, and ways to set parameters and drawings. Tests step time with quill::SteppedClock.
 
+#include "canvas/PaintCanvas.h"
 #include "processor/QuillstreamProcessor.h"
 #include "tests/processor/ProcessorTestKit.h"
 #include "tests/support/gui/GuiTestSupport.h"
@@ -16,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <limits>
 #include <vector>
 
 namespace canvaskit
@@ -226,6 +228,16 @@ inline bool sameRecords(const StepSimulation* a, const StepSimulation* b, int co
                                  x.aheadRecoveryLimited == y.aheadRecoveryLimited &&
                                  x.dragWindowLimited == y.dragWindowLimited;
                       });
+}
+
+// Shows `fraction` of the cycle from `start` through the canvas's own zoom and scroll: the whole
+// cycle first, then a zoom at the cycle's start and a scroll. Each re-hovers where the pointer
+// last was. The view stays within the cycle.
+inline void showView(PaintCanvas& canvas, double start, double fraction)
+{
+    canvas.zoomAround(0.0, std::numeric_limits<double>::quiet_NaN()); // the whole cycle
+    canvas.zoomAround(0.0, 1.0 / fraction);
+    canvas.scrollView(start);
 }
 
 // The component as painted, at `scale`.

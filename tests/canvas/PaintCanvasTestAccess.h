@@ -11,9 +11,4 @@ struct PaintCanvasTestAccess
 
     // Which link the Grid choice runs through: shown twice, the canvas must not link it twice.
     static const quill::GridLink* gridLink(const PaintCanvas& c) { return c.gridLink.get(); }
-    // A view set alone: the public zoom and scroll also re-hover and commit a wheel scaling.
-    static void setView(PaintCanvas& c, double start, double fraction)
-    {
-        c.view.show(start, fraction);
-    }
 };

@@ -71,7 +71,7 @@ TEST_F(WheelFixture, CtrlWheelZoomsAroundThePointer)
 
 TEST_F(WheelFixture, ZoomingOutSnapsToTheWholeCycle)
 {
-    Access::setView(canvas, 0.3, 0.5);
+    showView(canvas, 0.3, 0.5);
     canvas.zoomAround(0.55, 0.5005); // to 0.999 of the cycle: the whole
     EXPECT_EQ(fraction(), 1.0);
     EXPECT_EQ(start(), 0.0);
@@ -79,7 +79,7 @@ TEST_F(WheelFixture, ZoomingOutSnapsToTheWholeCycle)
     // A reversed wheel zooms the other way.
     auto reversed = wheel(x11Notch);
     reversed.isReversed = true;
-    Access::setView(canvas, 0.25, 0.5);
+    showView(canvas, 0.25, 0.5);
     turn({304, 100}, reversed, ctrl);
     EXPECT_GT(fraction(), 0.5);
 }
@@ -106,7 +106,7 @@ TEST_F(WheelFixture, ShiftWheelAndSidewaysSwipesScrollAZoomedView)
     ASSERT_EQ(parent.received.size(), 1u);
     EXPECT_EQ(parent.received[0].deltaY, x11Notch); // passed on as it came
 
-    Access::setView(canvas, 0.5, 0.25);
+    showView(canvas, 0.5, 0.25);
     turn({304, 100}, x11Notch, shift); // up scrolls back in time
     EXPECT_NEAR(start(), 0.5 - 0.45 * 0.234375 * 0.25, 1.0e-9);
     turn({304, 100}, wheel(0.01f, -0.2f)); // a swipe to the left moves forward

@@ -8,6 +8,7 @@
 #include "canvas/CanvasWindow.h"
 #include "look/QuillLookAndFeel.h"
 #include "processor/ParameterIds.h"
+#include "tests/canvas/CanvasTestKit.h"
 #include "tests/canvas/PaintCanvasTestAccess.h"
 #include "tests/panels/HeroPanelsTestKit.h"
 #include "tests/processor/ProcessorTestKit.h"
@@ -222,11 +223,11 @@ TEST(DeckTexts, NoTextOfThePlotOrItsHeaderIsDrawnOverAnotherInTheDeckOrTheWindow
         for (auto* canvas : {&deck.deck.canvas, &window.window.canvas})
         {
             SCOPED_TRACE(canvas == &deck.deck.canvas ? "deck" : "window");
-            CanvasAccess::setView(*canvas, 0.25, 0.5);
+            canvaskit::showView(*canvas, 0.25, 0.5);
             const auto counted = expectNoTextOverAnother(*canvas);
             beside += counted.besideTheCard;
             yielding += counted.yieldingToTheCard;
-            CanvasAccess::setView(*canvas, 0.0, 1.0);
+            canvaskit::showView(*canvas, 0.0, 1.0);
             const auto whole = expectNoTextOverAnother(*canvas);
             beside += whole.besideTheCard;
             yielding += whole.yieldingToTheCard;
@@ -244,7 +245,7 @@ TEST(DeckTexts, TheDecksHeaderNamesTheGridWholeAndItsTitleRowTheZoom)
     setPlain(playing.processor(), paramIds::grid, tripletSixteenths);
     Deck deck(playing.processor());
     auto& canvas = deck.deck.canvas;
-    CanvasAccess::setView(canvas, 0.25, 0.5);
+    canvaskit::showView(canvas, 0.25, 0.5);
     deck.deck.refresh();
 
     const auto texts = canvas.plotTexts();
@@ -253,7 +254,7 @@ TEST(DeckTexts, TheDecksHeaderNamesTheGridWholeAndItsTitleRowTheZoom)
 
     // The window names the zoom in its own header, beside its Grid choice.
     Window window(playing.processor());
-    CanvasAccess::setView(window.window.canvas, 0.25, 0.5);
+    canvaskit::showView(window.window.canvas, 0.25, 0.5);
     EXPECT_EQ(window.window.canvas.plotTexts().header, "zoom 2.0x");
 
     // The deck's title row shows the zoom: text pixels right of the title, left of the pop-out
@@ -270,7 +271,7 @@ TEST(DeckTexts, TheDecksHeaderNamesTheGridWholeAndItsTitleRowTheZoom)
     };
     EXPECT_GT(lit(), 20);
     writePicture(deck.deck, "deck-zoomed-triplet.png", 2.0f);
-    CanvasAccess::setView(canvas, 0.0, 1.0);
+    canvaskit::showView(canvas, 0.0, 1.0);
     deck.deck.refresh();
     EXPECT_EQ(lit(), 0);
 }
