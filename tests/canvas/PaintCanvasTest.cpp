@@ -217,14 +217,14 @@ TEST_F(CanvasFixture, PenButtonsSelectTheirPenAndALitOneGoesBackToThePencil)
 
 TEST_F(CanvasFixture, ShowingTheGridControlsTwiceMakesOneLink)
 {
-    EXPECT_EQ(Access::gridLink(canvas), nullptr);
+    // Each link fills the combo with the straight grids: a second link would show them twice.
+    EXPECT_EQ(quill::testing::findPart<juce::ComboBox>(canvas), nullptr);
     canvas.showGridControls();
-    const auto* link = Access::gridLink(canvas);
-    ASSERT_NE(link, nullptr);
-    canvas.showGridControls();
-    EXPECT_EQ(Access::gridLink(canvas), link);
-
     auto& combo = canvaswidgets::gridCombo(canvas);
+    ASSERT_EQ(combo.getNumItems(), 8);
+    canvas.showGridControls();
+    EXPECT_EQ(&canvaswidgets::gridCombo(canvas), &combo);
+
     EXPECT_TRUE(combo.isVisible());
     EXPECT_TRUE(canvaswidgets::tripletToggle(canvas).isVisible());
     EXPECT_EQ(combo.getParentComponent(), &canvas);
