@@ -1,6 +1,8 @@
 #include "panels/PixelTiles.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 namespace quill
 {
@@ -80,18 +82,57 @@ void PixelTiles::runs(int factor, std::vector<juce::Rectangle<int>>& into) const
     }
 }
 
+void PixelTiles::joinNearest(std::vector<juce::Rectangle<int>>& into, std::size_t start,
+                             int mostRectangles)
+{
+    const auto area = [](const juce::Rectangle<int>& r)
+    { return static_cast<std::int64_t>(r.getWidth()) * r.getHeight(); };
+    while (static_cast<int>(into.size() - start) > std::max(1, mostRectangles))
+    {
+        // The pair whose bounds add the least area to theirs.
+        std::size_t first = start, second = start + 1;
+        auto least = std::numeric_limits<std::int64_t>::max();
+        for (std::size_t a = start; a < into.size(); ++a)
+            for (std::size_t b = a + 1; b < into.size(); ++b)
+            {
+                const auto added = area(into[a].getUnion(into[b])) - area(into[a]) - area(into[b]);
+                if (added < least)
+                {
+                    least = added;
+                    first = a;
+                    second = b;
+                }
+            }
+        const auto joined = into[first].getUnion(into[second]);
+        into[first] = joined;
+        into.erase(into.begin() + static_cast<std::ptrdiff_t>(second));
+        // Whatever else the joined bounds hold goes with them.
+        for (std::size_t i = into.size(); i-- > start;)
+            if (i != first && joined.contains(into[i]))
+            {
+                into.erase(into.begin() + static_cast<std::ptrdiff_t>(i));
+                if (i < first)
+                    --first;
+            }
+    }
+}
+
 void PixelTiles::take(std::vector<juce::Rectangle<int>>& into, int mostRectangles)
 {
     if (isEmpty())
         return;
     const auto start = into.size();
+    // Joining pair by pair costs the square of the rectangles a step: coarser tiles first where
+    // there are many more than wanted.
+    const auto mostJoined = 4 * static_cast<std::int64_t>(std::max(1, mostRectangles));
     for (int factor = 1;; factor *= 2)
     {
         into.resize(start);
         runs(factor, into);
-        if (static_cast<int>(into.size() - start) <= mostRectangles || factor >= across + down)
+        if (static_cast<std::int64_t>(into.size() - start) <= mostJoined || factor >= across + down)
             break;
     }
+    joinNearest(into, start, mostRectangles);
     std::fill(marks.begin() + firstRow * across, marks.begin() + (lastRow + 1) * across, char(0));
     firstRow = down;
     lastRow = -1;

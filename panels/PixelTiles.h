@@ -31,12 +31,16 @@ public:
     int getTileSize() const noexcept { return tile; }
 
     // The marked tiles as rectangles of pixels (clipped to the picture), then all cleared. When
-    // they make more than `mostRectangles`, tiles of twice the size, and so on, are read instead:
-    // fewer rectangles that cover more.
+    // they make more than `mostRectangles`, the two that join with the least area between them
+    // are joined into their bounds, and again, until there are few enough: fewer rectangles that
+    // cover little more than the marks. (Past a few times that many, tiles of twice the size, and
+    // so on, are read first.)
     void take(std::vector<juce::Rectangle<int>>& into, int mostRectangles = 1 << 30);
 
 private:
     void runs(int factor, std::vector<juce::Rectangle<int>>& into) const;
+    static void joinNearest(std::vector<juce::Rectangle<int>>& into, std::size_t start,
+                            int mostRectangles);
 
     std::vector<char> marks;
     int across = 0, down = 0, tile = 1, width = 0, height = 0;

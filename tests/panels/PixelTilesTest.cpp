@@ -1,6 +1,6 @@
 // The tile grid that tells the atmosphere what to compose and repaint: marks read back as runs
 // of tiles along each row, joined downwards where they span the same columns, clipped to the
-// picture; coarser tiles when there would be too many rectangles.
+// picture; when there would be too many rectangles, the nearest joined into their bounds.
 
 #include "panels/PixelTiles.h"
 
@@ -64,7 +64,7 @@ TEST(PixelTiles, ReadsItsMarksBackAsMergedRunsOfTiles)
     }
 }
 
-TEST(PixelTiles, ReadsCoarserTilesThatStillCoverEveryMarkWhenThereWouldBeTooMany)
+TEST(PixelTiles, CoversEveryMarkInNoMoreRectanglesThanAsked)
 {
     quill::PixelTiles tiles;
     tiles.reset(64, 64, 4);
@@ -92,6 +92,49 @@ TEST(PixelTiles, ReadsCoarserTilesThatStillCoverEveryMarkWhenThereWouldBeTooMany
     Rects one;
     tiles.take(one, 1);
     EXPECT_EQ(one, (Rects{{0, 0, 4, 4}}));
+}
+
+TEST(PixelTiles, JoinsTheNearestRectanglesIntoTheirBoundsWhenThereWouldBeTooMany)
+{
+    struct Case
+    {
+        const char* what;
+        Rects marked;
+        int most;
+        Rects expected;
+    };
+    // A 64 x 64 picture in tiles of 4. Coarser tiles would take in far more: the first pair
+    // straddles the edge of the tiles of 8 and of 16 alike.
+    const std::vector<Case> cases{
+        {"two pairs of neighbours far apart join as pairs",
+         {{5, 5, 1, 1}, {9, 9, 1, 1}, {50, 50, 1, 1}, {54, 54, 1, 1}},
+         2,
+         {{4, 4, 8, 8}, {48, 48, 8, 8}}},
+        {"a mark far from the others stays as it is",
+         {{1, 1, 1, 1}, {1, 9, 1, 1}, {61, 61, 1, 1}},
+         2,
+         {{0, 0, 4, 12}, {60, 60, 4, 4}}},
+        {"a chain joins step by step, a lone tile stays",
+         {{1, 1, 1, 1}, {61, 1, 1, 1}, {5, 5, 1, 1}, {9, 9, 1, 1}},
+         2,
+         {{0, 0, 12, 12}, {60, 0, 4, 4}}},
+        {"bounds that take in another rectangle take it along",
+         {{1, 1, 1, 1}, {9, 1, 1, 1}, {5, 5, 1, 1}, {1, 9, 1, 1}, {9, 9, 1, 1}, {61, 61, 1, 1}},
+         2,
+         {{0, 0, 12, 12}, {60, 60, 4, 4}}},
+        {"down to one", {{1, 1, 1, 1}, {61, 61, 1, 1}}, 1, {{0, 0, 64, 64}}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        quill::PixelTiles tiles;
+        tiles.reset(64, 64, 4);
+        for (const auto& r : c.marked)
+            tiles.mark(r);
+        Rects taken;
+        tiles.take(taken, c.most);
+        EXPECT_EQ(taken, c.expected) << describe(taken);
+    }
 }
 
 TEST(PixelTiles, MarksAPixelAsTheRectangleOfThatPixelWould)
