@@ -20,6 +20,17 @@ std::string describe(const Rects& rects)
     return text;
 }
 
+// Marks each rectangle of `marked` on the tiles and takes them back, in at most `most` rectangles
+// (by default as many as take() allows).
+Rects markAndTake(quill::PixelTiles& tiles, const Rects& marked, int most = 1 << 30)
+{
+    for (const auto& r : marked)
+        tiles.mark(r);
+    Rects taken;
+    tiles.take(taken, most);
+    return taken;
+}
+
 TEST(PixelTiles, ReadsItsMarksBackAsMergedRunsOfTiles)
 {
     struct Case
@@ -52,10 +63,7 @@ TEST(PixelTiles, ReadsItsMarksBackAsMergedRunsOfTiles)
         SCOPED_TRACE(c.what);
         quill::PixelTiles tiles;
         tiles.reset(40, 30, 8);
-        for (const auto& r : c.marked)
-            tiles.mark(r);
-        Rects taken;
-        tiles.take(taken);
+        const auto taken = markAndTake(tiles, c.marked);
         EXPECT_EQ(taken, c.expected) << describe(taken);
         EXPECT_TRUE(tiles.isEmpty());
         Rects again;
@@ -129,10 +137,7 @@ TEST(PixelTiles, JoinsTheNearestRectanglesIntoTheirBoundsWhenThereWouldBeTooMany
         SCOPED_TRACE(c.what);
         quill::PixelTiles tiles;
         tiles.reset(64, 64, 4);
-        for (const auto& r : c.marked)
-            tiles.mark(r);
-        Rects taken;
-        tiles.take(taken, c.most);
+        const auto taken = markAndTake(tiles, c.marked, c.most);
         EXPECT_EQ(taken, c.expected) << describe(taken);
     }
 }
