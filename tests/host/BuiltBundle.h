@@ -2,8 +2,6 @@
 
 #include <juce_core/juce_core.h>
 
-#include <cstdlib>
-
 namespace quill::testing
 {
 // The rate and block size the host tests play the bundle at.
@@ -12,9 +10,4 @@ inline constexpr int hostBlockSize = 512;
 } // namespace quill::testing
 
 // The bundle the build made, unless QUILL_VST3_BUNDLE names another (an installed copy, say).
-inline juce::File builtBundle()
-{
-    if (const char* path = std::getenv("QUILL_VST3_BUNDLE"); path != nullptr && *path != 0)
-        return juce::File(path);
-    return juce::File(QUILL_BUILT_VST3_BUNDLE);
-}
+juce::File builtBundle();
