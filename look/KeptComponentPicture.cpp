@@ -1,15 +1,11 @@
 #include "look/KeptComponentPicture.h"
 
-#include "look/NearestJoin.h"
-
-#include <cmath>
-
 namespace quill
 {
 bool KeptComponentPicture::invalidateAll()
 {
     allStale = true;
-    stale.clear();
+    stale = {};
     return true;
 }
 
@@ -19,7 +15,7 @@ bool KeptComponentPicture::invalidate(const juce::Rectangle<int>& area)
     {
         const auto inside = area.getIntersection(component.getLocalBounds());
         if (!inside.isEmpty())
-            stale.push_back(inside);
+            stale = stale.isEmpty() ? inside : stale.getUnion(inside);
     }
     return true;
 }
@@ -43,24 +39,18 @@ void KeptComponentPicture::paint(juce::Graphics& g)
                             juce::jmax(1, pictureBounds.getWidth()),
                             juce::jmax(1, pictureBounds.getHeight()), !opaque);
         allStale = true;
-        stale.clear();
+        stale = {};
     }
 
-    if (allStale || !stale.empty())
+    if (allStale || !stale.isEmpty())
     {
-        if (!allStale)
-            joinNearest(stale, 0, mostRedrawnRectangles, freeJoinArea);
         {
+            // As a buffered component draws its picture anew, held to the stale bounds.
             juce::Graphics into(image);
             auto& context = into.getInternalContext();
             context.addTransform(juce::AffineTransform::scale(scale));
             if (!allStale)
-            {
-                juce::RectangleList<int> redrawn;
-                for (const auto& area : stale)
-                    redrawn.addWithoutMerging(area);
-                context.clipToRectangleList(redrawn);
-            }
+                context.clipToRectangle(stale);
             if (!opaque)
             {
                 context.setFill(juce::Colours::transparentBlack);
@@ -74,10 +64,9 @@ void KeptComponentPicture::paint(juce::Graphics& g)
         else if (allStale)
             tiles.measure(image);
         else
-            for (const auto& area : stale)
-                tiles.measure(image,
-                              (area.toFloat() * scale).getSmallestIntegerContainer().expanded(1));
-        stale.clear();
+            tiles.measure(image,
+                          (stale.toFloat() * scale).getSmallestIntegerContainer().expanded(1));
+        stale = {};
         allStale = false;
     }
 

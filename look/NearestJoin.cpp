@@ -1,20 +1,17 @@
 #include "look/NearestJoin.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 namespace quill
 {
-void joinNearest(std::vector<juce::Rectangle<int>>& rects, std::size_t start, int mostRectangles,
-                 std::int64_t freeArea)
+void joinNearest(std::vector<juce::Rectangle<int>>& rects, std::size_t start, int mostRectangles)
 {
     const auto area = [](const juce::Rectangle<int>& r)
     { return static_cast<std::int64_t>(r.getWidth()) * r.getHeight(); };
-    const auto tooMany = [&]
-    { return static_cast<int>(rects.size() - start) > std::max(1, mostRectangles); };
-    while (rects.size() > start + 1)
+    while (static_cast<int>(rects.size() - start) > std::max(1, mostRectangles))
     {
-        if (!tooMany() && freeArea == std::numeric_limits<std::int64_t>::min())
-            return;
         // The pair whose bounds add the least area to theirs.
         std::size_t first = start, second = start + 1;
         auto least = std::numeric_limits<std::int64_t>::max();
@@ -30,8 +27,6 @@ void joinNearest(std::vector<juce::Rectangle<int>>& rects, std::size_t start, in
                     second = b;
                 }
             }
-        if (!tooMany() && least > freeArea)
-            return;
         const auto joined = rects[first].getUnion(rects[second]);
         rects[first] = joined;
         rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(second));

@@ -5,9 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdint>
 #include <cstdlib>
-#include <limits>
 #include <vector>
 
 namespace
@@ -249,9 +247,9 @@ TEST(KeptComponentPicture, PaintsAsABufferedComponentAfterPartRepaints)
     }
 }
 
-// Joins of nearest pairs: down to the number asked for, and further while a join adds no more
-// than the free area.
-TEST(NearestJoin, JoinsToTheNumberAskedThenWhileAJoinIsCheap)
+// Joins of nearest pairs down to the number asked for, as a repaint's pieces that overlap give
+// them, leaving what lies before the start alone.
+TEST(NearestJoin, JoinsTheNearestPairsDownToTheNumberAsked)
 {
     using R = juce::Rectangle<int>;
     struct Case
@@ -259,43 +257,29 @@ TEST(NearestJoin, JoinsToTheNumberAskedThenWhileAJoinIsCheap)
         const char* name;
         std::vector<R> given;
         int most;
-        std::int64_t freeArea;
         std::vector<R> joined; // in any order
     };
     const Case cases[] = {
-        {"few enough, nothing free",
-         {{0, 0, 10, 10}, {50, 0, 10, 10}},
+        {"few enough", {{0, 0, 10, 10}, {50, 0, 10, 10}}, 2, {{0, 0, 10, 10}, {50, 0, 10, 10}}},
+        {"overlapping pieces before pieces apart",
+         {{0, 0, 10, 10}, {5, 2, 10, 10}, {30, 0, 10, 10}},
          2,
-         std::numeric_limits<std::int64_t>::min(),
-         {{0, 0, 10, 10}, {50, 0, 10, 10}}},
-        {"side by side join for free",
-         {{0, 0, 10, 10}, {10, 0, 10, 10}, {80, 80, 5, 5}},
-         4,
-         0,
-         {{0, 0, 20, 10}, {80, 80, 5, 5}}},
-        {"overlapping pieces join for free",
-         {{0, 0, 10, 10}, {5, 0, 10, 10}},
-         4,
-         0,
-         {{0, 0, 15, 10}}},
-        {"a gap costs its area",
-         {{0, 0, 10, 10}, {12, 0, 10, 10}},
-         4,
-         19,
-         {{0, 0, 10, 10}, {12, 0, 10, 10}}},
-        {"a gap within the free area", {{0, 0, 10, 10}, {12, 0, 10, 10}}, 4, 20, {{0, 0, 22, 10}}},
-        {"too many join the nearest",
-         {{0, 0, 10, 10}, {12, 0, 10, 10}, {90, 90, 10, 10}},
+         {{0, 0, 15, 12}, {30, 0, 10, 10}}},
+        {"a chain of overlaps into its bounds",
+         {{0, 0, 10, 10}, {8, 8, 10, 10}, {16, 16, 10, 10}},
+         1,
+         {{0, 0, 26, 26}}},
+        {"what a join's bounds hold goes with it",
+         {{0, 0, 10, 10}, {9, 0, 10, 10}, {4, 2, 10, 3}, {90, 90, 10, 10}},
          2,
-         std::numeric_limits<std::int64_t>::min(),
-         {{0, 0, 22, 10}, {90, 90, 10, 10}}},
+         {{0, 0, 19, 10}, {90, 90, 10, 10}}},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        std::vector<R> rects{R(500, 500, 1, 1)}; // before `start`: left alone
+        std::vector<R> rects{R(500, 500, 1, 1)}; // before the start
         rects.insert(rects.end(), c.given.begin(), c.given.end());
-        quill::joinNearest(rects, 1, c.most, c.freeArea);
+        quill::joinNearest(rects, 1, c.most);
         ASSERT_EQ(rects.front(), R(500, 500, 1, 1));
         const std::vector<R> joined(rects.begin() + 1, rects.end());
         ASSERT_EQ(joined.size(), c.joined.size());
