@@ -16,7 +16,7 @@ namespace quill
 class PictureTiles
 {
 public:
-    static constexpr int tileSize = 32; // device pixels
+    static constexpr int tileSize = 16; // device pixels
 
     // Measures every tile of `picture`.
     void measure(const juce::Image& picture);
