@@ -130,7 +130,8 @@ void PixelCache::render(juce::Graphics& g, juce::Rectangle<float> area,
     const auto inside = (wholePixelsInside(opaque * scale) - origin).getIntersection(visible);
     if (!inside.isEmpty() && isOpaqueThroughout(drawn, inside))
     {
-        parts[0] = {copyOf(drawn, inside, juce::Image::RGB), inside.getPosition() + origin};
+        parts[0] = {copyOf(drawn, inside, juce::Image::RGB), inside.getPosition() + origin, {}};
+        parts[0].tiles.markAll(parts[0].image);
         const std::array<juce::Rectangle<int>, 4> rim{
             visible.withBottom(inside.getY()), visible.withTop(inside.getBottom()),
             juce::Rectangle<int>(visible.getX(), inside.getY(), inside.getX() - visible.getX(),
@@ -143,12 +144,17 @@ void PixelCache::render(juce::Graphics& g, juce::Rectangle<float> area,
                 continue;
             const auto covered = visiblePart(drawn.getClippedImage(rim[i])) + rim[i].getPosition();
             if (!covered.isEmpty())
-                parts[i + 1] = {copyOf(drawn, covered), covered.getPosition() + origin};
+            {
+                parts[i + 1] = {copyOf(drawn, covered), covered.getPosition() + origin, {}};
+                parts[i + 1].tiles.measure(parts[i + 1].image);
+            }
         }
         return;
     }
     parts[0] = {visible == drawn.getBounds() ? drawn : copyOf(drawn, visible),
-                visible.getPosition() + origin};
+                visible.getPosition() + origin,
+                {}};
+    parts[0].tiles.measure(parts[0].image);
 }
 
 void PixelCache::paint(juce::Graphics& g) const
@@ -160,9 +166,7 @@ void PixelCache::paint(juce::Graphics& g) const
     g.setOpacity(1.0f);
     for (const auto& part : parts)
         if (part.image.isValid())
-            g.drawImageTransformed(
-                part.image,
-                juce::AffineTransform::translation(part.at.toFloat()).scaled(1.0f / scale));
+            part.tiles.draw(g, part.image, part.at, scale);
 }
 
 void PixelCache::paint(juce::Graphics& g, juce::Rectangle<float> area,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "look/PictureTiles.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <array>
@@ -16,7 +18,8 @@ namespace quill
 // of one drawing overlap, the blend of the kept picture may differ from the straight drawing by
 // the rounding of one step of 255. Only the pixels the drawing covers are kept. A part the
 // drawing covers opaquely may be named: it is kept without alpha and copied without a blend,
-// which is the most of a background's copy. Message thread.
+// which is the most of a background's copy. A paint copies only the tiles of the kept pixels
+// that hold something and that its clip reaches. Message thread.
 class PixelCache
 {
 public:
@@ -62,6 +65,7 @@ private:
     {
         juce::Image image;
         juce::Point<int> at; // device pixels from the origin
+        PictureTiles tiles;
     };
     // The kept pixels: the whole with alpha in the first, or an opaque inside without alpha in
     // the first and the rim around it in the others.

@@ -2,6 +2,7 @@
 #include "look/ComponentProperties.h"
 
 #include "look/Fonts.h"
+#include "look/KeptComponentPicture.h"
 #include "look/Palette.h"
 #include "look/QuillLookAndFeel.h"
 #include "panels/HeroTempo.h"
@@ -131,7 +132,7 @@ HeroPanel::HeroPanel(QuillstreamProcessor& quillProcessor)
     // keeps its picture too and draws anew only where it swings.
     for (juce::Component* kept : std::initializer_list<juce::Component*>{
              &dragTitle, &dragCaption, &rushTitle, &rushCaption, &slowKnob, &fastKnob, &pendulum})
-        kept->setBufferedToImage(true);
+        kept->setCachedComponentImage(new KeptComponentPicture(*kept));
 }
 
 HeroPanel::~HeroPanel() = default;

@@ -1,5 +1,6 @@
 #include "panels/PendulumDisplay.h"
 
+#include "look/NearestJoin.h"
 #include "look/Palette.h"
 #include "look/SceneImages.h"
 #include "processor/DisplayTelemetry.h"
@@ -21,6 +22,8 @@ constexpr float fasterThanTempo = 1.0005f;
 // pixel: it draws as no flash.
 constexpr float faintestFlash = 1.0f / 512.0f;
 constexpr int ghostCount = 9;
+// The rectangles a tick repaints at most.
+constexpr int mostRepaintAreas = 4;
 
 // The display's own inks, beside the palette's.
 namespace PendulumColours
@@ -374,8 +377,15 @@ void PendulumDisplay::timerCallback()
     const auto* artwork = hasImages() ? &shares : nullptr;
     const auto was = movingAreas(shownPose, getWidth(), getHeight(), artwork);
     const auto is = movingAreas(pose, getWidth(), getHeight(), artwork);
+    // Each piece where it was and is, the nearest joined: the pieces overlap along the rod and
+    // around the bob, and every rectangle of a repaint makes each drawing under it clip a little
+    // more.
+    repaintAreas.clear();
     for (std::size_t i = 0; i < was.size(); ++i)
-        repaint(was[i].getUnion(is[i]));
+        repaintAreas.push_back(was[i].getUnion(is[i]));
+    quill::joinNearest(repaintAreas, 0, mostRepaintAreas);
+    for (const auto& area : repaintAreas)
+        repaint(area);
     shownPose = pose;
 }
 

@@ -5,6 +5,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <vector>
 
 struct DisplayTelemetry;
 
@@ -103,8 +104,8 @@ public:
     // Where the moving parts of a pose draw in a component of that size, piece by piece, with a
     // margin for antialiasing: the artwork's pictures where they hold content, or the drawn
     // stand-in when `artwork` is null. A piece of one pose lies near the same piece of the next
-    // tick's pose: a tick repaints each piece's union of the two, so that the swinging rod does
-    // not repaint the whole box it sweeps.
+    // tick's pose: a tick repaints each piece's union of the two, the nearest of those joined
+    // into two rectangles, so that the swinging rod does not repaint the whole box it sweeps.
     static MovingPieces movingAreas(const Pose& pose, int width, int height,
                                     const PictureShares* artwork) noexcept;
 
@@ -130,7 +131,8 @@ private:
     float beatFlash = 0.0f;
     juce::Point<float> bobPos;
     bool bobValid = false;
-    Pose shownPose; // as of the last repaint the timer asked for
+    Pose shownPose;                                 // as of the last repaint the timer asked for
+    std::vector<juce::Rectangle<int>> repaintAreas; // kept for its capacity
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PendulumDisplay)
 };

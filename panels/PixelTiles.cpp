@@ -1,5 +1,7 @@
 #include "panels/PixelTiles.h"
 
+#include "look/NearestJoin.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <limits>
@@ -79,41 +81,6 @@ void PixelTiles::runs(int factor, std::vector<juce::Rectangle<int>>& into) const
             cx = end;
         }
         std::swap(open, stillOpen);
-    }
-}
-
-void PixelTiles::joinNearest(std::vector<juce::Rectangle<int>>& into, std::size_t start,
-                             int mostRectangles)
-{
-    const auto area = [](const juce::Rectangle<int>& r)
-    { return static_cast<std::int64_t>(r.getWidth()) * r.getHeight(); };
-    while (static_cast<int>(into.size() - start) > std::max(1, mostRectangles))
-    {
-        // The pair whose bounds add the least area to theirs.
-        std::size_t first = start, second = start + 1;
-        auto least = std::numeric_limits<std::int64_t>::max();
-        for (std::size_t a = start; a < into.size(); ++a)
-            for (std::size_t b = a + 1; b < into.size(); ++b)
-            {
-                const auto added = area(into[a].getUnion(into[b])) - area(into[a]) - area(into[b]);
-                if (added < least)
-                {
-                    least = added;
-                    first = a;
-                    second = b;
-                }
-            }
-        const auto joined = into[first].getUnion(into[second]);
-        into[first] = joined;
-        into.erase(into.begin() + static_cast<std::ptrdiff_t>(second));
-        // Whatever else the joined bounds hold goes with them.
-        for (std::size_t i = into.size(); i-- > start;)
-            if (i != first && joined.contains(into[i]))
-            {
-                into.erase(into.begin() + static_cast<std::ptrdiff_t>(i));
-                if (i < first)
-                    --first;
-            }
     }
 }
 

@@ -39,8 +39,6 @@ public:
 
 private:
     void runs(int factor, std::vector<juce::Rectangle<int>>& into) const;
-    static void joinNearest(std::vector<juce::Rectangle<int>>& into, std::size_t start,
-                            int mostRectangles);
 
     std::vector<char> marks;
     int across = 0, down = 0, tile = 1, width = 0, height = 0;

@@ -7,7 +7,8 @@
 // thread's CPU clock: the time per iteration is the editor's share of one simulated second, so
 // 10 ms reads as 1 % of a core. Nothing playing (a fresh plug-in, as a host leaves it after half a
 // second of silence) and playing (factory preset 2 at 120 BPM, clicks on the beat), collapsed and
-// expanded, 1100 and 2200 wide. Counters: the paints a second and the device pixels they covered.
+// expanded, 1100 and 2200 wide. Counters: the paints a second, the device pixels they covered and
+// the rectangles a paint is clipped to.
 //
 // For an instruction profile, run one case under callgrind with
 // --toggle-collect='*editorAnimationWork*': only the timed part is counted.
@@ -172,6 +173,7 @@ struct AnimatedEditor
             editor->paintEntireComponent(g, true);
         }
         ++paints;
+        paintedRectangles += pending.getNumRectangles();
         for (const auto& area : pending)
             paintedPixels += static_cast<double>(area.getWidth()) * area.getHeight();
         pending.clear();
@@ -229,6 +231,7 @@ struct AnimatedEditor
     double nextBlockMs = 0.0;
     double nextVblankMs = 0.0;
     int paints = 0;
+    int paintedRectangles = 0;
     double paintedPixels = 0.0;
 };
 
@@ -237,6 +240,7 @@ void editorAnimatedSecond(benchmark::State& state)
     AnimatedEditor animated(state.range(0) != 0, static_cast<int>(state.range(1)),
                             state.range(2) != 0);
     animated.paints = 0;
+    animated.paintedRectangles = 0;
     animated.paintedPixels = 0.0;
     for (auto _ : state)
     {
@@ -247,6 +251,9 @@ void editorAnimatedSecond(benchmark::State& state)
     const auto seconds = static_cast<double>(state.iterations());
     state.counters["paints/s"] = animated.paints / seconds;
     state.counters["Mpx/s"] = animated.paintedPixels / seconds / 1.0e6;
+    state.counters["rects/paint"] =
+        animated.paints > 0 ? static_cast<double>(animated.paintedRectangles) / animated.paints
+                            : 0.0;
 }
 BENCHMARK(editorAnimatedSecond)
     ->ArgNames({"expanded", "width", "playing"})

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "look/PictureTiles.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace quill
+{
+// A component's picture kept in device pixels, as a component buffered to an image keeps it,
+// for a component that repaints small parts of itself many times a second: the bounds of the
+// parts it asked to repaint are drawn anew, in one paint of the component clipped to that one
+// rectangle (each rectangle of a clip makes every drawing under it clip a little more: a few
+// small parts cost more than their bounds), and the picture is copied through PictureTiles, only
+// the tiles that hold something and that the paint's clip reaches. The same pixels as a buffered
+// component's, but for the one level that a fill may leave along the edge of a clip: along the
+// bounds drawn anew here, along the parts themselves there.
+// As PixelCache does, it takes the component's origin to fall on a whole device pixel, as it
+// does at the editor's scales; a component whose size is no whole number of device pixels has
+// its picture drawn whole and resampled, as a buffered component's is. Install with
+// Component::setCachedComponentImage. Message thread.
+class KeptComponentPicture : public juce::CachedComponentImage
+{
+public:
+    explicit KeptComponentPicture(juce::Component& owner) noexcept : component(owner) {}
+
+    void paint(juce::Graphics& g) override;
+    bool invalidateAll() override;
+    bool invalidate(const juce::Rectangle<int>& area) override;
+    void releaseResources() override;
+
+private:
+    juce::Component& component;
+    juce::Image image;
+    PictureTiles tiles;
+    juce::Rectangle<int> stale; // the bounds of what was asked to repaint since the last paint
+    bool allStale = true;
+};
+} // namespace quill

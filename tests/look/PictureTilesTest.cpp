@@ -1,0 +1,289 @@
+#include "look/PictureTiles.h"
+#include "look/KeptComponentPicture.h"
+#include "look/NearestJoin.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+namespace
+{
+juce::Image tilesCanvas(int width, int height, juce::Colour background)
+{
+    juce::Image image(juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
+    image.clear(image.getBounds(), background);
+    return image;
+}
+
+int tilesDifferingPixels(const juce::Image& a, const juce::Image& b)
+{
+    int count = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            count += a.getPixelAt(x, y) != b.getPixelAt(x, y) ? 1 : 0;
+    return count;
+}
+
+// The largest difference of one channel between the two pictures, in steps of 255.
+int tilesLargestDifference(const juce::Image& a, const juce::Image& b)
+{
+    int largest = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            const auto p = a.getPixelAt(x, y).getPixelARGB();
+            const auto q = b.getPixelAt(x, y).getPixelARGB();
+            largest = std::max(
+                {largest, std::abs(p.getAlpha() - q.getAlpha()), std::abs(p.getRed() - q.getRed()),
+                 std::abs(p.getGreen() - q.getGreen()), std::abs(p.getBlue() - q.getBlue())});
+        }
+    return largest;
+}
+
+// Clips a paint is held to, in units of a 160 x 100 area: one rectangle, several small ones
+// apart (as a repaint of a few moving parts gives), pieces that touch, none.
+struct TilesClip
+{
+    const char* name;
+    std::vector<juce::Rectangle<int>> rectangles;
+};
+
+const std::vector<TilesClip>& tilesClips()
+{
+    static const std::vector<TilesClip> clips{
+        {"the whole", {{0, 0, 160, 100}}},
+        {"scattered", {{3, 5, 9, 7}, {40, 38, 31, 17}, {101, 2, 11, 90}, {150, 90, 10, 10}}},
+        {"touching", {{20, 20, 40, 10}, {20, 30, 17, 30}, {37, 30, 23, 5}}},
+        {"a sliver", {{63, 0, 1, 100}}},
+    };
+    return clips;
+}
+
+juce::RectangleList<int> tilesClipList(const TilesClip& clip)
+{
+    juce::RectangleList<int> list;
+    for (const auto& r : clip.rectangles)
+        list.add(r);
+    return list;
+}
+} // namespace
+
+// Copied in tiles, a picture leaves every pixel as its whole copy does, whatever the clip, the
+// scale and where it lies; only tiles that hold something are marked.
+TEST(PictureTiles, CopiesAsTheWholePictureDoesThroughAnyClip)
+{
+    for (const float scale : {1.0f, 2.0f})
+    {
+        const int w = juce::roundToInt(160.0f * scale), h = juce::roundToInt(100.0f * scale);
+        // A soft disc and a line in a picture smaller than the area, mostly clear.
+        juce::Image picture(juce::Image::ARGB, w - 10, h - 6, true, juce::SoftwareImageType());
+        {
+            juce::Graphics g(picture);
+            g.setColour(juce::Colour(0xc0ff8020));
+            g.fillEllipse(0.55f * static_cast<float>(w), 0.2f * static_cast<float>(h),
+                          0.25f * static_cast<float>(w), 0.4f * static_cast<float>(h));
+            g.setColour(juce::Colour(0x7020c0ff));
+            g.drawLine(2.0f, static_cast<float>(h) - 20.0f, 0.4f * static_cast<float>(w), 30.0f,
+                       1.5f);
+        }
+        quill::PictureTiles tiles;
+        tiles.measure(picture);
+        EXPECT_TRUE(tiles.holdsAnything());
+        EXPECT_FALSE(tiles.holdsTileAt(picture.getWidth() - 1, 0)); // the clear top right
+        EXPECT_TRUE(tiles.holdsTileAt(juce::roundToInt(0.67f * static_cast<float>(w)),
+                                      juce::roundToInt(0.4f * static_cast<float>(h))));
+
+        const juce::Point<int> at{juce::roundToInt(4.0f * scale), juce::roundToInt(2.0f * scale)};
+        for (const auto& clip : tilesClips())
+            for (const auto background :
+                 {juce::Colours::transparentBlack, juce::Colour(0xff203040)})
+            {
+                SCOPED_TRACE(juce::String(clip.name) + ", scale " + juce::String(scale));
+                auto whole = tilesCanvas(w, h, background);
+                auto tiled = tilesCanvas(w, h, background);
+                for (auto* target : {&whole, &tiled})
+                {
+                    juce::Graphics g(*target);
+                    g.addTransform(juce::AffineTransform::scale(scale));
+                    g.reduceClipRegion(tilesClipList(clip));
+                    if (target == &whole)
+                        g.drawImageTransformed(
+                            picture,
+                            juce::AffineTransform::translation(at.toFloat()).scaled(1.0f / scale));
+                    else
+                        tiles.draw(g, picture, at, scale);
+                }
+                EXPECT_EQ(tilesDifferingPixels(whole, tiled), 0);
+            }
+    }
+}
+
+// A picture marked again where it changed copies its new pixels there; a clear picture holds
+// nothing.
+TEST(PictureTiles, MeasuresAgainOnlyWhereAsked)
+{
+    juce::Image picture(juce::Image::ARGB, 100, 70, true, juce::SoftwareImageType());
+    quill::PictureTiles tiles;
+    tiles.measure(picture);
+    EXPECT_FALSE(tiles.holdsAnything());
+
+    picture.setPixelAt(70, 40, juce::Colours::white);
+    picture.setPixelAt(5, 5, juce::Colours::white);
+    tiles.measure(picture, {64, 32, 10, 10});
+    EXPECT_TRUE(tiles.holdsTileAt(70, 40));
+    EXPECT_FALSE(tiles.holdsTileAt(5, 5)); // not measured again
+
+    juce::Image opaque(juce::Image::RGB, 50, 50, false, juce::SoftwareImageType());
+    tiles.markAll(opaque);
+    EXPECT_TRUE(tiles.holdsTileAt(49, 49));
+}
+
+namespace
+{
+// Draws a disc where it is told to over a faint panel with a clear margin.
+class TilesMovingDisc : public juce::Component
+{
+public:
+    juce::Point<float> centre{40.0f, 30.0f};
+
+    juce::Rectangle<int> discArea() const
+    {
+        return juce::Rectangle<float>(30.0f, 30.0f)
+            .withCentre(centre)
+            .getSmallestIntegerContainer();
+    }
+
+    void paint(juce::Graphics& g) override
+    {
+        g.setColour(juce::Colour(0x30c0d0e0));
+        g.fillRoundedRectangle(getLocalBounds().toFloat().reduced(6.5f), 5.0f);
+        g.setColour(juce::Colour(0xd0ff6020));
+        g.fillEllipse(juce::Rectangle<float>(27.0f, 27.0f).withCentre(centre));
+    }
+};
+
+// A parent that holds a disc component and paints a background under it.
+struct TilesScene : public juce::Component
+{
+    TilesMovingDisc disc;
+
+    explicit TilesScene(juce::CachedComponentImage* (*keeper)(juce::Component&))
+    {
+        addAndMakeVisible(disc);
+        disc.setBounds(10, 8, 140, 84);
+        if (keeper != nullptr)
+            disc.setCachedComponentImage(keeper(disc));
+        setBounds(0, 0, 160, 100);
+        setVisible(true);
+    }
+
+    void paint(juce::Graphics& g) override { g.fillAll(juce::Colour(0xff102030)); }
+
+    juce::Image painted(float scale, const juce::RectangleList<int>& clip)
+    {
+        auto image = tilesCanvas(juce::roundToInt(160.0f * scale), juce::roundToInt(100.0f * scale),
+                                 juce::Colours::black);
+        juce::Graphics g(image);
+        g.addTransform(juce::AffineTransform::scale(scale));
+        g.reduceClipRegion(clip);
+        paintEntireComponent(g, true);
+        return image;
+    }
+};
+
+juce::CachedComponentImage* keptPicture(juce::Component& c)
+{
+    return new quill::KeptComponentPicture(c);
+}
+} // namespace
+
+// A kept picture paints exactly as a component buffered to an image: at first, and after the
+// disc moved and asked to repaint where it was and is, through a clip of those areas; at scales
+// where a picture pixel is a device pixel and where it is not.
+TEST(KeptComponentPicture, PaintsAsABufferedComponentAfterPartRepaints)
+{
+    const std::vector<juce::Point<float>> moves{
+        {44.5f, 31.0f}, {90.0f, 50.3f}, {91.0f, 50.3f}, {20.0f, 60.0f}};
+    for (const float scale : {1.0f, 1.5f, 2.0f})
+    {
+        SCOPED_TRACE("scale " + juce::String(scale));
+        TilesScene kept(&keptPicture);
+        TilesScene buffered(nullptr);
+        buffered.disc.setBufferedToImage(true);
+        const juce::RectangleList<int> whole(juce::Rectangle<int>(160, 100));
+        EXPECT_EQ(tilesDifferingPixels(kept.painted(scale, whole), buffered.painted(scale, whole)),
+                  0);
+        for (const auto& centre : moves)
+        {
+            juce::RectangleList<int> changed;
+            for (auto* scene : {&kept, &buffered})
+            {
+                const auto was = scene->disc.discArea();
+                scene->disc.centre = centre;
+                const auto is = scene->disc.discArea();
+                scene->disc.repaint(was);
+                scene->disc.repaint(is);
+                changed = {};
+                changed.add(was + scene->disc.getPosition());
+                changed.add(is + scene->disc.getPosition());
+            }
+            EXPECT_EQ(tilesDifferingPixels(kept.painted(scale, changed),
+                                           buffered.painted(scale, changed)),
+                      0)
+                << centre.toString();
+            // Whole, both differ from a fresh paint only by the one level that JUCE's fill
+            // leaves along the edge of a clip: where the areas drawn anew ended.
+            TilesScene fresh(nullptr);
+            fresh.disc.setBufferedToImage(true);
+            fresh.disc.centre = centre;
+            const auto freshly = fresh.painted(scale, whole);
+            EXPECT_LE(tilesLargestDifference(kept.painted(scale, whole), freshly), 1)
+                << centre.toString();
+            EXPECT_LE(tilesLargestDifference(buffered.painted(scale, whole), freshly), 1)
+                << centre.toString();
+        }
+    }
+}
+
+// Joins of nearest pairs down to the number asked for, as a repaint's pieces that overlap give
+// them, leaving what lies before the start alone.
+TEST(NearestJoin, JoinsTheNearestPairsDownToTheNumberAsked)
+{
+    using R = juce::Rectangle<int>;
+    struct Case
+    {
+        const char* name;
+        std::vector<R> given;
+        int most;
+        std::vector<R> joined; // in any order
+    };
+    const Case cases[] = {
+        {"few enough", {{0, 0, 10, 10}, {50, 0, 10, 10}}, 2, {{0, 0, 10, 10}, {50, 0, 10, 10}}},
+        {"overlapping pieces before pieces apart",
+         {{0, 0, 10, 10}, {5, 2, 10, 10}, {30, 0, 10, 10}},
+         2,
+         {{0, 0, 15, 12}, {30, 0, 10, 10}}},
+        {"a chain of overlaps into its bounds",
+         {{0, 0, 10, 10}, {8, 8, 10, 10}, {16, 16, 10, 10}},
+         1,
+         {{0, 0, 26, 26}}},
+        {"what a join's bounds hold goes with it",
+         {{0, 0, 10, 10}, {9, 0, 10, 10}, {4, 2, 10, 3}, {90, 90, 10, 10}},
+         2,
+         {{0, 0, 19, 10}, {90, 90, 10, 10}}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<R> rects{R(500, 500, 1, 1)}; // before the start
+        rects.insert(rects.end(), c.given.begin(), c.given.end());
+        quill::joinNearest(rects, 1, c.most);
+        ASSERT_EQ(rects.front(), R(500, 500, 1, 1));
+        const std::vector<R> joined(rects.begin() + 1, rects.end());
+        ASSERT_EQ(joined.size(), c.joined.size());
+        for (const auto& r : c.joined)
+            EXPECT_NE(std::find(joined.begin(), joined.end(), r), joined.end()) << r.toString();
+    }
+}
