@@ -415,19 +415,6 @@ void AtmosphereFrame::measureReaches(const juce::Image::BitmapData& layer, juce:
         }
 }
 
-void AtmosphereFrame::prepareColumns(std::vector<int>& columns, int count, float unitsPerSource,
-                                     float offset, float pixelsPerUnit, int lastSource) const
-{
-    columns.resize(static_cast<std::size_t>(2 * count));
-    for (int x = 0; x < count; ++x)
-    {
-        const float unit = (static_cast<float>(x) + 0.5f) / pixelsPerUnit;
-        splitPosition((unit - offset) / unitsPerSource - 0.5f, lastSource,
-                      columns[static_cast<std::size_t>(2 * x)],
-                      columns[static_cast<std::size_t>(2 * x + 1)]);
-    }
-}
-
 //==================================================================================================
 // Composing
 
@@ -462,11 +449,11 @@ void AtmosphereFrame::prepare(const Scene& scene)
     // What every rectangle shares: the stretches' columns, the rings and motes in device pixels.
     if (shownLayer.isValid() && scene.glow.factor > 0 &&
         (glowColumnsFor != &shownLayer || glowColumnsShift != scene.glow.shift ||
-         glowColumns.size() != static_cast<std::size_t>(2 * frame.getWidth())))
+         glowColumns.size() != static_cast<std::size_t>(frame.getWidth())))
     {
-        prepareColumns(glowColumns, frame.getWidth(),
-                       unitSize.x / static_cast<float>(shownLayer.getWidth()), scene.glow.shift,
-                       perUnitX, shownLayer.getWidth() - 1);
+        glowColumns.prepare(0, frame.getWidth(),
+                            unitSize.x / static_cast<float>(shownLayer.getWidth()),
+                            scene.glow.shift, perUnitX, shownLayer.getWidth() - 1);
         glowColumnsFor = &shownLayer;
         glowColumnsShift = scene.glow.shift;
     }
@@ -474,10 +461,10 @@ void AtmosphereFrame::prepare(const Scene& scene)
     {
         const float scale = scene.trail.unitsPerPixel * perUnitX;
         if (trailColumnsScale != scale ||
-            trailColumns.size() != static_cast<std::size_t>(2 * frame.getWidth()))
+            trailColumns.size() != static_cast<std::size_t>(frame.getWidth()))
         {
-            prepareColumns(trailColumns, frame.getWidth(), scene.trail.unitsPerPixel, 0.0f,
-                           perUnitX, picture->getWidth() - 1);
+            trailColumns.prepare(0, frame.getWidth(), scene.trail.unitsPerPixel, 0.0f, perUnitX,
+                                 picture->getWidth() - 1);
             trailColumnsScale = scale;
         }
     }
