@@ -6,8 +6,13 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <optional>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace quill
 {
@@ -29,6 +34,75 @@ constexpr uint32 visibleGlowChange = 384;
 float clamp01(float x) noexcept
 {
     return std::clamp(x, 0.0f, 1.0f);
+}
+
+#if defined(__SSE2__)
+uint32 largestOfSixteenBytes(__m128i v) noexcept
+{
+    v = _mm_max_epu8(v, _mm_srli_si128(v, 8));
+    v = _mm_max_epu8(v, _mm_srli_si128(v, 4));
+    v = _mm_max_epu8(v, _mm_srli_si128(v, 2));
+    v = _mm_max_epu8(v, _mm_srli_si128(v, 1));
+    return static_cast<uint32>(_mm_cvtsi128_si32(v) & 0xff);
+}
+
+__m128i sixteenBytesAt(const juce::uint8* p) noexcept
+{
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+
+__m128i byteDistances(__m128i a, __m128i b) noexcept
+{
+    return _mm_or_si128(_mm_subs_epu8(a, b), _mm_subs_epu8(b, a));
+}
+#endif
+
+// Over `count` bytes of the glow as shown and as it is now (all clear when null): raises
+// `difference` to the largest difference of a byte, `largestShown` to the largest byte shown.
+void raiseGlowBounds(const juce::uint8* shown, const juce::uint8* now, int count,
+                     uint32& difference, uint32& largestShown) noexcept
+{
+    int i = 0;
+#if defined(__SSE2__)
+    __m128i distances = _mm_setzero_si128(), largest = _mm_setzero_si128();
+    for (; i + 16 <= count; i += 16)
+    {
+        const __m128i s = sixteenBytesAt(shown + i);
+        const __m128i n = now != nullptr ? sixteenBytesAt(now + i) : _mm_setzero_si128();
+        distances = _mm_max_epu8(distances, byteDistances(s, n));
+        largest = _mm_max_epu8(largest, s);
+    }
+    difference = std::max(difference, largestOfSixteenBytes(distances));
+    largestShown = std::max(largestShown, largestOfSixteenBytes(largest));
+#endif
+    for (; i < count; ++i)
+    {
+        const int value = now != nullptr ? now[i] : 0;
+        difference = std::max(difference, static_cast<uint32>(std::abs(value - shown[i])));
+        largestShown = std::max(largestShown, static_cast<uint32>(shown[i]));
+    }
+}
+
+// Over `count` bytes of a row of layer pixels: raises `largest` to the largest byte, `steepest`
+// to the largest difference of a byte from the same byte of the pixel on its left.
+void raiseGlowReach(const juce::uint8* pixels, int count, uint32& largest,
+                    uint32& steepest) noexcept
+{
+    int i = 0, j = 4;
+#if defined(__SSE2__)
+    __m128i most = _mm_setzero_si128(), steps = _mm_setzero_si128();
+    for (; i + 16 <= count; i += 16)
+        most = _mm_max_epu8(most, sixteenBytesAt(pixels + i));
+    for (; j + 16 <= count; j += 16)
+        steps = _mm_max_epu8(
+            steps, byteDistances(sixteenBytesAt(pixels + j), sixteenBytesAt(pixels + j - 4)));
+    largest = std::max(largest, largestOfSixteenBytes(most));
+    steepest = std::max(steepest, largestOfSixteenBytes(steps));
+#endif
+    for (; i < count; ++i)
+        largest = std::max(largest, static_cast<uint32>(pixels[i]));
+    for (; j < count; ++j)
+        steepest = std::max(steepest, static_cast<uint32>(std::abs(pixels[j] - pixels[j - 4])));
 }
 
 } // namespace
@@ -295,18 +369,9 @@ void AtmosphereFrame::markGlow(const Glow& glow, bool all)
                 {
                     uint32 difference = 0, largestShown = 0;
                     for (int y = reach.getY(); y < reach.getBottom(); ++y)
-                    {
-                        const auto* s = shown.getPixelPointer(reach.getX(), y);
-                        const juce::uint8* n =
-                            now ? now->getPixelPointer(reach.getX(), y) : nullptr;
-                        for (int i = 0; i < 4 * reach.getWidth(); ++i)
-                        {
-                            const int value = n != nullptr ? n[i] : 0;
-                            difference =
-                                std::max(difference, static_cast<uint32>(std::abs(value - s[i])));
-                            largestShown = std::max(largestShown, static_cast<uint32>(s[i]));
-                        }
-                    }
+                        raiseGlowBounds(shown.getPixelPointer(reach.getX(), y),
+                                        now ? now->getPixelPointer(reach.getX(), y) : nullptr,
+                                        4 * reach.getWidth(), difference, largestShown);
                     state.boundsValid = true;
                     state.boundsOfNone = !now.has_value();
                     state.boundsVersion = glow.version;
@@ -402,16 +467,8 @@ void AtmosphereFrame::measureReaches(const juce::Image::BitmapData& layer, juce:
                     .getIntersection(bounds);
             auto& into = reaches[static_cast<std::size_t>(by * blocksAcross + bx)];
             for (int y = reach.getY(); y < reach.getBottom(); ++y)
-            {
-                const auto* n = layer.getPixelPointer(reach.getX(), y);
-                for (int i = 0; i < 4 * reach.getWidth(); ++i)
-                {
-                    into.largest = std::max(into.largest, static_cast<uint32>(n[i]));
-                    if (i >= 4)
-                        into.steepest =
-                            std::max(into.steepest, static_cast<uint32>(std::abs(n[i] - n[i - 4])));
-                }
-            }
+                raiseGlowReach(layer.getPixelPointer(reach.getX(), y), 4 * reach.getWidth(),
+                               into.largest, into.steepest);
         }
 }
 
@@ -600,13 +657,31 @@ void AtmosphereFrame::composeRect(juce::Rectangle<int> r, const Scene& scene)
             const auto* b = narrowBits->getLinePointer(y - bandArea.getY()) +
                             (bandHere.getX() - bandArea.getX());
             uint32* o = out + (bandHere.getX() - r.getX());
-            for (int i = 0; i < bandHere.getWidth(); ++i)
+            const int count = bandHere.getWidth();
+            for (int i = 0; i < count;)
             {
-                if ((a[i] | b[i]) == 0)
-                    continue;
-                const auto level = [](juce::uint8 m) { return std::min(255, m + (m >> 7)); };
-                o[i] = pixels::overCovered(o[i], scene.bandWide, level(a[i]));
-                o[i] = pixels::overCovered(o[i], scene.bandNarrow, level(b[i]));
+                // Eight uncovered pixels at a time are passed over at once.
+                int end = i + 1;
+                if (i + 8 <= count)
+                {
+                    std::uint64_t wide = 0, narrow = 0;
+                    std::memcpy(&wide, a + i, sizeof(wide));
+                    std::memcpy(&narrow, b + i, sizeof(narrow));
+                    if ((wide | narrow) == 0)
+                    {
+                        i += 8;
+                        continue;
+                    }
+                    end = i + 8;
+                }
+                for (; i < end; ++i)
+                {
+                    if ((a[i] | b[i]) == 0)
+                        continue;
+                    const auto level = [](juce::uint8 m) { return std::min(255, m + (m >> 7)); };
+                    o[i] = pixels::overCovered(o[i], scene.bandWide, level(a[i]));
+                    o[i] = pixels::overCovered(o[i], scene.bandNarrow, level(b[i]));
+                }
             }
         }
 
@@ -704,12 +779,23 @@ void AtmosphereFrame::composeRect(juce::Rectangle<int> r, const Scene& scene)
         {
             const int x = r.getX() + from;
             const int count = std::min(width - from, tileSize - x % tileSize);
-            const auto bytes = static_cast<std::size_t>(count * stride);
-            if (std::memcmp(line + from * stride, composed + from * stride, bytes) != 0)
+            auto* into = line + from * stride;
+            const auto* made = composed + from * stride;
+            // A whole tile's bytes as constants: compared and copied without a call.
+            const auto update = [&](std::size_t bytes)
             {
-                changed.markPixel(x, y);
-                std::memcpy(line + from * stride, composed + from * stride, bytes);
-            }
+                if (std::memcmp(into, made, bytes) != 0)
+                {
+                    changed.markPixel(x, y);
+                    std::memcpy(into, made, bytes);
+                }
+            };
+            if (count == tileSize && stride == 3)
+                update(3 * tileSize);
+            else if (count == tileSize && stride == 4)
+                update(4 * tileSize);
+            else
+                update(static_cast<std::size_t>(count * stride));
             from += count;
         }
     }
