@@ -105,6 +105,107 @@ void raiseGlowReach(const juce::uint8* pixels, int count, uint32& largest,
         steepest = std::max(steepest, static_cast<uint32>(std::abs(pixels[j] - pixels[j - 4])));
 }
 
+// Over `count` bytes of the glow as shown at opacity `shownFactor` and as it is now (all clear
+// when null) at `nowFactor`: raises `largest` to the largest difference of a byte times its
+// opacity, in 256ths of a level.
+void raiseGlowChange(const juce::uint8* shown, const juce::uint8* now, int count,
+                     uint32 shownFactor, uint32 nowFactor, uint32& largest) noexcept
+{
+    int i = 0;
+#if defined(__SSE2__)
+    // Bytes times opacities of at most 256 fit 16 bits; the largest of unsigned lanes is the
+    // second plus what the first exceeds it by.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i shownTimes = _mm_set1_epi16(static_cast<short>(shownFactor));
+    const __m128i nowTimes = _mm_set1_epi16(static_cast<short>(nowFactor));
+    __m128i most = zero;
+    const auto raise = [&](__m128i s, __m128i n)
+    {
+        const __m128i a = _mm_mullo_epi16(n, nowTimes), b = _mm_mullo_epi16(s, shownTimes);
+        const __m128i distance = _mm_or_si128(_mm_subs_epu16(a, b), _mm_subs_epu16(b, a));
+        most = _mm_add_epi16(_mm_subs_epu16(most, distance), distance);
+    };
+    for (; i + 16 <= count; i += 16)
+    {
+        const __m128i s = sixteenBytesAt(shown + i);
+        const __m128i n = now != nullptr ? sixteenBytesAt(now + i) : zero;
+        raise(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(n, zero));
+        raise(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(n, zero));
+    }
+    alignas(16) juce::uint16 lanes[8];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), most);
+    for (const auto lane : lanes)
+        largest = std::max(largest, static_cast<uint32>(lane));
+#endif
+    for (; i < count; ++i)
+    {
+        const uint32 value = now != nullptr ? now[i] : 0u;
+        const auto a = static_cast<int>(value * nowFactor);
+        const auto b = static_cast<int>(shown[i] * shownFactor);
+        largest = std::max(largest, static_cast<uint32>(std::abs(a - b)));
+    }
+}
+
+// A row of `count` pixels of three bytes (blue, green, red) as opaque ARGB words. Two pixels
+// from each eight bytes read, the second moved up a byte into its word.
+void opaqueWordsFromRgb(const juce::uint8* in, uint32* out, int count) noexcept
+{
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i first = _mm_set1_epi64x(0x0000000000ffffffll);
+    const __m128i second = _mm_set1_epi64x(0x00ffffff00000000ll);
+    const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xff000000u));
+    // Bytes 3x to 3x + 14 are read: they lie in the row while x + 5 <= count.
+    for (; x + 5 <= count; x += 4)
+    {
+        const __m128i pairs =
+            _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + 3 * x)),
+                               _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + 3 * x + 6)));
+        const __m128i words = _mm_or_si128(_mm_and_si128(pairs, first),
+                                           _mm_and_si128(_mm_slli_epi64(pairs, 8), second));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_or_si128(words, alpha));
+    }
+#endif
+    // Four bytes read a pixel, the next pixel's first byte masked off by the alpha; the row's
+    // last pixel byte by byte, as nothing may follow it.
+    for (; x + 1 < count; ++x)
+    {
+        uint32 bgr = 0;
+        std::memcpy(&bgr, in + 3 * x, sizeof(bgr));
+        out[x] = 0xff000000u | bgr;
+    }
+    if (x < count)
+        out[x] = 0xff000000u | (static_cast<uint32>(in[3 * x + 2]) << 16) |
+                 (static_cast<uint32>(in[3 * x + 1]) << 8) | in[3 * x];
+}
+
+// Bytes to spare after a row packed by rgbFromWords.
+constexpr int rgbRowSpare = 8;
+
+// `count` ARGB words as pixels of three bytes, the alpha dropped; up to rgbRowSpare bytes past
+// the row are overwritten.
+void rgbFromWords(const uint32* in, juce::uint8* out, int count) noexcept
+{
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i first = _mm_set1_epi64x(0x0000000000ffffffll);
+    const __m128i second = _mm_set1_epi64x(0x0000ffffff000000ll);
+    // Two pixels in each 64-bit half, the second moved down a byte onto the first's alpha;
+    // each half written as eight bytes of which the next write takes the last two.
+    for (; x + 4 <= count; x += 4)
+    {
+        const __m128i words = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x));
+        const __m128i pairs = _mm_or_si128(_mm_and_si128(words, first),
+                                           _mm_and_si128(_mm_srli_epi64(words, 8), second));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 3 * x), pairs);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 3 * x + 6), _mm_srli_si128(pairs, 8));
+    }
+#endif
+    // Four bytes written a pixel, its alpha overwritten by the next pixel.
+    for (; x < count; ++x)
+        std::memcpy(out + 3 * x, in + x, sizeof(uint32));
+}
+
 } // namespace
 
 bool AtmosphereFrame::setSize(juce::Point<int> pixels, juce::Point<float> units)
@@ -400,16 +501,11 @@ void AtmosphereFrame::markGlow(const Glow& glow, bool all)
                 {
                     const auto* s = shown.getPixelPointer(reach.getX(), y);
                     const juce::uint8* n = now ? now->getPixelPointer(reach.getX(), y) : nullptr;
-                    for (int i = 0; i < 4 * reach.getWidth(); ++i)
+                    raiseGlowChange(s, n, 4 * reach.getWidth(), state.factor, factor, largest);
+                    if (n != nullptr && leanPixels > 0.0f)
                     {
-                        const int value = n != nullptr ? n[i] : 0;
-                        const auto a = static_cast<int>(static_cast<uint32>(value) * factor);
-                        const auto b = static_cast<int>(s[i] * state.factor);
-                        largest = std::max(largest, static_cast<uint32>(std::abs(a - b)));
-                        if (i >= 4 && leanPixels > 0.0f)
-                            steepest =
-                                std::max(steepest,
-                                         static_cast<uint32>(std::abs(value - (n ? n[i - 4] : 0))));
+                        uint32 unused = 0;
+                        raiseGlowReach(n, 4 * reach.getWidth(), unused, steepest);
                     }
                 }
                 const float lean = leanPixels * static_cast<float>(steepest * factor);
@@ -617,16 +713,7 @@ void AtmosphereFrame::composeRect(juce::Rectangle<int> r, const Scene& scene)
             const auto* in = ground->getPixelPointer(r.getX(), y);
             if (ground->pixelStride == 3)
             {
-                // Four bytes read a pixel, the next pixel's first byte masked off by the alpha;
-                // the row's last pixel byte by byte, as nothing may follow it.
-                for (int x = 0; x + 1 < width; ++x, in += 3)
-                {
-                    uint32 bgr = 0;
-                    std::memcpy(&bgr, in, sizeof(bgr));
-                    out[x] = 0xff000000u | bgr;
-                }
-                out[width - 1] = 0xff000000u | (static_cast<uint32>(in[2]) << 16) |
-                                 (static_cast<uint32>(in[1]) << 8) | in[0];
+                opaqueWordsFromRgb(in, out, width);
             }
             else
                 for (int x = 0; x < width; ++x, in += ground->pixelStride)
@@ -765,13 +852,9 @@ void AtmosphereFrame::composeRect(juce::Rectangle<int> r, const Scene& scene)
         const auto* composed = reinterpret_cast<const juce::uint8*>(out);
         if (target.pixelStride == 3)
         {
-            // Four bytes written a pixel, its alpha overwritten by the next pixel (a byte to
-            // spare at the end).
-            packed.resize(static_cast<std::size_t>(3 * width + 1));
-            auto* bgr = packed.data();
-            for (int x = 0; x < width; ++x)
-                std::memcpy(bgr + 3 * x, out + x, sizeof(uint32));
-            composed = bgr;
+            packed.resize(static_cast<std::size_t>(3 * width + rgbRowSpare));
+            rgbFromWords(out, packed.data(), width);
+            composed = packed.data();
         }
         auto* line = target.getPixelPointer(r.getX(), y);
         const int stride = target.pixelStride;
