@@ -744,32 +744,8 @@ void AtmosphereFrame::composeRect(juce::Rectangle<int> r, const Scene& scene)
             const auto* b = narrowBits->getLinePointer(y - bandArea.getY()) +
                             (bandHere.getX() - bandArea.getX());
             uint32* o = out + (bandHere.getX() - r.getX());
-            const int count = bandHere.getWidth();
-            for (int i = 0; i < count;)
-            {
-                // Eight uncovered pixels at a time are passed over at once.
-                int end = i + 1;
-                if (i + 8 <= count)
-                {
-                    std::uint64_t wide = 0, narrow = 0;
-                    std::memcpy(&wide, a + i, sizeof(wide));
-                    std::memcpy(&narrow, b + i, sizeof(narrow));
-                    if ((wide | narrow) == 0)
-                    {
-                        i += 8;
-                        continue;
-                    }
-                    end = i + 8;
-                }
-                for (; i < end; ++i)
-                {
-                    if ((a[i] | b[i]) == 0)
-                        continue;
-                    const auto level = [](juce::uint8 m) { return std::min(255, m + (m >> 7)); };
-                    o[i] = pixels::overCovered(o[i], scene.bandWide, level(a[i]));
-                    o[i] = pixels::overCovered(o[i], scene.bandNarrow, level(b[i]));
-                }
-            }
+            pixels::overMaskedRow(o, scene.bandWide, a, bandHere.getWidth());
+            pixels::overMaskedRow(o, scene.bandNarrow, b, bandHere.getWidth());
         }
 
         // The rings, each where its circle crosses the row.

@@ -3,6 +3,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <algorithm>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -91,6 +92,57 @@ inline void overRow(juce::uint32* dst, const juce::uint32* src, int count,
 #endif
     for (; i < count; ++i)
         dst[i] = over(dst[i], src[i], extra);
+}
+
+// The coverage level 0..255 of a single-channel mask's byte, as JUCE fills through a mask.
+inline int maskLevel(juce::uint8 m) noexcept
+{
+    return std::min(255, m + (m >> 7));
+}
+
+// `colour` over each of `count` pixels of `dst` at the coverage level of its byte of `mask`:
+// overCovered() pixel by pixel. Four pixels at a time where SSE2 is there, passing over four
+// uncovered ones at once.
+inline void overMaskedRow(juce::uint32* dst, juce::uint32 colour, const juce::uint8* mask,
+                          int count) noexcept
+{
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i full = _mm_set1_epi16(256);
+    const __m128i almost = _mm_set1_epi16(255);
+    const __m128i source = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(colour)), zero);
+    // Two pixels as eight 16-bit components, each with its own extra: a level of 255 blends
+    // the colour whole, which is an extra of 256.
+    const auto blend = [&](__m128i d, __m128i extras)
+    {
+        const __m128i s = _mm_srli_epi16(_mm_mullo_epi16(source, extras), 8);
+        const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xff), 0xff);
+        d = _mm_srli_epi16(_mm_mullo_epi16(d, _mm_sub_epi16(full, alpha)), 8);
+        return _mm_add_epi16(s, d);
+    };
+    for (; i + 4 <= count; i += 4)
+    {
+        juce::uint32 bytes = 0;
+        std::memcpy(&bytes, mask + i, sizeof(bytes));
+        if (bytes == 0)
+            continue;
+        // Each byte m as the level m + m / 128, then 255 as 256, in a 16-bit lane per pixel.
+        __m128i levels = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(bytes)), zero);
+        levels = _mm_add_epi16(levels, _mm_srli_epi16(levels, 7));
+        levels = _mm_sub_epi16(levels, _mm_cmpeq_epi16(levels, almost));
+        // Each pixel's extra in its four lanes.
+        const __m128i extras = _mm_unpacklo_epi16(levels, levels);
+        const __m128i low = _mm_unpacklo_epi32(extras, extras);
+        const __m128i high = _mm_unpackhi_epi32(extras, extras);
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i),
+                         _mm_packus_epi16(blend(_mm_unpacklo_epi8(d, zero), low),
+                                          blend(_mm_unpackhi_epi8(d, zero), high)));
+    }
+#endif
+    for (; i < count; ++i)
+        dst[i] = overCovered(dst[i], colour, maskLevel(mask[i]));
 }
 
 // A colour premultiplied as JUCE fills with it.
