@@ -479,36 +479,28 @@ void AtmosphereFrame::markGlow(const Glow& glow, bool all)
                     state.largestDifference = difference;
                     state.largestShown = largestShown;
                 }
+                if (now && (!reachesValid || reachesVersion != glow.version))
+                    measureReaches(*now, glow.version);
+                const uint32 steepest =
+                    now ? reaches[static_cast<std::size_t>(by * blocksAcross + bx)].steepest : 0;
+                const float lean =
+                    leanPixels > 0.0f ? leanPixels * static_cast<float>(steepest * factor) : 0.0f;
                 {
-                    if (now && (!reachesValid || reachesVersion != glow.version))
-                        measureReaches(*now, glow.version);
-                    const uint32 steepestBound =
-                        now ? reaches[static_cast<std::size_t>(by * blocksAcross + bx)].steepest
-                            : 0;
                     const auto from = static_cast<int>(state.factor), to = static_cast<int>(factor);
                     const auto bound =
                         state.largestDifference * factor +
                         state.largestShown * static_cast<uint32>(std::abs(to - from));
-                    const float lean = leanPixels > 0.0f
-                                           ? leanPixels * static_cast<float>(steepestBound * factor)
-                                           : 0.0f;
                     if (static_cast<float>(bound) + lean < static_cast<float>(visibleGlowChange))
                         continue;
                 }
-                uint32 largest = 0, steepest = 0;
+                // Then the largest change of a pixel, read until it alone moves the block; the
+                // steepest step is the block's own, which these pixels' steps are.
+                uint32 largest = 0;
                 for (int y = reach.getY(); y < reach.getBottom() && largest < visibleGlowChange;
                      ++y)
-                {
-                    const auto* s = shown.getPixelPointer(reach.getX(), y);
-                    const juce::uint8* n = now ? now->getPixelPointer(reach.getX(), y) : nullptr;
-                    raiseGlowChange(s, n, 4 * reach.getWidth(), state.factor, factor, largest);
-                    if (n != nullptr && leanPixels > 0.0f)
-                    {
-                        uint32 unused = 0;
-                        raiseGlowReach(n, 4 * reach.getWidth(), unused, steepest);
-                    }
-                }
-                const float lean = leanPixels * static_cast<float>(steepest * factor);
+                    raiseGlowChange(shown.getPixelPointer(reach.getX(), y),
+                                    now ? now->getPixelPointer(reach.getX(), y) : nullptr,
+                                    4 * reach.getWidth(), state.factor, factor, largest);
                 moved = static_cast<float>(largest) + lean >= static_cast<float>(visibleGlowChange);
             }
             if (!moved)
