@@ -179,6 +179,42 @@ void opaqueWordsFromRgb(const juce::uint8* in, uint32* out, int count) noexcept
                  (static_cast<uint32>(in[3 * x + 1]) << 8) | in[3 * x];
 }
 
+// Copies a composed row of `width` pixels from frame column `x0` into the frame's row `y` tile by
+// tile (tiles of the whole frame's grid), marking in `changed` each tile that came out different.
+// Whole tiles' bytes are constants: compared and copied without a call.
+template <int stride>
+void copyChangedTiles(juce::uint8* line, const juce::uint8* composed, int x0, int width, int y,
+                      PixelTiles& changed) noexcept
+{
+    constexpr int tile = tileSize;
+    const auto update = [&](int from, int count)
+    {
+        auto* into = line + from * stride;
+        const auto* made = composed + from * stride;
+        const auto bytes = static_cast<std::size_t>(count * stride);
+        if (std::memcmp(into, made, bytes) != 0)
+        {
+            changed.markPixel(x0 + from, y);
+            std::memcpy(into, made, bytes);
+        }
+    };
+    int from = std::min(width, (tile - x0 % tile) % tile);
+    if (from > 0)
+        update(0, from);
+    for (; from + tile <= width; from += tile)
+    {
+        auto* into = line + from * stride;
+        const auto* made = composed + from * stride;
+        if (std::memcmp(into, made, stride * tile) != 0)
+        {
+            changed.markPixel(x0 + from, y);
+            std::memcpy(into, made, stride * tile);
+        }
+    }
+    if (from < width)
+        update(from, width - from);
+}
+
 // Bytes to spare after a row packed by rgbFromWords.
 constexpr int rgbRowSpare = 8;
 
@@ -815,8 +851,8 @@ void AtmosphereFrame::composeRect(juce::Rectangle<int> r, const Scene& scene)
             }
         }
 
-        // Into the frame, telling which tiles changed (tiles of the whole frame's grid). An
-        // opaque frame keeps three bytes a pixel, as JUCE's RGB images do.
+        // Into the frame, telling which tiles changed. An opaque frame keeps three bytes a
+        // pixel, as JUCE's RGB images do.
         const auto* composed = reinterpret_cast<const juce::uint8*>(out);
         if (target.pixelStride == 3)
         {
@@ -825,30 +861,10 @@ void AtmosphereFrame::composeRect(juce::Rectangle<int> r, const Scene& scene)
             composed = packed.data();
         }
         auto* line = target.getPixelPointer(r.getX(), y);
-        const int stride = target.pixelStride;
-        for (int from = 0; from < width;)
-        {
-            const int x = r.getX() + from;
-            const int count = std::min(width - from, tileSize - x % tileSize);
-            auto* into = line + from * stride;
-            const auto* made = composed + from * stride;
-            // A whole tile's bytes as constants: compared and copied without a call.
-            const auto update = [&](std::size_t bytes)
-            {
-                if (std::memcmp(into, made, bytes) != 0)
-                {
-                    changed.markPixel(x, y);
-                    std::memcpy(into, made, bytes);
-                }
-            };
-            if (count == tileSize && stride == 3)
-                update(3 * tileSize);
-            else if (count == tileSize && stride == 4)
-                update(4 * tileSize);
-            else
-                update(static_cast<std::size_t>(count * stride));
-            from += count;
-        }
+        if (target.pixelStride == 3)
+            copyChangedTiles<3>(line, composed, r.getX(), width, y, changed);
+        else
+            copyChangedTiles<4>(line, composed, r.getX(), width, y, changed);
     }
 }
 
