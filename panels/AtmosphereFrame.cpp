@@ -180,39 +180,58 @@ void opaqueWordsFromRgb(const juce::uint8* in, uint32* out, int count) noexcept
 }
 
 // Copies a composed row of `width` pixels from frame column `x0` into the frame's row `y` tile by
-// tile (tiles of the whole frame's grid), marking in `changed` each tile that came out different.
-// Whole tiles' bytes are constants: compared and copied without a call.
+// tile (tiles of the whole frame's grid), marking in `changed` each tile that came out different,
+// a run of such tiles at a time. Whole tiles' bytes are constants: compared and copied without a
+// call.
 template <int stride>
 void copyChangedTiles(juce::uint8* line, const juce::uint8* composed, int x0, int width, int y,
                       PixelTiles& changed) noexcept
 {
     constexpr int tile = tileSize;
-    const auto update = [&](int from, int count)
+    int runFrom = -1; // where the run of changed tiles being gathered starts, if any
+    const auto endRun = [&](int end)
     {
-        auto* into = line + from * stride;
-        const auto* made = composed + from * stride;
-        const auto bytes = static_cast<std::size_t>(count * stride);
-        if (std::memcmp(into, made, bytes) != 0)
+        if (runFrom >= 0)
+            changed.mark({x0 + runFrom, y, end - runFrom, 1});
+        runFrom = -1;
+    };
+    const auto compared = [&](int from, bool differs, int count)
+    {
+        if (!differs)
         {
-            changed.markPixel(x0 + from, y);
-            std::memcpy(into, made, bytes);
+            endRun(from);
+            return;
         }
+        if (runFrom < 0)
+            runFrom = from;
+        std::memcpy(line + from * stride, composed + from * stride,
+                    static_cast<std::size_t>(count * stride));
+    };
+    const auto partial = [&](int from, int count)
+    {
+        const auto bytes = static_cast<std::size_t>(count * stride);
+        compared(from, std::memcmp(line + from * stride, composed + from * stride, bytes) != 0,
+                 count);
     };
     int from = std::min(width, (tile - x0 % tile) % tile);
     if (from > 0)
-        update(0, from);
+        partial(0, from);
     for (; from + tile <= width; from += tile)
     {
         auto* into = line + from * stride;
         const auto* made = composed + from * stride;
-        if (std::memcmp(into, made, stride * tile) != 0)
+        if (std::memcmp(into, made, stride * tile) == 0)
         {
-            changed.markPixel(x0 + from, y);
-            std::memcpy(into, made, stride * tile);
+            endRun(from);
+            continue;
         }
+        if (runFrom < 0)
+            runFrom = from;
+        std::memcpy(into, made, stride * tile);
     }
     if (from < width)
-        update(from, width - from);
+        partial(from, width - from);
+    endRun(width);
 }
 
 // Bytes to spare after a row packed by rgbFromWords.

@@ -101,8 +101,8 @@ inline int maskLevel(juce::uint8 m) noexcept
 }
 
 // `colour` over each of `count` pixels of `dst` at the coverage level of its byte of `mask`:
-// overCovered() pixel by pixel. Four pixels at a time where SSE2 is there, passing over four
-// uncovered ones at once.
+// overCovered() pixel by pixel. Four pixels at a time where SSE2 is there, passing over sixteen
+// or four uncovered ones at once.
 inline void overMaskedRow(juce::uint32* dst, juce::uint32 colour, const juce::uint8* mask,
                           int count) noexcept
 {
@@ -123,6 +123,13 @@ inline void overMaskedRow(juce::uint32* dst, juce::uint32 colour, const juce::ui
     };
     for (; i + 4 <= count; i += 4)
     {
+        // Sixteen uncovered pixels passed over at once, then four.
+        while (i + 16 <= count &&
+               _mm_movemask_epi8(_mm_cmpeq_epi8(
+                   _mm_loadu_si128(reinterpret_cast<const __m128i*>(mask + i)), zero)) == 0xffff)
+            i += 16;
+        if (i + 4 > count)
+            break;
         juce::uint32 bytes = 0;
         std::memcpy(&bytes, mask + i, sizeof(bytes));
         if (bytes == 0)

@@ -69,7 +69,8 @@ TEST(PremultipliedPixels, AMaskedRowBlendsAsJuceBlendsEachPixelAtItsCoverage)
     for (int m = 0; m < 256; ++m)
     {
         mask.push_back(static_cast<juce::uint8>(m));
-        mask.insert(mask.end(), static_cast<std::size_t>(m % 9), juce::uint8(0));
+        mask.insert(mask.end(), static_cast<std::size_t>(m % 9 + (m % 32 == 0 ? 19 : 0)),
+                    juce::uint8(0));
     }
     for (const int count : {1, 3, 4, 6, static_cast<int>(mask.size())})
         for (const juce::uint32 colour : {0x10080402u, 0x80402010u, 0xff20c0ffu})
