@@ -36,6 +36,25 @@ float clamp01(float x) noexcept
     return std::clamp(x, 0.0f, 1.0f);
 }
 
+// The bytes of a block of a glow layer: its first row's, the bytes from a row to the next, its
+// rows and the bytes of each (four a pixel). No bytes at all stand for a clear layer.
+struct GlowBlockBytes
+{
+    GlowBlockBytes() = default;
+    GlowBlockBytes(const juce::Image::BitmapData& bits, juce::Rectangle<int> block) noexcept
+        : first(bits.getPixelPointer(block.getX(), block.getY())), lineStride(bits.lineStride),
+          rows(block.getHeight()), count(4 * block.getWidth())
+    {
+    }
+    const juce::uint8* row(int y) const noexcept
+    {
+        return first != nullptr ? first + y * lineStride : nullptr;
+    }
+
+    const juce::uint8* first = nullptr;
+    int lineStride = 0, rows = 0, count = 0;
+};
+
 #if defined(__SSE2__)
 uint32 largestOfSixteenBytes(__m128i v) noexcept
 {
@@ -46,9 +65,30 @@ uint32 largestOfSixteenBytes(__m128i v) noexcept
     return static_cast<uint32>(_mm_cvtsi128_si32(v) & 0xff);
 }
 
-__m128i sixteenBytesAt(const juce::uint8* p) noexcept
+// Sixteen bytes from `p` where `available` lie in the row, else the eight or four there are (the
+// rest zero, which moves no largest byte or difference); null reads zeros.
+__m128i glowBytesAt(const juce::uint8* p, int available) noexcept
 {
-    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    if (p == nullptr)
+        return _mm_setzero_si128();
+    if (available >= 16)
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    if (available >= 8)
+        return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+    juce::uint32 four = 0;
+    std::memcpy(&four, p, sizeof(four));
+    return _mm_cvtsi32_si128(static_cast<int>(four));
+}
+
+// How many bytes glowBytesAt reads with `available` in the row.
+int glowBytesStep(int available) noexcept
+{
+    return available >= 16 ? 16 : available >= 8 ? 8 : 4;
+}
+
+const juce::uint8* glowBytesFrom(const juce::uint8* p, int i) noexcept
+{
+    return p != nullptr ? p + i : nullptr;
 }
 
 __m128i byteDistances(__m128i a, __m128i b) noexcept
@@ -57,93 +97,154 @@ __m128i byteDistances(__m128i a, __m128i b) noexcept
 }
 #endif
 
-// Over `count` bytes of the glow as shown and as it is now (all clear when null): raises
-// `difference` to the largest difference of a byte, `largestShown` to the largest byte shown.
-void raiseGlowBounds(const juce::uint8* shown, const juce::uint8* now, int count,
-                     uint32& difference, uint32& largestShown) noexcept
+// Of a block of the glow as shown and as it is now (no bytes when clear): the largest difference
+// of a byte and the largest byte shown.
+void measureGlowBounds(const GlowBlockBytes& shown, const GlowBlockBytes& now, uint32& difference,
+                       uint32& largestShown) noexcept
 {
-    int i = 0;
+    difference = largestShown = 0;
+    const int count = shown.count;
 #if defined(__SSE2__)
-    __m128i distances = _mm_setzero_si128(), largest = _mm_setzero_si128();
-    for (; i + 16 <= count; i += 16)
+    if (count % 4 == 0)
     {
-        const __m128i s = sixteenBytesAt(shown + i);
-        const __m128i n = now != nullptr ? sixteenBytesAt(now + i) : _mm_setzero_si128();
-        distances = _mm_max_epu8(distances, byteDistances(s, n));
-        largest = _mm_max_epu8(largest, s);
+        __m128i distances = _mm_setzero_si128(), largest = _mm_setzero_si128();
+        for (int y = 0; y < shown.rows; ++y)
+        {
+            const auto* s = shown.row(y);
+            const auto* n = now.row(y);
+            for (int i = 0; i < count; i += glowBytesStep(count - i))
+            {
+                const __m128i a = glowBytesAt(s + i, count - i);
+                distances = _mm_max_epu8(
+                    distances, byteDistances(a, glowBytesAt(glowBytesFrom(n, i), count - i)));
+                largest = _mm_max_epu8(largest, a);
+            }
+        }
+        difference = largestOfSixteenBytes(distances);
+        largestShown = largestOfSixteenBytes(largest);
+        return;
     }
-    difference = std::max(difference, largestOfSixteenBytes(distances));
-    largestShown = std::max(largestShown, largestOfSixteenBytes(largest));
 #endif
-    for (; i < count; ++i)
+    for (int y = 0; y < shown.rows; ++y)
     {
-        const int value = now != nullptr ? now[i] : 0;
-        difference = std::max(difference, static_cast<uint32>(std::abs(value - shown[i])));
-        largestShown = std::max(largestShown, static_cast<uint32>(shown[i]));
+        const auto* s = shown.row(y);
+        const auto* n = now.row(y);
+        for (int i = 0; i < count; ++i)
+        {
+            const int value = n != nullptr ? n[i] : 0;
+            difference = std::max(difference, static_cast<uint32>(std::abs(value - s[i])));
+            largestShown = std::max(largestShown, static_cast<uint32>(s[i]));
+        }
     }
 }
 
-// Over `count` bytes of a row of layer pixels: raises `largest` to the largest byte, `steepest`
-// to the largest difference of a byte from the same byte of the pixel on its left.
-void raiseGlowReach(const juce::uint8* pixels, int count, uint32& largest,
-                    uint32& steepest) noexcept
+// Of a block of layer pixels: the largest byte, and the largest difference of a byte from the
+// same byte of the pixel on its left.
+void measureGlowReach(const GlowBlockBytes& pixels, uint32& largest, uint32& steepest) noexcept
 {
-    int i = 0, j = 4;
+    largest = steepest = 0;
+    const int count = pixels.count;
 #if defined(__SSE2__)
-    __m128i most = _mm_setzero_si128(), steps = _mm_setzero_si128();
-    for (; i + 16 <= count; i += 16)
-        most = _mm_max_epu8(most, sixteenBytesAt(pixels + i));
-    for (; j + 16 <= count; j += 16)
-        steps = _mm_max_epu8(
-            steps, byteDistances(sixteenBytesAt(pixels + j), sixteenBytesAt(pixels + j - 4)));
-    largest = std::max(largest, largestOfSixteenBytes(most));
-    steepest = std::max(steepest, largestOfSixteenBytes(steps));
+    if (count % 4 == 0)
+    {
+        __m128i most = _mm_setzero_si128(), steps = _mm_setzero_si128();
+        for (int y = 0; y < pixels.rows; ++y)
+        {
+            const auto* p = pixels.row(y);
+            for (int i = 0; i < count; i += glowBytesStep(count - i))
+                most = _mm_max_epu8(most, glowBytesAt(p + i, count - i));
+            for (int j = 4; j < count; j += glowBytesStep(count - j))
+                steps = _mm_max_epu8(steps, byteDistances(glowBytesAt(p + j, count - j),
+                                                          glowBytesAt(p + j - 4, count - j)));
+        }
+        largest = largestOfSixteenBytes(most);
+        steepest = largestOfSixteenBytes(steps);
+        return;
+    }
 #endif
-    for (; i < count; ++i)
-        largest = std::max(largest, static_cast<uint32>(pixels[i]));
-    for (; j < count; ++j)
-        steepest = std::max(steepest, static_cast<uint32>(std::abs(pixels[j] - pixels[j - 4])));
+    for (int y = 0; y < pixels.rows; ++y)
+    {
+        const auto* p = pixels.row(y);
+        for (int i = 0; i < count; ++i)
+        {
+            largest = std::max(largest, static_cast<uint32>(p[i]));
+            if (i >= 4)
+                steepest = std::max(steepest, static_cast<uint32>(std::abs(p[i] - p[i - 4])));
+        }
+    }
 }
 
-// Over `count` bytes of the glow as shown at opacity `shownFactor` and as it is now (all clear
-// when null) at `nowFactor`: raises `largest` to the largest difference of a byte times its
-// opacity, in 256ths of a level.
-void raiseGlowChange(const juce::uint8* shown, const juce::uint8* now, int count,
-                     uint32 shownFactor, uint32 nowFactor, uint32& largest) noexcept
+// Of a block of the glow as shown at opacity `shownFactor` and as it is now (no bytes when clear)
+// at `nowFactor`: the largest difference of a byte times its opacity, in 256ths of a level, read
+// row by row until it reaches `enough` (at most 65535). With `steepest`, the largest difference of
+// a byte of the rows read from the same byte of the pixel on its left, as it is now.
+uint32 measureGlowChange(const GlowBlockBytes& shown, const GlowBlockBytes& now, uint32 shownFactor,
+                         uint32 nowFactor, uint32 enough, uint32* steepest) noexcept
 {
-    int i = 0;
+    uint32 largest = 0;
+    if (steepest != nullptr)
+        *steepest = 0;
+    const int count = shown.count;
 #if defined(__SSE2__)
-    // Bytes times opacities of at most 256 fit 16 bits; the largest of unsigned lanes is the
-    // second plus what the first exceeds it by.
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i shownTimes = _mm_set1_epi16(static_cast<short>(shownFactor));
-    const __m128i nowTimes = _mm_set1_epi16(static_cast<short>(nowFactor));
-    __m128i most = zero;
-    const auto raise = [&](__m128i s, __m128i n)
+    if (count % 4 == 0)
     {
-        const __m128i a = _mm_mullo_epi16(n, nowTimes), b = _mm_mullo_epi16(s, shownTimes);
-        const __m128i distance = _mm_or_si128(_mm_subs_epu16(a, b), _mm_subs_epu16(b, a));
-        most = _mm_add_epi16(_mm_subs_epu16(most, distance), distance);
-    };
-    for (; i + 16 <= count; i += 16)
-    {
-        const __m128i s = sixteenBytesAt(shown + i);
-        const __m128i n = now != nullptr ? sixteenBytesAt(now + i) : zero;
-        raise(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(n, zero));
-        raise(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(n, zero));
+        // Bytes times opacities of at most 256 fit 16 bits; the largest of unsigned lanes is the
+        // second plus what the first exceeds it by, and a lane reaches `enough` when, moved down
+        // by 32768, it is greater than `enough` less one moved alike.
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i shownTimes = _mm_set1_epi16(static_cast<short>(shownFactor));
+        const __m128i nowTimes = _mm_set1_epi16(static_cast<short>(nowFactor));
+        const __m128i bias = _mm_set1_epi16(static_cast<short>(0x8000));
+        const __m128i limit = _mm_xor_si128(_mm_set1_epi16(static_cast<short>(enough - 1)), bias);
+        __m128i most = zero, steps = zero;
+        const auto raise = [&](__m128i s, __m128i n)
+        {
+            const __m128i a = _mm_mullo_epi16(n, nowTimes), b = _mm_mullo_epi16(s, shownTimes);
+            const __m128i distance = _mm_or_si128(_mm_subs_epu16(a, b), _mm_subs_epu16(b, a));
+            most = _mm_add_epi16(_mm_subs_epu16(most, distance), distance);
+        };
+        for (int y = 0; y < shown.rows; ++y)
+        {
+            const auto* s = shown.row(y);
+            const auto* n = now.row(y);
+            for (int i = 0; i < count; i += glowBytesStep(count - i))
+            {
+                const __m128i a = glowBytesAt(s + i, count - i);
+                const __m128i b = glowBytesAt(glowBytesFrom(n, i), count - i);
+                raise(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero));
+                raise(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero));
+            }
+            if (steepest != nullptr && n != nullptr)
+                for (int j = 4; j < count; j += glowBytesStep(count - j))
+                    steps = _mm_max_epu8(steps, byteDistances(glowBytesAt(n + j, count - j),
+                                                              glowBytesAt(n + j - 4, count - j)));
+            if (_mm_movemask_epi8(_mm_cmpgt_epi16(_mm_xor_si128(most, bias), limit)) != 0)
+                break;
+        }
+        alignas(16) juce::uint16 lanes[8];
+        _mm_store_si128(reinterpret_cast<__m128i*>(lanes), most);
+        for (const auto lane : lanes)
+            largest = std::max(largest, static_cast<uint32>(lane));
+        if (steepest != nullptr)
+            *steepest = largestOfSixteenBytes(steps);
+        return largest;
     }
-    alignas(16) juce::uint16 lanes[8];
-    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), most);
-    for (const auto lane : lanes)
-        largest = std::max(largest, static_cast<uint32>(lane));
 #endif
-    for (; i < count; ++i)
+    for (int y = 0; y < shown.rows && largest < enough; ++y)
     {
-        const uint32 value = now != nullptr ? now[i] : 0u;
-        const auto a = static_cast<int>(value * nowFactor);
-        const auto b = static_cast<int>(shown[i] * shownFactor);
-        largest = std::max(largest, static_cast<uint32>(std::abs(a - b)));
+        const auto* s = shown.row(y);
+        const auto* n = now.row(y);
+        for (int i = 0; i < count; ++i)
+        {
+            const uint32 value = n != nullptr ? n[i] : 0u;
+            const auto a = static_cast<int>(value * nowFactor);
+            const auto b = static_cast<int>(s[i] * shownFactor);
+            largest = std::max(largest, static_cast<uint32>(std::abs(a - b)));
+            if (steepest != nullptr && n != nullptr && i >= 4)
+                *steepest = std::max(*steepest, static_cast<uint32>(std::abs(n[i] - n[i - 4])));
+        }
     }
+    return largest;
 }
 
 // A row of `count` pixels of three bytes (blue, green, red) as opaque ARGB words. Two pixels
@@ -524,38 +625,39 @@ void AtmosphereFrame::markGlow(const Glow& glow, bool all)
                     (now && state.boundsVersion != glow.version))
                 {
                     uint32 difference = 0, largestShown = 0;
-                    for (int y = reach.getY(); y < reach.getBottom(); ++y)
-                        raiseGlowBounds(shown.getPixelPointer(reach.getX(), y),
-                                        now ? now->getPixelPointer(reach.getX(), y) : nullptr,
-                                        4 * reach.getWidth(), difference, largestShown);
+                    measureGlowBounds(GlowBlockBytes(shown, reach),
+                                      now ? GlowBlockBytes(*now, reach) : GlowBlockBytes(),
+                                      difference, largestShown);
                     state.boundsValid = true;
                     state.boundsOfNone = !now.has_value();
                     state.boundsVersion = glow.version;
                     state.largestDifference = difference;
                     state.largestShown = largestShown;
                 }
-                if (now && (!reachesValid || reachesVersion != glow.version))
-                    measureReaches(*now, glow.version);
-                const uint32 steepest =
-                    now ? reaches[static_cast<std::size_t>(by * blocksAcross + bx)].steepest : 0;
-                const float lean =
-                    leanPixels > 0.0f ? leanPixels * static_cast<float>(steepest * factor) : 0.0f;
                 {
+                    if (now && (!reachesValid || reachesVersion != glow.version))
+                        measureReaches(*now, glow.version);
+                    const uint32 steepestBound =
+                        now ? reaches[static_cast<std::size_t>(by * blocksAcross + bx)].steepest
+                            : 0;
                     const auto from = static_cast<int>(state.factor), to = static_cast<int>(factor);
                     const auto bound =
                         state.largestDifference * factor +
                         state.largestShown * static_cast<uint32>(std::abs(to - from));
+                    const float lean = leanPixels > 0.0f
+                                           ? leanPixels * static_cast<float>(steepestBound * factor)
+                                           : 0.0f;
                     if (static_cast<float>(bound) + lean < static_cast<float>(visibleGlowChange))
                         continue;
                 }
-                // Then the largest change of a pixel, read until it alone moves the block; the
-                // steepest step is the block's own, which these pixels' steps are.
-                uint32 largest = 0;
-                for (int y = reach.getY(); y < reach.getBottom() && largest < visibleGlowChange;
-                     ++y)
-                    raiseGlowChange(shown.getPixelPointer(reach.getX(), y),
-                                    now ? now->getPixelPointer(reach.getX(), y) : nullptr,
-                                    4 * reach.getWidth(), state.factor, factor, largest);
+                // Then the pixels, row by row until the largest change alone moves the block,
+                // with the steepest step of the rows read where the lean moved.
+                uint32 steepest = 0;
+                const uint32 largest = measureGlowChange(
+                    GlowBlockBytes(shown, reach),
+                    now ? GlowBlockBytes(*now, reach) : GlowBlockBytes(), state.factor, factor,
+                    visibleGlowChange, leanPixels > 0.0f ? &steepest : nullptr);
+                const float lean = leanPixels * static_cast<float>(steepest * factor);
                 moved = static_cast<float>(largest) + lean >= static_cast<float>(visibleGlowChange);
             }
             if (!moved)
@@ -609,9 +711,7 @@ void AtmosphereFrame::measureReaches(const juce::Image::BitmapData& layer, juce:
                     .expanded(1)
                     .getIntersection(bounds);
             auto& into = reaches[static_cast<std::size_t>(by * blocksAcross + bx)];
-            for (int y = reach.getY(); y < reach.getBottom(); ++y)
-                raiseGlowReach(layer.getPixelPointer(reach.getX(), y), 4 * reach.getWidth(),
-                               into.largest, into.steepest);
+            measureGlowReach(GlowBlockBytes(layer, reach), into.largest, into.steepest);
         }
 }
 
