@@ -95,6 +95,16 @@ __m128i byteDistances(__m128i a, __m128i b) noexcept
 {
     return _mm_or_si128(_mm_subs_epu8(a, b), _mm_subs_epu8(b, a));
 }
+
+// `steps` raised to the difference of each byte of a row of `count` bytes of pixels from the
+// same byte of the pixel on its left.
+__m128i raisedGlowSteps(__m128i steps, const juce::uint8* row, int count) noexcept
+{
+    for (int j = 4; j < count; j += glowBytesStep(count - j))
+        steps = _mm_max_epu8(steps, byteDistances(glowBytesAt(row + j, count - j),
+                                                  glowBytesAt(row + j - 4, count - j)));
+    return steps;
+}
 #endif
 
 // Of a block of the glow as shown and as it is now (no bytes when clear): the largest difference
@@ -153,9 +163,7 @@ void measureGlowReach(const GlowBlockBytes& pixels, uint32& largest, uint32& ste
             const auto* p = pixels.row(y);
             for (int i = 0; i < count; i += glowBytesStep(count - i))
                 most = _mm_max_epu8(most, glowBytesAt(p + i, count - i));
-            for (int j = 4; j < count; j += glowBytesStep(count - j))
-                steps = _mm_max_epu8(steps, byteDistances(glowBytesAt(p + j, count - j),
-                                                          glowBytesAt(p + j - 4, count - j)));
+            steps = raisedGlowSteps(steps, p, count);
         }
         largest = largestOfSixteenBytes(most);
         steepest = largestOfSixteenBytes(steps);
@@ -215,9 +223,7 @@ uint32 measureGlowChange(const GlowBlockBytes& shown, const GlowBlockBytes& now,
                 raise(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero));
             }
             if (steepest != nullptr && n != nullptr)
-                for (int j = 4; j < count; j += glowBytesStep(count - j))
-                    steps = _mm_max_epu8(steps, byteDistances(glowBytesAt(n + j, count - j),
-                                                              glowBytesAt(n + j - 4, count - j)));
+                steps = raisedGlowSteps(steps, n, count);
             if (_mm_movemask_epi8(_mm_cmpgt_epi16(_mm_xor_si128(most, bias), limit)) != 0)
                 break;
         }
