@@ -6,8 +6,13 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <optional>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace quill
 {
@@ -29,6 +34,338 @@ constexpr uint32 visibleGlowChange = 384;
 float clamp01(float x) noexcept
 {
     return std::clamp(x, 0.0f, 1.0f);
+}
+
+// The bytes of a block of a glow layer: its first row's, the bytes from a row to the next, its
+// rows and the bytes of each (four a pixel). No bytes at all stand for a clear layer.
+struct GlowBlockBytes
+{
+    GlowBlockBytes() = default;
+    GlowBlockBytes(const juce::Image::BitmapData& bits, juce::Rectangle<int> block) noexcept
+        : first(bits.getPixelPointer(block.getX(), block.getY())), lineStride(bits.lineStride),
+          rows(block.getHeight()), count(4 * block.getWidth())
+    {
+    }
+    const juce::uint8* row(int y) const noexcept
+    {
+        return first != nullptr ? first + y * lineStride : nullptr;
+    }
+
+    const juce::uint8* first = nullptr;
+    int lineStride = 0, rows = 0, count = 0;
+};
+
+#if defined(__SSE2__)
+uint32 largestOfSixteenBytes(__m128i v) noexcept
+{
+    v = _mm_max_epu8(v, _mm_srli_si128(v, 8));
+    v = _mm_max_epu8(v, _mm_srli_si128(v, 4));
+    v = _mm_max_epu8(v, _mm_srli_si128(v, 2));
+    v = _mm_max_epu8(v, _mm_srli_si128(v, 1));
+    return static_cast<uint32>(_mm_cvtsi128_si32(v) & 0xff);
+}
+
+// Sixteen bytes from `p` where `available` lie in the row, else the eight or four there are (the
+// rest zero, which moves no largest byte or difference); null reads zeros.
+__m128i glowBytesAt(const juce::uint8* p, int available) noexcept
+{
+    if (p == nullptr)
+        return _mm_setzero_si128();
+    if (available >= 16)
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    if (available >= 8)
+        return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+    juce::uint32 four = 0;
+    std::memcpy(&four, p, sizeof(four));
+    return _mm_cvtsi32_si128(static_cast<int>(four));
+}
+
+// How many bytes glowBytesAt reads with `available` in the row.
+int glowBytesStep(int available) noexcept
+{
+    return available >= 16 ? 16 : available >= 8 ? 8 : 4;
+}
+
+const juce::uint8* glowBytesFrom(const juce::uint8* p, int i) noexcept
+{
+    return p != nullptr ? p + i : nullptr;
+}
+
+__m128i byteDistances(__m128i a, __m128i b) noexcept
+{
+    return _mm_or_si128(_mm_subs_epu8(a, b), _mm_subs_epu8(b, a));
+}
+
+// `steps` raised to the difference of each byte of a row of `count` bytes of pixels from the
+// same byte of the pixel on its left.
+__m128i raisedGlowSteps(__m128i steps, const juce::uint8* row, int count) noexcept
+{
+    for (int j = 4; j < count; j += glowBytesStep(count - j))
+        steps = _mm_max_epu8(steps, byteDistances(glowBytesAt(row + j, count - j),
+                                                  glowBytesAt(row + j - 4, count - j)));
+    return steps;
+}
+#endif
+
+// Of a block of the glow as shown and as it is now (no bytes when clear): the largest difference
+// of a byte and the largest byte shown.
+void measureGlowBounds(const GlowBlockBytes& shown, const GlowBlockBytes& now, uint32& difference,
+                       uint32& largestShown) noexcept
+{
+    difference = largestShown = 0;
+    const int count = shown.count;
+#if defined(__SSE2__)
+    if (count % 4 == 0)
+    {
+        __m128i distances = _mm_setzero_si128(), largest = _mm_setzero_si128();
+        for (int y = 0; y < shown.rows; ++y)
+        {
+            const auto* s = shown.row(y);
+            const auto* n = now.row(y);
+            for (int i = 0; i < count; i += glowBytesStep(count - i))
+            {
+                const __m128i a = glowBytesAt(s + i, count - i);
+                distances = _mm_max_epu8(
+                    distances, byteDistances(a, glowBytesAt(glowBytesFrom(n, i), count - i)));
+                largest = _mm_max_epu8(largest, a);
+            }
+        }
+        difference = largestOfSixteenBytes(distances);
+        largestShown = largestOfSixteenBytes(largest);
+        return;
+    }
+#endif
+    for (int y = 0; y < shown.rows; ++y)
+    {
+        const auto* s = shown.row(y);
+        const auto* n = now.row(y);
+        for (int i = 0; i < count; ++i)
+        {
+            const int value = n != nullptr ? n[i] : 0;
+            difference = std::max(difference, static_cast<uint32>(std::abs(value - s[i])));
+            largestShown = std::max(largestShown, static_cast<uint32>(s[i]));
+        }
+    }
+}
+
+// Of a block of layer pixels: the largest byte, and the largest difference of a byte from the
+// same byte of the pixel on its left.
+void measureGlowReach(const GlowBlockBytes& pixels, uint32& largest, uint32& steepest) noexcept
+{
+    largest = steepest = 0;
+    const int count = pixels.count;
+#if defined(__SSE2__)
+    if (count % 4 == 0)
+    {
+        __m128i most = _mm_setzero_si128(), steps = _mm_setzero_si128();
+        for (int y = 0; y < pixels.rows; ++y)
+        {
+            const auto* p = pixels.row(y);
+            for (int i = 0; i < count; i += glowBytesStep(count - i))
+                most = _mm_max_epu8(most, glowBytesAt(p + i, count - i));
+            steps = raisedGlowSteps(steps, p, count);
+        }
+        largest = largestOfSixteenBytes(most);
+        steepest = largestOfSixteenBytes(steps);
+        return;
+    }
+#endif
+    for (int y = 0; y < pixels.rows; ++y)
+    {
+        const auto* p = pixels.row(y);
+        for (int i = 0; i < count; ++i)
+        {
+            largest = std::max(largest, static_cast<uint32>(p[i]));
+            if (i >= 4)
+                steepest = std::max(steepest, static_cast<uint32>(std::abs(p[i] - p[i - 4])));
+        }
+    }
+}
+
+// Of a block of the glow as shown at opacity `shownFactor` and as it is now (no bytes when clear)
+// at `nowFactor`: the largest difference of a byte times its opacity, in 256ths of a level, read
+// row by row until it reaches `enough` (at most 65535). With `steepest`, the largest difference of
+// a byte of the rows read from the same byte of the pixel on its left, as it is now.
+uint32 measureGlowChange(const GlowBlockBytes& shown, const GlowBlockBytes& now, uint32 shownFactor,
+                         uint32 nowFactor, uint32 enough, uint32* steepest) noexcept
+{
+    uint32 largest = 0;
+    if (steepest != nullptr)
+        *steepest = 0;
+    const int count = shown.count;
+#if defined(__SSE2__)
+    if (count % 4 == 0)
+    {
+        // Bytes times opacities of at most 256 fit 16 bits; the largest of unsigned lanes is the
+        // second plus what the first exceeds it by, and a lane reaches `enough` when, moved down
+        // by 32768, it is greater than `enough` less one moved alike.
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i shownTimes = _mm_set1_epi16(static_cast<short>(shownFactor));
+        const __m128i nowTimes = _mm_set1_epi16(static_cast<short>(nowFactor));
+        const __m128i bias = _mm_set1_epi16(static_cast<short>(0x8000));
+        const __m128i limit = _mm_xor_si128(_mm_set1_epi16(static_cast<short>(enough - 1)), bias);
+        __m128i most = zero, steps = zero;
+        const auto raise = [&](__m128i s, __m128i n)
+        {
+            const __m128i a = _mm_mullo_epi16(n, nowTimes), b = _mm_mullo_epi16(s, shownTimes);
+            const __m128i distance = _mm_or_si128(_mm_subs_epu16(a, b), _mm_subs_epu16(b, a));
+            most = _mm_add_epi16(_mm_subs_epu16(most, distance), distance);
+        };
+        for (int y = 0; y < shown.rows; ++y)
+        {
+            const auto* s = shown.row(y);
+            const auto* n = now.row(y);
+            for (int i = 0; i < count; i += glowBytesStep(count - i))
+            {
+                const __m128i a = glowBytesAt(s + i, count - i);
+                const __m128i b = glowBytesAt(glowBytesFrom(n, i), count - i);
+                raise(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero));
+                raise(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero));
+            }
+            if (steepest != nullptr && n != nullptr)
+                steps = raisedGlowSteps(steps, n, count);
+            if (_mm_movemask_epi8(_mm_cmpgt_epi16(_mm_xor_si128(most, bias), limit)) != 0)
+                break;
+        }
+        alignas(16) juce::uint16 lanes[8];
+        _mm_store_si128(reinterpret_cast<__m128i*>(lanes), most);
+        for (const auto lane : lanes)
+            largest = std::max(largest, static_cast<uint32>(lane));
+        if (steepest != nullptr)
+            *steepest = largestOfSixteenBytes(steps);
+        return largest;
+    }
+#endif
+    for (int y = 0; y < shown.rows && largest < enough; ++y)
+    {
+        const auto* s = shown.row(y);
+        const auto* n = now.row(y);
+        for (int i = 0; i < count; ++i)
+        {
+            const uint32 value = n != nullptr ? n[i] : 0u;
+            const auto a = static_cast<int>(value * nowFactor);
+            const auto b = static_cast<int>(s[i] * shownFactor);
+            largest = std::max(largest, static_cast<uint32>(std::abs(a - b)));
+            if (steepest != nullptr && n != nullptr && i >= 4)
+                *steepest = std::max(*steepest, static_cast<uint32>(std::abs(n[i] - n[i - 4])));
+        }
+    }
+    return largest;
+}
+
+// A row of `count` pixels of three bytes (blue, green, red) as opaque ARGB words. Two pixels
+// from each eight bytes read, the second moved up a byte into its word.
+void opaqueWordsFromRgb(const juce::uint8* in, uint32* out, int count) noexcept
+{
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i first = _mm_set1_epi64x(0x0000000000ffffffll);
+    const __m128i second = _mm_set1_epi64x(0x00ffffff00000000ll);
+    const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xff000000u));
+    // Bytes 3x to 3x + 14 are read: they lie in the row while x + 5 <= count.
+    for (; x + 5 <= count; x += 4)
+    {
+        const __m128i pairs =
+            _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + 3 * x)),
+                               _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + 3 * x + 6)));
+        const __m128i words = _mm_or_si128(_mm_and_si128(pairs, first),
+                                           _mm_and_si128(_mm_slli_epi64(pairs, 8), second));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_or_si128(words, alpha));
+    }
+#endif
+    // Four bytes read a pixel, the next pixel's first byte masked off by the alpha; the row's
+    // last pixel byte by byte, as nothing may follow it.
+    for (; x + 1 < count; ++x)
+    {
+        uint32 bgr = 0;
+        std::memcpy(&bgr, in + 3 * x, sizeof(bgr));
+        out[x] = 0xff000000u | bgr;
+    }
+    if (x < count)
+        out[x] = 0xff000000u | (static_cast<uint32>(in[3 * x + 2]) << 16) |
+                 (static_cast<uint32>(in[3 * x + 1]) << 8) | in[3 * x];
+}
+
+// Copies a composed row of `width` pixels from frame column `x0` into the frame's row `y` tile by
+// tile (tiles of the whole frame's grid), marking in `changed` each tile that came out different,
+// a run of such tiles at a time. Whole tiles' bytes are constants: compared and copied without a
+// call.
+template <int stride>
+void copyChangedTiles(juce::uint8* line, const juce::uint8* composed, int x0, int width, int y,
+                      PixelTiles& changed) noexcept
+{
+    constexpr int tile = tileSize;
+    int runFrom = -1; // where the run of changed tiles being gathered starts, if any
+    const auto endRun = [&](int end)
+    {
+        if (runFrom >= 0)
+            changed.mark({x0 + runFrom, y, end - runFrom, 1});
+        runFrom = -1;
+    };
+    const auto compared = [&](int from, bool differs, int count)
+    {
+        if (!differs)
+        {
+            endRun(from);
+            return;
+        }
+        if (runFrom < 0)
+            runFrom = from;
+        std::memcpy(line + from * stride, composed + from * stride,
+                    static_cast<std::size_t>(count * stride));
+    };
+    const auto partial = [&](int from, int count)
+    {
+        const auto bytes = static_cast<std::size_t>(count * stride);
+        compared(from, std::memcmp(line + from * stride, composed + from * stride, bytes) != 0,
+                 count);
+    };
+    int from = std::min(width, (tile - x0 % tile) % tile);
+    if (from > 0)
+        partial(0, from);
+    for (; from + tile <= width; from += tile)
+    {
+        auto* into = line + from * stride;
+        const auto* made = composed + from * stride;
+        if (std::memcmp(into, made, stride * tile) == 0)
+        {
+            endRun(from);
+            continue;
+        }
+        if (runFrom < 0)
+            runFrom = from;
+        std::memcpy(into, made, stride * tile);
+    }
+    if (from < width)
+        partial(from, width - from);
+    endRun(width);
+}
+
+// Bytes to spare after a row packed by rgbFromWords.
+constexpr int rgbRowSpare = 8;
+
+// `count` ARGB words as pixels of three bytes, the alpha dropped; up to rgbRowSpare bytes past
+// the row are overwritten.
+void rgbFromWords(const uint32* in, juce::uint8* out, int count) noexcept
+{
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i first = _mm_set1_epi64x(0x0000000000ffffffll);
+    const __m128i second = _mm_set1_epi64x(0x0000ffffff000000ll);
+    // Two pixels in each 64-bit half, the second moved down a byte onto the first's alpha;
+    // each half written as eight bytes of which the next write takes the last two.
+    for (; x + 4 <= count; x += 4)
+    {
+        const __m128i words = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x));
+        const __m128i pairs = _mm_or_si128(_mm_and_si128(words, first),
+                                           _mm_and_si128(_mm_srli_epi64(words, 8), second));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 3 * x), pairs);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 3 * x + 6), _mm_srli_si128(pairs, 8));
+    }
+#endif
+    // Four bytes written a pixel, its alpha overwritten by the next pixel.
+    for (; x < count; ++x)
+        std::memcpy(out + 3 * x, in + x, sizeof(uint32));
 }
 
 } // namespace
@@ -294,19 +631,9 @@ void AtmosphereFrame::markGlow(const Glow& glow, bool all)
                     (now && state.boundsVersion != glow.version))
                 {
                     uint32 difference = 0, largestShown = 0;
-                    for (int y = reach.getY(); y < reach.getBottom(); ++y)
-                    {
-                        const auto* s = shown.getPixelPointer(reach.getX(), y);
-                        const juce::uint8* n =
-                            now ? now->getPixelPointer(reach.getX(), y) : nullptr;
-                        for (int i = 0; i < 4 * reach.getWidth(); ++i)
-                        {
-                            const int value = n != nullptr ? n[i] : 0;
-                            difference =
-                                std::max(difference, static_cast<uint32>(std::abs(value - s[i])));
-                            largestShown = std::max(largestShown, static_cast<uint32>(s[i]));
-                        }
-                    }
+                    measureGlowBounds(GlowBlockBytes(shown, reach),
+                                      now ? GlowBlockBytes(*now, reach) : GlowBlockBytes(),
+                                      difference, largestShown);
                     state.boundsValid = true;
                     state.boundsOfNone = !now.has_value();
                     state.boundsVersion = glow.version;
@@ -329,24 +656,13 @@ void AtmosphereFrame::markGlow(const Glow& glow, bool all)
                     if (static_cast<float>(bound) + lean < static_cast<float>(visibleGlowChange))
                         continue;
                 }
-                uint32 largest = 0, steepest = 0;
-                for (int y = reach.getY(); y < reach.getBottom() && largest < visibleGlowChange;
-                     ++y)
-                {
-                    const auto* s = shown.getPixelPointer(reach.getX(), y);
-                    const juce::uint8* n = now ? now->getPixelPointer(reach.getX(), y) : nullptr;
-                    for (int i = 0; i < 4 * reach.getWidth(); ++i)
-                    {
-                        const int value = n != nullptr ? n[i] : 0;
-                        const auto a = static_cast<int>(static_cast<uint32>(value) * factor);
-                        const auto b = static_cast<int>(s[i] * state.factor);
-                        largest = std::max(largest, static_cast<uint32>(std::abs(a - b)));
-                        if (i >= 4 && leanPixels > 0.0f)
-                            steepest =
-                                std::max(steepest,
-                                         static_cast<uint32>(std::abs(value - (n ? n[i - 4] : 0))));
-                    }
-                }
+                // Then the pixels, row by row until the largest change alone moves the block,
+                // with the steepest step of the rows read where the lean moved.
+                uint32 steepest = 0;
+                const uint32 largest = measureGlowChange(
+                    GlowBlockBytes(shown, reach),
+                    now ? GlowBlockBytes(*now, reach) : GlowBlockBytes(), state.factor, factor,
+                    visibleGlowChange, leanPixels > 0.0f ? &steepest : nullptr);
                 const float lean = leanPixels * static_cast<float>(steepest * factor);
                 moved = static_cast<float>(largest) + lean >= static_cast<float>(visibleGlowChange);
             }
@@ -401,31 +717,8 @@ void AtmosphereFrame::measureReaches(const juce::Image::BitmapData& layer, juce:
                     .expanded(1)
                     .getIntersection(bounds);
             auto& into = reaches[static_cast<std::size_t>(by * blocksAcross + bx)];
-            for (int y = reach.getY(); y < reach.getBottom(); ++y)
-            {
-                const auto* n = layer.getPixelPointer(reach.getX(), y);
-                for (int i = 0; i < 4 * reach.getWidth(); ++i)
-                {
-                    into.largest = std::max(into.largest, static_cast<uint32>(n[i]));
-                    if (i >= 4)
-                        into.steepest =
-                            std::max(into.steepest, static_cast<uint32>(std::abs(n[i] - n[i - 4])));
-                }
-            }
+            measureGlowReach(GlowBlockBytes(layer, reach), into.largest, into.steepest);
         }
-}
-
-void AtmosphereFrame::prepareColumns(std::vector<int>& columns, int count, float unitsPerSource,
-                                     float offset, float pixelsPerUnit, int lastSource) const
-{
-    columns.resize(static_cast<std::size_t>(2 * count));
-    for (int x = 0; x < count; ++x)
-    {
-        const float unit = (static_cast<float>(x) + 0.5f) / pixelsPerUnit;
-        splitPosition((unit - offset) / unitsPerSource - 0.5f, lastSource,
-                      columns[static_cast<std::size_t>(2 * x)],
-                      columns[static_cast<std::size_t>(2 * x + 1)]);
-    }
 }
 
 //==================================================================================================
@@ -462,11 +755,11 @@ void AtmosphereFrame::prepare(const Scene& scene)
     // What every rectangle shares: the stretches' columns, the rings and motes in device pixels.
     if (shownLayer.isValid() && scene.glow.factor > 0 &&
         (glowColumnsFor != &shownLayer || glowColumnsShift != scene.glow.shift ||
-         glowColumns.size() != static_cast<std::size_t>(2 * frame.getWidth())))
+         glowColumns.size() != static_cast<std::size_t>(frame.getWidth())))
     {
-        prepareColumns(glowColumns, frame.getWidth(),
-                       unitSize.x / static_cast<float>(shownLayer.getWidth()), scene.glow.shift,
-                       perUnitX, shownLayer.getWidth() - 1);
+        glowColumns.prepare(0, frame.getWidth(),
+                            unitSize.x / static_cast<float>(shownLayer.getWidth()),
+                            scene.glow.shift, perUnitX, shownLayer.getWidth() - 1);
         glowColumnsFor = &shownLayer;
         glowColumnsShift = scene.glow.shift;
     }
@@ -474,10 +767,10 @@ void AtmosphereFrame::prepare(const Scene& scene)
     {
         const float scale = scene.trail.unitsPerPixel * perUnitX;
         if (trailColumnsScale != scale ||
-            trailColumns.size() != static_cast<std::size_t>(2 * frame.getWidth()))
+            trailColumns.size() != static_cast<std::size_t>(frame.getWidth()))
         {
-            prepareColumns(trailColumns, frame.getWidth(), scene.trail.unitsPerPixel, 0.0f,
-                           perUnitX, picture->getWidth() - 1);
+            trailColumns.prepare(0, frame.getWidth(), scene.trail.unitsPerPixel, 0.0f, perUnitX,
+                                 picture->getWidth() - 1);
             trailColumnsScale = scale;
         }
     }
@@ -573,16 +866,7 @@ void AtmosphereFrame::composeRect(juce::Rectangle<int> r, const Scene& scene)
             const auto* in = ground->getPixelPointer(r.getX(), y);
             if (ground->pixelStride == 3)
             {
-                // Four bytes read a pixel, the next pixel's first byte masked off by the alpha;
-                // the row's last pixel byte by byte, as nothing may follow it.
-                for (int x = 0; x + 1 < width; ++x, in += 3)
-                {
-                    uint32 bgr = 0;
-                    std::memcpy(&bgr, in, sizeof(bgr));
-                    out[x] = 0xff000000u | bgr;
-                }
-                out[width - 1] = 0xff000000u | (static_cast<uint32>(in[2]) << 16) |
-                                 (static_cast<uint32>(in[1]) << 8) | in[0];
+                opaqueWordsFromRgb(in, out, width);
             }
             else
                 for (int x = 0; x < width; ++x, in += ground->pixelStride)
@@ -613,14 +897,8 @@ void AtmosphereFrame::composeRect(juce::Rectangle<int> r, const Scene& scene)
             const auto* b = narrowBits->getLinePointer(y - bandArea.getY()) +
                             (bandHere.getX() - bandArea.getX());
             uint32* o = out + (bandHere.getX() - r.getX());
-            for (int i = 0; i < bandHere.getWidth(); ++i)
-            {
-                if ((a[i] | b[i]) == 0)
-                    continue;
-                const auto level = [](juce::uint8 m) { return std::min(255, m + (m >> 7)); };
-                o[i] = pixels::overCovered(o[i], scene.bandWide, level(a[i]));
-                o[i] = pixels::overCovered(o[i], scene.bandNarrow, level(b[i]));
-            }
+            pixels::overMaskedRow(o, scene.bandWide, a, bandHere.getWidth());
+            pixels::overMaskedRow(o, scene.bandNarrow, b, bandHere.getWidth());
         }
 
         // The rings, each where its circle crosses the row.
@@ -698,33 +976,20 @@ void AtmosphereFrame::composeRect(juce::Rectangle<int> r, const Scene& scene)
             }
         }
 
-        // Into the frame, telling which tiles changed (tiles of the whole frame's grid). An
-        // opaque frame keeps three bytes a pixel, as JUCE's RGB images do.
+        // Into the frame, telling which tiles changed. An opaque frame keeps three bytes a
+        // pixel, as JUCE's RGB images do.
         const auto* composed = reinterpret_cast<const juce::uint8*>(out);
         if (target.pixelStride == 3)
         {
-            // Four bytes written a pixel, its alpha overwritten by the next pixel (a byte to
-            // spare at the end).
-            packed.resize(static_cast<std::size_t>(3 * width + 1));
-            auto* bgr = packed.data();
-            for (int x = 0; x < width; ++x)
-                std::memcpy(bgr + 3 * x, out + x, sizeof(uint32));
-            composed = bgr;
+            packed.resize(static_cast<std::size_t>(3 * width + rgbRowSpare));
+            rgbFromWords(out, packed.data(), width);
+            composed = packed.data();
         }
         auto* line = target.getPixelPointer(r.getX(), y);
-        const int stride = target.pixelStride;
-        for (int from = 0; from < width;)
-        {
-            const int x = r.getX() + from;
-            const int count = std::min(width - from, tileSize - x % tileSize);
-            const auto bytes = static_cast<std::size_t>(count * stride);
-            if (std::memcmp(line + from * stride, composed + from * stride, bytes) != 0)
-            {
-                changed.markPixel(x, y);
-                std::memcpy(line + from * stride, composed + from * stride, bytes);
-            }
-            from += count;
-        }
+        if (target.pixelStride == 3)
+            copyChangedTiles<3>(line, composed, r.getX(), width, y, changed);
+        else
+            copyChangedTiles<4>(line, composed, r.getX(), width, y, changed);
     }
 }
 

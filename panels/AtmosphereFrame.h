@@ -1,5 +1,6 @@
 #pragma once
 
+#include "panels/ImageStretcher.h"
 #include "panels/PixelTiles.h"
 
 #include <juce_graphics/juce_graphics.h>
@@ -134,8 +135,6 @@ private:
 
     void prepare(const Scene& scene);
     void composeRect(juce::Rectangle<int> r, const Scene& scene);
-    void prepareColumns(std::vector<int>& columns, int count, float unitsPerSource, float offset,
-                        float pixelsPerUnit, int lastSource) const;
     juce::Rectangle<int> blockPixels(int bx, int by, float shift) const;
     bool neighboursOfLayer(int bx, int by, juce::uint32 version) const noexcept;
     void measureReaches(const juce::Image::BitmapData& layer, juce::uint32 version);
@@ -152,7 +151,7 @@ private:
     juce::uint32 reachesVersion = 0;
     bool reachesValid = false;
     int blocksAcross = 0, blocksDown = 0;
-    std::vector<int> glowColumns; // per frame column: the layer column on its left and a weight
+    StretchColumns glowColumns; // per frame column
     float glowColumnsShift = -1.0e9f;
     const juce::Image* glowColumnsFor = nullptr;
 
@@ -165,7 +164,7 @@ private:
     std::vector<juce::Rectangle<int>> runs;
 
     // The trail's columns, as for the glow.
-    std::vector<int> trailColumns;
+    StretchColumns trailColumns;
     float trailColumnsScale = 0.0f;
 
     // The rings and motes of the scene being composed, in device pixels.

@@ -573,14 +573,7 @@ void HeroAtmosphere::updateGlow(float scale)
     // split into the pixel on its left or top and a weight 0..256 for the next one.
     const int lastColumn = layer.getWidth() - 1;
     const int lastRow = layer.getHeight() - 1;
-    glowColumns.resize(static_cast<std::size_t>(2 * glowPixels.getWidth()));
-    for (int x = 0; x < glowPixels.getWidth(); ++x)
-    {
-        const float unit = (static_cast<float>(glowPixels.getX() + x) + 0.5f) / scale;
-        splitPosition((unit - shift) / sx - 0.5f, lastColumn,
-                      glowColumns[static_cast<std::size_t>(2 * x)],
-                      glowColumns[static_cast<std::size_t>(2 * x + 1)]);
-    }
+    glowColumns.prepare(glowPixels.getX(), glowPixels.getWidth(), sx, shift, scale, lastColumn);
 
     // Premultiplied channels interpolate alike; the weights of the four pixels sum to 65536.
     ImageStretcher stretcher(layer, glowColumns, 0, glowPixels.getWidth(), glowUpper, glowLower);

@@ -232,7 +232,7 @@ private:
     double glowTime = -1.0;          // the layer's clock, shift and scale `glow` was made for
     float glowShift = 0.0f;
     float glowScale = 0.0f;
-    std::vector<int> glowColumns; // per glow column: the left source pixel and its weight
+    StretchColumns glowColumns;                     // per glow column
     std::vector<juce::uint16> glowUpper, glowLower; // source rows spread to the glow's columns
     AtmosphereFrame frame; // the backdrop and everything over it, in device pixels
     BackdropSource backdropSource;

@@ -3,6 +3,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <algorithm>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -60,6 +61,20 @@ inline juce::uint32 scaled(juce::uint32 pixel, juce::uint32 weight) noexcept
     return rb | (ag << 8);
 }
 
+#if defined(__SSE2__)
+// Two pixels as eight 16-bit components, each times the extra in its lane over the destination's:
+// the source times the extra, then the destination times 256 less the source's new alpha (lanes
+// 3 and 7), summed, as over() does; packing holds them to 255.
+inline __m128i overInLanes(__m128i dst, __m128i src, __m128i extras) noexcept
+{
+    const __m128i s = _mm_srli_epi16(_mm_mullo_epi16(src, extras), 8);
+    const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xff), 0xff);
+    const __m128i d =
+        _mm_srli_epi16(_mm_mullo_epi16(dst, _mm_sub_epi16(_mm_set1_epi16(256), alpha)), 8);
+    return _mm_add_epi16(s, d);
+}
+#endif
+
 // Each pixel of `src` times extra / 256 over its pixel of `dst`, `count` pixels: over() pixel by
 // pixel, an `extra` of 256 being over() without one. Four pixels at a time where SSE2 is there,
 // with the same arithmetic in 16-bit lanes.
@@ -70,27 +85,68 @@ inline void overRow(juce::uint32* dst, const juce::uint32* src, int count,
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
     const __m128i factor = _mm_set1_epi16(static_cast<short>(extra));
-    const __m128i full = _mm_set1_epi16(256);
-    // Two pixels as eight 16-bit components: the source times the extra, then the destination
-    // times 256 less the source's new alpha (lanes 3 and 7), summed; packing holds them to 255.
-    const auto blend = [&](__m128i s, __m128i d)
-    {
-        s = _mm_srli_epi16(_mm_mullo_epi16(s, factor), 8);
-        const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xff), 0xff);
-        d = _mm_srli_epi16(_mm_mullo_epi16(d, _mm_sub_epi16(full, alpha)), 8);
-        return _mm_add_epi16(s, d);
-    };
     for (; i + 4 <= count; i += 4)
     {
         const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
         const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
-        const __m128i low = blend(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
-        const __m128i high = blend(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
+        const __m128i low =
+            overInLanes(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi8(s, zero), factor);
+        const __m128i high =
+            overInLanes(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi8(s, zero), factor);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(low, high));
     }
 #endif
     for (; i < count; ++i)
         dst[i] = over(dst[i], src[i], extra);
+}
+
+// The coverage level 0..255 of a single-channel mask's byte, as JUCE fills through a mask.
+inline int maskLevel(juce::uint8 m) noexcept
+{
+    return std::min(255, m + (m >> 7));
+}
+
+// `colour` over each of `count` pixels of `dst` at the coverage level of its byte of `mask`:
+// overCovered() pixel by pixel. Four pixels at a time where SSE2 is there, passing over sixteen
+// or four uncovered ones at once.
+inline void overMaskedRow(juce::uint32* dst, juce::uint32 colour, const juce::uint8* mask,
+                          int count) noexcept
+{
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i almost = _mm_set1_epi16(255);
+    const __m128i source = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(colour)), zero);
+    for (; i + 4 <= count; i += 4)
+    {
+        // Sixteen uncovered pixels passed over at once, then four.
+        while (i + 16 <= count &&
+               _mm_movemask_epi8(_mm_cmpeq_epi8(
+                   _mm_loadu_si128(reinterpret_cast<const __m128i*>(mask + i)), zero)) == 0xffff)
+            i += 16;
+        if (i + 4 > count)
+            break;
+        juce::uint32 bytes = 0;
+        std::memcpy(&bytes, mask + i, sizeof(bytes));
+        if (bytes == 0)
+            continue;
+        // Each byte m as the level m + m / 128, then 255 as 256, in a 16-bit lane per pixel.
+        __m128i levels = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(bytes)), zero);
+        levels = _mm_add_epi16(levels, _mm_srli_epi16(levels, 7));
+        levels = _mm_sub_epi16(levels, _mm_cmpeq_epi16(levels, almost));
+        // Each pixel's extra in its four lanes: a level of 255 blends the colour whole, which is
+        // an extra of 256.
+        const __m128i extras = _mm_unpacklo_epi16(levels, levels);
+        const __m128i low = _mm_unpacklo_epi32(extras, extras);
+        const __m128i high = _mm_unpackhi_epi32(extras, extras);
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i),
+                         _mm_packus_epi16(overInLanes(_mm_unpacklo_epi8(d, zero), source, low),
+                                          overInLanes(_mm_unpackhi_epi8(d, zero), source, high)));
+    }
+#endif
+    for (; i < count; ++i)
+        dst[i] = overCovered(dst[i], colour, maskLevel(mask[i]));
 }
 
 // A colour premultiplied as JUCE fills with it.

@@ -1,7 +1,7 @@
 // The atmosphere's frame keeps the glow as shown and composes it again only where it would show
 // differently by a level and a half or more: followed through ticks of changing opacity, lean and
 // layer, the frame stays within that of the glow composed whole, and a tick where nothing moved
-// composes and changes nothing.
+// composes and changes nothing. Over a backdrop, it shows the backdrop where nothing is drawn.
 
 #include "panels/AtmosphereFrame.h"
 
@@ -122,5 +122,37 @@ TEST_F(GlowFrames, ChangeNothingWhereNothingMoved)
     scene.glow.factor = 101;
     EXPECT_LE(tick(changed), 1);
     EXPECT_TRUE(changed.empty());
+}
+
+// Over a backdrop the frame keeps three bytes a pixel, read and written several pixels at a
+// time: where nothing is drawn it is the backdrop byte for byte, at every width.
+TEST(AtmosphereFrameBackdrop, ShowsItByteForByteWhereNothingIsDrawn)
+{
+    constexpr int rows = 3;
+    for (int width = 1; width <= 13; ++width)
+    {
+        SCOPED_TRACE(width);
+        juce::Image backdrop(juce::Image::RGB, width, rows, false, juce::SoftwareImageType());
+        juce::Random random(width);
+        for (int y = 0; y < rows; ++y)
+            for (int x = 0; x < width; ++x)
+                backdrop.setPixelAt(x, y,
+                                    juce::Colour(static_cast<juce::uint8>(random.nextInt(256)),
+                                                 static_cast<juce::uint8>(random.nextInt(256)),
+                                                 static_cast<juce::uint8>(random.nextInt(256))));
+        AtmosphereFrame frame;
+        frame.setBase(&backdrop);
+        frame.setSize({width, rows}, {static_cast<float>(width), static_cast<float>(rows)});
+        frame.composeAll({});
+
+        const juce::Image::BitmapData made(frame.image(), juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData expected(backdrop, juce::Image::BitmapData::readOnly);
+        ASSERT_EQ(made.pixelStride, 3);
+        int wrong = 0;
+        for (int y = 0; y < rows; ++y)
+            for (int i = 0; i < 3 * width; ++i)
+                wrong += made.getLinePointer(y)[i] != expected.getLinePointer(y)[i];
+        EXPECT_EQ(wrong, 0);
+    }
 }
 } // namespace
