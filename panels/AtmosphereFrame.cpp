@@ -382,6 +382,7 @@ bool AtmosphereFrame::setSize(juce::Point<int> pixels, juce::Point<float> units)
                         true, juce::SoftwareImageType());
     dirty.reset(pixels.x, pixels.y, tileSize);
     changed.reset(pixels.x, pixels.y, tileSize);
+    copyTiles.markAll(frame); // every pixel may show something
     unitSize = units;
     perUnitX = static_cast<float>(pixels.x) / units.x;
     perUnitY = static_cast<float>(pixels.y) / units.y;
@@ -995,7 +996,11 @@ void AtmosphereFrame::composeRect(juce::Rectangle<int> r, const Scene& scene)
 
 void AtmosphereFrame::paint(juce::Graphics& g, juce::Rectangle<float> area) const
 {
-    if (frame.isValid())
-        g.drawImage(frame, area);
+    if (!frame.isValid())
+        return;
+    // One frame pixel per device pixel, copied only where the paint's clip reaches (a window
+    // paints all its changed areas at once, and the whole frame's copy would be cut against all).
+    const float scale = static_cast<float>(frame.getWidth()) / area.getWidth();
+    copyTiles.draw(g, frame, (area.getPosition() * scale).roundToInt(), scale);
 }
 } // namespace quill

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "look/PictureTiles.h"
 #include "panels/ImageStretcher.h"
 #include "panels/PixelTiles.h"
 
@@ -161,6 +162,7 @@ private:
     std::vector<juce::Rectangle<int>> bandStrips; // where the masks cover anything
 
     PixelTiles dirty, changed;
+    PictureTiles copyTiles; // the frame's tiles, for its copy onto the screen
     std::vector<juce::Rectangle<int>> runs;
 
     // The trail's columns, as for the glow.

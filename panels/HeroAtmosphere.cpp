@@ -865,7 +865,10 @@ void HeroAtmosphere::updateFrame()
         now.glowShift != shown.glowShift)
     {
         if (layer.isValid() && glowClock != layerTime)
+        {
             renderLayer();
+            scene.glow.version = layerVersion; // the check compares the layer just drawn
+        }
         frame.markGlow(scene.glow, false);
     }
 

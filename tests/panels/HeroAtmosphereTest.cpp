@@ -574,4 +574,37 @@ TEST_F(BusyAtmosphere, RemakesItsPictureOnATickAResizeOrANewScaleButNotForARepai
             moved += now.getPixelAt(x, y) != again.getPixelAt(x, y) ? 1 : 0;
     EXPECT_GT(moved, 0);
 }
+
+TEST_F(BusyAtmosphere, BringsItsPictureUpToDateOnEachGlowStepAsIfMadeAfresh)
+{
+    paintAt(1.0f, false);
+    for (int step = 0; step < 4; ++step)
+    {
+        SCOPED_TRACE(step);
+        // A tick on which the glow is drawn again for its new clock: composed again only where
+        // a pixel would come out a level and a half or more away from what the picture shows.
+        atmosphere.advance(quill::HeroAtmosphere::glowClockStep);
+        paintAt(1.0f, false);
+        const auto updated = AtmosphereAccess::picture(atmosphere).createCopy();
+        atmosphere.setBackdrop({}); // composed whole on the next paint
+        paintAt(1.0f, false);
+        const auto& afresh = AtmosphereAccess::picture(atmosphere);
+        ASSERT_EQ(updated.getBounds(), afresh.getBounds());
+        // Compared as stored (premultiplied): the picture is clear where there is no backdrop.
+        const juce::Image::BitmapData u(updated, juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData f(afresh, juce::Image::BitmapData::readOnly);
+        int worst = 0;
+        for (int y = 0; y < afresh.getHeight(); ++y)
+            for (int x = 0; x < afresh.getWidth(); ++x)
+            {
+                const auto a = *reinterpret_cast<const juce::PixelARGB*>(u.getPixelPointer(x, y));
+                const auto b = *reinterpret_cast<const juce::PixelARGB*>(f.getPixelPointer(x, y));
+                worst = std::max({worst, std::abs(a.getAlpha() - b.getAlpha()),
+                                  std::abs(a.getRed() - b.getRed()),
+                                  std::abs(a.getGreen() - b.getGreen()),
+                                  std::abs(a.getBlue() - b.getBlue())});
+            }
+        EXPECT_LE(worst, 2);
+    }
+}
 } // namespace
