@@ -2,6 +2,8 @@
 #include "look/KeptComponentPicture.h"
 #include "look/NearestJoin.h"
 
+#include "tests/support/gui/PixelChecks.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,31 +17,6 @@ juce::Image tilesCanvas(int width, int height, juce::Colour background)
     juce::Image image(juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
     image.clear(image.getBounds(), background);
     return image;
-}
-
-int tilesDifferingPixels(const juce::Image& a, const juce::Image& b)
-{
-    int count = 0;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            count += a.getPixelAt(x, y) != b.getPixelAt(x, y) ? 1 : 0;
-    return count;
-}
-
-// The largest difference of one channel between the two pictures, in steps of 255.
-int tilesLargestDifference(const juce::Image& a, const juce::Image& b)
-{
-    int largest = 0;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-        {
-            const auto p = a.getPixelAt(x, y).getPixelARGB();
-            const auto q = b.getPixelAt(x, y).getPixelARGB();
-            largest = std::max(
-                {largest, std::abs(p.getAlpha() - q.getAlpha()), std::abs(p.getRed() - q.getRed()),
-                 std::abs(p.getGreen() - q.getGreen()), std::abs(p.getBlue() - q.getBlue())});
-        }
-    return largest;
 }
 
 // Clips a paint is held to, in units of a 160 x 100 area: one rectangle, several small ones
@@ -115,7 +92,7 @@ TEST(PictureTiles, CopiesAsTheWholePictureDoesThroughAnyClip)
                     else
                         tiles.draw(g, picture, at, scale);
                 }
-                EXPECT_EQ(tilesDifferingPixels(whole, tiled), 0);
+                EXPECT_EQ(quill::testing::differingPixels(whole, tiled), 0);
             }
     }
 }
@@ -213,7 +190,8 @@ TEST(KeptComponentPicture, PaintsAsABufferedComponentAfterPartRepaints)
         TilesScene buffered(nullptr);
         buffered.disc.setBufferedToImage(true);
         const juce::RectangleList<int> whole(juce::Rectangle<int>(160, 100));
-        EXPECT_EQ(tilesDifferingPixels(kept.painted(scale, whole), buffered.painted(scale, whole)),
+        EXPECT_EQ(quill::testing::differingPixels(kept.painted(scale, whole),
+                                                  buffered.painted(scale, whole)),
                   0);
         for (const auto& centre : moves)
         {
@@ -229,8 +207,8 @@ TEST(KeptComponentPicture, PaintsAsABufferedComponentAfterPartRepaints)
                 changed.add(was + scene->disc.getPosition());
                 changed.add(is + scene->disc.getPosition());
             }
-            EXPECT_EQ(tilesDifferingPixels(kept.painted(scale, changed),
-                                           buffered.painted(scale, changed)),
+            EXPECT_EQ(quill::testing::differingPixels(kept.painted(scale, changed),
+                                                      buffered.painted(scale, changed)),
                       0)
                 << centre.toString();
             // Whole, both differ from a fresh paint only by the one level that JUCE's fill
@@ -239,9 +217,9 @@ TEST(KeptComponentPicture, PaintsAsABufferedComponentAfterPartRepaints)
             fresh.disc.setBufferedToImage(true);
             fresh.disc.centre = centre;
             const auto freshly = fresh.painted(scale, whole);
-            EXPECT_LE(tilesLargestDifference(kept.painted(scale, whole), freshly), 1)
+            EXPECT_LE(quill::testing::largestDifference(kept.painted(scale, whole), freshly), 1)
                 << centre.toString();
-            EXPECT_LE(tilesLargestDifference(buffered.painted(scale, whole), freshly), 1)
+            EXPECT_LE(quill::testing::largestDifference(buffered.painted(scale, whole), freshly), 1)
                 << centre.toString();
         }
     }

@@ -1,5 +1,7 @@
 #include "look/PixelCache.h"
 
+#include "tests/support/gui/PixelChecks.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,6 +9,9 @@
 
 namespace
 {
+using quill::testing::differingPixels;
+using quill::testing::largestDifference;
+
 // A soft disc and a thin stroke apart from it in the lower part of a 200 x 120 area: the top
 // stays clear, and the edges fall between device pixels at any scale below. (Where shapes of one
 // drawing overlap, the kept blend may round a step differently.)
@@ -37,30 +42,6 @@ juce::Image paintedStraight(int width, int height, juce::Colour background, floa
     return image;
 }
 
-// The largest difference of one channel between the two pictures, in steps of 255.
-int largestDifference(const juce::Image& a, const juce::Image& b)
-{
-    int largest = 0;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-        {
-            const auto p = a.getPixelAt(x, y).getPixelARGB();
-            const auto q = b.getPixelAt(x, y).getPixelARGB();
-            largest = std::max(
-                {largest, std::abs(p.getAlpha() - q.getAlpha()), std::abs(p.getRed() - q.getRed()),
-                 std::abs(p.getGreen() - q.getGreen()), std::abs(p.getBlue() - q.getBlue())});
-        }
-    return largest;
-}
-
-int differingPixels(const juce::Image& a, const juce::Image& b)
-{
-    int count = 0;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            count += a.getPixelAt(x, y) != b.getPixelAt(x, y) ? 1 : 0;
-    return count;
-}
 } // namespace
 
 // The kept drawing is copied back exactly as drawn straight, on a clear and on an opaque

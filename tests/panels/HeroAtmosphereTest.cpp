@@ -14,6 +14,7 @@
 #include "tests/panels/PendulumDisplayTestAccess.h"
 #include "tests/processor/ProcessorTestKit.h"
 #include "tests/support/gui/GuiTestSupport.h"
+#include "tests/support/gui/PixelChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -590,21 +591,7 @@ TEST_F(BusyAtmosphere, BringsItsPictureUpToDateOnEachGlowStepAsIfMadeAfresh)
         paintAt(1.0f, false);
         const auto& afresh = AtmosphereAccess::picture(atmosphere);
         ASSERT_EQ(updated.getBounds(), afresh.getBounds());
-        // Compared as stored (premultiplied): the picture is clear where there is no backdrop.
-        const juce::Image::BitmapData u(updated, juce::Image::BitmapData::readOnly);
-        const juce::Image::BitmapData f(afresh, juce::Image::BitmapData::readOnly);
-        int worst = 0;
-        for (int y = 0; y < afresh.getHeight(); ++y)
-            for (int x = 0; x < afresh.getWidth(); ++x)
-            {
-                const auto a = *reinterpret_cast<const juce::PixelARGB*>(u.getPixelPointer(x, y));
-                const auto b = *reinterpret_cast<const juce::PixelARGB*>(f.getPixelPointer(x, y));
-                worst = std::max({worst, std::abs(a.getAlpha() - b.getAlpha()),
-                                  std::abs(a.getRed() - b.getRed()),
-                                  std::abs(a.getGreen() - b.getGreen()),
-                                  std::abs(a.getBlue() - b.getBlue())});
-            }
-        EXPECT_LE(worst, 2);
+        EXPECT_LE(quill::testing::largestDifference(updated, afresh), 2);
     }
 }
 } // namespace

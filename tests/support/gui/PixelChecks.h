@@ -97,6 +97,23 @@ inline int differingPixels(const juce::Image& a, const juce::Image& b)
     return count;
 }
 
+// The largest difference of one channel, alpha included, between two pictures of the same size,
+// as premultiplied pixels: a faint pixel's colour counts as little as it shows.
+inline int largestDifference(const juce::Image& a, const juce::Image& b)
+{
+    int largest = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            const auto p = a.getPixelAt(x, y).getPixelARGB();
+            const auto q = b.getPixelAt(x, y).getPixelARGB();
+            largest = std::max(
+                {largest, std::abs(p.getAlpha() - q.getAlpha()), std::abs(p.getRed() - q.getRed()),
+                 std::abs(p.getGreen() - q.getGreen()), std::abs(p.getBlue() - q.getBlue())});
+        }
+    return largest;
+}
+
 // How many pixels of `area` differ between two pictures of the same size by more than `levels`
 // on some channel.
 inline int changedPixels(const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area,
