@@ -7,6 +7,7 @@
 #include "panels/ImageStretcher.h"
 #include "panels/PendulumDisplay.h"
 #include "panels/PremultipliedPixels.h"
+#include "panels/SamplingGrid.h"
 #include "processor/QuillstreamProcessor.h"
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include <cstdint>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace quill
 {
@@ -478,12 +480,10 @@ void HeroAtmosphere::renderLayer()
         sampling[i].bits.emplace(*texture.image, juce::Image::BitmapData::readOnly);
     }
 
-    // A texture's alpha at a layer pixel's centre, bilinear on JUCE's 1/256 grid.
+    // A texture's alpha at a layer pixel's centre, bilinear from its place on JUCE's 1/256 grid.
     const int last = textureSize - 1;
-    const auto alphaAt = [last](const juce::Image::BitmapData& bits, float u, float v)
+    const auto alphaAt = [last](const juce::Image::BitmapData& bits, int hx, int hy)
     {
-        int hx = juce::roundToInt(u * 256.0f) - 128;
-        int hy = juce::roundToInt(v * 256.0f) - 128;
         int x = hx >> 8, y = hy >> 8;
         int sx = hx & 255, sy = hy & 255;
         if (x < 0 || x >= last)
@@ -516,22 +516,25 @@ void HeroAtmosphere::renderLayer()
 
     const juce::Image::BitmapData target(layer, juce::Image::BitmapData::readWrite);
     const juce::Image::BitmapData weights(mask, juce::Image::BitmapData::readOnly);
+    const auto width = static_cast<std::size_t>(maskArea.getWidth());
+    std::vector<int> grid(2 * sampling.size() * width); // a row's places: each texture's x, then y
     for (int y = maskArea.getY(); y < maskArea.getBottom(); ++y)
     {
+        for (std::size_t k = 0; k < sampling.size(); ++k)
+            samplingGridRow(sampling[k].toTexture, maskArea.getX(), y, maskArea.getWidth(),
+                            grid.data() + 2 * k * width, grid.data() + (2 * k + 1) * width);
         auto* out = reinterpret_cast<juce::uint32*>(target.getPixelPointer(maskArea.getX(), y));
         const auto* weight = weights.getPixelPointer(maskArea.getX(), y);
-        for (int i = 0; i < maskArea.getWidth(); ++i)
+        for (std::size_t i = 0; i < width; ++i)
         {
             if (weight[i] == 0)
                 continue;
-            const float px = static_cast<float>(maskArea.getX() + i) + 0.5f;
-            const float py = static_cast<float>(y) + 0.5f;
             juce::uint32 value = 0;
-            for (const auto& s : sampling)
+            for (std::size_t k = 0; k < sampling.size(); ++k)
             {
-                float u = px, v = py;
-                s.toTexture.transformPoint(u, v);
-                const auto a = alphaAt(*s.bits, u, v);
+                const auto& s = sampling[k];
+                const auto a =
+                    alphaAt(*s.bits, grid[2 * k * width + i], grid[(2 * k + 1) * width + i]);
                 if (a != 0)
                     value = pixels::over(value, premultiply(s, a), s.extra);
             }
