@@ -1,6 +1,7 @@
 #include "tests/presets/PresetBrowserTestKit.h"
 
 #include "processor/FactoryPresetTable.h"
+#include "tests/processor/UserFolderFixture.h"
 
 namespace quill::testing
 {
@@ -34,9 +35,7 @@ std::vector<BrowserPreset> libraryEntries(int userCount)
     return entries;
 }
 
-TemporaryFolder::TemporaryFolder()
-    : folder(juce::File::getSpecialLocation(juce::File::tempDirectory)
-                 .getNonexistentChildFile("quill-browser", "", false))
+TemporaryFolder::TemporaryFolder() : folder(processTemporaryFolder("quill-browser"))
 {
     folder.createDirectory();
 }

@@ -59,8 +59,7 @@ protected:
         return quill::previewFromPresetFile(write(text));
     }
 
-    const juce::File folder = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                                  .getNonexistentChildFile("quill-preview-files", "", false);
+    const juce::File folder = processTemporaryFolder("quill-preview-files");
 };
 
 struct FileCase

@@ -75,14 +75,20 @@ private:
     void (*oldHandler)(int) = nullptr;
 };
 
+// A folder under the temporary folder that no other test program running alongside will pick:
+// getNonexistentChildFile alone can give two processes the one name before either creates it.
+inline juce::File processTemporaryFolder(const juce::String& prefix)
+{
+    return juce::File::getSpecialLocation(juce::File::tempDirectory)
+        .getNonexistentChildFile(prefix + "-" + juce::String(static_cast<int>(::getpid())), "",
+                                 false);
+}
+
 class UserFolderTest : public testing::Test
 {
 protected:
     UserFolderTest()
-        : base(juce::File::getSpecialLocation(juce::File::tempDirectory)
-                   .getNonexistentChildFile("quill-user-folder-" +
-                                                juce::String(static_cast<int>(::getpid())),
-                                            "", false)),
+        : base(processTemporaryFolder("quill-user-folder")),
           configHome("XDG_CONFIG_HOME", base.getFullPathName().toStdString())
     {
         base.createDirectory();
