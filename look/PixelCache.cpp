@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace quill
 {
@@ -95,6 +96,15 @@ juce::Rectangle<int> wholePixelsInside(juce::Rectangle<float> area)
 }
 } // namespace
 
+PixelCache::Part::Part(juce::Image picture, juce::Point<int> where)
+    : image(std::move(picture)), at(where)
+{
+    if (image.hasAlphaChannel())
+        tiles.measure(image);
+    else
+        tiles.markAll(image);
+}
+
 void PixelCache::render(juce::Graphics& g, juce::Rectangle<float> area,
                         const std::function<void(juce::Graphics&)>& draw,
                         juce::Rectangle<float> opaque)
@@ -130,8 +140,7 @@ void PixelCache::render(juce::Graphics& g, juce::Rectangle<float> area,
     const auto inside = (wholePixelsInside(opaque * scale) - origin).getIntersection(visible);
     if (!inside.isEmpty() && isOpaqueThroughout(drawn, inside))
     {
-        parts[0] = {copyOf(drawn, inside, juce::Image::RGB), inside.getPosition() + origin, {}};
-        parts[0].tiles.markAll(parts[0].image);
+        parts[0] = Part(copyOf(drawn, inside, juce::Image::RGB), inside.getPosition() + origin);
         const std::array<juce::Rectangle<int>, 4> rim{
             visible.withBottom(inside.getY()), visible.withTop(inside.getBottom()),
             juce::Rectangle<int>(visible.getX(), inside.getY(), inside.getX() - visible.getX(),
@@ -144,17 +153,12 @@ void PixelCache::render(juce::Graphics& g, juce::Rectangle<float> area,
                 continue;
             const auto covered = visiblePart(drawn.getClippedImage(rim[i])) + rim[i].getPosition();
             if (!covered.isEmpty())
-            {
-                parts[i + 1] = {copyOf(drawn, covered), covered.getPosition() + origin, {}};
-                parts[i + 1].tiles.measure(parts[i + 1].image);
-            }
+                parts[i + 1] = Part(copyOf(drawn, covered), covered.getPosition() + origin);
         }
         return;
     }
-    parts[0] = {visible == drawn.getBounds() ? drawn : copyOf(drawn, visible),
-                visible.getPosition() + origin,
-                {}};
-    parts[0].tiles.measure(parts[0].image);
+    parts[0] = Part(visible == drawn.getBounds() ? drawn : copyOf(drawn, visible),
+                    visible.getPosition() + origin);
 }
 
 void PixelCache::paint(juce::Graphics& g) const

@@ -63,6 +63,11 @@ public:
 private:
     struct Part
     {
+        Part() = default;
+        // Kept at `where`, with its tiles measured (every tile of a picture without alpha
+        // holds something).
+        Part(juce::Image picture, juce::Point<int> where);
+
         juce::Image image;
         juce::Point<int> at; // device pixels from the origin
         PictureTiles tiles;
