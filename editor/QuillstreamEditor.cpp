@@ -194,6 +194,10 @@ QuillstreamEditor::QuillstreamEditor(QuillstreamProcessor& processorToUse)
     content.addChildComponent(helpPanel);
 
     setLookAndFeel(&editorLookAndFeel);
+    // Every pixel is painted, by the blocks or by the background around them: what the host's
+    // window holds the editor in needs no painting under it (JUCE's VST3 wrapper would fill it
+    // black under every repaint).
+    setOpaque(true);
     setWantsKeyboardFocus(true);
     setResizable(true, true);
 

@@ -533,6 +533,40 @@ TEST_F(QuillstreamEditorTest, PaintsTheBackgroundAndAFrameOverEverything)
     }
 }
 
+// A host holds the editor in a window of its own, as JUCE's VST3 wrapper does: with the editor
+// opaque, a repaint inside it paints nothing of the window under it.
+TEST_F(QuillstreamEditorTest, LeavesNothingForTheHostsWindowToPaintUnderARepaint)
+{
+    struct HostWindow : juce::Component
+    {
+        void paint(juce::Graphics& g) override
+        {
+            ++paints;
+            g.fillAll(juce::Colours::black);
+        }
+        int paints = 0;
+    };
+    for (const bool expanded : {false, true})
+    {
+        setExpandedInState(expanded);
+        auto& e = open();
+        HostWindow window;
+        window.setSize(e.getWidth(), e.getHeight());
+        window.addAndMakeVisible(e);
+        for (const auto area : {juce::Rectangle<int>(300, 120, 200, 100), e.getLocalBounds()})
+        {
+            juce::Image screen(juce::Image::ARGB, e.getWidth(), e.getHeight(), true);
+            juce::Graphics g(screen);
+            g.reduceClipRegion(area);
+            window.paintEntireComponent(g, true);
+            EXPECT_TRUE(screen.getPixelAt(area.getCentreX(), area.getCentreY()).isOpaque());
+        }
+        EXPECT_EQ(window.paints, 0) << (expanded ? "expanded" : "collapsed");
+        window.removeChildComponent(&e);
+        editor.reset();
+    }
+}
+
 TEST_F(QuillstreamEditorTest, DrawsAtTwiceTheDesignSize)
 {
     setExpandedInState(true);
