@@ -1,6 +1,7 @@
 #include "look/PictureTiles.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace quill
 {
@@ -111,12 +112,18 @@ void PictureTiles::draw(juce::Graphics& g, const juce::Image& picture, juce::Poi
         const juce::Graphics::ScopedSaveState state(g);
         if (!g.reduceClipRegion(band))
             continue;
-        // The tiles of the row that hold something and that the clip reaches, in runs.
+        // The tiles of the row that hold something and that the clip reaches, in runs; only
+        // the columns under the clip's bounds are asked (and one more each side).
+        const auto reach = g.getClipBounds().toFloat() * scale - at.toFloat();
+        const int firstColumn =
+            std::max(0, static_cast<int>(std::floor(reach.getX())) / tileSize - 1);
+        const int endColumn =
+            std::min(across, static_cast<int>(std::ceil(reach.getRight())) / tileSize + 2);
         int runStart = -1;
-        for (int column = 0; column <= across; ++column)
+        for (int column = firstColumn; column <= endColumn; ++column)
         {
             const bool wanted =
-                column < across && marks[column] != 0 &&
+                column < endColumn && marks[column] != 0 &&
                 g.clipRegionIntersects(unitsOf({column * tileSize, top, tileSize, tileSize}));
             if (wanted && runStart < 0)
                 runStart = column;
