@@ -3,6 +3,7 @@
 #include "look/Clock.h"
 #include "look/Palette.h"
 #include "panels/BackdropCache.h"
+#include "panels/GlowLayerRow.h"
 #include "panels/HeroTempo.h"
 #include "panels/ImageStretcher.h"
 #include "panels/PendulumDisplay.h"
@@ -388,158 +389,79 @@ void HeroAtmosphere::updateTrail(double dtSeconds)
 //==================================================================================================
 // The glow's layer
 
-void HeroAtmosphere::drawTexture(juce::Graphics& g, const juce::Image& texture, float angle,
-                                 float scale, juce::Point<float> offset, float opacity) const
+std::array<HeroAtmosphere::TexturePlacement, 2> HeroAtmosphere::texturePlacements() const
 {
+    // Each texture turned about its centre, scaled to cover the layer's diagonal and a little
+    // more, and drifting about the layer's centre, all on the glow's clock.
     const float lw = static_cast<float>(layer.getWidth());
     const float lh = static_cast<float>(layer.getHeight());
     const float half = static_cast<float>(textureSize) / 2.0f;
-    const float k = std::sqrt(lw * lw + lh * lh) / static_cast<float>(textureSize) * scale;
-    g.setOpacity(opacity);
-    g.drawImageTransformed(texture, juce::AffineTransform::translation(-half, -half)
-                                        .rotated(angle)
-                                        .scaled(k)
-                                        .translated(lw / 2.0f + offset.x, lh / 2.0f + offset.y));
-}
-
-void HeroAtmosphere::multiplyLayerByMask()
-{
-    // Outside the mask's area the layer stays clear: nothing is drawn there.
-    const juce::Image::BitmapData target(layer, juce::Image::BitmapData::readWrite);
-    const juce::Image::BitmapData weights(mask, juce::Image::BitmapData::readOnly);
-    for (int y = maskArea.getY(); y < maskArea.getBottom(); ++y)
+    const float diagonal = std::sqrt(lw * lw + lh * lh) / static_cast<float>(textureSize);
+    const float t = static_cast<float>(glowClock);
+    const auto placed = [&](float angle, float scale, juce::Point<float> offset)
     {
-        auto* pixel = reinterpret_cast<juce::uint32*>(target.getPixelPointer(maskArea.getX(), y));
-        const auto* weight = weights.getPixelPointer(maskArea.getX(), y);
-        for (int x = 0; x < maskArea.getWidth(); ++x)
-            pixel[x] = pixels::scaled(pixel[x], weight[x]);
-    }
+        return juce::AffineTransform::translation(-half, -half)
+            .rotated(angle)
+            .scaled(diagonal * scale)
+            .translated(lw / 2.0f + offset.x, lh / 2.0f + offset.y);
+    };
+    return {TexturePlacement{
+                &textureA, textureColourA,
+                placed(0.013f * t, 1.2f, {9.0f * std::sin(0.07f * t), 6.0f * std::cos(0.05f * t)}),
+                0.85f},
+            TexturePlacement{&textureB, textureColourB,
+                             placed(-0.021f * t, 0.78f,
+                                    {7.0f * std::cos(0.09f * t), 5.0f * std::sin(0.06f * t)}),
+                             0.55f}};
 }
 
 void HeroAtmosphere::renderLayer()
 {
-    // What drawTexture draws for both textures onto the clear layer (each sampled bilinearly at
-    // its pixels' centres, at its opacity), then the mask: worked out per pixel of the mask's
-    // area where the mask is above 0, from the textures' alpha, since each texture is one colour.
+    // What JUCE draws for both textures placed onto the clear layer at their opacities (each
+    // sampled bilinearly at the layer pixels' centres), then each pixel scaled by the mask:
+    // worked out row by row over the mask's area from the textures' alpha, since each texture is
+    // one colour.
     layerTime = glowClock;
     ++layerVersion;
     if (!layer.isValid() || maskArea.isEmpty())
         return;
     layer.clear(maskArea);
 
-    const float lw = static_cast<float>(layer.getWidth());
-    const float lh = static_cast<float>(layer.getHeight());
-    const float half = static_cast<float>(textureSize) / 2.0f;
-    const float diagonal = std::sqrt(lw * lw + lh * lh) / static_cast<float>(textureSize);
-    const float t = static_cast<float>(glowClock);
-    struct Texture
+    const auto placements = texturePlacements();
+    const auto width = static_cast<std::size_t>(maskArea.getWidth());
+    std::vector<int> grid(2 * placements.size() * width); // a row's places: each texture's x, y
+    std::array<std::optional<juce::Image::BitmapData>, 2> bits;
+    std::array<juce::AffineTransform, 2> toTexture;
+    std::array<GlowTextureRow, 2> rows;
+    for (std::size_t k = 0; k < placements.size(); ++k)
     {
-        const juce::Image* image;
-        juce::Colour colour;
-        float angle, scale;
-        juce::Point<float> offset;
-        float opacity;
-    };
-    const std::array<Texture, 2> textures{
-        Texture{&textureA,
-                textureColourA,
-                0.013f * t,
-                1.2f,
-                {9.0f * std::sin(0.07f * t), 6.0f * std::cos(0.05f * t)},
-                0.85f},
-        Texture{&textureB,
-                textureColourB,
-                -0.021f * t,
-                0.78f,
-                {7.0f * std::cos(0.09f * t), 5.0f * std::sin(0.06f * t)},
-                0.55f}};
-
-    struct Sampling
-    {
-        juce::AffineTransform toTexture; // layer position to texture position
-        juce::uint32 red, green, blue;   // the texture's colour
-        juce::uint32 extra;              // the opacity as JUCE scales a span by it
-        std::optional<juce::Image::BitmapData> bits;
-    };
-    std::array<Sampling, 2> sampling;
-    for (std::size_t i = 0; i < textures.size(); ++i)
-    {
-        const auto& texture = textures[i];
-        sampling[i].toTexture =
-            juce::AffineTransform::translation(-half, -half)
-                .rotated(texture.angle)
-                .scaled(diagonal * texture.scale)
-                .translated(lw / 2.0f + texture.offset.x, lh / 2.0f + texture.offset.y)
-                .inverted();
-        sampling[i].red = texture.colour.getRed();
-        sampling[i].green = texture.colour.getGreen();
-        sampling[i].blue = texture.colour.getBlue();
+        const auto& placement = placements[k];
+        bits[k].emplace(*placement.image, juce::Image::BitmapData::readOnly);
+        toTexture[k] = placement.toLayer.inverted();
+        auto& row = rows[k];
+        row.pixels = &*bits[k];
+        row.size = textureSize;
+        row.red = placement.colour.getRed();
+        row.green = placement.colour.getGreen();
+        row.blue = placement.colour.getBlue();
         // Graphics::setOpacity's alpha byte, plus one, applied to a full span as JUCE does.
-        const auto alpha = juce::Colours::black.withAlpha(texture.opacity).getAlpha();
-        sampling[i].extra = (255u * (alpha + 1u)) >> 8;
-        sampling[i].bits.emplace(*texture.image, juce::Image::BitmapData::readOnly);
+        const auto alpha = juce::Colours::black.withAlpha(placement.opacity).getAlpha();
+        row.extra = (255u * (alpha + 1u)) >> 8;
+        row.hx = grid.data() + 2 * k * width;
+        row.hy = grid.data() + (2 * k + 1) * width;
     }
-
-    // A texture's alpha at a layer pixel's centre, bilinear from its place on JUCE's 1/256 grid.
-    const int last = textureSize - 1;
-    const auto alphaAt = [last](const juce::Image::BitmapData& bits, int hx, int hy)
-    {
-        int x = hx >> 8, y = hy >> 8;
-        int sx = hx & 255, sy = hy & 255;
-        if (x < 0 || x >= last)
-        {
-            x = std::clamp(x, 0, last - 1);
-            sx = hx < 0 ? 0 : 255;
-        }
-        if (y < 0 || y >= last)
-        {
-            y = std::clamp(y, 0, last - 1);
-            sy = hy < 0 ? 0 : 255;
-        }
-        const auto* p = bits.getPixelPointer(x, y) + 3;
-        const auto* q = p + bits.lineStride;
-        const auto wx = static_cast<juce::uint32>(sx), wy = static_cast<juce::uint32>(sy);
-        const juce::uint32 sum = 32768u + (256u - wx) * (256u - wy) * p[0] +
-                                 wx * (256u - wy) * p[4] + wx * wy * q[4] + (256u - wx) * wy * q[0];
-        return sum >> 16;
-    };
-    // The texture's pixel of that alpha, premultiplied as JUCE keeps it.
-    const auto premultiply = [](const Sampling& s, juce::uint32 a) -> juce::uint32
-    {
-        if (a == 0)
-            return 0;
-        if (a == 255)
-            return 0xff000000u | (s.red << 16) | (s.green << 8) | s.blue;
-        return (a << 24) | (((s.red * a + 0x7f) >> 8) << 16) | (((s.green * a + 0x7f) >> 8) << 8) |
-               ((s.blue * a + 0x7f) >> 8);
-    };
 
     const juce::Image::BitmapData target(layer, juce::Image::BitmapData::readWrite);
     const juce::Image::BitmapData weights(mask, juce::Image::BitmapData::readOnly);
-    const auto width = static_cast<std::size_t>(maskArea.getWidth());
-    std::vector<int> grid(2 * sampling.size() * width); // a row's places: each texture's x, then y
     for (int y = maskArea.getY(); y < maskArea.getBottom(); ++y)
     {
-        for (std::size_t k = 0; k < sampling.size(); ++k)
-            samplingGridRow(sampling[k].toTexture, maskArea.getX(), y, maskArea.getWidth(),
+        for (std::size_t k = 0; k < rows.size(); ++k)
+            samplingGridRow(toTexture[k], maskArea.getX(), y, maskArea.getWidth(),
                             grid.data() + 2 * k * width, grid.data() + (2 * k + 1) * width);
-        auto* out = reinterpret_cast<juce::uint32*>(target.getPixelPointer(maskArea.getX(), y));
-        const auto* weight = weights.getPixelPointer(maskArea.getX(), y);
-        for (std::size_t i = 0; i < width; ++i)
-        {
-            if (weight[i] == 0)
-                continue;
-            juce::uint32 value = 0;
-            for (std::size_t k = 0; k < sampling.size(); ++k)
-            {
-                const auto& s = sampling[k];
-                const auto a =
-                    alphaAt(*s.bits, grid[2 * k * width + i], grid[(2 * k + 1) * width + i]);
-                if (a != 0)
-                    value = pixels::over(value, premultiply(s, a), s.extra);
-            }
-            out[i] = pixels::scaled(value, weight[i]);
-        }
+        glowLayerRow(rows.data(), static_cast<int>(rows.size()),
+                     weights.getPixelPointer(maskArea.getX(), y),
+                     reinterpret_cast<juce::uint32*>(target.getPixelPointer(maskArea.getX(), y)),
+                     maskArea.getWidth());
     }
 }
 

@@ -156,9 +156,16 @@ private:
     Readings read() const;
     void updatePulses(double clockStep);
     void updateTrail(double dtSeconds);
-    void drawTexture(juce::Graphics& g, const juce::Image& texture, float angle, float scale,
-                     juce::Point<float> offset, float opacity) const;
-    void multiplyLayerByMask();
+    // Where one of the glow's two textures lies on the layer at the glow's clock: its transform
+    // from texture pixels to layer pixels, its colour and its opacity.
+    struct TexturePlacement
+    {
+        const juce::Image* image;
+        juce::Colour colour;
+        juce::AffineTransform toLayer;
+        float opacity;
+    };
+    std::array<TexturePlacement, 2> texturePlacements() const;
     // The masked layer stretched over the component as the screen shows it, resampled to device
     // pixels (for drawDirect; the frame stretches the layer itself).
     void updateGlow(float scale);

@@ -173,6 +173,29 @@ TEST_F(Atmosphere, FadesItsLayerWithTheMask)
     EXPECT_GT(lit, 0);
 }
 
+// The layer is worked out pixel by pixel instead of drawn: at clocks that turn and move both
+// textures, across the mask's soft edge and where the textures' edges are held, it comes out as
+// JUCE draws it within the rounding of taking each texture's alpha first and colouring it after
+// (JUCE resamples the premultiplied colour's every byte).
+TEST_F(Atmosphere, RendersItsLayerAsJuceDrawsTheTexturesAndTheMask)
+{
+    processor.amountValue->store(1.0f);
+    for (const double clock : {0.0, 3.0, 47.6, 611.0, 4000.2})
+    {
+        SCOPED_TRACE(clock);
+        atmosphere.advance(clock - atmosphere.getTime());
+        atmosphere.renderLayer();
+        const auto& layer = AtmosphereAccess::layer(atmosphere);
+        EXPECT_LE(quill::testing::largestDifference(layer,
+                                                    AtmosphereAccess::layerAsJuceDraws(atmosphere)),
+                  3);
+        int lit = 0;
+        for (int x = 0; x < layer.getWidth(); ++x)
+            lit += layer.getPixelAt(x, 120).getAlpha() > 0;
+        EXPECT_GT(lit, 100);
+    }
+}
+
 TEST_F(Atmosphere, StretchesItsLayerOverItselfAsJuceWouldAtEachScale)
 {
     processor.amountValue->store(1.0f);

@@ -4,6 +4,7 @@
 // keeps, and its textures, layer and mask.
 
 #include "panels/HeroAtmosphere.h"
+#include "panels/PremultipliedPixels.h"
 
 namespace quill
 {
@@ -24,6 +25,31 @@ struct HeroAtmosphereTestAccess
     static const juce::Image& textureA(const HeroAtmosphere& a) { return a.textureA; }
     static double layerTime(const HeroAtmosphere& a) { return a.layerTime; }
     static const juce::Rectangle<int>& maskArea(const HeroAtmosphere& a) { return a.maskArea; }
+
+    // The glow's layer for its clock as JUCE draws it: both textures placed onto a clear layer
+    // through Graphics at their opacities, then each pixel scaled by the mask.
+    static juce::Image layerAsJuceDraws(const HeroAtmosphere& a)
+    {
+        juce::Image drawn(juce::Image::ARGB, a.layer.getWidth(), a.layer.getHeight(), true,
+                          juce::SoftwareImageType());
+        {
+            juce::Graphics g(drawn);
+            for (const auto& placement : a.texturePlacements())
+            {
+                g.setOpacity(placement.opacity);
+                g.drawImageTransformed(*placement.image, placement.toLayer);
+            }
+        }
+        const juce::Image::BitmapData pixels(drawn, juce::Image::BitmapData::readWrite);
+        const juce::Image::BitmapData weights(a.mask, juce::Image::BitmapData::readOnly);
+        for (int y = 0; y < drawn.getHeight(); ++y)
+        {
+            auto* row = reinterpret_cast<juce::uint32*>(pixels.getLinePointer(y));
+            for (int x = 0; x < drawn.getWidth(); ++x)
+                row[x] = quill::pixels::scaled(row[x], *weights.getPixelPointer(x, y));
+        }
+        return drawn;
+    }
 
     // The stretched layer as it would be painted at a display scale, and where it lies (device
     // pixels from the origin); made afresh.
