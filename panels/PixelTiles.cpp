@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace quill
@@ -44,23 +45,41 @@ void PixelTiles::runs(int factor, std::vector<juce::Rectangle<int>>& into) const
     std::vector<std::size_t> open, stillOpen;
     for (int cy = firstRow / factor; cy <= std::min(coarseDown - 1, lastRow / factor); ++cy)
     {
-        std::fill(row.begin(), row.end(), 0);
-        for (int ty = cy * factor; ty < std::min(down, (cy + 1) * factor); ++ty)
-            for (int tx = 0; tx < across; ++tx)
-                row[static_cast<std::size_t>(tx / factor)] |=
-                    marks[static_cast<std::size_t>(ty * across + tx)];
+        // The row's marks: the grid's own at the tiles' size, else gathered a coarse tile at a
+        // time; a row without any ends every run above it.
+        const char* line = marks.data() + static_cast<std::ptrdiff_t>(cy) * across;
+        if (factor > 1)
+        {
+            std::fill(row.begin(), row.end(), 0);
+            for (int ty = cy * factor; ty < std::min(down, (cy + 1) * factor); ++ty)
+            {
+                const char* tiles = marks.data() + static_cast<std::ptrdiff_t>(ty) * across;
+                for (int cx = 0; cx < coarseAcross; ++cx)
+                {
+                    const int from = cx * factor, to = std::min(across, from + factor);
+                    if (std::find(tiles + from, tiles + to, char(1)) != tiles + to)
+                        row[static_cast<std::size_t>(cx)] = 1;
+                }
+            }
+            line = row.data();
+        }
+        if (std::memchr(line, 1, static_cast<std::size_t>(coarseAcross)) == nullptr)
+        {
+            open.clear();
+            continue;
+        }
         const int top = cy * size, bottom = std::min(height, (cy + 1) * size);
         stillOpen.clear();
         int cx = 0;
         while (cx < coarseAcross)
         {
-            if (!row[static_cast<std::size_t>(cx)])
+            if (!line[cx])
             {
                 ++cx;
                 continue;
             }
             int end = cx + 1;
-            while (end < coarseAcross && row[static_cast<std::size_t>(end)])
+            while (end < coarseAcross && line[end])
                 ++end;
             const int left = cx * size, right = std::min(width, end * size);
             const auto joined =

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <vector>
 
 namespace
@@ -222,6 +224,61 @@ TEST(KeptComponentPicture, PaintsAsABufferedComponentAfterPartRepaints)
             EXPECT_LE(quill::testing::largestDifference(buffered.painted(scale, whole), freshly), 1)
                 << centre.toString();
         }
+    }
+}
+
+namespace
+{
+// The join as its rule reads: every pair compared at every step, the first of the least taken.
+void joinComparingEveryPair(std::vector<juce::Rectangle<int>>& rects, int most)
+{
+    const auto area = [](const juce::Rectangle<int>& r)
+    { return static_cast<std::int64_t>(r.getWidth()) * r.getHeight(); };
+    while (static_cast<int>(rects.size()) > std::max(1, most))
+    {
+        std::size_t first = 0, second = 1;
+        auto least = std::numeric_limits<std::int64_t>::max();
+        for (std::size_t a = 0; a < rects.size(); ++a)
+            for (std::size_t b = a + 1; b < rects.size(); ++b)
+                if (const auto added =
+                        area(rects[a].getUnion(rects[b])) - area(rects[a]) - area(rects[b]);
+                    added < least)
+                {
+                    least = added;
+                    first = a;
+                    second = b;
+                }
+        const auto joined = rects[first].getUnion(rects[second]);
+        rects[first] = joined;
+        rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(second));
+        for (std::size_t i = rects.size(); i-- > 0;)
+            if (i != first && joined.contains(rects[i]))
+            {
+                rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(i));
+                if (i < first)
+                    --first;
+            }
+    }
+}
+} // namespace
+
+// A repaint's many pieces, on a coarse grid so that many pairs tie and some hold others: the
+// joins come out as comparing every pair at every step gives them, in the same order.
+TEST(NearestJoin, JoinsAsComparingEveryPairWould)
+{
+    juce::Random random(35);
+    for (int round = 0; round < 200; ++round)
+    {
+        const int count = 2 + random.nextInt(60);
+        const int most = 1 + random.nextInt(14);
+        std::vector<juce::Rectangle<int>> given;
+        for (int i = 0; i < count; ++i)
+            given.emplace_back(8 * random.nextInt(40), 8 * random.nextInt(30),
+                               8 * (1 + random.nextInt(6)), 8 * (1 + random.nextInt(4)));
+        auto expected = given;
+        joinComparingEveryPair(expected, most);
+        quill::joinNearest(given, 0, most);
+        ASSERT_EQ(given, expected) << "round " << round;
     }
 }
 
