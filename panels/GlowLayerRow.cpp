@@ -15,10 +15,7 @@ namespace
 {
 using juce::uint32;
 
-// The first of a pixel's four bytes in memory that is its alpha.
-constexpr int alphaByte = 3;
-
-// A texture's alpha at a place on the 1/256 grid, bilinear from its four nearest pixels.
+// A texture's coverage at a place on the 1/256 grid, bilinear from its four nearest pixels.
 uint32 alphaAt(const GlowTextureRow& texture, int hx, int hy) noexcept
 {
     const int last = texture.size - 1;
@@ -34,11 +31,13 @@ uint32 alphaAt(const GlowTextureRow& texture, int hx, int hy) noexcept
         y = std::clamp(y, 0, last - 1);
         sy = hy < 0 ? 0 : 255;
     }
-    const auto* p = texture.pixels->getPixelPointer(x, y) + alphaByte;
-    const auto* q = p + texture.pixels->lineStride;
+    const auto& pixels = *texture.pixels;
+    const auto* p = pixels.getPixelPointer(x, y);
+    const auto* q = p + pixels.lineStride;
+    const int next = pixels.pixelStride;
     const auto wx = static_cast<uint32>(sx), wy = static_cast<uint32>(sy);
-    const uint32 sum = 32768u + (256u - wx) * (256u - wy) * p[0] + wx * (256u - wy) * p[4] +
-                       wx * wy * q[4] + (256u - wx) * wy * q[0];
+    const uint32 sum = 32768u + (256u - wx) * (256u - wy) * p[0] + wx * (256u - wy) * p[next] +
+                       wx * wy * q[next] + (256u - wx) * wy * q[0];
     return sum >> 16;
 }
 
@@ -100,14 +99,15 @@ __m128i alphasAt(const GlowTextureRow& texture, int i) noexcept
     _mm_store_si128(reinterpret_cast<__m128i*>(x), xs);
     _mm_store_si128(reinterpret_cast<__m128i*>(y), ys);
     alignas(16) int upperLeft[4], upperRight[4], lowerLeft[4], lowerRight[4];
-    const int stride = texture.pixels->lineStride;
+    const auto& pixels = *texture.pixels;
+    const int stride = pixels.lineStride, next = pixels.pixelStride;
     for (int j = 0; j < 4; ++j)
     {
-        const auto* p = texture.pixels->getPixelPointer(x[j], y[j]) + alphaByte;
+        const auto* p = pixels.getPixelPointer(x[j], y[j]);
         upperLeft[j] = p[0];
-        upperRight[j] = p[4];
+        upperRight[j] = p[next];
         lowerLeft[j] = p[stride];
-        lowerRight[j] = p[stride + 4];
+        lowerRight[j] = p[stride + next];
     }
     const auto load = [](const int* v)
     { return _mm_load_si128(reinterpret_cast<const __m128i*>(v)); };

@@ -4,10 +4,9 @@
 
 namespace quill
 {
-// One texture of the glow's layer as a row of the layer reads it: its pixels (ARGB, one colour
-// throughout, so only their alpha tells them apart, `size` a side), its colour, its opacity as
-// JUCE scales a span by it (0..256), and the places of the row's pixel centres on it (on the
-// 1/256-pixel grid, see samplingGridRow).
+// One texture of the glow's layer as a row of the layer reads it: its coverage (single channel,
+// `size` a side), its colour, its opacity as JUCE scales a span by it (0..256), and the places of
+// the row's pixel centres on it (on the 1/256-pixel grid, see samplingGridRow).
 struct GlowTextureRow
 {
     const juce::Image::BitmapData* pixels = nullptr;
@@ -17,11 +16,12 @@ struct GlowTextureRow
     const int* hy = nullptr;
 };
 
-// A row of `count` pixels of the glow's layer, as JUCE draws the textures one after the other
-// onto a clear layer and then scales each pixel by the mask: each texture's alpha sampled
-// bilinearly at its place (the texture's edge pixels held beyond its edges), as its premultiplied
-// colour over the textures before it at its opacity; the sum times the mask's `weight` / 256 (a
-// weight of 255 leaves it). Four pixels at a time where SSE2 is there, with the same integers.
+// A row of `count` pixels of the glow's layer, as JUCE fills the textures' coverage in their
+// colours one after the other onto a clear layer and then scales each pixel by the mask: each
+// texture's coverage sampled bilinearly at its place (its edge pixels held beyond its edges), as
+// its colour premultiplied by it over the textures before at its opacity; the sum times the
+// mask's `weight` / 256 (a weight of 255 leaves it). Four pixels at a time where SSE2 is there,
+// with the same integers.
 void glowLayerRow(const GlowTextureRow* textures, int textureCount, const juce::uint8* weight,
                   juce::uint32* out, int count) noexcept;
 } // namespace quill

@@ -75,11 +75,10 @@ float heroFieldMask(float x, float y) noexcept
     return std::clamp(weight, 0.0f, 1.0f);
 }
 
-juce::Image makeContourTexture(juce::Colour colour, std::span<const HeroAtmosphere::Wave> waves,
-                               float power)
+juce::Image makeContourTexture(std::span<const HeroAtmosphere::Wave> waves, float power)
 {
     constexpr int size = HeroAtmosphere::textureSize;
-    juce::Image texture(juce::Image::ARGB, size, size, true, juce::SoftwareImageType());
+    juce::Image texture(juce::Image::SingleChannel, size, size, true, juce::SoftwareImageType());
     double sum = 0.0;
     for (const auto& wave : waves)
         sum += wave.amplitude;
@@ -122,9 +121,8 @@ juce::Image makeContourTexture(juce::Colour colour, std::span<const HeroAtmosphe
                      waves[w].amplitude;
             }
             const double d = std::pow(std::clamp(1.0 - std::abs(t) / sum, 0.0, 1.0), power);
-            pixels.setPixelColour(
-                static_cast<int>(x), static_cast<int>(y),
-                colour.withAlpha(static_cast<juce::uint8>(std::lround(255.0 * d))));
+            *pixels.getPixelPointer(static_cast<int>(x), static_cast<int>(y)) =
+                static_cast<juce::uint8>(std::lround(255.0 * d));
         }
     return texture;
 }
@@ -207,8 +205,8 @@ juce::Colour HeroAtmosphere::stateColour(bool limited, bool inRange) noexcept
 HeroAtmosphere::HeroAtmosphere(QuillstreamProcessor& quillProcessor,
                                const PendulumDisplay& heroPendulum)
     : processor(quillProcessor), pendulum(heroPendulum),
-      textureA(makeContourTexture(textureColourA, wavesA(), texturePowerA)),
-      textureB(makeContourTexture(textureColourB, wavesB(), texturePowerB)), motes(makeMotes())
+      textureA(makeContourTexture(wavesA(), texturePowerA)),
+      textureB(makeContourTexture(wavesB(), texturePowerB)), motes(makeMotes())
 {
     // Room for one more than kept, so that a tick never allocates.
     trail.reserve(maxTrailPoints + 1);

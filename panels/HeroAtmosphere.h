@@ -276,8 +276,8 @@ float smoothStep(float edge0, float edge1, float x) noexcept;
 // over the top 26 units and out between y 284 and 314.
 float heroFieldMask(float x, float y) noexcept;
 
-// A 320 x 320 texture of thin bright lines along the zero lines of a sum of plane waves, in
-// `colour` with the lines sharpened by `power`. Every wave number is whole, so it tiles.
-juce::Image makeContourTexture(juce::Colour colour, std::span<const HeroAtmosphere::Wave> waves,
-                               float power);
+// A 320 x 320 texture of thin bright lines along the zero lines of a sum of plane waves, with
+// the lines sharpened by `power`: single channel, its coverage only (the glow gives each texture
+// its colour). Every wave number is whole, so it tiles.
+juce::Image makeContourTexture(std::span<const HeroAtmosphere::Wave> waves, float power);
 } // namespace quill

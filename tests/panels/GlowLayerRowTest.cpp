@@ -7,32 +7,33 @@
 
 namespace
 {
-// A texture of one colour whose alpha runs over every byte, as the glow's thin lines do.
-juce::Image makeTexture(juce::Colour colour, int size, int seed)
+// A texture's coverage running over every byte, as the glow's thin lines do.
+juce::Image makeTexture(int size, int seed)
 {
-    juce::Image texture(juce::Image::ARGB, size, size, true, juce::SoftwareImageType());
+    juce::Image texture(juce::Image::SingleChannel, size, size, true, juce::SoftwareImageType());
+    const juce::Image::BitmapData pixels(texture, juce::Image::BitmapData::writeOnly);
     juce::Random random(seed);
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x)
         {
             const int pick = random.nextInt(4);
-            const auto alpha = static_cast<juce::uint8>(pick == 0   ? 0
-                                                        : pick == 1 ? 255
-                                                                    : random.nextInt(256));
-            texture.setPixelAt(x, y, colour.withAlpha(alpha));
+            *pixels.getPixelPointer(x, y) =
+                static_cast<juce::uint8>(pick == 0   ? 0
+                                         : pick == 1 ? 255
+                                                     : random.nextInt(256));
         }
     return texture;
 }
 } // namespace
 
 // Four pixels at a time come out as one at a time: places inside the textures, on their edges
-// and beyond them on every side (held to the edge pixels), alphas of 0 and 255 and between,
+// and beyond them on every side (held to the edge pixels), coverage of 0 and 255 and between,
 // opacities up to 256, and mask weights of 0, 255 and between; any count, the tail included.
 TEST(GlowLayerRow, GivesEachPixelAsOneAtATimeWould)
 {
     constexpr int size = 40;
     const std::array colours{juce::Colour(0xff35c8e8), juce::Colour(0xffe0a040)};
-    const std::array textures{makeTexture(colours[0], size, 1), makeTexture(colours[1], size, 2)};
+    const std::array textures{makeTexture(size, 1), makeTexture(size, 2)};
     const std::array<juce::uint32, 2> extras{217, 256};
     const juce::Image::BitmapData first(textures[0], juce::Image::BitmapData::readOnly);
     const juce::Image::BitmapData second(textures[1], juce::Image::BitmapData::readOnly);

@@ -90,29 +90,27 @@ TEST(AtmosphereTexture, TilesWithoutASeam)
     auto shifted = HeroAtmosphere::wavesA();
     for (auto& wave : shifted)
         wave.phase += wave.kx * juce::MathConstants<float>::pi;
-    const auto texture =
-        quill::makeContourTexture(HeroAtmosphere::textureColourA, HeroAtmosphere::wavesA(), 6.5f);
-    const auto rolled = quill::makeContourTexture(HeroAtmosphere::textureColourA, shifted, 6.5f);
+    const auto texture = quill::makeContourTexture(HeroAtmosphere::wavesA(), 6.5f);
+    const auto rolled = quill::makeContourTexture(shifted, 6.5f);
     ASSERT_EQ(texture.getWidth(), 320);
     ASSERT_EQ(texture.getHeight(), 320);
+    EXPECT_EQ(texture.getFormat(), juce::Image::SingleChannel); // a quarter of ARGB's memory
 
     int largest = 0;
     int lit = 0;
-    juce::Colour brightest;
+    int brightest = 0;
     for (int y = 0; y < 320; y += 3)
         for (int x = 0; x < 320; ++x)
         {
-            const auto a = texture.getPixelAt((x + 160) % 320, y);
-            const auto b = rolled.getPixelAt(x, y);
-            largest = std::max(largest, std::abs(a.getAlpha() - b.getAlpha()));
-            lit += a.getAlpha() > 128;
-            if (a.getAlpha() > brightest.getAlpha())
-                brightest = a;
+            const int a = texture.getPixelAt((x + 160) % 320, y).getAlpha();
+            const int b = rolled.getPixelAt(x, y).getAlpha();
+            largest = std::max(largest, std::abs(a - b));
+            lit += a > 128;
+            brightest = std::max(brightest, a);
         }
     EXPECT_LE(largest, 1); // rounding of the last bit only
     EXPECT_GT(lit, 100);   // there are bright lines to compare
-    EXPECT_GE(brightest.getAlpha(), 250);
-    EXPECT_TRUE(quill::testing::sameRgb(brightest, HeroAtmosphere::textureColourA, 1));
+    EXPECT_GE(brightest, 250);
 }
 
 TEST(AtmosphereMask, IsFullInsideFadesOutPastTheEllipseAndAtTheTopAndBottom)

@@ -26,8 +26,9 @@ struct HeroAtmosphereTestAccess
     static double layerTime(const HeroAtmosphere& a) { return a.layerTime; }
     static const juce::Rectangle<int>& maskArea(const HeroAtmosphere& a) { return a.maskArea; }
 
-    // The glow's layer for its clock as JUCE draws it: both textures placed onto a clear layer
-    // through Graphics at their opacities, then each pixel scaled by the mask.
+    // The glow's layer for its clock as JUCE draws it: both textures' coverage filled in their
+    // colours at their opacities onto a clear layer through Graphics, then each pixel scaled by
+    // the mask.
     static juce::Image layerAsJuceDraws(const HeroAtmosphere& a)
     {
         juce::Image drawn(juce::Image::ARGB, a.layer.getWidth(), a.layer.getHeight(), true,
@@ -36,8 +37,9 @@ struct HeroAtmosphereTestAccess
             juce::Graphics g(drawn);
             for (const auto& placement : a.texturePlacements())
             {
+                g.setColour(placement.colour);
                 g.setOpacity(placement.opacity);
-                g.drawImageTransformed(*placement.image, placement.toLayer);
+                g.drawImageTransformed(*placement.image, placement.toLayer, true);
             }
         }
         const juce::Image::BitmapData pixels(drawn, juce::Image::BitmapData::readWrite);
