@@ -125,19 +125,6 @@ __m128i alphasAt(const GlowTextureRow& texture, int i) noexcept
     return _mm_srli_epi32(_mm_cvttps_epi32(sum), 16);
 }
 
-// A value per pixel of two pixels spread over each pixel's four 16-bit lanes.
-__m128i spreadLow(__m128i values16) noexcept
-{
-    const __m128i doubled = _mm_unpacklo_epi16(values16, values16);
-    return _mm_unpacklo_epi32(doubled, doubled);
-}
-
-__m128i spreadHigh(__m128i values16) noexcept
-{
-    const __m128i doubled = _mm_unpacklo_epi16(values16, values16);
-    return _mm_unpackhi_epi32(doubled, doubled);
-}
-
 // Two pixels of a texture's colour premultiplied by alphas spread over their lanes, as
 // premultiplied() makes them: (c a + 127) / 256, the colour itself at an alpha of 255.
 __m128i premultipliedInLanes(__m128i colour, __m128i alphas) noexcept
@@ -187,17 +174,18 @@ void glowLayerRow(const GlowTextureRow* textures, int textureCount, const juce::
             const __m128i extras = _mm_set1_epi16(static_cast<short>(texture.extra));
             // over() holds each component to 255 after each texture.
             low = _mm_min_epi16(
-                pixels::overInLanes(low, premultipliedInLanes(colour, spreadLow(alphas16)), extras),
+                pixels::overInLanes(low, premultipliedInLanes(colour, pixels::spreadLow(alphas16)),
+                                    extras),
                 most);
-            high =
-                _mm_min_epi16(pixels::overInLanes(
-                                  high, premultipliedInLanes(colour, spreadHigh(alphas16)), extras),
-                              most);
+            high = _mm_min_epi16(
+                pixels::overInLanes(
+                    high, premultipliedInLanes(colour, pixels::spreadHigh(alphas16)), extras),
+                most);
         }
         const __m128i weights16 =
             _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(weights4)), zero);
-        low = scaledInLanes(low, spreadLow(weights16));
-        high = scaledInLanes(high, spreadHigh(weights16));
+        low = scaledInLanes(low, pixels::spreadLow(weights16));
+        high = scaledInLanes(high, pixels::spreadHigh(weights16));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(low, high));
     }
 #endif

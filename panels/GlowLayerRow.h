@@ -16,12 +16,12 @@ struct GlowTextureRow
     const int* hy = nullptr;
 };
 
-// A row of `count` pixels of the glow's layer, as JUCE fills the textures' coverage in their
-// colours one after the other onto a clear layer and then scales each pixel by the mask: each
-// texture's coverage sampled bilinearly at its place (its edge pixels held beyond its edges), as
-// its colour premultiplied by it over the textures before at its opacity; the sum times the
-// mask's `weight` / 256 (a weight of 255 leaves it). Four pixels at a time where SSE2 is there,
-// with the same integers.
+// A row of `count` pixels of the glow's layer: each texture's coverage sampled bilinearly at its
+// place (its edge pixels held beyond its edges), its colour premultiplied by that coverage laid
+// over the textures before at its opacity, the sum times the mask's `weight` / 256 (a weight of
+// 255 leaves it). Within 3 levels of JUCE filling the textures in their colours and then scaling
+// by the mask (JUCE resamples the coloured pixels' every byte, not the coverage). Four pixels at
+// a time where SSE2 is there, with the same integers as one at a time.
 void glowLayerRow(const GlowTextureRow* textures, int textureCount, const juce::uint8* weight,
                   juce::uint32* out, int count) noexcept;
 } // namespace quill

@@ -415,10 +415,10 @@ std::array<HeroAtmosphere::TexturePlacement, 2> HeroAtmosphere::texturePlacement
 
 void HeroAtmosphere::renderLayer()
 {
-    // What JUCE draws for both textures placed onto the clear layer at their opacities (each
-    // sampled bilinearly at the layer pixels' centres), then each pixel scaled by the mask:
-    // worked out row by row over the mask's area from the textures' alpha, since each texture is
-    // one colour.
+    // Both textures placed onto the clear layer at their opacities (each sampled bilinearly at
+    // the layer pixels' centres), then each pixel scaled by the mask, as JUCE would draw them
+    // within a few levels: worked out row by row over the mask's area from the textures'
+    // coverage, since each texture is one colour.
     layerTime = glowClock;
     ++layerVersion;
     if (!layer.isValid() || maskArea.isEmpty())
@@ -430,9 +430,12 @@ void HeroAtmosphere::renderLayer()
     std::vector<int> grid(2 * placements.size() * width); // a row's places: each texture's x, y
     std::array<std::optional<juce::Image::BitmapData>, 2> bits;
     std::array<juce::AffineTransform, 2> toTexture;
+    std::array<int*, 2> xs, ys;
     std::array<GlowTextureRow, 2> rows;
     for (std::size_t k = 0; k < placements.size(); ++k)
     {
+        xs[k] = grid.data() + 2 * k * width;
+        ys[k] = xs[k] + width;
         const auto& placement = placements[k];
         bits[k].emplace(*placement.image, juce::Image::BitmapData::readOnly);
         toTexture[k] = placement.toLayer.inverted();
@@ -445,8 +448,8 @@ void HeroAtmosphere::renderLayer()
         // Graphics::setOpacity's alpha byte, plus one, applied to a full span as JUCE does.
         const auto alpha = juce::Colours::black.withAlpha(placement.opacity).getAlpha();
         row.extra = (255u * (alpha + 1u)) >> 8;
-        row.hx = grid.data() + 2 * k * width;
-        row.hy = grid.data() + (2 * k + 1) * width;
+        row.hx = xs[k];
+        row.hy = ys[k];
     }
 
     const juce::Image::BitmapData target(layer, juce::Image::BitmapData::readWrite);
@@ -454,8 +457,7 @@ void HeroAtmosphere::renderLayer()
     for (int y = maskArea.getY(); y < maskArea.getBottom(); ++y)
     {
         for (std::size_t k = 0; k < rows.size(); ++k)
-            samplingGridRow(toTexture[k], maskArea.getX(), y, maskArea.getWidth(),
-                            grid.data() + 2 * k * width, grid.data() + (2 * k + 1) * width);
+            samplingGridRow(toTexture[k], maskArea.getX(), y, maskArea.getWidth(), xs[k], ys[k]);
         glowLayerRow(rows.data(), static_cast<int>(rows.size()),
                      weights.getPixelPointer(maskArea.getX(), y),
                      reinterpret_cast<juce::uint32*>(target.getPixelPointer(maskArea.getX(), y)),

@@ -73,6 +73,20 @@ inline __m128i overInLanes(__m128i dst, __m128i src, __m128i extras) noexcept
         _mm_srli_epi16(_mm_mullo_epi16(dst, _mm_sub_epi16(_mm_set1_epi16(256), alpha)), 8);
     return _mm_add_epi16(s, d);
 }
+
+// One value a pixel for four pixels, in the low four 16-bit lanes: the first two pixels' values
+// (spreadLow) or the last two's (spreadHigh), each over its pixel's four lanes.
+inline __m128i spreadLow(__m128i values) noexcept
+{
+    const __m128i doubled = _mm_unpacklo_epi16(values, values);
+    return _mm_unpacklo_epi32(doubled, doubled);
+}
+
+inline __m128i spreadHigh(__m128i values) noexcept
+{
+    const __m128i doubled = _mm_unpacklo_epi16(values, values);
+    return _mm_unpackhi_epi32(doubled, doubled);
+}
 #endif
 
 // Each pixel of `src` times extra / 256 over its pixel of `dst`, `count` pixels: over() pixel by
@@ -136,9 +150,8 @@ inline void overMaskedRow(juce::uint32* dst, juce::uint32 colour, const juce::ui
         levels = _mm_sub_epi16(levels, _mm_cmpeq_epi16(levels, almost));
         // Each pixel's extra in its four lanes: a level of 255 blends the colour whole, which is
         // an extra of 256.
-        const __m128i extras = _mm_unpacklo_epi16(levels, levels);
-        const __m128i low = _mm_unpacklo_epi32(extras, extras);
-        const __m128i high = _mm_unpackhi_epi32(extras, extras);
+        const __m128i low = spreadLow(levels);
+        const __m128i high = spreadHigh(levels);
         const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i),
                          _mm_packus_epi16(overInLanes(_mm_unpacklo_epi8(d, zero), source, low),

@@ -7,6 +7,13 @@
 
 namespace
 {
+// A byte that is 0 or 255 as often as anything between, where the arithmetic has its edges.
+juce::uint8 anyByte(juce::Random& random)
+{
+    const int pick = random.nextInt(4);
+    return static_cast<juce::uint8>(pick == 0 ? 0 : pick == 1 ? 255 : random.nextInt(256));
+}
+
 // A texture's coverage running over every byte, as the glow's thin lines do.
 juce::Image makeTexture(int size, int seed)
 {
@@ -15,13 +22,7 @@ juce::Image makeTexture(int size, int seed)
     juce::Random random(seed);
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x)
-        {
-            const int pick = random.nextInt(4);
-            *pixels.getPixelPointer(x, y) =
-                static_cast<juce::uint8>(pick == 0   ? 0
-                                         : pick == 1 ? 255
-                                                     : random.nextInt(256));
-        }
+            *pixels.getPixelPointer(x, y) = anyByte(random);
     return texture;
 }
 } // namespace
@@ -49,12 +50,7 @@ TEST(GlowLayerRow, GivesEachPixelAsOneAtATimeWould)
             place = random.nextInt(256 * (size + 4)) - 512;
         std::vector<juce::uint8> weights(n);
         for (auto& weight : weights)
-        {
-            const int pick = random.nextInt(3);
-            weight = static_cast<juce::uint8>(pick == 0   ? 0
-                                              : pick == 1 ? 255
-                                                          : random.nextInt(256));
-        }
+            weight = anyByte(random);
         std::array<quill::GlowTextureRow, 2> rows;
         for (std::size_t k = 0; k < rows.size(); ++k)
             rows[k] = {pixels[k],
