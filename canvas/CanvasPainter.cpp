@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace quill
 {
@@ -85,20 +88,35 @@ void paintPanelAndTints(juce::Graphics& g, const StillScene& s)
     g.fillRect(plot.withTop(static_cast<float>(s.map.y0i)));
 }
 
-// The cycle meter's peaks, so the loudest part reaches 90 % of the half height (a quiet cycle is
-// scaled as if its loudest part were at 0.05).
-void paintEnvelope(juce::Graphics& g, const StillScene& s)
+// The pixels of height of a meter level's square root, so the loudest part reaches 90 % of the
+// half height (a quiet cycle is scaled as if its loudest part were at 0.05); 0 when no envelope
+// shows (no meter, or a silent one).
+float envelopeScale(const StillScene& s)
 {
     if (!s.meterRead)
+        return 0.0f;
+    const float loudest = *std::max_element(s.meter.begin(), s.meter.end());
+    if (!(loudest > silentMeterBelow))
+        return 0.0f;
+    return 0.9f * s.map.half / std::sqrt(std::max(loudest, quietestScaledMeter));
+}
+
+// Where a bin's level shows on the plot: the envelope's corner at the bin's middle.
+float envelopeBinX(const PlotMapping& m, int bin)
+{
+    return m.x((bin + 0.5) / cycleMeterBinCount);
+}
+
+// The cycle meter's peaks.
+void paintEnvelope(juce::Graphics& g, const StillScene& s)
+{
+    const float scale = envelopeScale(s);
+    if (scale == 0.0f)
         return;
     const auto& level = s.meter;
-    const float loudest = *std::max_element(level.begin(), level.end());
-    if (!(loudest > silentMeterBelow))
-        return;
     const auto& m = s.map;
-    const float scale = 0.9f * m.half / std::sqrt(std::max(loudest, quietestScaledMeter));
     constexpr int bins = cycleMeterBinCount;
-    const auto xOf = [&m](int i) { return m.x((i + 0.5) / bins); };
+    const auto xOf = [&m](int i) { return envelopeBinX(m, i); };
     const auto depth = [&](int i)
     { return std::sqrt(std::max(level[static_cast<std::size_t>(i)], 0.0f)) * scale; };
 
@@ -668,6 +686,60 @@ void paintPlayhead(juce::Graphics& g, const PaintFrame& f)
     g.setColour(palette::strokeLight.withAlpha(static_cast<juce::uint8>(0x99)));
     g.drawVerticalLine(static_cast<int>(x), f.plot().getY(), f.plot().getBottom());
 }
+
+//==================================================================================================
+// The AUDIO envelope while audio plays: the meter's levels change a few bins at a time
+
+// Whether two still scenes show alike but for the meter's levels.
+bool differInLevelsAlone(const StillScene& a, const StillScene& b)
+{
+    auto withLevelsOfB = a;
+    withLevelsOfB.meter = b.meter;
+    return withLevelsOfB == b;
+}
+
+// Where the plot shows differently when the still scene goes from `before` to `after`, which
+// differ in the meter's levels alone, the envelope's scale kept: for each run of changed bins, the
+// columns from the envelope's corner before the run to its corner after it (the edges between
+// them move), a pixel more each side, over the plot's height. Nothing when the scenes differ
+// otherwise or the scale changed: every bin's corner moves then.
+std::optional<std::vector<juce::Rectangle<float>>> envelopeChanges(const StillScene& before,
+                                                                   const StillScene& after)
+{
+    if (!differInLevelsAlone(before, after) || envelopeScale(before) != envelopeScale(after))
+        return std::nullopt;
+    std::vector<juce::Rectangle<float>> changes;
+    if (envelopeScale(after) == 0.0f)
+        return changes;
+    constexpr int bins = cycleMeterBinCount;
+    // Runs a few bins apart are redrawn as one: each redraw draws every layer once more.
+    constexpr int joinedGap = 8;
+    constexpr std::size_t mostRuns = 4;
+    std::vector<std::pair<int, int>> runs;
+    for (int i = 0; i < bins; ++i)
+    {
+        if (before.meter[static_cast<std::size_t>(i)] == after.meter[static_cast<std::size_t>(i)])
+            continue;
+        if (!runs.empty() && i - runs.back().second <= joinedGap)
+            runs.back().second = i;
+        else
+            runs.emplace_back(i, i);
+    }
+    if (runs.size() > mostRuns)
+        runs = {{runs.front().first, runs.back().second}};
+    const auto& m = after.map;
+    const auto plot = m.plot.expanded(1.0f);
+    for (const auto& [first, last] : runs)
+    {
+        const float left = first == 0 ? m.x(0.0) : envelopeBinX(m, first - 1);
+        const float right = last == bins - 1 ? m.x(1.0) : envelopeBinX(m, last + 1);
+        const auto columns = juce::Rectangle<float>::leftTopRightBottom(
+            std::floor(left) - 1.0f, plot.getY(), std::ceil(right) + 1.0f, plot.getBottom());
+        if (const auto shown = columns.getIntersection(plot); !shown.isEmpty())
+            changes.push_back(shown);
+    }
+    return changes;
+}
 } // namespace
 
 //==================================================================================================
@@ -722,14 +794,23 @@ void CanvasPainter::paint(juce::Graphics& g, const PaintFrame& f)
         paintKeptLayers(g, f);
     else
     {
-        const bool keptIsCurrent =
-            !stale && kept.holds(g, area) && f.still == keptStill && f.drawing == keptDrawing;
-        // Scenes that change from paint to paint (a stroke, a drag, the AUDIO envelope while
-        // audio plays) are drawn straight: keeping them would cost a render and a copy a frame.
-        // Once they show what the paint before showed, they are kept.
-        const bool heldSincePaintBefore = f.still == lastStill && f.drawing == lastDrawing;
+        const bool keptHolds = !stale && kept.holds(g, area) && f.drawing == keptDrawing;
+        const bool keptIsCurrent = keptHolds && f.still == keptStill;
+        // Scenes that change from paint to paint (a stroke, a drag) are drawn straight: keeping
+        // them would cost a render and a copy a frame. Once they show what the paint before
+        // showed, they are kept. The AUDIO envelope, which changes a few bins at a time while
+        // audio plays, is kept all the same, and only its changed columns are drawn again.
+        const bool heldSincePaintBefore =
+            f.drawing == lastDrawing &&
+            (f.still == lastStill || differInLevelsAlone(f.still, lastStill));
         if (keptIsCurrent)
             kept.paint(g);
+        else if (keptHolds && redrawChangedEnvelope(g, f))
+        {
+            keptStill = f.still;
+            ++redraws;
+            kept.paint(g);
+        }
         else if (heldSincePaintBefore)
         {
             // The panel is opaque but for its rounded ends: that inside is copied without a blend.
@@ -768,6 +849,20 @@ void CanvasPainter::paint(juce::Graphics& g, const PaintFrame& f)
     paintZoomBar(g, f);
     paintPlayhead(g, f);
     canvasReadouts::paintReadouts(g, f);
+}
+
+bool CanvasPainter::redrawChangedEnvelope(juce::Graphics& g, const PaintFrame& f)
+{
+    const auto changes = envelopeChanges(keptStill, f.still);
+    if (!changes)
+        return false;
+    for (const auto& part : *changes)
+        if (!kept.redraw(g, part, [&f](juce::Graphics& into) { paintKeptLayers(into, f); }))
+        {
+            stale = true; // parts may show the new levels already
+            return false;
+        }
+    return true;
 }
 
 void CanvasPainter::forgetKeptLayers() noexcept

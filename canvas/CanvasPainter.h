@@ -22,8 +22,9 @@ juce::Colour pullSideColour(int pullSide) noexcept;
 // At a device scale of 1, the still and drawing scenes are kept in device pixels (PixelCache)
 // once they show what the paint before showed, and drawn anew only when either scene, the
 // canvas's size or the device scale differs from the kept one; scenes that change from paint to
-// paint, and every scene at other scales, are drawn straight. Everything after them is drawn on
-// every paint. Message thread.
+// paint, and every scene at other scales, are drawn straight. The AUDIO envelope's levels, which
+// change a few bins at a time while audio plays, are kept too: only the columns of the changed
+// bins are drawn again. Everything after them is drawn on every paint. Message thread.
 class CanvasPainter
 {
 public:
@@ -31,13 +32,19 @@ public:
 
     // Marks the kept layers stale: the next paint draws them anew.
     void forgetKeptLayers() noexcept;
-    // How many times the kept layers were drawn anew.
+    // How many times the kept layers were drawn anew, whole or in the columns of a changed
+    // envelope.
     int keptLayerRenders() const noexcept { return renders; }
+    int keptLayerRedraws() const noexcept { return redraws; }
 
     // The still and drawing scenes drawn straight onto `g`, as the kept layers hold them.
     static void paintKeptLayers(juce::Graphics& g, const PaintFrame& frame);
 
 private:
+    // Draws again the columns of the kept layers where the envelope's levels changed since they
+    // were kept; false when more than the levels changed, or the columns could not be redrawn.
+    bool redrawChangedEnvelope(juce::Graphics& g, const PaintFrame& frame);
+
     PixelCache kept;
     StillScene keptStill;
     DrawingScene keptDrawing;
@@ -45,5 +52,6 @@ private:
     DrawingScene lastDrawing;
     bool stale = true;
     int renders = 0;
+    int redraws = 0;
 };
 } // namespace quill

@@ -109,6 +109,15 @@ struct OutlineSink
 
 constexpr FT_Int32 outlineLoadFlags =
     FT_LOAD_NO_SCALE | FT_LOAD_NO_BITMAP | FT_LOAD_IGNORE_TRANSFORM | FT_LOAD_NO_HINTING;
+
+// Every instance's family name is this one string. JUCE's glyph cache tells the fonts of its glyphs
+// apart by comparing their names and styles, glyph by glyph as text is drawn; two strings that
+// share their text compare at once, where copies of it compare letter by letter.
+const juce::String& familyName()
+{
+    static const juce::String name(embeddedFamilyName);
+    return name;
+}
 } // namespace
 
 // The FreeType face of one instance. `mutex` serialises glyph loading: a face has one glyph slot.
@@ -167,7 +176,7 @@ InstanceTypeface::InstanceTypeface(std::unique_ptr<Face> madeFace, const void* f
     // FreeType typefaces do.
     const auto height = static_cast<float>(ft->ascender - ft->descender);
     unitsToHeight = 1.0f / height;
-    setCharacteristics(embeddedFamilyName, juce::String(ft->style_name),
+    setCharacteristics(familyName(), juce::String(ft->style_name),
                        static_cast<float>(ft->ascender) / height, L' ');
 
     FT_Pos widest = 0;

@@ -45,28 +45,33 @@ juce::Rectangle<int> visiblePart(const juce::Image& image)
                         : juce::Rectangle<int>();
 }
 
+// Copies the pixels of `from` (ARGB) onto `to` (ARGB, or RGB dropping the alpha), both as large.
+void copyPixels(const juce::Image::BitmapData& from, const juce::Image::BitmapData& to)
+{
+    for (int y = 0; y < from.height; ++y)
+    {
+        if (to.pixelFormat == juce::Image::ARGB)
+        {
+            std::memcpy(to.getLinePointer(y), from.getLinePointer(y),
+                        static_cast<size_t>(from.width) * sizeof(juce::PixelARGB));
+            continue;
+        }
+        const auto* in = reinterpret_cast<const juce::PixelARGB*>(from.getLinePointer(y));
+        auto* out = to.getLinePointer(y);
+        for (int x = 0; x < from.width; ++x)
+            reinterpret_cast<juce::PixelRGB*>(out + x * to.pixelStride)->set(in[x]);
+    }
+}
+
 // The part of `image` in `part`, in an image of its own of `format` (a clip of a software image
 // would keep the whole); an RGB copy drops the alpha, for parts that are opaque throughout.
 juce::Image copyOf(const juce::Image& image, juce::Rectangle<int> part,
                    juce::Image::PixelFormat format = juce::Image::ARGB)
 {
     juce::Image copy(format, part.getWidth(), part.getHeight(), false, juce::SoftwareImageType());
-    const juce::Image::BitmapData from(image, part.getX(), part.getY(), part.getWidth(),
-                                       part.getHeight());
-    const juce::Image::BitmapData to(copy, juce::Image::BitmapData::writeOnly);
-    for (int y = 0; y < part.getHeight(); ++y)
-    {
-        if (format == juce::Image::ARGB)
-        {
-            std::memcpy(to.getLinePointer(y), from.getLinePointer(y),
-                        static_cast<size_t>(part.getWidth()) * sizeof(juce::PixelARGB));
-            continue;
-        }
-        const auto* in = reinterpret_cast<const juce::PixelARGB*>(from.getLinePointer(y));
-        auto* out = to.getLinePointer(y);
-        for (int x = 0; x < part.getWidth(); ++x)
-            reinterpret_cast<juce::PixelRGB*>(out + x * to.pixelStride)->set(in[x]);
-    }
+    copyPixels(
+        juce::Image::BitmapData(image, part.getX(), part.getY(), part.getWidth(), part.getHeight()),
+        juce::Image::BitmapData(copy, juce::Image::BitmapData::writeOnly));
     return copy;
 }
 
@@ -83,6 +88,19 @@ bool isOpaqueThroughout(const juce::Image& image, juce::Rectangle<int> part)
                 return false;
     }
     return true;
+}
+
+// The device pixels `pixels` of what `draw` paints at device scale `scale`, on transparent.
+juce::Image drawnPixels(juce::Rectangle<int> pixels, float scale,
+                        const std::function<void(juce::Graphics&)>& draw)
+{
+    juce::Image drawn(juce::Image::ARGB, pixels.getWidth(), pixels.getHeight(), true,
+                      juce::SoftwareImageType());
+    juce::Graphics into(drawn);
+    into.addTransform(juce::AffineTransform::scale(scale).translated(
+        static_cast<float>(-pixels.getX()), static_cast<float>(-pixels.getY())));
+    draw(into);
+    return drawn;
 }
 
 // The largest rectangle of whole pixels inside `area`.
@@ -115,14 +133,7 @@ void PixelCache::render(juce::Graphics& g, juce::Rectangle<float> area,
     parts = {};
     if (pixels.isEmpty())
         return;
-    juce::Image drawn(juce::Image::ARGB, pixels.getWidth(), pixels.getHeight(), true,
-                      juce::SoftwareImageType());
-    {
-        juce::Graphics into(drawn);
-        into.addTransform(juce::AffineTransform::scale(scale).translated(
-            static_cast<float>(-pixels.getX()), static_cast<float>(-pixels.getY())));
-        draw(into);
-    }
+    const auto drawn = drawnPixels(pixels, scale, draw);
 
     // Only the pixels the drawing covers are kept: clear pixels draw nothing when copied, and
     // many drawings fill a small part of their area.
@@ -159,6 +170,36 @@ void PixelCache::render(juce::Graphics& g, juce::Rectangle<float> area,
     }
     parts[0] = Part(visible == drawn.getBounds() ? drawn : copyOf(drawn, visible),
                     visible.getPosition() + origin);
+}
+
+bool PixelCache::redraw(juce::Graphics& g, juce::Rectangle<float> part,
+                        const std::function<void(juce::Graphics&)>& draw)
+{
+    if (!holds(g, drawnArea) || !keepsOpaquePart())
+        return false;
+    auto& inside = parts[0];
+    const auto insidePixels = inside.image.getBounds() + inside.at;
+    const auto redrawn = (part * scale).getSmallestIntegerContainer().getIntersection(pixels);
+    if (redrawn.isEmpty())
+        return true;
+    if (!insidePixels.contains(redrawn))
+        return false;
+
+    // The part is drawn as render() drew the whole, into an image of its own a little larger than
+    // it: JUCE draws a shape's edges that lie beyond the image at the image's border.
+    constexpr int border = 2;
+    const auto around =
+        redrawn.expanded(border).getIntersection((drawnArea * scale).getSmallestIntegerContainer());
+    const auto drawn = drawnPixels(around, scale, draw);
+    const auto within = redrawn - around.getPosition();
+    if (!isOpaqueThroughout(drawn, within))
+        return false;
+    const auto at = redrawn - inside.at;
+    copyPixels(juce::Image::BitmapData(drawn, within.getX(), within.getY(), within.getWidth(),
+                                       within.getHeight()),
+               juce::Image::BitmapData(inside.image, at.getX(), at.getY(), at.getWidth(),
+                                       at.getHeight(), juce::Image::BitmapData::writeOnly));
+    return true;
 }
 
 void PixelCache::paint(juce::Graphics& g) const

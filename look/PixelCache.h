@@ -34,6 +34,15 @@ public:
                 const std::function<void(juce::Graphics&)>& draw,
                 juce::Rectangle<float> opaque = {});
 
+    // Draws the part `part` (same units) of the kept drawing anew with `draw`, which paints the
+    // whole area as for render(); the kept pixels around it stay as they are. Only a part that
+    // lies within the kept opaque inside, and that the drawing leaves opaque, is redrawn: false,
+    // with the cache unchanged, otherwise (render() the whole then). The part comes out within a
+    // level of a drawing of the whole: JUCE may round a level of a shape's pixel differently
+    // where the shape is cut, or drawn into an image placed elsewhere.
+    bool redraw(juce::Graphics& g, juce::Rectangle<float> part,
+                const std::function<void(juce::Graphics&)>& draw);
+
     // Copies the kept drawing onto `g` at full opacity (nothing when empty).
     void paint(juce::Graphics& g) const;
 

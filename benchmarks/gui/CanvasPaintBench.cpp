@@ -1,9 +1,10 @@
 // One full paint of the window canvas at its largest into an image, as the canvas's 33 ms tick
-// repaints it (its still and drawing layers kept from the paint before, or drawn anew as while an
-// edit runs): a 768-step drawing playing (the warp table live, the cycle simulation cached), the
-// pointer on a step (card, MORPH hint, hovered run), MORPH at 0.8, a block selected elsewhere and
-// the lower strip on. At scale 1 and 2; the canvas's own paint, and with its children (toolbar,
-// meter, MORPH bar) for scale.
+// repaints it (its still and drawing layers kept from the paint before, drawn anew as while an
+// edit runs, or kept but for the AUDIO envelope's new columns as while audio plays): a 768-step
+// drawing playing (the warp table live, the cycle simulation cached), the pointer on a step (card,
+// MORPH hint, hovered run), MORPH at 0.8, a block selected elsewhere and the lower strip on. At
+// scale 1 and 2; the canvas's own paint, and with its children (toolbar, meter, MORPH bar) for
+// scale.
 
 #include "benchmarks/gui/CanvasBenchFixtures.h"
 
@@ -13,8 +14,15 @@ namespace
 {
 using canvasbench::PlayingCanvas;
 
+enum class Between
+{
+    nothing,
+    keptLayersForgotten, // the still and drawing layers drawn anew, as while an edit runs
+    audioPlays,          // a tick's worth of audio played, so the AUDIO envelope moves on
+};
+
 void paintWindowCanvas(benchmark::State& state, float scale, bool withChildren,
-                       bool keptLayersDrawnAnew = false)
+                       Between between = Between::nothing)
 {
     PlayingCanvas playing;
     auto& canvas = playing.canvas;
@@ -31,8 +39,15 @@ void paintWindowCanvas(benchmark::State& state, float scale, bool withChildren,
     g.addTransform(juce::AffineTransform::scale(scale));
     for (auto _ : state)
     {
-        if (keptLayersDrawnAnew)
+        if (between == Between::keptLayersForgotten)
             canvas.painter().forgetKeptLayers();
+        if (between == Between::audioPlays)
+        {
+            state.PauseTiming();
+            playing.audio.playFor(33.0);
+            PaintCanvasTestAccess::tick(canvas);
+            state.ResumeTiming();
+        }
         if (withChildren)
             canvas.paintEntireComponent(g, false);
         else
@@ -41,6 +56,8 @@ void paintWindowCanvas(benchmark::State& state, float scale, bool withChildren,
     state.counters["card"] = canvas.explainStep().valid ? 1 : 0;
     state.counters["block"] = canvas.hasValidBlock() ? 1 : 0;
     state.counters["steps"] = canvas.drawnStepCount();
+    state.counters["renders"] = canvas.painter().keptLayerRenders();
+    state.counters["redraws"] = canvas.painter().keptLayerRedraws();
 }
 
 void windowCanvasPaintScale1(benchmark::State& state)
@@ -57,9 +74,17 @@ BENCHMARK(windowCanvasPaintScale2)->Unit(benchmark::kMicrosecond);
 
 void windowCanvasPaintScale1LayersDrawnAnew(benchmark::State& state)
 {
-    paintWindowCanvas(state, 1.0f, false, true);
+    paintWindowCanvas(state, 1.0f, false, Between::keptLayersForgotten);
 }
 BENCHMARK(windowCanvasPaintScale1LayersDrawnAnew)->Unit(benchmark::kMicrosecond);
+
+// Audio playing through the plug-in between paints, as in a session: the AUDIO envelope changes
+// a few bins at a time.
+void windowCanvasPaintScale1AudioPlaying(benchmark::State& state)
+{
+    paintWindowCanvas(state, 1.0f, false, Between::audioPlays);
+}
+BENCHMARK(windowCanvasPaintScale1AudioPlaying)->Unit(benchmark::kMicrosecond);
 
 void windowCanvasWithChildrenScale1(benchmark::State& state)
 {

@@ -1,6 +1,7 @@
 // The canvas's kept layers (the still and drawing scenes held in device pixels) never show a
 // stale picture: after each kind of edit the paint through them equals the paint drawn afresh,
-// and a paint with nothing changed copies them without drawing them again.
+// a paint with nothing changed copies them without drawing them again, and while audio plays
+// only the columns where the AUDIO envelope changed are drawn again.
 
 #include "canvas/PaintCanvas.h"
 
@@ -31,6 +32,7 @@ juce::Image painted(PaintCanvas& canvas, float scale)
 }
 
 using quill::testing::differingPixels;
+using quill::testing::largestDifference;
 
 // The large window's canvas on the quarters, playing drum knocks at 120 BPM, limits 60 and 240.
 struct KeptLayers
@@ -111,7 +113,31 @@ TEST(CanvasKeptLayers, FollowEachEditAndAreCopiedWhileNothingChanges)
     }
 }
 
-TEST(CanvasKeptLayers, AreNotKeptWhileAudioChangesThemFromPaintToPaint)
+TEST(CanvasKeptLayers, WhileAudioPlaysOnlyTheEnvelopesChangedColumnsAreDrawnAgain)
+{
+    KeptLayers t;
+    painted(t.canvas, 1.0f);
+    painted(t.canvas, 1.0f);
+    for (int frame = 0; frame < 8; ++frame)
+    {
+        t.audio.playFor(90.0);
+        Access::tick(t.canvas);
+        const int renders = t.canvas.painter().keptLayerRenders();
+        const int redraws = t.canvas.painter().keptLayerRedraws();
+        const auto kept = painted(t.canvas, 1.0f);
+        EXPECT_EQ(t.canvas.painter().keptLayerRenders(), renders) << "frame " << frame;
+        EXPECT_EQ(t.canvas.painter().keptLayerRedraws(), redraws + 1) << "frame " << frame;
+
+        // JUCE's clip may round a level of a shape's pixel differently where it cuts the shape:
+        // within one level of the whole drawn anew, at a few pixels.
+        t.canvas.painter().forgetKeptLayers();
+        const auto whole = painted(t.canvas, 1.0f);
+        EXPECT_LE(largestDifference(whole, kept), 1) << "frame " << frame;
+        EXPECT_LE(differingPixels(whole, kept), 16) << "frame " << frame;
+    }
+}
+
+TEST(CanvasKeptLayers, AreDrawnStraightWhileTheDrawingChangesFromPaintToPaint)
 {
     KeptLayers t;
     painted(t.canvas, 1.0f);
@@ -119,7 +145,9 @@ TEST(CanvasKeptLayers, AreNotKeptWhileAudioChangesThemFromPaintToPaint)
     const int renders = t.canvas.painter().keptLayerRenders();
     for (int frame = 0; frame < 5; ++frame)
     {
-        t.audio.playFor(100.0);
+        drawCells(
+            t.processor, [frame](int i)
+            { return (frame % 2 == 0 ? -1.0f : 1.0f) * quarters(static_cast<std::size_t>(i)); });
         Access::tick(t.canvas);
         painted(t.canvas, 1.0f);
     }
