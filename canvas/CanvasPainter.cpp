@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -690,11 +691,51 @@ void paintPlayhead(juce::Graphics& g, const PaintFrame& f)
 //==================================================================================================
 // The AUDIO envelope while audio plays: the meter's levels change a few bins at a time
 
-// Whether two still scenes show alike but for the meter's levels.
-bool differInLevelsAlone(const StillScene& a, const StillScene& b)
+// The panel is opaque but for its rounded ends: that inside is kept without alpha.
+juce::Rectangle<float> opaqueInside(juce::Rectangle<float> area)
+{
+    return area.getHeight() > 2.0f * panelCorner
+               ? area.withTrimmedTop(panelCorner).withTrimmedBottom(panelCorner)
+               : juce::Rectangle<float>();
+}
+
+// What the kept layers and the marks over them show of a frame: the frame but for what only the
+// playhead and the readouts over everything show, which move on every tick while the transport
+// plays.
+PaintFrame markedSceneOf(const PaintFrame& f)
+{
+    auto scene = f;
+    scene.playPhase = 0.0f;
+    scene.playStep = 0;
+    scene.texts.explanation = {};
+    scene.texts.card = {};
+    scene.texts.morphHint = {};
+    scene.texts.morphHintShown = false;
+    scene.limitStatus = {};
+    scene.interaction = {};
+    scene.morphBarActive = false;
+    scene.lowerStrip = {};
+    scene.positions = {};
+    scene.flashLevel = 0.0f;
+    scene.rushRoom = {};
+    scene.setRushRoomMs = 0;
+    scene.setChip = {};
+    scene.setChipHovered = false;
+    scene.legendStep = -1;
+    scene.balanceCard = {};
+    scene.balanceEven = false;
+    scene.balanceText = {};
+    return scene;
+}
+
+// Whether two still scenes, or two frames, show alike but for the meter's levels.
+template <typename Scene> bool differInLevelsAlone(const Scene& a, const Scene& b)
 {
     auto withLevelsOfB = a;
-    withLevelsOfB.meter = b.meter;
+    if constexpr (std::is_same_v<Scene, StillScene>)
+        withLevelsOfB.meter = b.meter;
+    else
+        withLevelsOfB.still.meter = b.still.meter;
     return withLevelsOfB == b;
 }
 
@@ -789,48 +830,22 @@ void CanvasPainter::paint(juce::Graphics& g, const PaintFrame& f)
 
     // JUCE 7's software renderer copies a picture under a scaled context through an edge-table
     // image fill that costs more than drawing these layers again: they are kept at scale 1 only.
-    const auto& area = f.area();
     if (PixelCache::deviceScale(g) != 1.0f)
-        paintKeptLayers(g, f);
-    else
     {
-        const bool keptHolds = !stale && kept.holds(g, area) && f.drawing == keptDrawing;
-        const bool keptIsCurrent = keptHolds && f.still == keptStill;
-        // Scenes that change from paint to paint (a stroke, a drag) are drawn straight: keeping
-        // them would cost a render and a copy a frame. Once they show what the paint before
-        // showed, they are kept. The AUDIO envelope, which changes a few bins at a time while
-        // audio plays, is kept all the same, and only its changed columns are drawn again.
-        const bool heldSincePaintBefore =
-            f.drawing == lastDrawing &&
-            (f.still == lastStill || differInLevelsAlone(f.still, lastStill));
-        if (keptIsCurrent)
-            kept.paint(g);
-        else if (keptHolds && redrawChangedEnvelope(g, f))
-        {
-            keptStill = f.still;
-            ++redraws;
-            kept.paint(g);
-        }
-        else if (heldSincePaintBefore)
-        {
-            // The panel is opaque but for its rounded ends: that inside is copied without a blend.
-            kept.render(
-                g, area, [&f](juce::Graphics& into) { paintKeptLayers(into, f); },
-                area.getHeight() > 2.0f * panelCorner
-                    ? area.withTrimmedTop(panelCorner).withTrimmedBottom(panelCorner)
-                    : juce::Rectangle<float>());
-            keptStill = f.still;
-            keptDrawing = f.drawing;
-            stale = false;
-            ++renders;
-            kept.paint(g);
-        }
-        else
-            paintKeptLayers(g, f);
-        lastStill = f.still;
-        lastDrawing = f.drawing;
+        paintKeptLayers(g, f);
+        paintMarks(g, f);
     }
+    else
+        paintThroughMarked(g, f);
 
+    // The playhead goes under every box drawn over the plot (the MORPH box, the hints and the
+    // step card).
+    paintPlayhead(g, f);
+    canvasReadouts::paintReadouts(g, f);
+}
+
+void CanvasPainter::paintMarks(juce::Graphics& g, const PaintFrame& f)
+{
     // The header lies above the plot, clear of every kept layer but the panel.
     canvasReadouts::paintHeader(g, f);
 
@@ -844,22 +859,99 @@ void CanvasPainter::paint(juce::Graphics& g, const PaintFrame& f)
     paintSelectionRectangle(g, f);
     g.restoreState();
 
-    // The playhead goes under every box drawn over the plot (the MORPH box, the hints and the
-    // step card).
     paintZoomBar(g, f);
-    paintPlayhead(g, f);
-    canvasReadouts::paintReadouts(g, f);
 }
 
-bool CanvasPainter::redrawChangedEnvelope(juce::Graphics& g, const PaintFrame& f)
+// Scenes that change from paint to paint (a stroke, a drag, the pointer crossing steps) are drawn
+// straight: keeping them would cost a render and a copy a frame. Once they show what the paint
+// before showed, they are kept. The AUDIO envelope, which changes a few bins at a time while audio
+// plays, is kept all the same, and only its changed columns are drawn again.
+
+void CanvasPainter::paintThroughMarked(juce::Graphics& g, const PaintFrame& f)
 {
-    const auto changes = envelopeChanges(keptStill, f.still);
+    const auto& area = f.area();
+    auto scene = markedSceneOf(f);
+    const bool markedHolds = !markedStale && marked.holds(g, area);
+    if (markedHolds && scene == markedScene)
+        marked.paint(g);
+    else if (markedHolds && differInLevelsAlone(scene, markedScene) &&
+             redrawChangedEnvelope(marked, markedScene.still, scene, g,
+                                   [&f](juce::Graphics& into)
+                                   {
+                                       paintKeptLayers(into, f);
+                                       paintMarks(into, f);
+                                   }))
+    {
+        markedScene = scene;
+        ++redraws;
+        marked.paint(g);
+    }
+    else if (scene == lastScene || differInLevelsAlone(scene, lastScene))
+    {
+        marked.render(
+            g, area,
+            [this, &f](juce::Graphics& into)
+            {
+                paintThroughKept(into, f);
+                paintMarks(into, f);
+            },
+            opaqueInside(area));
+        markedScene = scene;
+        markedStale = false;
+        marked.paint(g);
+    }
+    else
+    {
+        paintThroughKept(g, f);
+        paintMarks(g, f);
+    }
+    lastScene = std::move(scene);
+    lastStill = f.still;
+    lastDrawing = f.drawing;
+}
+
+void CanvasPainter::paintThroughKept(juce::Graphics& g, const PaintFrame& f)
+{
+    const auto& area = f.area();
+    const bool keptHolds = !stale && kept.holds(g, area) && f.drawing == keptDrawing;
+    const bool heldSincePaintBefore =
+        f.drawing == lastDrawing &&
+        (f.still == lastStill || differInLevelsAlone(f.still, lastStill));
+    if (keptHolds && f.still == keptStill)
+        kept.paint(g);
+    else if (keptHolds &&
+             redrawChangedEnvelope(kept, keptStill, f, g,
+                                   [&f](juce::Graphics& into) { paintKeptLayers(into, f); }))
+    {
+        keptStill = f.still;
+        ++redraws;
+        kept.paint(g);
+    }
+    else if (heldSincePaintBefore)
+    {
+        kept.render(
+            g, area, [&f](juce::Graphics& into) { paintKeptLayers(into, f); }, opaqueInside(area));
+        keptStill = f.still;
+        keptDrawing = f.drawing;
+        stale = false;
+        ++renders;
+        kept.paint(g);
+    }
+    else
+        paintKeptLayers(g, f);
+}
+
+bool CanvasPainter::redrawChangedEnvelope(PixelCache& cache, const StillScene& cached,
+                                          const PaintFrame& f, juce::Graphics& g,
+                                          const std::function<void(juce::Graphics&)>& draw)
+{
+    const auto changes = envelopeChanges(cached, f.still);
     if (!changes)
         return false;
     for (const auto& part : *changes)
-        if (!kept.redraw(g, part, [&f](juce::Graphics& into) { paintKeptLayers(into, f); }))
+        if (!cache.redraw(g, part, draw))
         {
-            stale = true; // parts may show the new levels already
+            cache.clear(); // parts may show the new levels already
             return false;
         }
     return true;
@@ -868,5 +960,6 @@ bool CanvasPainter::redrawChangedEnvelope(juce::Graphics& g, const PaintFrame& f
 void CanvasPainter::forgetKeptLayers() noexcept
 {
     stale = true;
+    markedStale = true;
 }
 } // namespace quill

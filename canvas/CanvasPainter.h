@@ -5,6 +5,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <functional>
+
 namespace quill
 {
 // A block handle shows lit while it is dragged, or while nothing is dragged and it is under the
@@ -24,7 +26,9 @@ juce::Colour pullSideColour(int pullSide) noexcept;
 // canvas's size or the device scale differs from the kept one; scenes that change from paint to
 // paint, and every scene at other scales, are drawn straight. The AUDIO envelope's levels, which
 // change a few bins at a time while audio plays, are kept too: only the columns of the changed
-// bins are drawn again. Everything after them is drawn on every paint. Message thread.
+// bins are drawn again. The marks over them (up to the zoom bar) are kept with them in a second
+// picture while they hold too, so that a paint while the transport plays copies that picture and
+// draws the playhead and the readouts over it. Message thread.
 class CanvasPainter
 {
 public:
@@ -41,9 +45,19 @@ public:
     static void paintKeptLayers(juce::Graphics& g, const PaintFrame& frame);
 
 private:
-    // Draws again the columns of the kept layers where the envelope's levels changed since they
-    // were kept; false when more than the levels changed, or the columns could not be redrawn.
-    bool redrawChangedEnvelope(juce::Graphics& g, const PaintFrame& frame);
+    // The header, the marks over the plot (the one-sided hint, the RAMPS points, the hovered run,
+    // the MORPH shading, the block, the selection) and the zoom bar.
+    static void paintMarks(juce::Graphics& g, const PaintFrame& frame);
+    // The kept layers and the marks over them, kept together while they hold.
+    void paintThroughMarked(juce::Graphics& g, const PaintFrame& frame);
+    // The kept layers alone.
+    void paintThroughKept(juce::Graphics& g, const PaintFrame& frame);
+    // Draws `draw` again into `cache` in the columns where the envelope's levels changed since
+    // `cached`; false when more than the levels changed, or the columns could not be redrawn
+    // (the cache is emptied then).
+    static bool redrawChangedEnvelope(PixelCache& cache, const StillScene& cached,
+                                      const PaintFrame& frame, juce::Graphics& g,
+                                      const std::function<void(juce::Graphics&)>& draw);
 
     PixelCache kept;
     StillScene keptStill;
@@ -51,6 +65,12 @@ private:
     StillScene lastStill; // what the paint before showed
     DrawingScene lastDrawing;
     bool stale = true;
+
+    PixelCache marked; // the kept layers with the marks over them
+    PaintFrame markedScene;
+    PaintFrame lastScene;
+    bool markedStale = true;
+
     int renders = 0;
     int redraws = 0;
 };

@@ -84,6 +84,11 @@ TEST(CanvasKeptLayers, FollowEachEditAndAreCopiedWhileNothingChanges)
         {"tempo limits", [](KeptLayers& t) { setPlain(t.processor, paramIds::fastLimit, 180.0f); }},
         {"resize", [](KeptLayers& t) { t.canvas.setSize(700, 400); }},
         {"cycle length", [](KeptLayers& t) { setPlain(t.processor, paramIds::cycle, 7.0f); }},
+        {"MORPH", [](KeptLayers& t) { setPlain(t.processor, paramIds::amount, 0.6f); }},
+        {"pointer on a step",
+         [](KeptLayers& t) {
+             t.canvas.mouseMove(mouseEvent(t.canvas, {300.0f, 250.0f}, {}));
+         }},
     };
 
     for (const float scale : {1.0f, 2.0f})
@@ -152,4 +157,32 @@ TEST(CanvasKeptLayers, AreDrawnStraightWhileTheDrawingChangesFromPaintToPaint)
         painted(t.canvas, 1.0f);
     }
     EXPECT_EQ(t.canvas.painter().keptLayerRenders(), renders);
+}
+
+TEST(CanvasKeptLayers, WhileOnlyThePlayheadMovesTheLayersAreCopiedWithTheMarksOverThem)
+{
+    KeptLayers t;
+    // Silence for longer than a cycle: the envelope shows nothing, and then nothing more.
+    t.audio.input = nullptr;
+    t.audio.playFor(8500.0);
+    setPlain(t.processor, paramIds::amount, 0.8f);
+    t.canvas.mouseMove(mouseEvent(t.canvas, {300.0f, 250.0f}, {}));
+    Access::tick(t.canvas);
+    painted(t.canvas, 1.0f);
+    auto before = painted(t.canvas, 1.0f);
+    for (int frame = 0; frame < 4; ++frame)
+    {
+        t.audio.playFor(90.0);
+        Access::tick(t.canvas);
+        const int renders = t.canvas.painter().keptLayerRenders();
+        const int redraws = t.canvas.painter().keptLayerRedraws();
+        const auto kept = painted(t.canvas, 1.0f);
+        EXPECT_GT(differingPixels(kept, before), 0) << "frame " << frame << ": nothing moved";
+        EXPECT_EQ(t.canvas.painter().keptLayerRenders(), renders) << "frame " << frame;
+        EXPECT_EQ(t.canvas.painter().keptLayerRedraws(), redraws) << "frame " << frame;
+
+        t.canvas.painter().forgetKeptLayers();
+        EXPECT_EQ(differingPixels(painted(t.canvas, 1.0f), kept), 0) << "frame " << frame;
+        before = kept;
+    }
 }
