@@ -57,6 +57,26 @@ struct KeptLayers
     PaintCanvas canvas{processor};
 };
 
+// A tick's worth of audio played, the canvas ticked and painted at scale 1: the picture, and how
+// many times the paint drew its kept layers whole and in columns.
+struct PlayedTick
+{
+    juce::Image picture;
+    int renders = 0;
+    int redraws = 0;
+};
+
+PlayedTick playOneTick(KeptLayers& t)
+{
+    t.audio.playFor(90.0);
+    Access::tick(t.canvas);
+    const auto& painter = t.canvas.painter();
+    const int renders = painter.keptLayerRenders();
+    const int redraws = painter.keptLayerRedraws();
+    auto picture = painted(t.canvas, 1.0f);
+    return {picture, painter.keptLayerRenders() - renders, painter.keptLayerRedraws() - redraws};
+}
+
 struct Edit
 {
     const char* name;
@@ -125,13 +145,10 @@ TEST(CanvasKeptLayers, WhileAudioPlaysOnlyTheEnvelopesChangedColumnsAreDrawnAgai
     painted(t.canvas, 1.0f);
     for (int frame = 0; frame < 8; ++frame)
     {
-        t.audio.playFor(90.0);
-        Access::tick(t.canvas);
-        const int renders = t.canvas.painter().keptLayerRenders();
-        const int redraws = t.canvas.painter().keptLayerRedraws();
-        const auto kept = painted(t.canvas, 1.0f);
-        EXPECT_EQ(t.canvas.painter().keptLayerRenders(), renders) << "frame " << frame;
-        EXPECT_EQ(t.canvas.painter().keptLayerRedraws(), redraws + 1) << "frame " << frame;
+        const auto tick = playOneTick(t);
+        const auto& kept = tick.picture;
+        EXPECT_EQ(tick.renders, 0) << "frame " << frame;
+        EXPECT_EQ(tick.redraws, 1) << "frame " << frame;
 
         // JUCE's clip may round a level of a shape's pixel differently where it cuts the shape:
         // within one level of the whole drawn anew, at a few pixels.
@@ -172,14 +189,11 @@ TEST(CanvasKeptLayers, WhileOnlyThePlayheadMovesTheLayersAreCopiedWithTheMarksOv
     auto before = painted(t.canvas, 1.0f);
     for (int frame = 0; frame < 4; ++frame)
     {
-        t.audio.playFor(90.0);
-        Access::tick(t.canvas);
-        const int renders = t.canvas.painter().keptLayerRenders();
-        const int redraws = t.canvas.painter().keptLayerRedraws();
-        const auto kept = painted(t.canvas, 1.0f);
+        const auto tick = playOneTick(t);
+        const auto& kept = tick.picture;
         EXPECT_GT(differingPixels(kept, before), 0) << "frame " << frame << ": nothing moved";
-        EXPECT_EQ(t.canvas.painter().keptLayerRenders(), renders) << "frame " << frame;
-        EXPECT_EQ(t.canvas.painter().keptLayerRedraws(), redraws) << "frame " << frame;
+        EXPECT_EQ(tick.renders, 0) << "frame " << frame;
+        EXPECT_EQ(tick.redraws, 0) << "frame " << frame;
 
         t.canvas.painter().forgetKeptLayers();
         EXPECT_EQ(differingPixels(painted(t.canvas, 1.0f), kept), 0) << "frame " << frame;
