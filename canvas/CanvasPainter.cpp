@@ -279,18 +279,21 @@ struct DrawingShapes
     SplitRectangles playedLine;
 };
 
-DrawingShapes drawingShapes(const DrawingScene& d, const PlotMapping& m)
+// The shapes as far as they show in `columns` (of the plot, a little more each side): a paint
+// clipped to a few columns builds and fills no more of them than it shows.
+DrawingShapes drawingShapes(const DrawingScene& d, const PlotMapping& m,
+                            juce::Rectangle<float> columns)
 {
-    const auto steps = drawnLevels(d, m);
-    const auto played = playedLevels(d.rateHeights, m);
+    const float left = std::max(m.plot.getX(), columns.getX()) - 2.0f;
+    const float right = std::min(m.plot.getRight(), columns.getRight()) + 2.0f;
+    const auto steps = levelsWithin(drawnLevels(d, m), left, right);
+    const auto played = levelsWithin(playedLevels(d.rateHeights, m), left, right);
     DrawingShapes shapes;
     shapes.played = !played.empty();
     shapes.playedFill = closedDownTo(played, m.y0);
     shapes.unreached =
         played.empty() ? closedDownTo(steps, m.y0) : unreachedBands(steps, played, m.y0);
     const auto zero = static_cast<float>(m.y0i);
-    const float left = m.plot.getX() - 2.0f;
-    const float right = m.plot.getRight() + 2.0f;
     shapes.outline = staircaseRects(steps, 1.6f, zero, left, right);
     shapes.playedLine = staircaseRects(played, 1.1f, zero, left, right);
     return shapes;
@@ -353,7 +356,7 @@ void paintAutoBalanceDashes(juce::Graphics& g, const DrawingScene& d, const Plot
 // the auto-balance dashes.
 void paintDrawing(juce::Graphics& g, const StillScene& s, const DrawingScene& d)
 {
-    const auto shapes = drawingShapes(d, s.map);
+    const auto shapes = drawingShapes(d, s.map, g.getClipBounds().toFloat());
     const auto& area = s.area;
     const auto zero = static_cast<float>(s.map.y0i);
     g.saveState();

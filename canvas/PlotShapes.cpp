@@ -59,6 +59,15 @@ void addLevel(std::vector<juce::Point<float>>& edge, float xa, float xb, float y
     edge.push_back({xb, y});
 }
 
+std::vector<Level> levelsWithin(const std::vector<Level>& levels, float left, float right)
+{
+    std::vector<Level> within;
+    for (const auto& level : levels)
+        if (level.x1 > left && level.x0 < right)
+            within.push_back({std::max(level.x0, left), std::min(level.x1, right), level.y});
+    return within;
+}
+
 juce::Path closedDownTo(const std::vector<Level>& levels, float y0)
 {
     juce::Path path;

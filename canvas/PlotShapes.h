@@ -25,6 +25,10 @@ struct Level
     float y;
 };
 
+// The levels of a staircase that reach into left..right, cut to it: a shape made of them shows
+// the same pixels as one made of them all, a pixel and more inside left..right.
+std::vector<Level> levelsWithin(const std::vector<Level>& levels, float left, float right);
+
 // The staircase's line closed down to y0 at its two ends; empty without levels.
 juce::Path closedDownTo(const std::vector<Level>& levels, float y0);
 

@@ -1,5 +1,6 @@
 // The plot's shapes by their pixels: dashes restart on each sub-path, the unreached bands are the
-// drawing less what plays, and the staircase's rectangles are the line stroked.
+// drawing less what plays, the staircase's rectangles are the line stroked, and shapes made of the
+// levels within a window show there what shapes of all the levels show.
 
 #include "canvas/PlotShapes.h"
 
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 namespace
@@ -136,4 +138,68 @@ TEST(PlotShapes, StaircaseRectanglesAreTheLineStrokedAndPartAtTheSplit)
         for (int x = 0; x < side; ++x)
             covered += alphaAt(picture, x, y) == 255 ? 1 : 0;
     EXPECT_FLOAT_EQ(area, static_cast<float>(covered));
+}
+
+TEST(PlotShapes, ShapesOfTheLevelsWithinAWindowShowThereWhatShapesOfAllShow)
+{
+    // Random staircases on fractional pixels, as the canvas's zoomed steps fall, and windows with
+    // fractional sides: each shape made of the levels within the window against the same shape
+    // made of all of them, over the columns a pixel and more inside the window.
+    constexpr float y0 = 32.0f;
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> height(2.0f, 62.0f);
+    std::uniform_real_distribution<float> width(0.3f, 7.0f);
+    const auto staircase = [&](float from, float to)
+    {
+        std::vector<quill::Level> levels;
+        for (float x = from; x < to;)
+        {
+            const float next = std::min(to, x + width(random));
+            levels.push_back({x, next, height(random)});
+            x = next;
+        }
+        return levels;
+    };
+    std::uniform_real_distribution<float> edge(-4.0f, 68.0f);
+    for (int round = 0; round < 40; ++round)
+    {
+        const auto steps = staircase(-3.5f, 67.25f);
+        const auto played = staircase(round % 3 == 0 ? 10.5f : -3.5f, 67.25f);
+        float left = edge(random), right = edge(random);
+        if (right < left)
+            std::swap(left, right);
+        const auto stepsWithin = quill::levelsWithin(steps, left, right);
+        const auto playedWithin = quill::levelsWithin(played, left, right);
+        const auto inside =
+            juce::Rectangle<int>::leftTopRightBottom(static_cast<int>(std::ceil(left)) + 1, 0,
+                                                     static_cast<int>(std::floor(right)) - 1, side);
+        if (inside.getWidth() <= 0)
+            continue;
+        const auto within = [&inside](const juce::Image& image)
+        { return image.getClippedImage(inside).createCopy(); };
+        const auto rects = [](const quill::SplitRectangles& parts)
+        {
+            juce::Path path;
+            for (const auto* list : {&parts.above, &parts.below})
+                for (const auto& r : *list)
+                    path.addRectangle(r);
+            return path;
+        };
+
+        EXPECT_EQ(differingPixels(within(filled(quill::closedDownTo(stepsWithin, y0))),
+                                  within(filled(quill::closedDownTo(steps, y0)))),
+                  0)
+            << "round " << round << ": closed down";
+        EXPECT_EQ(
+            differingPixels(within(filled(quill::unreachedBands(stepsWithin, playedWithin, y0))),
+                            within(filled(quill::unreachedBands(steps, played, y0)))),
+            0)
+            << "round " << round << ": unreached bands";
+        EXPECT_EQ(
+            differingPixels(
+                within(filled(rects(quill::staircaseRects(stepsWithin, 1.6f, y0, left, right)))),
+                within(filled(rects(quill::staircaseRects(steps, 1.6f, y0, -8.0f, 72.0f))))),
+            0)
+            << "round " << round << ": the line's rectangles";
+    }
 }
