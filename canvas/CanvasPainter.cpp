@@ -831,9 +831,10 @@ void CanvasPainter::paint(juce::Graphics& g, const PaintFrame& f)
         return;
     }
 
-    // JUCE 7's software renderer copies a picture under a scaled context through an edge-table
-    // image fill that costs more than drawing these layers again: they are kept at scale 1 only.
-    if (PixelCache::deviceScale(g) != 1.0f)
+    // Kept at whole device scales only: at others a picture's place falls between device pixels,
+    // where JUCE 7 resamples it through an edge-table image fill that costs more than drawing
+    // these layers again.
+    if (const float scale = PixelCache::deviceScale(g); scale != std::round(scale))
     {
         paintKeptLayers(g, f);
         paintMarks(g, f);

@@ -57,7 +57,7 @@ struct KeptLayers
     PaintCanvas canvas{processor};
 };
 
-// A tick's worth of audio played, the canvas ticked and painted at scale 1: the picture, and how
+// A tick's worth of audio played, the canvas ticked and painted at `scale`: the picture, and how
 // many times the paint drew its kept layers whole and in columns.
 struct PlayedTick
 {
@@ -66,14 +66,14 @@ struct PlayedTick
     int redraws = 0;
 };
 
-PlayedTick playOneTick(KeptLayers& t)
+PlayedTick playOneTick(KeptLayers& t, float scale)
 {
     t.audio.playFor(90.0);
     Access::tick(t.canvas);
     const auto& painter = t.canvas.painter();
     const int renders = painter.keptLayerRenders();
     const int redraws = painter.keptLayerRedraws();
-    auto picture = painted(t.canvas, 1.0f);
+    auto picture = painted(t.canvas, scale);
     return {picture, painter.keptLayerRenders() - renders, painter.keptLayerRedraws() - redraws};
 }
 
@@ -140,22 +140,25 @@ TEST(CanvasKeptLayers, FollowEachEditAndAreCopiedWhileNothingChanges)
 
 TEST(CanvasKeptLayers, WhileAudioPlaysOnlyTheEnvelopesChangedColumnsAreDrawnAgain)
 {
-    KeptLayers t;
-    painted(t.canvas, 1.0f);
-    painted(t.canvas, 1.0f);
-    for (int frame = 0; frame < 8; ++frame)
+    for (const float scale : {1.0f, 2.0f})
     {
-        const auto tick = playOneTick(t);
-        const auto& kept = tick.picture;
-        EXPECT_EQ(tick.renders, 0) << "frame " << frame;
-        EXPECT_EQ(tick.redraws, 1) << "frame " << frame;
+        KeptLayers t;
+        painted(t.canvas, scale);
+        painted(t.canvas, scale);
+        for (int frame = 0; frame < 8; ++frame)
+        {
+            const auto tick = playOneTick(t, scale);
+            const auto& kept = tick.picture;
+            EXPECT_EQ(tick.renders, 0) << "frame " << frame << " at " << scale;
+            EXPECT_EQ(tick.redraws, 1) << "frame " << frame << " at " << scale;
 
-        // JUCE's clip may round a level of a shape's pixel differently where it cuts the shape:
-        // within one level of the whole drawn anew, at a few pixels.
-        t.canvas.painter().forgetKeptLayers();
-        const auto whole = painted(t.canvas, 1.0f);
-        EXPECT_LE(largestDifference(whole, kept), 1) << "frame " << frame;
-        EXPECT_LE(differingPixels(whole, kept), 16) << "frame " << frame;
+            // JUCE's clip may round a level of a shape's pixel differently where it cuts the
+            // shape: within one level of the whole drawn anew, at a few pixels.
+            t.canvas.painter().forgetKeptLayers();
+            const auto whole = painted(t.canvas, scale);
+            EXPECT_LE(largestDifference(whole, kept), 1) << "frame " << frame << " at " << scale;
+            EXPECT_LE(differingPixels(whole, kept), 16) << "frame " << frame << " at " << scale;
+        }
     }
 }
 
@@ -178,25 +181,29 @@ TEST(CanvasKeptLayers, AreDrawnStraightWhileTheDrawingChangesFromPaintToPaint)
 
 TEST(CanvasKeptLayers, WhileOnlyThePlayheadMovesTheLayersAreCopiedWithTheMarksOverThem)
 {
-    KeptLayers t;
-    // Silence for longer than a cycle: the envelope shows nothing, and then nothing more.
-    t.audio.input = nullptr;
-    t.audio.playFor(8500.0);
-    setPlain(t.processor, paramIds::amount, 0.8f);
-    t.canvas.mouseMove(mouseEvent(t.canvas, {300.0f, 250.0f}, {}));
-    Access::tick(t.canvas);
-    painted(t.canvas, 1.0f);
-    auto before = painted(t.canvas, 1.0f);
-    for (int frame = 0; frame < 4; ++frame)
+    for (const float scale : {1.0f, 2.0f})
     {
-        const auto tick = playOneTick(t);
-        const auto& kept = tick.picture;
-        EXPECT_GT(differingPixels(kept, before), 0) << "frame " << frame << ": nothing moved";
-        EXPECT_EQ(tick.renders, 0) << "frame " << frame;
-        EXPECT_EQ(tick.redraws, 0) << "frame " << frame;
+        KeptLayers t;
+        // Silence for longer than a cycle: the envelope shows nothing, and then nothing more.
+        t.audio.input = nullptr;
+        t.audio.playFor(8500.0);
+        setPlain(t.processor, paramIds::amount, 0.8f);
+        t.canvas.mouseMove(mouseEvent(t.canvas, {300.0f, 250.0f}, {}));
+        Access::tick(t.canvas);
+        painted(t.canvas, scale);
+        auto before = painted(t.canvas, scale);
+        for (int frame = 0; frame < 4; ++frame)
+        {
+            const auto tick = playOneTick(t, scale);
+            const auto& kept = tick.picture;
+            EXPECT_GT(differingPixels(kept, before), 0) << "frame " << frame << ": nothing moved";
+            EXPECT_EQ(tick.renders, 0) << "frame " << frame << " at " << scale;
+            EXPECT_EQ(tick.redraws, 0) << "frame " << frame << " at " << scale;
 
-        t.canvas.painter().forgetKeptLayers();
-        EXPECT_EQ(differingPixels(painted(t.canvas, 1.0f), kept), 0) << "frame " << frame;
-        before = kept;
+            t.canvas.painter().forgetKeptLayers();
+            EXPECT_EQ(differingPixels(painted(t.canvas, scale), kept), 0)
+                << "frame " << frame << " at " << scale;
+            before = kept;
+        }
     }
 }
