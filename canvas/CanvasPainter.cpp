@@ -892,16 +892,22 @@ void CanvasPainter::paintThroughMarked(juce::Graphics& g, const PaintFrame& f)
     }
     else if (scene == lastScene || differInLevelsAlone(scene, lastScene))
     {
+        // The layers alone are kept only once the marks over them move (their picture then
+        // serves while the marks change): until then they are drawn straight into this one.
         marked.render(
             g, area,
             [this, &f](juce::Graphics& into)
             {
-                paintThroughKept(into, f);
+                if (keptShows(into, f))
+                    kept.paint(into);
+                else
+                    paintKeptLayers(into, f);
                 paintMarks(into, f);
             },
             opaqueInside(area));
         markedScene = scene;
         markedStale = false;
+        ++renders;
         marked.paint(g);
     }
     else
@@ -921,7 +927,7 @@ void CanvasPainter::paintThroughKept(juce::Graphics& g, const PaintFrame& f)
     const bool heldSincePaintBefore =
         f.drawing == lastDrawing &&
         (f.still == lastStill || differInLevelsAlone(f.still, lastStill));
-    if (keptHolds && f.still == keptStill)
+    if (keptShows(g, f))
         kept.paint(g);
     else if (keptHolds &&
              redrawChangedEnvelope(kept, keptStill, f, g,
@@ -943,6 +949,11 @@ void CanvasPainter::paintThroughKept(juce::Graphics& g, const PaintFrame& f)
     }
     else
         paintKeptLayers(g, f);
+}
+
+bool CanvasPainter::keptShows(juce::Graphics& g, const PaintFrame& f) const
+{
+    return !stale && kept.holds(g, f.area()) && f.drawing == keptDrawing && f.still == keptStill;
 }
 
 bool CanvasPainter::redrawChangedEnvelope(PixelCache& cache, const StillScene& cached,

@@ -36,8 +36,8 @@ public:
 
     // Marks the kept layers stale: the next paint draws them anew.
     void forgetKeptLayers() noexcept;
-    // How many times the kept layers were drawn anew, whole or in the columns of a changed
-    // envelope.
+    // How many times the kept layers (alone, or with the marks over them) were drawn anew, whole
+    // or in the columns of a changed envelope.
     int keptLayerRenders() const noexcept { return renders; }
     int keptLayerRedraws() const noexcept { return redraws; }
 
@@ -52,6 +52,8 @@ private:
     void paintThroughMarked(juce::Graphics& g, const PaintFrame& frame);
     // The kept layers alone.
     void paintThroughKept(juce::Graphics& g, const PaintFrame& frame);
+    // Whether the kept layers' picture shows the frame's layers, at the device scale of `g`.
+    bool keptShows(juce::Graphics& g, const PaintFrame& frame) const;
     // Draws `draw` again into `cache` in the columns where the envelope's levels changed since
     // `cached`; false when more than the levels changed, or the columns could not be redrawn
     // (the cache is emptied then).

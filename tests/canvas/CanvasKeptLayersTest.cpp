@@ -207,3 +207,37 @@ TEST(CanvasKeptLayers, WhileOnlyThePlayheadMovesTheLayersAreCopiedWithTheMarksOv
         }
     }
 }
+
+TEST(CanvasKeptLayers, WhileThePointerMovesTheLayersAloneAreKeptUnderTheMarks)
+{
+    // The pointer going from one run to another changes the marks (the hovered run, the card) at
+    // every paint: the layers under them are kept once and copied, and every paint equals a
+    // canvas in the same state painted afresh.
+    KeptLayers t;
+    KeptLayers fresh;
+    painted(t.canvas, 1.0f);
+    painted(t.canvas, 1.0f);
+    int renders = 0;
+    juce::Image previous;
+    for (int step = 0; step < 6; ++step)
+    {
+        const juce::Point<float> pointer{step % 2 == 0 ? 250.0f : 450.0f, 250.0f};
+        for (auto* canvas : {&t.canvas, &fresh.canvas})
+        {
+            canvas->mouseMove(mouseEvent(*canvas, pointer, {}));
+            Access::tick(*canvas);
+        }
+        const auto kept = painted(t.canvas, 1.0f);
+        if (step > 0)
+        {
+            EXPECT_GT(differingPixels(kept, previous), 0) << "step " << step << ": no mark moved";
+            EXPECT_EQ(t.canvas.painter().keptLayerRenders(), renders)
+                << "step " << step << ": the layers were drawn again under moving marks";
+        }
+        renders = t.canvas.painter().keptLayerRenders();
+        previous = kept;
+
+        fresh.canvas.painter().forgetKeptLayers();
+        EXPECT_EQ(differingPixels(painted(fresh.canvas, 1.0f), kept), 0) << "step " << step;
+    }
+}
