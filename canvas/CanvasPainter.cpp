@@ -831,10 +831,11 @@ void CanvasPainter::paint(juce::Graphics& g, const PaintFrame& f)
         return;
     }
 
-    // Kept at whole device scales only: at others a picture's place falls between device pixels,
-    // where JUCE 7 resamples it through an edge-table image fill that costs more than drawing
-    // these layers again.
-    if (const float scale = PixelCache::deviceScale(g); scale != std::round(scale))
+    // Kept at device scales 1 and 2 only: at fractional ones a picture's place falls between
+    // device pixels, where JUCE 7 resamples it through an edge-table image fill that costs more
+    // than drawing these layers again, and at 3 and 4 the two pictures of the largest canvas
+    // would hold 50 to 90 MB.
+    if (const float scale = PixelCache::deviceScale(g); scale != 1.0f && scale != 2.0f)
     {
         paintKeptLayers(g, f);
         paintMarks(g, f);

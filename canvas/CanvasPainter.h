@@ -21,10 +21,10 @@ juce::Colour pullSideColour(int pullSide) noexcept;
 // one-sided hint, the RAMPS points, the hovered run, the MORPH shading, the block, the selection,
 // the zoom bar and the playhead, and the texts and readouts of CanvasReadouts over them all.
 //
-// At whole device scales (1, 2), the still and drawing scenes are kept in device pixels
+// At device scales 1 and 2, the still and drawing scenes are kept in device pixels
 // (PixelCache) once they show what the paint before showed, and drawn anew only when either
 // scene, the canvas's size or the device scale differs from the kept one; scenes that change from
-// paint to paint, and every scene at other scales (1.5), are drawn straight. The AUDIO envelope's
+// paint to paint, and every scene at other scales, are drawn straight. The AUDIO envelope's
 // levels, which change a few bins at a time while audio plays, are kept too: only the columns of
 // the changed bins are drawn again. The marks over them (up to the zoom bar) are kept with them in
 // a second picture while they hold too, so that a paint while the transport plays copies that
