@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
-#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -731,26 +730,23 @@ PaintFrame markedSceneOf(const PaintFrame& f)
     return scene;
 }
 
-// Whether two still scenes, or two frames, show alike but for the meter's levels.
-template <typename Scene> bool differInLevelsAlone(const Scene& a, const Scene& b)
+// Whether two scenes (of the layers, or marked frames) show alike but for the meter's levels.
+template <typename Scene> bool alikeButForLevels(const Scene& a, const Scene& b)
 {
     auto withLevelsOfB = a;
-    if constexpr (std::is_same_v<Scene, StillScene>)
-        withLevelsOfB.meter = b.meter;
-    else
-        withLevelsOfB.still.meter = b.still.meter;
+    withLevelsOfB.still.meter = b.still.meter;
     return withLevelsOfB == b;
 }
 
 // Where the plot shows differently when the still scene goes from `before` to `after`, which
-// differ in the meter's levels alone, the envelope's scale kept: for each run of changed bins, the
-// columns from the envelope's corner before the run to its corner after it (the edges between
-// them move), a pixel more each side, over the plot's height. Nothing when the scenes differ
-// otherwise or the scale changed: every bin's corner moves then.
+// differ in the meter's levels alone: for each run of changed bins, the columns from the
+// envelope's corner before the run to its corner after it (the edges between them move), a pixel
+// more each side, over the plot's height. Nothing when the envelope's scale changed: every bin's
+// corner moves then.
 std::optional<std::vector<juce::Rectangle<float>>> envelopeChanges(const StillScene& before,
                                                                    const StillScene& after)
 {
-    if (!differInLevelsAlone(before, after) || envelopeScale(before) != envelopeScale(after))
+    if (envelopeScale(before) != envelopeScale(after))
         return std::nullopt;
     std::vector<juce::Rectangle<float>> changes;
     if (envelopeScale(after) == 0.0f)
@@ -783,6 +779,24 @@ std::optional<std::vector<juce::Rectangle<float>>> envelopeChanges(const StillSc
             changes.push_back(shown);
     }
     return changes;
+}
+
+// Draws `draw` again into `cache` in the columns where the envelope changed from `before` to
+// `after` (scenes alike but for the levels); false when its scale changed, or the columns could
+// not be redrawn (the cache is emptied then: some may show the new levels already).
+bool redrawChangedEnvelope(PixelCache& cache, const StillScene& before, const StillScene& after,
+                           juce::Graphics& g, const std::function<void(juce::Graphics&)>& draw)
+{
+    const auto changes = envelopeChanges(before, after);
+    if (!changes)
+        return false;
+    for (const auto& part : *changes)
+        if (!cache.redraw(g, part, draw))
+        {
+            cache.clear();
+            return false;
+        }
+    return true;
 }
 } // namespace
 
@@ -871,111 +885,72 @@ void CanvasPainter::paintMarks(juce::Graphics& g, const PaintFrame& f)
 // straight: keeping them would cost a render and a copy a frame. Once they show what the paint
 // before showed, they are kept. The AUDIO envelope, which changes a few bins at a time while audio
 // plays, is kept all the same, and only its changed columns are drawn again.
+template <typename Scene>
+bool CanvasPainter::paintKept(Kept<Scene>& kept, juce::Graphics& g, juce::Rectangle<float> area,
+                              const Scene& scene, bool held, const Draw& drawColumns,
+                              const Draw& drawWhole)
+{
+    const bool holds = !kept.stale && kept.picture.holds(g, area);
+    if (holds && scene == kept.scene)
+    {
+        kept.picture.paint(g);
+        return true;
+    }
+    if (holds && alikeButForLevels(scene, kept.scene) &&
+        redrawChangedEnvelope(kept.picture, kept.scene.still, scene.still, g, drawColumns))
+        ++redraws;
+    else if (held)
+    {
+        kept.picture.render(g, area, drawWhole, opaqueInside(area));
+        kept.stale = false;
+        ++renders;
+    }
+    else
+        return false;
+    kept.scene = scene;
+    kept.picture.paint(g);
+    return true;
+}
 
 void CanvasPainter::paintThroughMarked(juce::Graphics& g, const PaintFrame& f)
 {
-    const auto& area = f.area();
     auto scene = markedSceneOf(f);
-    const bool markedHolds = !markedStale && marked.holds(g, area);
-    if (markedHolds && scene == markedScene)
-        marked.paint(g);
-    else if (markedHolds && differInLevelsAlone(scene, markedScene) &&
-             redrawChangedEnvelope(marked, markedScene.still, scene, g,
-                                   [&f](juce::Graphics& into)
-                                   {
-                                       paintKeptLayers(into, f);
-                                       paintMarks(into, f);
-                                   }))
+    const bool held = alikeButForLevels(scene, lastScene);
+    const auto straight = [&f](juce::Graphics& into)
     {
-        markedScene = scene;
-        ++redraws;
-        marked.paint(g);
-    }
-    else if (scene == lastScene || differInLevelsAlone(scene, lastScene))
+        paintKeptLayers(into, f);
+        paintMarks(into, f);
+    };
+    // The layers alone are kept only once the marks over them move (their picture then serves
+    // while the marks change): until then they are drawn straight into this one.
+    const auto overKeptLayers = [this, &f](juce::Graphics& into)
     {
-        // The layers alone are kept only once the marks over them move (their picture then
-        // serves while the marks change): until then they are drawn straight into this one.
-        marked.render(
-            g, area,
-            [this, &f](juce::Graphics& into)
-            {
-                if (keptShows(into, f))
-                    kept.paint(into);
-                else
-                    paintKeptLayers(into, f);
-                paintMarks(into, f);
-            },
-            opaqueInside(area));
-        markedScene = scene;
-        markedStale = false;
-        ++renders;
-        marked.paint(g);
-    }
-    else
+        if (kept.shows(into, f.area(), layersOf(f)))
+            kept.picture.paint(into);
+        else
+            paintKeptLayers(into, f);
+        paintMarks(into, f);
+    };
+    if (!paintKept(marked, g, f.area(), scene, held, straight, overKeptLayers))
     {
         paintThroughKept(g, f);
         paintMarks(g, f);
     }
     lastScene = std::move(scene);
-    lastStill = f.still;
-    lastDrawing = f.drawing;
 }
 
 void CanvasPainter::paintThroughKept(juce::Graphics& g, const PaintFrame& f)
 {
-    const auto& area = f.area();
-    const bool keptHolds = !stale && kept.holds(g, area) && f.drawing == keptDrawing;
-    const bool heldSincePaintBefore =
-        f.drawing == lastDrawing &&
-        (f.still == lastStill || differInLevelsAlone(f.still, lastStill));
-    if (keptShows(g, f))
-        kept.paint(g);
-    else if (keptHolds &&
-             redrawChangedEnvelope(kept, keptStill, f, g,
-                                   [&f](juce::Graphics& into) { paintKeptLayers(into, f); }))
-    {
-        keptStill = f.still;
-        ++redraws;
-        kept.paint(g);
-    }
-    else if (heldSincePaintBefore)
-    {
-        kept.render(
-            g, area, [&f](juce::Graphics& into) { paintKeptLayers(into, f); }, opaqueInside(area));
-        keptStill = f.still;
-        keptDrawing = f.drawing;
-        stale = false;
-        ++renders;
-        kept.paint(g);
-    }
-    else
+    const auto layers = layersOf(f);
+    const bool held = alikeButForLevels(layers, layersOf(lastScene));
+    const auto straight = [&f](juce::Graphics& into) { paintKeptLayers(into, f); };
+    if (!paintKept(kept, g, f.area(), layers, held, straight, straight))
         paintKeptLayers(g, f);
-}
-
-bool CanvasPainter::keptShows(juce::Graphics& g, const PaintFrame& f) const
-{
-    return !stale && kept.holds(g, f.area()) && f.drawing == keptDrawing && f.still == keptStill;
-}
-
-bool CanvasPainter::redrawChangedEnvelope(PixelCache& cache, const StillScene& cached,
-                                          const PaintFrame& f, juce::Graphics& g,
-                                          const std::function<void(juce::Graphics&)>& draw)
-{
-    const auto changes = envelopeChanges(cached, f.still);
-    if (!changes)
-        return false;
-    for (const auto& part : *changes)
-        if (!cache.redraw(g, part, draw))
-        {
-            cache.clear(); // parts may show the new levels already
-            return false;
-        }
-    return true;
 }
 
 void CanvasPainter::forgetKeptLayers() noexcept
 {
-    stale = true;
-    markedStale = true;
+    kept.stale = true;
+    marked.stale = true;
 }
 } // namespace quill

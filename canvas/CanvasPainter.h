@@ -45,6 +45,31 @@ public:
     static void paintKeptLayers(juce::Graphics& g, const PaintFrame& frame);
 
 private:
+    using Draw = std::function<void(juce::Graphics&)>;
+
+    // A picture kept of a scene, and the scene it shows.
+    template <typename Scene> struct Kept
+    {
+        PixelCache picture;
+        Scene scene;
+        bool stale = true;
+
+        bool shows(juce::Graphics& g, juce::Rectangle<float> area, const Scene& now) const
+        {
+            return !stale && picture.holds(g, area) && now == scene;
+        }
+    };
+
+    // What the kept layers are drawn from.
+    struct Layers
+    {
+        StillScene still;
+        DrawingScene drawing;
+
+        bool operator==(const Layers&) const = default;
+    };
+    static Layers layersOf(const PaintFrame& frame) { return {frame.still, frame.drawing}; }
+
     // The header, the marks over the plot (the one-sided hint, the RAMPS points, the hovered run,
     // the MORPH shading, the block, the selection) and the zoom bar.
     static void paintMarks(juce::Graphics& g, const PaintFrame& frame);
@@ -52,26 +77,17 @@ private:
     void paintThroughMarked(juce::Graphics& g, const PaintFrame& frame);
     // The kept layers alone.
     void paintThroughKept(juce::Graphics& g, const PaintFrame& frame);
-    // Whether the kept layers' picture shows the frame's layers, at the device scale of `g`.
-    bool keptShows(juce::Graphics& g, const PaintFrame& frame) const;
-    // Draws `draw` again into `cache` in the columns where the envelope's levels changed since
-    // `cached`; false when more than the levels changed, or the columns could not be redrawn
-    // (the cache is emptied then).
-    static bool redrawChangedEnvelope(PixelCache& cache, const StillScene& cached,
-                                      const PaintFrame& frame, juce::Graphics& g,
-                                      const std::function<void(juce::Graphics&)>& draw);
+    // Paints `scene` from `kept`: a copy while the picture shows it, after drawing the columns
+    // of a changed envelope with `drawColumns` when only the levels changed, or after drawing the
+    // whole with `drawWhole` when the scene is `held` since the paint before. False, with
+    // nothing painted, otherwise: the caller draws the scene straight.
+    template <typename Scene>
+    bool paintKept(Kept<Scene>& kept, juce::Graphics& g, juce::Rectangle<float> area,
+                   const Scene& scene, bool held, const Draw& drawColumns, const Draw& drawWhole);
 
-    PixelCache kept;
-    StillScene keptStill;
-    DrawingScene keptDrawing;
-    StillScene lastStill; // what the paint before showed
-    DrawingScene lastDrawing;
-    bool stale = true;
-
-    PixelCache marked; // the kept layers with the marks over them
-    PaintFrame markedScene;
-    PaintFrame lastScene;
-    bool markedStale = true;
+    Kept<Layers> kept;
+    Kept<PaintFrame> marked; // the kept layers with the marks over them
+    PaintFrame lastScene;    // the marked scene of the paint before
 
     int renders = 0;
     int redraws = 0;
