@@ -103,9 +103,12 @@ struct BobState
 };
 
 // The artwork's pivot, rod and bob at the rod's length, with a ring of light around the bob.
+// The bob and the pivot only move along or stand: their pictures are resampled once for each
+// quarter of a device pixel they fall on (PhasedPicture) rather than at every paint.
 void drawArtwork(juce::Graphics& g, const PendulumDisplay::Geometry& at, float theta,
                  const BobState& bob, const juce::Image& pivot, const juce::Image& rod,
-                 const juce::Image& bobImage, const PendulumDisplay::PictureShares& shares)
+                 const juce::Image& bobImage, const PendulumDisplay::PictureShares& shares,
+                 quill::PhasedPicture& placedBob, quill::PhasedPicture& placedPivot)
 {
     const juce::Graphics::ScopedSaveState outer(g);
     g.setImageResamplingQuality(juce::Graphics::highResamplingQuality);
@@ -121,10 +124,8 @@ void drawArtwork(juce::Graphics& g, const PendulumDisplay::Geometry& at, float t
         g.drawImage(rod, wholeRod(at).getProportion(shares.rod),
                     juce::RectanglePlacement::stretchToFit);
     }
-    g.drawImage(bobImage, wholeBob(at, bob.centre).getProportion(shares.bob),
-                juce::RectanglePlacement::stretchToFit);
-    g.drawImage(pivot, {cx - 11.0f * s, py - 11.0f * s, 22.0f * s, 22.0f * s},
-                juce::RectanglePlacement::stretchToFit);
+    placedBob.draw(g, bobImage, wholeBob(at, bob.centre).getProportion(shares.bob));
+    placedPivot.draw(g, pivot, {cx - 11.0f * s, py - 11.0f * s, 22.0f * s, 22.0f * s});
     g.setOpacity(1.0f);
 
     const auto ring = circleAt(bob.centre, 2.0f * 0.55f * glowUnit);
@@ -427,7 +428,8 @@ void PendulumDisplay::paint(juce::Graphics& g)
     const float theta = swingAngleAt(pose.phase);
     bob.centre = at.pointAt(theta, length);
     if (hasImages())
-        drawArtwork(g, at, theta, bob, pivotImage, rodImage, bobImage, shares);
+        drawArtwork(g, at, theta, bob, pivotImage, rodImage, bobImage, shares, placedBob,
+                    placedPivot);
     else
         drawPlain(g, at, bob);
 }

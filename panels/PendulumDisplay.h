@@ -1,6 +1,7 @@
 #pragma once
 
 #include "look/HoverHelpArea.h"
+#include "look/PhasedPicture.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -126,6 +127,8 @@ private:
     PictureShares shares;
     juce::Image rodImage;
     juce::Image bobImage;
+    // The bob's and the pivot's pictures as drawn, one for each quarter of a device pixel.
+    quill::PhasedPicture placedBob, placedPivot;
     double lastPhase;
     double phaseStep = 0.0;
     float beatFlash = 0.0f;
