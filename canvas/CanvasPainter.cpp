@@ -679,15 +679,24 @@ void paintZoomBar(juce::Graphics& g, const PaintFrame& f)
         std::max(3.0f, plot.getWidth() * static_cast<float>(m.visibleFraction)), 2.0f));
 }
 
-void paintPlayhead(juce::Graphics& g, const PaintFrame& f)
+// The column of the playhead's line, where the frame shows one.
+std::optional<int> playheadColumn(const PaintFrame& f)
 {
-    if (!f.drawing.audible || !f.live)
-        return;
+    if (!f.plotShown || !f.drawing.audible || !f.live)
+        return std::nullopt;
     const float x = f.x(f.playPhase);
     if (x < f.plot().getX() || x > f.plot().getRight())
-        return;
-    g.setColour(palette::strokeLight.withAlpha(static_cast<juce::uint8>(0x99)));
-    g.drawVerticalLine(static_cast<int>(x), f.plot().getY(), f.plot().getBottom());
+        return std::nullopt;
+    return static_cast<int>(x);
+}
+
+void paintPlayhead(juce::Graphics& g, const PaintFrame& f)
+{
+    if (const auto x = playheadColumn(f))
+    {
+        g.setColour(palette::strokeLight.withAlpha(static_cast<juce::uint8>(0x99)));
+        g.drawVerticalLine(*x, f.plot().getY(), f.plot().getBottom());
+    }
 }
 
 //==================================================================================================
@@ -861,6 +870,49 @@ void CanvasPainter::paint(juce::Graphics& g, const PaintFrame& f)
     // step card).
     paintPlayhead(g, f);
     canvasReadouts::paintReadouts(g, f);
+}
+
+juce::Rectangle<int> CanvasPainter::playheadArea(const PaintFrame& f)
+{
+    const auto x = playheadColumn(f);
+    if (!x)
+        return {};
+    const auto& plot = f.plot();
+    return juce::Rectangle<float>(static_cast<float>(*x), plot.getY(), 1.0f, plot.getHeight())
+        .getSmallestIntegerContainer()
+        .expanded(1, 0);
+}
+
+juce::Rectangle<int> CanvasPainter::lanesArea(const PaintFrame& f)
+{
+    if (f.lowerStrip.isEmpty())
+        return {};
+    // From the lanes' marks a unit above the strip down to its text row and cycle-start mark,
+    // and from the captions at the panel's left.
+    const auto& area = f.area();
+    return juce::Rectangle<float>(area.getX(), f.lowerStrip.getY() - 2.0f, area.getWidth(),
+                                  f.lowerStrip.getHeight() + 6.0f)
+        .getSmallestIntegerContainer();
+}
+
+std::optional<juce::RectangleList<int>>
+CanvasPainter::playheadAndLanesChange(const PaintFrame& before, const PaintFrame& after)
+{
+    auto moved = before;
+    moved.playPhase = after.playPhase;
+    moved.positions = after.positions;
+    moved.flashLevel = after.flashLevel;
+    if (!(moved == after))
+        return std::nullopt;
+    juce::RectangleList<int> areas;
+    if (before.playPhase != after.playPhase)
+        for (const auto& column : {playheadArea(before), playheadArea(after)})
+            if (!column.isEmpty())
+                areas.add(column);
+    if (!(before.positions == after.positions) || before.flashLevel != after.flashLevel)
+        if (const auto lanes = lanesArea(after); !lanes.isEmpty())
+            areas.add(lanes);
+    return areas;
 }
 
 void CanvasPainter::paintMarks(juce::Graphics& g, const PaintFrame& f)

@@ -6,6 +6,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <functional>
+#include <optional>
 
 namespace quill
 {
@@ -43,6 +44,16 @@ public:
 
     // The still and drawing scenes drawn straight onto `g`, as the kept layers hold them.
     static void paintKeptLayers(juce::Graphics& g, const PaintFrame& frame);
+
+    // The units the playhead of a frame covers (a unit more each side), or none where it shows
+    // none; the units of the lanes under the plot, with their captions and text, or none.
+    static juce::Rectangle<int> playheadArea(const PaintFrame& frame);
+    static juce::Rectangle<int> lanesArea(const PaintFrame& frame);
+    // When a frame shows what the one before showed but for where the playhead stands and what
+    // the lanes show (the cycle's positions, the cycle-start mark), as they do on most ticks while
+    // the transport plays: the units that show something else. Otherwise nothing.
+    static std::optional<juce::RectangleList<int>> playheadAndLanesChange(const PaintFrame& before,
+                                                                          const PaintFrame& after);
 
 private:
     using Draw = std::function<void(juce::Graphics&)>;

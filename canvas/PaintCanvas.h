@@ -245,8 +245,9 @@ private:
     void prepareTexts(quill::PaintFrame& frame, const AnalysisSnapshot& snapshot) const;
 
     quill::CanvasPainter canvasPainter;
-    // What the last paint of the whole canvas showed: the tick repaints only when the canvas would
-    // now show something else.
+    // What the last paint of the whole canvas showed, with the playhead where the last tick moved
+    // it: the tick repaints only when the canvas would now show something else, and a paint of a
+    // part paints it from here.
     quill::PaintFrame paintedFrame;
 
     // The MORPH band is active: the bar is under the pointer, dragged, or its wheel gesture runs.

@@ -86,11 +86,20 @@ std::vector<GridMark> PaintCanvas::gridMarks(int stepCount, double cycleLengthBa
 
 void PaintCanvas::paint(juce::Graphics& g)
 {
+    // A paint of part of the canvas (the playhead's columns, a child's hover) paints it as the rest
+    // shows, from the frame last painted whole (the tick moves its playhead); a paint of the whole
+    // reads what the canvas shows now.
+    const bool whole = g.getClipBounds().contains(getLocalBounds());
+    if (!whole && paintedFrame.fontBank != nullptr &&
+        paintedFrame.area() == getLocalBounds().toFloat().reduced(2.0f))
+    {
+        canvasPainter.paint(g, paintedFrame);
+        return;
+    }
     quill::PaintFrame frame;
     preparePaintFrame(frame);
     canvasPainter.paint(g, frame);
-    // A paint of part of the canvas (a child's hover, a readout) leaves the rest as it was.
-    if (g.getClipBounds().contains(getLocalBounds()))
+    if (whole)
         paintedFrame = std::move(frame);
 }
 

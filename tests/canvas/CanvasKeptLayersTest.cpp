@@ -10,6 +10,7 @@
 #include "tests/canvas/PaintCanvasTestAccess.h"
 
 #include "tests/support/gui/PixelChecks.h"
+#include "tests/support/gui/RepaintRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -205,6 +206,57 @@ TEST(CanvasKeptLayers, WhileOnlyThePlayheadMovesTheLayersAreCopiedWithTheMarksOv
                 << "frame " << frame << " at " << scale;
             before = kept;
         }
+    }
+}
+
+// While the transport plays and nothing else moves, a tick asks to repaint the playhead's column
+// where it was and where it is and the lanes under the plot, not the canvas: painted there alone
+// over the picture before, the canvas comes out as a paint of the whole, even when the audio has
+// moved on between the tick and that paint (the part shows the playhead and lanes where the tick
+// put them, as the rest does).
+TEST(CanvasKeptLayers, WhileOnlyThePlayheadMovesATickRepaintsItsColumnsAndTheLanes)
+{
+    for (const float scale : {1.0f, 2.0f})
+    {
+        KeptLayers t;
+        t.audio.input = nullptr; // silence for longer than a cycle: the envelope stands still
+        t.audio.playFor(8500.0);
+        t.canvas.setVisible(true);
+        Access::tick(t.canvas);
+        auto screen = painted(t.canvas, scale);
+        const long canvasArea = static_cast<long>(t.canvas.getWidth()) * t.canvas.getHeight();
+        int partsOnly = 0;
+        for (int frame = 0; frame < 8; ++frame)
+        {
+            SCOPED_TRACE(::testing::Message() << "frame " << frame << " at " << scale);
+            t.audio.playFor(33.0);
+            auto& recorder = quill::testing::recordRepaints(t.canvas);
+            Access::tick(t.canvas);
+            const auto areas = recorder.areas;
+            const long covered = recorder.coveredArea();
+            t.canvas.setCachedComponentImage(nullptr);
+            ASSERT_FALSE(areas.isEmpty()) << "the playhead moves on every tick";
+            const auto whole = painted(t.canvas, scale);
+            t.audio.playFor(12.0); // the paint comes a little after the tick
+            if (covered >= canvasArea / 5)
+            {
+                // The whole asked: the paint reads the canvas as it stands.
+                screen = painted(t.canvas, scale);
+                continue;
+            }
+            ++partsOnly;
+            EXPECT_LE(areas.getNumRectangles(), 3);
+            {
+                juce::Graphics g(screen);
+                g.addTransform(juce::AffineTransform::scale(scale));
+                g.reduceClipRegion(areas);
+                t.canvas.paint(g);
+            }
+            EXPECT_EQ(differingPixels(screen, whole), 0);
+        }
+        // The grid step under the playhead changes every few ticks, and with it the legend: those
+        // ticks repaint the whole.
+        EXPECT_GE(partsOnly, 4) << scale;
     }
 }
 
