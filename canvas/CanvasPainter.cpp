@@ -883,35 +883,37 @@ juce::Rectangle<int> CanvasPainter::playheadArea(const PaintFrame& f)
         .expanded(1, 0);
 }
 
-juce::Rectangle<int> CanvasPainter::lanesArea(const PaintFrame& f)
+void CanvasPainter::movePlayhead(PaintFrame& frame, const PaintFrame& to)
 {
-    if (f.lowerStrip.isEmpty())
-        return {};
-    // From the lanes' marks a unit above the strip down to its text row and cycle-start mark,
-    // and from the captions at the panel's left.
-    const auto& area = f.area();
-    return juce::Rectangle<float>(area.getX(), f.lowerStrip.getY() - 2.0f, area.getWidth(),
-                                  f.lowerStrip.getHeight() + 6.0f)
-        .getSmallestIntegerContainer();
+    frame.playPhase = to.playPhase;
+    frame.playStep = to.playStep;
+    frame.legendStep = to.legendStep;
+    frame.positions = to.positions;
+    frame.flashLevel = to.flashLevel;
 }
 
-std::optional<juce::RectangleList<int>>
-CanvasPainter::playheadAndLanesChange(const PaintFrame& before, const PaintFrame& after)
+std::optional<juce::RectangleList<int>> CanvasPainter::playheadChange(const PaintFrame& before,
+                                                                      const PaintFrame& after)
 {
     auto moved = before;
-    moved.playPhase = after.playPhase;
-    moved.positions = after.positions;
-    moved.flashLevel = after.flashLevel;
+    movePlayhead(moved, after);
     if (!(moved == after))
         return std::nullopt;
     juce::RectangleList<int> areas;
+    const auto add = [&areas](juce::Rectangle<int> area)
+    {
+        if (!area.isEmpty())
+            areas.add(area);
+    };
     if (before.playPhase != after.playPhase)
-        for (const auto& column : {playheadArea(before), playheadArea(after)})
-            if (!column.isEmpty())
-                areas.add(column);
+    {
+        add(playheadArea(before));
+        add(playheadArea(after));
+    }
     if (!(before.positions == after.positions) || before.flashLevel != after.flashLevel)
-        if (const auto lanes = lanesArea(after); !lanes.isEmpty())
-            areas.add(lanes);
+        add(canvasReadouts::lanesArea(after));
+    if (before.legendStep != after.legendStep)
+        add(canvasReadouts::legendArea(after));
     return areas;
 }
 

@@ -46,14 +46,17 @@ public:
     static void paintKeptLayers(juce::Graphics& g, const PaintFrame& frame);
 
     // The units the playhead of a frame covers (a unit more each side), or none where it shows
-    // none; the units of the lanes under the plot, with their captions and text, or none.
+    // none.
     static juce::Rectangle<int> playheadArea(const PaintFrame& frame);
-    static juce::Rectangle<int> lanesArea(const PaintFrame& frame);
-    // When a frame shows what the one before showed but for where the playhead stands and what
-    // the lanes show (the cycle's positions, the cycle-start mark), as they do on most ticks while
-    // the transport plays: the units that show something else. Otherwise nothing.
-    static std::optional<juce::RectangleList<int>> playheadAndLanesChange(const PaintFrame& before,
-                                                                          const PaintFrame& after);
+    // What moves with the playhead while the transport plays: its place and grid step, the step
+    // the legend names after it, and the lanes under the plot (the cycle's positions and the
+    // cycle-start mark), taken into `frame` from `to`.
+    static void movePlayhead(PaintFrame& frame, const PaintFrame& to);
+    // When a frame shows what the one before showed but for what moves with the playhead, as on
+    // most ticks while the transport plays: the units that show something else (the playhead's
+    // column where it was and is, the lanes, the legend's row). Otherwise nothing.
+    static std::optional<juce::RectangleList<int>> playheadChange(const PaintFrame& before,
+                                                                  const PaintFrame& after);
 
 private:
     using Draw = std::function<void(juce::Graphics&)>;

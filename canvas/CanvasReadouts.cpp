@@ -323,11 +323,22 @@ void paintRushRoomReadout(juce::Graphics& g, const PaintFrame& f)
     g.drawText(readout.text, row, juce::Justification::centredLeft, true);
 }
 
+bool showsLegend(const PaintFrame& f)
+{
+    return f.drawing.anyDrawn || f.live;
+}
+
+// The legend's row, under the rush-room readout.
+juce::Rectangle<int> legendRow(const PaintFrame& f)
+{
+    return rowUnderPlot(f, 15);
+}
+
 void paintLegend(juce::Graphics& g, const PaintFrame& f)
 {
-    if (!f.drawing.anyDrawn && !f.live)
+    if (!showsLegend(f))
         return;
-    auto row = rowUnderPlot(f, 15).toFloat();
+    auto row = legendRow(f).toFloat();
     g.setFont(f.regular(10.0f));
     const auto label = [&](const juce::String& text, float width)
     {
@@ -391,6 +402,23 @@ void paintHeader(juce::Graphics& g, const PaintFrame& f)
     g.setFont(f.regular(11.0f));
     g.setColour(palette::textPrimary);
     g.drawText(f.texts.header, f.headerArea, juce::Justification::centredLeft, false);
+}
+
+juce::Rectangle<int> lanesArea(const PaintFrame& f)
+{
+    if (f.lowerStrip.isEmpty())
+        return {};
+    // From the lanes' marks a unit above the strip down to its text row and cycle-start mark,
+    // and from the captions at the panel's left.
+    const auto& area = f.area();
+    return juce::Rectangle<float>(area.getX(), f.lowerStrip.getY() - 2.0f, area.getWidth(),
+                                  f.lowerStrip.getHeight() + 6.0f)
+        .getSmallestIntegerContainer();
+}
+
+juce::Rectangle<int> legendArea(const PaintFrame& f)
+{
+    return showsLegend(f) ? legendRow(f) : juce::Rectangle<int>();
 }
 
 void paintReadouts(juce::Graphics& g, const PaintFrame& f)

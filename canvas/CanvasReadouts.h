@@ -16,4 +16,9 @@ void paintHeader(juce::Graphics& g, const PaintFrame& frame);
 // Everything else, in its order: the MORPH readout, the lanes, the MORPH hint and the step card,
 // the status line, the rush-room readout, the legend and the balance card.
 void paintReadouts(juce::Graphics& g, const PaintFrame& frame);
+
+// The units the lanes under the plot draw in (with their captions, text and cycle-start mark),
+// and the units of the legend's row, or none where the frame shows none.
+juce::Rectangle<int> lanesArea(const PaintFrame& frame);
+juce::Rectangle<int> legendArea(const PaintFrame& frame);
 } // namespace quill::canvasReadouts

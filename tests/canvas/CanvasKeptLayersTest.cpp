@@ -210,11 +210,11 @@ TEST(CanvasKeptLayers, WhileOnlyThePlayheadMovesTheLayersAreCopiedWithTheMarksOv
 }
 
 // While the transport plays and nothing else moves, a tick asks to repaint the playhead's column
-// where it was and where it is and the lanes under the plot, not the canvas: painted there alone
-// over the picture before, the canvas comes out as a paint of the whole, even when the audio has
-// moved on between the tick and that paint (the part shows the playhead and lanes where the tick
-// put them, as the rest does).
-TEST(CanvasKeptLayers, WhileOnlyThePlayheadMovesATickRepaintsItsColumnsAndTheLanes)
+// where it was and where it is, the lanes under the plot and the legend's row, not the canvas:
+// painted there alone over the picture before, the canvas comes out as a paint of the whole, even
+// when the audio has moved on between the tick and that paint (the part shows the playhead and
+// what follows it where the tick put them, as the rest does).
+TEST(CanvasKeptLayers, WhileOnlyThePlayheadMovesATickRepaintsItsColumnsTheLanesAndTheLegend)
 {
     for (const float scale : {1.0f, 2.0f})
     {
@@ -245,7 +245,7 @@ TEST(CanvasKeptLayers, WhileOnlyThePlayheadMovesATickRepaintsItsColumnsAndTheLan
                 continue;
             }
             ++partsOnly;
-            EXPECT_LE(areas.getNumRectangles(), 3);
+            EXPECT_LE(areas.getNumRectangles(), 4);
             {
                 juce::Graphics g(screen);
                 g.addTransform(juce::AffineTransform::scale(scale));
@@ -254,9 +254,9 @@ TEST(CanvasKeptLayers, WhileOnlyThePlayheadMovesATickRepaintsItsColumnsAndTheLan
             }
             EXPECT_EQ(differingPixels(screen, whole), 0);
         }
-        // The grid step under the playhead changes every few ticks, and with it the legend: those
-        // ticks repaint the whole.
-        EXPECT_GE(partsOnly, 4) << scale;
+        // The grid step under the playhead changes every few ticks, and with it the legend's row:
+        // still not the whole.
+        EXPECT_EQ(partsOnly, 8) << scale;
     }
 }
 
