@@ -646,7 +646,16 @@ void FieldArc::drawStepMarks(juce::Graphics& g, const Readings& readings) const
 
 void FieldArc::paint(juce::Graphics& g)
 {
-    const auto scene = makeScene(read());
+    // A paint of a part (the backdrop's animation under the arc, a tick's cursor and readouts)
+    // draws what the rest of the arc shows: the readings as at the timer's last repaint, so that
+    // a cursor is never drawn in two places. A paint of the whole reads them afresh, and the
+    // timer goes on from there.
+    if (g.getClipBounds().contains(getLocalBounds()) || !readingsPainted)
+    {
+        lastReadings = read();
+        readingsPainted = true;
+    }
+    const auto scene = makeScene(lastReadings);
     // What changes only with the limits, the steps and the pointer is kept in device pixels;
     // the cursor and the readouts, which follow the rate, are drawn over it.
     const bool withTrack = plate == nullptr || !plate->image.isValid();
@@ -666,13 +675,21 @@ void FieldArc::paint(juce::Graphics& g)
                     drawGrips(into, scene);
                     drawGripReadout(into, *fontBank, scene);
                 });
-    // Most repaints come from the backdrop's animation and reach neither the cursor nor the
-    // readouts: those skip their paths and texts.
-    const float cursorAngle = cursorLook(scene).angle;
-    if (g.clipRegionIntersects(
-            cursorArea(heroArc::topAngle, cursorAngle, cursorAngle).getSmallestIntegerContainer()))
-        drawCursor(g, scene);
-    if (g.clipRegionIntersects(readoutsArea()))
-        drawReadouts(g, *fontBank, scene);
+    // The cursor and the readouts change with the rate, a few times a second at most, while the
+    // backdrop's animation repaints under them many times a second: kept too, and copied.
+    const auto& caption = scene.caption;
+    const auto& readings = scene.readings;
+    if (!(caption == shownCaption && readings.hostTempo == shownHostTempo &&
+          readings.referenceBpm == shownReference))
+        cursorAndReadouts.clear();
+    shownCaption = caption;
+    shownHostTempo = readings.hostTempo;
+    shownReference = readings.referenceBpm;
+    cursorAndReadouts.paint(g, arcArea().toFloat(),
+                            [&](juce::Graphics& into)
+                            {
+                                drawCursor(into, scene);
+                                drawReadouts(into, *fontBank, scene);
+                            });
 }
 } // namespace quill

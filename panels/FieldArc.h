@@ -44,6 +44,8 @@ public:
         bool bypassed = false;
         bool dry = false;
         juce::String text;
+
+        bool operator==(const FieldCaption&) const = default;
     };
 
     // Everything the arc shows, read at once: the timer repaints when any of it changed since the
@@ -159,10 +161,19 @@ private:
     Grip dragGrip = Grip::none;
     Grip hoverGrip = Grip::none;
     int hoverIndex = -1;
-    Readings lastReadings;  // as at the last repaint the timer asked for
-    PixelCache layer;       // the arc without its cursor and readouts, in device pixels
-    Readings layerReadings; // what `layer` was drawn from
+    // As at the last repaint the timer asked for, or the last paint of the whole: what the arc
+    // shows once the repaints asked for are done.
+    Readings lastReadings;
+    bool readingsPainted = false; // lastReadings have been painted or asked to be
+    PixelCache layer;             // the arc without its cursor and readouts, in device pixels
+    Readings layerReadings;       // what `layer` was drawn from
     bool layerWithTrack = false;
+    // The cursor and the readouts, in device pixels, and the caption, host tempo and reference
+    // they were drawn from.
+    PixelCache cursorAndReadouts;
+    FieldCaption shownCaption;
+    bool shownHostTempo = false;
+    float shownReference = 0.0f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(FieldArc)
 };

@@ -10,6 +10,7 @@
 #include "tests/panels/HeroPanelsTestKit.h"
 #include "tests/panels/PlayedMotion.h"
 #include "tests/support/gui/ComponentParts.h"
+#include "tests/support/gui/PixelChecks.h"
 #include "tests/support/gui/RepaintRecorder.h"
 
 #include <gtest/gtest.h>
@@ -440,4 +441,38 @@ TEST_F(FieldArcTest, ATickRepaintsEveryPixelTheRateOrTheTransportChanges)
         }
         arc->setCachedComponentImage(nullptr);
     }
+}
+
+// A paint of a part of the arc (the backdrop's animation repaints under it many times a second)
+// draws what the rest of the arc shows, the readings of the timer's last repaint, even when the
+// rate has moved since: the cursor and readouts are never drawn in two places. The tick then
+// repaints where they move, and the arc comes out as a paint of the whole.
+TEST_F(FieldArcTest, APaintOfAPartDrawsWhatTheRestShowsUntilTheTimerMovesIt)
+{
+    arc->setVisible(true);
+    processor.displayBlock.playedRate.store(1.05f);
+    FieldArcTestAccess::tick(*arc);
+    auto screen = paintArc();
+    // As a window repaints a part: cleared, then painted clipped to it (the arc is not opaque).
+    const auto paintPart = [&](const juce::RectangleList<int>& part)
+    {
+        for (const auto& r : part)
+            screen.clear(r);
+        juce::Graphics g(screen);
+        g.reduceClipRegion(part);
+        arc->paint(g);
+    };
+
+    processor.displayBlock.playedRate.store(0.7f);
+    const auto before = screen.createCopy();
+    paintPart(juce::RectangleList<int>(juce::Rectangle<int>(0, 0, 1100, 200)));
+    EXPECT_EQ(quill::testing::differingPixels(screen, before), 0);
+
+    auto& recorder = quill::testing::recordRepaints(*arc);
+    FieldArcTestAccess::tick(*arc);
+    const auto areas = recorder.areas;
+    arc->setCachedComponentImage(nullptr);
+    ASSERT_FALSE(areas.isEmpty());
+    paintPart(areas);
+    EXPECT_LE(quill::testing::largestDifference(screen, paintArc()), 2);
 }
