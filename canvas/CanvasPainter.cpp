@@ -883,8 +883,9 @@ juce::Rectangle<int> CanvasPainter::playheadArea(const PaintFrame& f)
         .expanded(1, 0);
 }
 
-void CanvasPainter::movePlayhead(PaintFrame& frame, const PaintFrame& to)
+void CanvasPainter::takePlayingParts(PaintFrame& frame, const PaintFrame& to)
 {
+    frame.still.meter = to.still.meter;
     frame.playPhase = to.playPhase;
     frame.playStep = to.playStep;
     frame.legendStep = to.legendStep;
@@ -892,12 +893,16 @@ void CanvasPainter::movePlayhead(PaintFrame& frame, const PaintFrame& to)
     frame.flashLevel = to.flashLevel;
 }
 
-std::optional<juce::RectangleList<int>> CanvasPainter::playheadChange(const PaintFrame& before,
-                                                                      const PaintFrame& after)
+std::optional<juce::RectangleList<int>> CanvasPainter::playingChange(const PaintFrame& before,
+                                                                     const PaintFrame& after)
 {
     auto moved = before;
-    movePlayhead(moved, after);
+    takePlayingParts(moved, after);
     if (!(moved == after))
+        return std::nullopt;
+    // The envelope's columns where its levels moved, unless its scale moved with them.
+    const auto envelope = envelopeChanges(before.still, after.still);
+    if (!envelope)
         return std::nullopt;
     juce::RectangleList<int> areas;
     const auto add = [&areas](juce::Rectangle<int> area)
@@ -914,6 +919,8 @@ std::optional<juce::RectangleList<int>> CanvasPainter::playheadChange(const Pain
         add(canvasReadouts::lanesArea(after));
     if (before.legendStep != after.legendStep)
         add(canvasReadouts::legendArea(after));
+    for (const auto& columns : *envelope)
+        add(columns.getSmallestIntegerContainer());
     return areas;
 }
 

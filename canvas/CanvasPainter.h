@@ -48,15 +48,16 @@ public:
     // The units the playhead of a frame covers (a unit more each side), or none where it shows
     // none.
     static juce::Rectangle<int> playheadArea(const PaintFrame& frame);
-    // What moves with the playhead while the transport plays: its place and grid step, the step
-    // the legend names after it, and the lanes under the plot (the cycle's positions and the
-    // cycle-start mark), taken into `frame` from `to`.
-    static void movePlayhead(PaintFrame& frame, const PaintFrame& to);
-    // When a frame shows what the one before showed but for what moves with the playhead, as on
-    // most ticks while the transport plays: the units that show something else (the playhead's
-    // column where it was and is, the lanes, the legend's row). Otherwise nothing.
-    static std::optional<juce::RectangleList<int>> playheadChange(const PaintFrame& before,
-                                                                  const PaintFrame& after);
+    // What moves while the transport plays: the playhead's place and grid step, the step the
+    // legend names after it, the lanes under the plot (the cycle's positions and the cycle-start
+    // mark) and the AUDIO envelope's levels, taken into `frame` from `to`.
+    static void takePlayingParts(PaintFrame& frame, const PaintFrame& to);
+    // When a frame shows what the one before showed but for what moves while the transport plays,
+    // as on most ticks then: the units that show something else (the playhead's column where it
+    // was and is, the lanes, the legend's row, the envelope's columns where its levels moved).
+    // Otherwise, or when the envelope's scale moved, nothing.
+    static std::optional<juce::RectangleList<int>> playingChange(const PaintFrame& before,
+                                                                 const PaintFrame& after);
 
 private:
     using Draw = std::function<void(juce::Graphics&)>;

@@ -443,18 +443,19 @@ void PaintCanvas::timerCallback()
 
     // Nothing is painted while nothing the canvas shows has moved: a still transport and an idle
     // pointer cost a frame's worth of reading, not a paint. While the transport plays, most ticks
-    // move only the playhead and what follows it: only the playhead's column where it was and
-    // where it is, the lanes and the legend's row are painted again, from the frame as painted
-    // with those moved (paint draws a part from it), so that a part painted later than this tick
-    // shows them where the tick put them, as the rest of the canvas does.
+    // move only the playhead, what follows it and the envelope's levels: only the playhead's
+    // column where it was and where it is, the lanes, the legend's row and the envelope's changed
+    // columns are painted again, from the frame as painted with those moved (paint draws a part
+    // from it), so that a part painted later than this tick shows them as the tick found them,
+    // as the rest of the canvas does.
     quill::PaintFrame next;
     preparePaintFrame(next);
     if (next == paintedFrame)
         return;
     if (paintedFrame.fontBank != nullptr)
-        if (const auto moved = quill::CanvasPainter::playheadChange(paintedFrame, next))
+        if (const auto moved = quill::CanvasPainter::playingChange(paintedFrame, next))
         {
-            quill::CanvasPainter::movePlayhead(paintedFrame, next);
+            quill::CanvasPainter::takePlayingParts(paintedFrame, next);
             for (const auto& area : *moved)
                 repaint(area);
             return;

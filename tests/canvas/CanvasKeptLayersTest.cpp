@@ -210,54 +210,68 @@ TEST(CanvasKeptLayers, WhileOnlyThePlayheadMovesTheLayersAreCopiedWithTheMarksOv
 }
 
 // While the transport plays and nothing else moves, a tick asks to repaint the playhead's column
-// where it was and where it is, the lanes under the plot and the legend's row, not the canvas:
-// painted there alone over the picture before, the canvas comes out as a paint of the whole, even
-// when the audio has moved on between the tick and that paint (the part shows the playhead and
-// what follows it where the tick put them, as the rest does).
-TEST(CanvasKeptLayers, WhileOnlyThePlayheadMovesATickRepaintsItsColumnsTheLanesAndTheLegend)
+// where it was and where it is, the lanes under the plot, the legend's row and the AUDIO
+// envelope's columns where its levels moved, not the canvas: painted there alone over the picture
+// before, the canvas comes out as a paint of the whole, even when the audio has moved on between
+// the tick and that paint (the part shows what the tick found, as the rest does). In silence the
+// envelope stands still; with drum knocks its levels move on every tick.
+TEST(CanvasKeptLayers, WhileTheTransportPlaysATickRepaintsOnlyWhatMovesWithIt)
 {
-    for (const float scale : {1.0f, 2.0f})
+    struct Case
     {
-        KeptLayers t;
-        t.audio.input = nullptr; // silence for longer than a cycle: the envelope stands still
-        t.audio.playFor(8500.0);
-        t.canvas.setVisible(true);
-        Access::tick(t.canvas);
-        auto screen = painted(t.canvas, scale);
-        const long canvasArea = static_cast<long>(t.canvas.getWidth()) * t.canvas.getHeight();
-        int partsOnly = 0;
-        for (int frame = 0; frame < 8; ++frame)
+        const char* what;
+        float (*input)(std::int64_t);
+        double beforeMs;
+        int fewestParts; // of eight ticks
+    };
+    // Knocks: a louder bin than any before it rescales the envelope, and that tick the whole.
+    const Case cases[] = {{"silence", nullptr, 8500.0, 8}, {"knocks", beatKnocks, 4000.0, 6}};
+    for (const auto& c : cases)
+        for (const float scale : {1.0f, 2.0f})
         {
-            SCOPED_TRACE(::testing::Message() << "frame " << frame << " at " << scale);
-            t.audio.playFor(33.0);
-            auto& recorder = quill::testing::recordRepaints(t.canvas);
+            SCOPED_TRACE(::testing::Message() << c.what << " at " << scale);
+            KeptLayers t;
+            t.audio.input = c.input;
+            t.audio.playFor(c.beforeMs);
+            t.canvas.setVisible(true);
             Access::tick(t.canvas);
-            const auto areas = recorder.areas;
-            const long covered = recorder.coveredArea();
-            t.canvas.setCachedComponentImage(nullptr);
-            ASSERT_FALSE(areas.isEmpty()) << "the playhead moves on every tick";
-            const auto whole = painted(t.canvas, scale);
-            t.audio.playFor(12.0); // the paint comes a little after the tick
-            if (covered >= canvasArea / 5)
+            auto screen = painted(t.canvas, scale);
+            const long canvasArea = static_cast<long>(t.canvas.getWidth()) * t.canvas.getHeight();
+            int partsOnly = 0;
+            for (int frame = 0; frame < 8; ++frame)
             {
-                // The whole asked: the paint reads the canvas as it stands.
-                screen = painted(t.canvas, scale);
-                continue;
+                SCOPED_TRACE(::testing::Message() << "frame " << frame);
+                t.audio.playFor(33.0);
+                auto& recorder = quill::testing::recordRepaints(t.canvas);
+                Access::tick(t.canvas);
+                const auto areas = recorder.areas;
+                const long covered = recorder.coveredArea();
+                t.canvas.setCachedComponentImage(nullptr);
+                ASSERT_FALSE(areas.isEmpty()) << "the playhead moves on every tick";
+                const auto whole = painted(t.canvas, scale);
+                t.audio.playFor(12.0); // the paint comes a little after the tick
+                if (covered >= canvasArea / 5)
+                {
+                    // The whole asked: the paint reads the canvas as it stands.
+                    screen = painted(t.canvas, scale);
+                    continue;
+                }
+                ++partsOnly;
+                // The playhead's two columns, the lanes, the legend and up to four runs of
+                // envelope.
+                EXPECT_LE(areas.getNumRectangles(), 8);
+                {
+                    juce::Graphics g(screen);
+                    g.addTransform(juce::AffineTransform::scale(scale));
+                    g.reduceClipRegion(areas);
+                    t.canvas.paint(g);
+                }
+                EXPECT_EQ(differingPixels(screen, whole), 0);
             }
-            ++partsOnly;
-            EXPECT_LE(areas.getNumRectangles(), 4);
-            {
-                juce::Graphics g(screen);
-                g.addTransform(juce::AffineTransform::scale(scale));
-                g.reduceClipRegion(areas);
-                t.canvas.paint(g);
-            }
-            EXPECT_EQ(differingPixels(screen, whole), 0);
+            // The grid step under the playhead changes every few ticks, and with it the legend's
+            // row: still not the whole.
+            EXPECT_GE(partsOnly, c.fewestParts);
         }
-        // The grid step under the playhead changes every few ticks, and with it the legend's row:
-        // still not the whole.
-        EXPECT_EQ(partsOnly, 8) << scale;
-    }
 }
 
 TEST(CanvasKeptLayers, WhileThePointerMovesTheLayersAloneAreKeptUnderTheMarks)
