@@ -685,7 +685,16 @@ void FieldArc::paint(juce::Graphics& g)
     shownCaption = caption;
     shownHostTempo = readings.hostTempo;
     shownReference = readings.referenceBpm;
-    cursorAndReadouts.paint(g, arcArea().toFloat(),
+    // Drawn into a picture of what they can reach: the cursor's ring from the top and the
+    // readouts' boxes.
+    const float cursorAngle = cursorLook(scene).angle;
+    const auto reach = cursorArea(heroArc::topAngle, cursorAngle, cursorAngle)
+                           .getUnion(playbackReadoutBox())
+                           .getUnion(captionBox())
+                           .getUnion(referenceReadoutBox())
+                           .expanded(2.0f)
+                           .getIntersection(arcArea().toFloat());
+    cursorAndReadouts.paint(g, reach,
                             [&](juce::Graphics& into)
                             {
                                 drawCursor(into, scene);

@@ -136,9 +136,7 @@ public:
     static juce::RectangleList<int> readoutsChangeArea(const Readings& now, const Readings& last,
                                                        fonts::Bank& bank);
 
-    // The playback readout, its caption and the reference readout.
-    static juce::Rectangle<int> readoutsArea() noexcept { return {420, 7, 260, 82}; }
-    // Where each of them is drawn, centred.
+    // Where the playback readout, its caption and the reference readout are drawn, centred.
     static juce::Rectangle<float> playbackReadoutBox() noexcept { return {420, 7, 260, 26}; }
     static juce::Rectangle<float> captionBox() noexcept { return {420, 32, 260, 16}; }
     static juce::Rectangle<float> referenceReadoutBox() noexcept { return {470, 75, 160, 14}; }

@@ -406,7 +406,12 @@ void PendulumDisplay::paint(juce::Graphics& g)
     g.setColour(PendulumColours::caption.withAlpha(0.5f));
     g.strokePath(swing, juce::PathStrokeType(1.0f));
 
-    const auto pose = currentPose();
+    // A paint of a part (the backdrop's animation around the pendulum) draws the pose the rest
+    // shows, as the timer last asked to repaint it, so that the bob never shows two colours; a
+    // paint of the whole draws the pose as it stands.
+    if (g.getClipBounds().contains(getLocalBounds()))
+        shownPose = currentPose();
+    const auto pose = shownPose;
     BobState bob;
     bob.holding = pose.holding;
     bob.colour = pose.colour;

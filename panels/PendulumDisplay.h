@@ -134,7 +134,7 @@ private:
     float beatFlash = 0.0f;
     juce::Point<float> bobPos;
     bool bobValid = false;
-    Pose shownPose;                                 // as of the last repaint the timer asked for
+    Pose shownPose; // as of the last repaint the timer asked for, or the last paint of the whole
     std::vector<juce::Rectangle<int>> repaintAreas; // kept for its capacity
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PendulumDisplay)

@@ -309,3 +309,28 @@ TEST(PendulumDisplay, ATickRepaintsEveryPixelItsPoseChanges)
             at.pendulum->setCachedComponentImage(nullptr);
         }
 }
+
+// A paint of a part of the pendulum (the backdrop repaints around it many times a second) draws
+// the pose the rest shows, even when the rate has turned the bob's colour since the last tick:
+// the bob never shows two colours at once. A paint of the whole shows it as it stands.
+TEST(PendulumDisplay, APaintOfAPartDrawsThePoseTheRestShows)
+{
+    PendulumAt at(0.45f);
+    at.useNoArtwork(); // the plain bob: an opaque disc in the bob's colour, at (200, 176)
+    at.display.playedRate.store(0.9f);
+    at.tickAt(0.5f);
+    auto screen = at.paint();
+    ASSERT_EQ(screen.getPixelAt(200, 176), quill::palette::drag);
+
+    at.display.playedRate.store(1.2f);
+    // The left half of the bob, cleared and painted again as a window repaints a part.
+    const juce::Rectangle<int> part(150, 140, 50, 70);
+    screen.clear(part);
+    {
+        juce::Graphics g(screen);
+        g.reduceClipRegion(part);
+        at.pendulum->paint(g);
+    }
+    EXPECT_EQ(screen.getPixelAt(197, 176), quill::palette::drag);
+    EXPECT_EQ(at.paint().getPixelAt(197, 176), quill::palette::rush);
+}
