@@ -397,14 +397,23 @@ void PendulumDisplay::paint(juce::Graphics& g)
     const float py = at.pivotY;
     const float length = at.rodLength;
 
-    g.setColour(PendulumColours::red.withAlpha(0.35f));
-    g.drawLine(cx, py, cx, py + length + 20.0f, 1.0f);
-
+    // The centre line and the swing's arc stand still under everything that moves: kept in
+    // device pixels and copied.
     juce::Path swing;
     swing.addCentredArc(cx, py, length, length, 0.0f, juce::MathConstants<float>::pi - swingAngle,
                         juce::MathConstants<float>::pi + swingAngle, true);
-    g.setColour(PendulumColours::caption.withAlpha(0.5f));
-    g.strokePath(swing, juce::PathStrokeType(1.0f));
+    const auto guidesArea = swing.getBounds()
+                                .getUnion({cx, py, 0.0f, length + 20.0f})
+                                .expanded(2.0f)
+                                .getIntersection(getLocalBounds().toFloat());
+    guides.paint(g, guidesArea,
+                 [&](juce::Graphics& into)
+                 {
+                     into.setColour(PendulumColours::red.withAlpha(0.35f));
+                     into.drawLine(cx, py, cx, py + length + 20.0f, 1.0f);
+                     into.setColour(PendulumColours::caption.withAlpha(0.5f));
+                     into.strokePath(swing, juce::PathStrokeType(1.0f));
+                 });
 
     // A paint of a part (the backdrop's animation around the pendulum) draws the pose the rest
     // shows, as the timer last asked to repaint it, so that the bob never shows two colours; a

@@ -2,6 +2,7 @@
 
 #include "look/HoverHelpArea.h"
 #include "look/PhasedPicture.h"
+#include "look/PixelCache.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -129,6 +130,8 @@ private:
     juce::Image bobImage;
     // The bob's and the pivot's pictures as drawn, one for each quarter of a device pixel.
     quill::PhasedPicture placedBob, placedPivot;
+    // The centre line and the swing's arc, in device pixels.
+    quill::PixelCache guides;
     double lastPhase;
     double phaseStep = 0.0;
     float beatFlash = 0.0f;
