@@ -648,9 +648,9 @@ void FieldArc::paint(juce::Graphics& g)
 {
     // A paint of a part (the backdrop's animation under the arc, a tick's cursor and readouts)
     // draws what the rest of the arc shows: the readings as at the timer's last repaint, so that
-    // a cursor is never drawn in two places. A paint of the whole reads them afresh, and the
-    // timer goes on from there.
-    if (g.getClipBounds().contains(getLocalBounds()) || !readingsPainted)
+    // a cursor is never drawn in two places. A paint of all the arc draws (as the pointer's and
+    // the hovered step's repaints ask) reads them afresh, and the timer goes on from there.
+    if (g.getClipBounds().contains(arcArea()) || !readingsPainted)
     {
         lastReadings = read();
         readingsPainted = true;

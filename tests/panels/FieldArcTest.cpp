@@ -446,7 +446,8 @@ TEST_F(FieldArcTest, ATickRepaintsEveryPixelTheRateOrTheTransportChanges)
 // A paint of a part of the arc (the backdrop's animation repaints under it many times a second)
 // draws what the rest of the arc shows, the readings of the timer's last repaint, even when the
 // rate has moved since: the cursor and readouts are never drawn in two places. The tick then
-// repaints where they move, and the arc comes out as a paint of the whole.
+// repaints where they move, and the arc comes out as a paint of the whole; a paint of all the arc
+// draws (as the pointer asks) reads afresh.
 TEST_F(FieldArcTest, APaintOfAPartDrawsWhatTheRestShowsUntilTheTimerMovesIt)
 {
     arc->setVisible(true);
@@ -474,5 +475,10 @@ TEST_F(FieldArcTest, APaintOfAPartDrawsWhatTheRestShowsUntilTheTimerMovesIt)
     arc->setCachedComponentImage(nullptr);
     ASSERT_FALSE(areas.isEmpty());
     paintPart(areas);
+    EXPECT_LE(quill::testing::largestDifference(screen, paintArc()), 2);
+
+    // The pointer's repaints ask for all the arc draws: such a paint reads afresh at once.
+    processor.displayBlock.playedRate.store(1.3f);
+    paintPart(juce::RectangleList<int>(FieldArc::arcArea()));
     EXPECT_LE(quill::testing::largestDifference(screen, paintArc()), 2);
 }
