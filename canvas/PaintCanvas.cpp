@@ -452,14 +452,13 @@ void PaintCanvas::timerCallback()
     preparePaintFrame(next);
     if (next == paintedFrame)
         return;
-    if (paintedFrame.fontBank != nullptr)
-        if (const auto moved = quill::CanvasPainter::playingChange(paintedFrame, next))
-        {
-            quill::CanvasPainter::takePlayingParts(paintedFrame, next);
-            for (const auto& area : *moved)
-                repaint(area);
-            return;
-        }
+    if (const auto moved = quill::CanvasPainter::playingChange(paintedFrame, next))
+    {
+        quill::CanvasPainter::takePlayingParts(paintedFrame, next);
+        for (const auto& area : *moved)
+            repaint(area);
+        return;
+    }
     repaint();
 }
 

@@ -677,14 +677,11 @@ void FieldArc::paint(juce::Graphics& g)
                 });
     // The cursor and the readouts change with the rate, a few times a second at most, while the
     // backdrop's animation repaints under them many times a second: kept too, and copied.
-    const auto& caption = scene.caption;
-    const auto& readings = scene.readings;
-    if (!(caption == shownCaption && readings.hostTempo == shownHostTempo &&
-          readings.referenceBpm == shownReference))
+    // (The caption holds the reference tempo too.)
+    if (!(scene.caption == shownCaption && scene.readings.hostTempo == shownHostTempo))
         cursorAndReadouts.clear();
-    shownCaption = caption;
-    shownHostTempo = readings.hostTempo;
-    shownReference = readings.referenceBpm;
+    shownCaption = scene.caption;
+    shownHostTempo = scene.readings.hostTempo;
     // Drawn into a picture of what they can reach: the cursor's ring from the top and the
     // readouts' boxes.
     const float cursorAngle = cursorLook(scene).angle;

@@ -166,12 +166,11 @@ private:
     PixelCache layer;             // the arc without its cursor and readouts, in device pixels
     Readings layerReadings;       // what `layer` was drawn from
     bool layerWithTrack = false;
-    // The cursor and the readouts, in device pixels, and the caption, host tempo and reference
-    // they were drawn from.
+    // The cursor and the readouts, in device pixels, and the caption and host-tempo flag they
+    // were drawn from.
     PixelCache cursorAndReadouts;
     FieldCaption shownCaption;
     bool shownHostTempo = false;
-    float shownReference = 0.0f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(FieldArc)
 };

@@ -108,7 +108,7 @@ struct BobState
 void drawArtwork(juce::Graphics& g, const PendulumDisplay::Geometry& at, float theta,
                  const BobState& bob, const juce::Image& pivot, const juce::Image& rod,
                  const juce::Image& bobImage, const PendulumDisplay::PictureShares& shares,
-                 quill::PhasedPicture& placedBob, quill::PhasedPicture& placedPivot)
+                 PendulumDisplay::PlacedPictures& placed)
 {
     const juce::Graphics::ScopedSaveState outer(g);
     g.setImageResamplingQuality(juce::Graphics::highResamplingQuality);
@@ -124,8 +124,8 @@ void drawArtwork(juce::Graphics& g, const PendulumDisplay::Geometry& at, float t
         g.drawImage(rod, wholeRod(at).getProportion(shares.rod),
                     juce::RectanglePlacement::stretchToFit);
     }
-    placedBob.draw(g, bobImage, wholeBob(at, bob.centre).getProportion(shares.bob));
-    placedPivot.draw(g, pivot, {cx - 11.0f * s, py - 11.0f * s, 22.0f * s, 22.0f * s});
+    placed.bob.draw(g, bobImage, wholeBob(at, bob.centre).getProportion(shares.bob));
+    placed.pivot.draw(g, pivot, {cx - 11.0f * s, py - 11.0f * s, 22.0f * s, 22.0f * s});
     g.setOpacity(1.0f);
 
     const auto ring = circleAt(bob.centre, 2.0f * 0.55f * glowUnit);
@@ -442,8 +442,7 @@ void PendulumDisplay::paint(juce::Graphics& g)
     const float theta = swingAngleAt(pose.phase);
     bob.centre = at.pointAt(theta, length);
     if (hasImages())
-        drawArtwork(g, at, theta, bob, pivotImage, rodImage, bobImage, shares, placedBob,
-                    placedPivot);
+        drawArtwork(g, at, theta, bob, pivotImage, rodImage, bobImage, shares, placed);
     else
         drawPlain(g, at, bob);
 }

@@ -96,6 +96,12 @@ public:
         juce::Rectangle<float> bob{0.0f, 0.0f, 1.0f, 1.0f};
     };
 
+    // The bob's and the pivot's pictures as drawn, one for each quarter of a device pixel.
+    struct PlacedPictures
+    {
+        quill::PhasedPicture bob, pivot;
+    };
+
     // The pieces a pose's moving parts are repainted in: the rod in a few lengths, the bob with
     // its ring and flash, and the ghosts in groups along their path.
     static constexpr int rodPieces = 4;
@@ -128,8 +134,7 @@ private:
     PictureShares shares;
     juce::Image rodImage;
     juce::Image bobImage;
-    // The bob's and the pivot's pictures as drawn, one for each quarter of a device pixel.
-    quill::PhasedPicture placedBob, placedPivot;
+    PlacedPictures placed;
     // The centre line and the swing's arc, in device pixels.
     quill::PixelCache guides;
     double lastPhase;
