@@ -24,9 +24,11 @@ namespace quill
 namespace
 {
 constexpr int atmosphereTimerIntervalMs = 33;
-// Rectangles a tick's repaint is held to: every rectangle of a repaint makes each drawing under
-// it clip a little more.
-constexpr int mostRepaintRectangles = 12;
+// Rectangles a tick's repaint is held to, for each device pixel a unit: every rectangle of a
+// repaint makes each drawing under it clip a little more, while every pixel that joining two
+// takes in is cleared, copied and drawn over once more. A finer screen holds more pixels in the
+// area a join takes in, so it is given more rectangles.
+constexpr float repaintRectanglesPerScale = 16.0f;
 constexpr double firstFrameSeconds = 1.0 / 30.0;
 constexpr double longestFrameSeconds = 0.1;
 constexpr float heroWidth = 1100.0f;
@@ -317,7 +319,8 @@ void HeroAtmosphere::timerCallback()
     // Only the pixels that came out different, in few rectangles: every rectangle of a repaint
     // makes each drawing under it clip a little more.
     changedRects.clear();
-    frame.takeChanged(changedRects, mostRepaintRectangles);
+    frame.takeChanged(changedRects,
+                      juce::roundToInt(repaintRectanglesPerScale * std::max(1.0f, frameScale)));
     const float toUnitsX =
         static_cast<float>(getWidth()) / static_cast<float>(frame.image().getWidth());
     const float toUnitsY =

@@ -73,11 +73,12 @@ void PixelTiles::runs(int factor, std::vector<juce::Rectangle<int>>& into) const
         int cx = 0;
         while (cx < coarseAcross)
         {
-            if (!line[cx])
-            {
-                ++cx;
-                continue;
-            }
+            // On to the next marked tile of the row, if any.
+            const auto* next = static_cast<const char*>(
+                std::memchr(line + cx, 1, static_cast<std::size_t>(coarseAcross - cx)));
+            if (next == nullptr)
+                break;
+            cx = static_cast<int>(next - line);
             int end = cx + 1;
             while (end < coarseAcross && line[end])
                 ++end;
