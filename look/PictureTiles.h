@@ -9,10 +9,11 @@ namespace quill
 {
 // Which square tiles of a picture kept in device pixels hold a pixel that is not clear, and the
 // picture's copy through them: only the tiles that hold something and that the paint's clip
-// reaches are copied, each row's neighbours in one copy. A copy of a picture makes JUCE cut its
-// whole box out of the clip line by line, which costs more the more rectangles the clip has;
-// the copy of a few tiles costs only what they span. Each pixel comes out as the copy of the
-// whole picture would leave it. Message thread.
+// reaches are copied, each row's neighbours in one copy held to the box of what they hold (a
+// thin line crosses many tiles and fills few of their pixels). A copy of a picture makes JUCE
+// cut its whole box out of the clip line by line, which costs more the more rectangles the clip
+// has; the copy of a few tiles costs only what they span. Each pixel comes out as the copy of
+// the whole picture would leave it: a clear pixel left out blends to nothing. Message thread.
 class PictureTiles
 {
 public:
@@ -37,7 +38,15 @@ public:
 private:
     void resizeFor(const juce::Image& picture);
 
-    std::vector<std::uint8_t> filled;
+    // Of each tile, the box of its pixels that are not clear, in pixels from its corner: left,
+    // top, right and bottom; all zero for a tile that holds nothing.
+    struct Held
+    {
+        std::uint8_t left = 0, top = 0, right = 0, bottom = 0;
+        bool holds() const noexcept { return right > left; }
+    };
+
+    std::vector<Held> held;
     int across = 0, down = 0;
 };
 } // namespace quill

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace
@@ -56,7 +57,9 @@ TEST(PictureTiles, CopiesAsTheWholePictureDoesThroughAnyClip)
     for (const float scale : {1.0f, 2.0f})
     {
         const int w = juce::roundToInt(160.0f * scale), h = juce::roundToInt(100.0f * scale);
-        // A soft disc and a line in a picture smaller than the area, mostly clear.
+        // A soft disc, a slanting line and a hairline in a picture smaller than the area, mostly
+        // clear, and single pixels on the first and last rows and columns of tiles, where a copy
+        // held to what each tile holds starts and ends.
         juce::Image picture(juce::Image::ARGB, w - 10, h - 6, true, juce::SoftwareImageType());
         {
             juce::Graphics g(picture);
@@ -66,7 +69,13 @@ TEST(PictureTiles, CopiesAsTheWholePictureDoesThroughAnyClip)
             g.setColour(juce::Colour(0x7020c0ff));
             g.drawLine(2.0f, static_cast<float>(h) - 20.0f, 0.4f * static_cast<float>(w), 30.0f,
                        1.5f);
+            g.drawHorizontalLine(juce::roundToInt(0.8f * static_cast<float>(h)), 20.0f,
+                                 0.9f * static_cast<float>(w));
         }
+        constexpr int tile = quill::PictureTiles::tileSize;
+        for (const auto& [x, y] : {std::pair{tile - 1, tile}, std::pair{2 * tile, 3 * tile - 1},
+                                   std::pair{5 * tile - 1, 5 * tile - 1}, std::pair{6 * tile, 0}})
+            picture.setPixelAt(x, y, juce::Colour(0xe0f0d0b0));
         quill::PictureTiles tiles;
         tiles.measure(picture);
         EXPECT_TRUE(tiles.holdsAnything());
