@@ -1,5 +1,7 @@
 #include "look/KeptComponentPicture.h"
 
+#include <cmath>
+
 namespace quill
 {
 bool KeptComponentPicture::invalidateAll()
@@ -29,10 +31,18 @@ void KeptComponentPicture::releaseResources()
 void KeptComponentPicture::paint(juce::Graphics& g)
 {
     const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    if (inexact == Inexact::drawDirectly && scale != std::round(scale))
+    {
+        // Nothing kept at this scale: a whole scale draws the picture anew.
+        image = {};
+        invalidateAll();
+        component.paintEntireComponent(g, false);
+        return;
+    }
     const auto bounds = component.getLocalBounds();
     // As a component buffered to an image sizes its picture.
     const auto pictureBounds = bounds * scale;
-    const bool opaque = component.isOpaque();
+    const bool opaque = component.isOpaque() || static_cast<bool>(ground);
     if (image.isNull() || image.getBounds() != pictureBounds)
     {
         image = juce::Image(opaque ? juce::Image::RGB : juce::Image::ARGB,
@@ -51,7 +61,12 @@ void KeptComponentPicture::paint(juce::Graphics& g)
             context.addTransform(juce::AffineTransform::scale(scale));
             if (!allStale)
                 context.clipToRectangle(stale);
-            if (!opaque)
+            if (ground)
+            {
+                const juce::Graphics::ScopedSaveState underneath(into);
+                ground(into);
+            }
+            else if (!opaque)
             {
                 context.setFill(juce::Colours::transparentBlack);
                 context.fillRect(bounds, true);

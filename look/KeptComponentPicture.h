@@ -4,6 +4,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
+#include <utility>
+
 namespace quill
 {
 // A component's picture kept in device pixels, as a component buffered to an image keeps it,
@@ -16,12 +19,33 @@ namespace quill
 // bounds drawn anew here, along the parts themselves there.
 // As PixelCache does, it takes the component's origin to fall on a whole device pixel, as it
 // does at the editor's scales; a component whose size is no whole number of device pixels has
-// its picture drawn whole and resampled, as a buffered component's is. Install with
-// Component::setCachedComponentImage. Message thread.
+// its picture drawn whole and resampled, as a buffered component's is. A component that shows
+// text can ask instead to be painted straight onto the screen at a scale of no whole number of
+// device pixels a unit, where its origin may fall between pixels and resampling would soften
+// its letters.
+// A component that always lies over the same opaque ground (a control on a panel's plate) can
+// give the picture that ground: it is painted under the component into an opaque picture, so
+// every pixel comes out as painting the two in turn onto the screen leaves it, and is copied
+// without a blend. The ground is repainted whenever the component is.
+// Install with Component::setCachedComponentImage. Message thread.
 class KeptComponentPicture : public juce::CachedComponentImage
 {
 public:
-    explicit KeptComponentPicture(juce::Component& owner) noexcept : component(owner) {}
+    // What a paint does where a picture pixel cannot be a device pixel.
+    enum class Inexact
+    {
+        resample,    // the picture drawn whole and resampled
+        drawDirectly // at a scale of no whole number, the component painted as if nothing is kept
+    };
+
+    // Paints, in the component's coordinates, what lies under it: all of its bounds, opaque.
+    using Ground = std::function<void(juce::Graphics&)>;
+
+    explicit KeptComponentPicture(juce::Component& owner, Inexact whenInexact = Inexact::resample,
+                                  Ground groundUnder = {})
+        : component(owner), inexact(whenInexact), ground(std::move(groundUnder))
+    {
+    }
 
     void paint(juce::Graphics& g) override;
     bool invalidateAll() override;
@@ -30,6 +54,8 @@ public:
 
 private:
     juce::Component& component;
+    const Inexact inexact;
+    const Ground ground;
     juce::Image image;
     PictureTiles tiles;
     juce::Rectangle<int> stale; // the bounds of what was asked to repaint since the last paint

@@ -2,6 +2,7 @@
 #include "look/ComponentProperties.h"
 
 #include "look/Fonts.h"
+#include "look/KeptComponentPicture.h"
 #include "look/Palette.h"
 #include "look/PanelDrawing.h"
 #include "look/QuillLookAndFeel.h"
@@ -207,6 +208,20 @@ ControlDeck::ControlDeck(QuillstreamProcessor& p)
          std::initializer_list<juce::Component*>{&saveShapeButton, &loadShapeButton, &clearButton,
                                                  &resyncButton, &hostSyncButton, &rushAutoButton})
         control->getProperties().set(properties::deckControl, true);
+
+    // The rows and buttons change only when their value, text or hover does: each keeps its
+    // picture over the plate of its panel, so a repaint of the whole window copies them instead
+    // of drawing their texts and gradients again, and leaves every pixel as before.
+    for (auto* panel : {&motionPanel, &soundPanel, &outputPanel})
+        for (auto* control : panel->getChildren())
+            if (control != &canvas)
+                control->setCachedComponentImage(
+                    new KeptComponentPicture(*control, KeptComponentPicture::Inexact::drawDirectly,
+                                             [panel, control](juce::Graphics& g)
+                                             {
+                                                 g.setOrigin(-control->getPosition());
+                                                 panel->paint(g);
+                                             }));
 
     setInterceptsMouseClicks(false, true);
     refresh();

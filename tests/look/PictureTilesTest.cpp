@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
@@ -231,6 +232,84 @@ TEST(KeptComponentPicture, PaintsAsABufferedComponentAfterPartRepaints)
             EXPECT_LE(quill::testing::largestDifference(kept.painted(scale, whole), freshly), 1)
                 << centre.toString();
             EXPECT_LE(quill::testing::largestDifference(buffered.painted(scale, whole), freshly), 1)
+                << centre.toString();
+        }
+    }
+}
+
+namespace
+{
+juce::CachedComponentImage* keptOrDrawnDirectly(juce::Component& c)
+{
+    return new quill::KeptComponentPicture(c, quill::KeptComponentPicture::Inexact::drawDirectly);
+}
+} // namespace
+
+// Asked to, a kept picture paints at a scale of no whole number of device pixels a unit as the
+// component does with nothing kept (no resampling), and at whole scales as a buffered component,
+// also after a part repaint and on going from one to the other.
+TEST(KeptComponentPicture, PaintsDirectlyAtScalesOfNoWholeNumberWhenAskedTo)
+{
+    TilesScene kept(&keptOrDrawnDirectly);
+    TilesScene plain(nullptr);
+    TilesScene buffered(nullptr);
+    buffered.disc.setBufferedToImage(true);
+    const juce::RectangleList<int> whole(juce::Rectangle<int>(160, 100));
+    for (const float scale : {1.5f, 2.0f, 1.25f, 1.0f})
+    {
+        SCOPED_TRACE("scale " + juce::String(scale));
+        auto& model = scale == std::round(scale) ? buffered : plain;
+        EXPECT_EQ(quill::testing::differingPixels(kept.painted(scale, whole),
+                                                  model.painted(scale, whole)),
+                  0);
+        for (auto* scene : {&kept, &plain, &buffered})
+        {
+            const auto was = scene->disc.discArea();
+            scene->disc.centre += juce::Point<float>(9.5f, 3.0f);
+            scene->disc.repaint(was.getUnion(scene->disc.discArea()));
+        }
+        juce::RectangleList<int> changed(
+            kept.disc.discArea().expanded(10).translated(kept.disc.getX(), kept.disc.getY()));
+        EXPECT_EQ(quill::testing::differingPixels(kept.painted(scale, changed),
+                                                  model.painted(scale, changed)),
+                  0);
+    }
+}
+
+// Given the ground it lies on, a kept picture is opaque and leaves every pixel as painting the
+// parent and then the component does, and after part repaints within the one level that a
+// buffered component leaves too.
+TEST(KeptComponentPicture, OverItsGroundPaintsAsTheParentAndTheComponentInTurn)
+{
+    for (const float scale : {1.0f, 2.0f})
+    {
+        SCOPED_TRACE("scale " + juce::String(scale));
+        TilesScene kept(nullptr);
+        kept.disc.setCachedComponentImage(new quill::KeptComponentPicture(
+            kept.disc, quill::KeptComponentPicture::Inexact::resample,
+            [&kept](juce::Graphics& g)
+            {
+                g.setOrigin(-kept.disc.getPosition());
+                kept.paint(g);
+            }));
+        TilesScene plain(nullptr);
+        const juce::RectangleList<int> whole(juce::Rectangle<int>(160, 100));
+        EXPECT_EQ(quill::testing::differingPixels(kept.painted(scale, whole),
+                                                  plain.painted(scale, whole)),
+                  0);
+        for (const auto& centre : {juce::Point<float>{90.0f, 50.3f}, {20.5f, 60.0f}})
+        {
+            for (auto* scene : {&kept, &plain})
+            {
+                const auto was = scene->disc.discArea();
+                scene->disc.centre = centre;
+                scene->disc.repaint(was.getUnion(scene->disc.discArea()));
+            }
+            // But for the one level that JUCE's fill leaves along the edge of a clip, where the
+            // area drawn anew ended.
+            EXPECT_LE(quill::testing::largestDifference(kept.painted(scale, whole),
+                                                        plain.painted(scale, whole)),
+                      1)
                 << centre.toString();
         }
     }
