@@ -15,6 +15,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -599,6 +600,22 @@ juce::Rectangle<float> HeroAtmosphere::trailArea() const
     return area;
 }
 
+bool HeroAtmosphere::trailShowsTheSame(const std::vector<std::array<int, 4>>& shown,
+                                       const std::vector<std::array<int, 4>>& now) noexcept
+{
+    return std::equal(shown.begin(), shown.end(), now.begin(), now.end(),
+                      [](const std::array<int, 4>& a, const std::array<int, 4>& b)
+                      {
+                          const auto colourA = static_cast<juce::uint32>(a[3]);
+                          const auto colourB = static_cast<juce::uint32>(b[3]);
+                          const auto alphaA = static_cast<int>(colourA >> 24);
+                          const auto alphaB = static_cast<int>(colourB >> 24);
+                          return a[0] == b[0] && a[1] == b[1] && a[2] == b[2] &&
+                                 (colourA & 0x00ffffffu) == (colourB & 0x00ffffffu) &&
+                                 std::abs(alphaA - alphaB) <= 1;
+                      });
+}
+
 std::vector<std::array<int, 4>> HeroAtmosphere::trailLook() const
 {
     // Each light's place and radius to an eighth of a unit and its colour.
@@ -785,7 +802,7 @@ void HeroAtmosphere::updateFrame()
     // the next paint composes the whole frame.
     if (!frameFresh || !frame.isValid())
         return;
-    const auto now = currentLook();
+    auto now = currentLook();
     fillScene();
 
     // The glow where it would show differently.
@@ -815,13 +832,19 @@ void HeroAtmosphere::updateFrame()
 
     // Each ring along its circle, where it was and is.
     if (now.rings != shown.rings)
-        for (const auto* rings : {&std::as_const(shown.rings), &now.rings})
+        for (const auto* rings : {&std::as_const(shown.rings), &std::as_const(now.rings)})
             for (const auto& ring : *rings)
                 frame.markRing(pivot, static_cast<float>(ring[0]) / 64.0f,
                                static_cast<float>(ring[1]) / 128.0f + 1.0f);
 
-    // The trail, where it was and is.
-    if (now.trail != shown.trail)
+    // The trail, where it was and is. A trail that shows the same keeps its picture, and the
+    // frame keeps showing it: its alphas drift from the picture's by a byte at most.
+    if (trailShowsTheSame(shown.trail, now.trail))
+    {
+        now.trail = shown.trail;
+        now.trailArea = shown.trailArea;
+    }
+    else
     {
         frame.markUnits(shown.trailArea);
         renderTrailPicture();
@@ -834,7 +857,7 @@ void HeroAtmosphere::updateFrame()
         if (now.motes[i] == shown.motes[i])
             continue;
         const float radius = 0.5f + 1.1f * motes[i].depth + 1.0f;
-        for (const auto* look : {&std::as_const(shown.motes[i]), &now.motes[i]})
+        for (const auto* look : {&std::as_const(shown.motes[i]), &std::as_const(now.motes[i])})
             if ((*look)[2] != 0)
                 frame.markUnits(
                     juce::Rectangle<float>(2.0f * radius, 2.0f * radius)

@@ -123,6 +123,14 @@ public:
     // limit, grey-tinged while the reference lies outside the limits, else the accent.
     static juce::Colour stateColour(bool limited, bool inRange) noexcept;
 
+    // Whether a trail that looks as `now` (each light's place, radius and colour, as trailLook
+    // gives them) shows as the trail `shown` does on the screen: the same lights in the same
+    // places, sizes and hues, their alphas at most a step of a byte apart. Behind a bob that
+    // stands still, the breathing of the glow's level moves the lights' alphas by such steps
+    // several times a second, each a level at most where they lie on top of one another.
+    static bool trailShowsTheSame(const std::vector<std::array<int, 4>>& shown,
+                                  const std::vector<std::array<int, 4>>& now) noexcept;
+
     // The 46 motes, the same on every start.
     static std::vector<Mote> makeMotes();
 

@@ -343,6 +343,33 @@ TEST_F(Atmosphere, LetsARingLive085SecondsOfItsClockAndATrailPoint045OfRealTime)
     EXPECT_EQ(AtmosphereAccess::trail(atmosphere).size(), 48u);
 }
 
+// A trail that shows the same keeps its picture: only the lights' alphas may differ, by a step.
+TEST(AtmosphereTrail, ShowsTheSameOnlyWithTheSameLightsAndAlphasAStepApart)
+{
+    using Lights = std::vector<std::array<int, 4>>;
+    const auto light = [](int x, int alpha, juce::uint32 rgb = 0x30c0e0u) {
+        return std::array<int, 4>{x, 800, 500, static_cast<int>((juce::uint32(alpha) << 24) | rgb)};
+    };
+    const Lights shown{light(4400, 10), light(4400, 30)};
+    struct Case
+    {
+        const char* name;
+        Lights now;
+        bool same;
+    };
+    const std::vector<Case> cases{
+        {"the same", shown, true},
+        {"alphas a step up and down", {light(4400, 11), light(4400, 29)}, true},
+        {"an alpha two steps up", {light(4400, 12), light(4400, 30)}, false},
+        {"a light moved an eighth of a unit", {light(4401, 10), light(4400, 30)}, false},
+        {"another hue", {light(4400, 10), light(4400, 30, 0x30c0e1u)}, false},
+        {"a light more", {light(4400, 10), light(4400, 30), light(4400, 30)}, false},
+        {"no lights", {}, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(quill::HeroAtmosphere::trailShowsTheSame(shown, c.now), c.same) << c.name;
+}
+
 TEST_F(Atmosphere, ReadsTheReferenceTheLimitsAndTheSwitches)
 {
     display().referenceBpm.store(0.0f);
