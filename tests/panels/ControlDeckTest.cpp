@@ -16,6 +16,7 @@
 #include "tests/panels/PlayedMotion.h"
 #include "tests/support/gui/ComponentParts.h"
 #include "tests/support/gui/GuiTestSupport.h"
+#include "tests/support/gui/PixelChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -558,6 +559,53 @@ void expectDeckFrameAt(const juce::Image& image, quill::ControlDeck& deck)
         << image.getPixelAt(canvas.getX(), canvas.getCentreY()).toDisplayString(true);
 }
 } // namespace
+
+// The rows and buttons keep their pictures: each change of a value, a text or a button's state
+// shows in the next paint as a deck made afresh in that state paints it, at scales 1 and 2 (and
+// 1.5, where they are painted directly).
+TEST_F(DeckFixture, ItsKeptControlsShowEachChangeAsAFreshDeckDoes)
+{
+    quill::QuillLookAndFeel lookAndFeel;
+    deck.setLookAndFeel(&lookAndFeel);
+    const std::vector<float> scales{1.0f, 2.0f, 1.5f};
+    for (std::size_t i = 0; i < scales.size(); ++i)
+    {
+        const float scale = scales[i];
+        SCOPED_TRACE("scale " + juce::String(scale));
+        const auto before = paintDeck(deck, scale); // the pictures kept at this scale
+
+        // Values the attachments show on their timers, texts a refresh sets, a hover, a press.
+        const bool odd = i % 2 == 1;
+        processor().setParameterValue(paramIds::mix, odd ? 0.9f : 0.3f);
+        processor().setParameterValue(paramIds::renderer, odd ? 0.0f : 1.0f);
+        processor().setParameterValue(paramIds::jump, odd ? 0.7f : 0.1f);
+        quill::testing::pumpMessages(120);
+        deck.refresh();
+        const auto hostSync = odd ? juce::Button::buttonNormal : juce::Button::buttonOver;
+        const auto clear = odd ? juce::Button::buttonNormal : juce::Button::buttonDown;
+        Access::hostSyncButton(deck).setState(hostSync);
+        Access::clearButton(deck).setState(clear);
+        const auto after = paintDeck(deck, scale);
+
+        quill::ControlDeck fresh(processor());
+        fresh.setBounds(deck.getBounds());
+        fresh.setLookAndFeel(&lookAndFeel);
+        fresh.refresh();
+        Access::hostSyncButton(fresh).setState(hostSync);
+        Access::clearButton(fresh).setState(clear);
+        const auto freshly = paintDeck(fresh, scale);
+        fresh.setLookAndFeel(nullptr);
+
+        // The changed controls show anew (a quarter of a percent of the deck is far more than
+        // the edges of the areas drawn anew)...
+        EXPECT_GT(quill::testing::differingPixels(before, after),
+                  after.getWidth() * after.getHeight() / 400);
+        // ...as a fresh deck shows them, but for the one level that JUCE's fill leaves along the
+        // edge of a clip where a control drew part of itself anew.
+        EXPECT_LE(quill::testing::largestDifference(after, freshly), 1);
+    }
+    deck.setLookAndFeel(nullptr);
+}
 
 TEST_F(DeckFixture, PicturesOfTheDeckAtItsDefaultsAndUnderStretchWithAHostTempo)
 {
