@@ -324,6 +324,11 @@ void PaintCanvas::resized()
                        juce::roundToInt(plot.getBottom()) - barTop);
 }
 
+juce::Rectangle<float> PaintCanvas::panelArea() const
+{
+    return getLocalBounds().toFloat().reduced(2.0f);
+}
+
 juce::Rectangle<float> PaintCanvas::plotBounds() const
 {
     const int strip = lowerStripShown ? lowerStripHeight : 0;
@@ -350,7 +355,7 @@ juce::Rectangle<int> PaintCanvas::headerArea() const
 {
     // Clear of the toolbar group and the meter at the row's right end; in the large window right
     // of the canvas's own Grid choice.
-    const auto area = getLocalBounds().toFloat().reduced(2.0f);
+    const auto area = panelArea();
     const bool gridChoiceShown = gridCombo.isVisible();
     const int reserved = toolbarWidth() + 10 + conserveMeterWidth();
     const int top = static_cast<int>(area.getY()) + 2;

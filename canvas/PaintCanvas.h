@@ -116,6 +116,8 @@ public:
     static constexpr int compactMeterWidth = 72;
     // The lower strip under the plot, or empty without it.
     juce::Rectangle<float> lowerStripBounds() const;
+    // The panel the canvas draws: its bounds inside a rim of 2 px.
+    juce::Rectangle<float> panelArea() const;
     // Where the header line may run along the top: from the left (right of the canvas's own
     // Grid choice when shown) to the CONSERVE meter.
     juce::Rectangle<int> headerArea() const override;

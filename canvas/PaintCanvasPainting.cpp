@@ -90,8 +90,7 @@ void PaintCanvas::paint(juce::Graphics& g)
     // shows, from the frame last painted whole (the tick moves its playhead); a paint of the whole
     // reads what the canvas shows now.
     const bool whole = g.getClipBounds().contains(getLocalBounds());
-    if (!whole && paintedFrame.fontBank != nullptr &&
-        paintedFrame.area() == getLocalBounds().toFloat().reduced(2.0f))
+    if (!whole && paintedFrame.fontBank != nullptr && paintedFrame.area() == panelArea())
     {
         canvasPainter.paint(g, paintedFrame);
         return;
@@ -107,7 +106,7 @@ void PaintCanvas::preparePaintFrame(quill::PaintFrame& f) const
 {
     f.fontBank = quill::fonts::sharedBank();
     const auto plot = plotBounds();
-    f.still.area = getLocalBounds().toFloat().reduced(2.0f);
+    f.still.area = panelArea();
     f.still.map = quill::PlotMapping::of(plot, view.start(), view.fraction());
     f.plotShown = plot.getWidth() >= smallestPaintedPlot && plot.getHeight() >= smallestPaintedPlot;
     if (!f.plotShown)
