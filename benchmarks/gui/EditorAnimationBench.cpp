@@ -10,6 +10,10 @@
 // expanded, 1100 and 2200 wide. Counters: the paints a second, the device pixels they covered and
 // the rectangles a paint is clipped to.
 //
+// Cold: before each millisecond in which a timer fires, untimed, 64 MiB are written, more than the
+// caches hold. In a host the display server and the rest of the machine run between two ticks,
+// and the editor's pictures come back from memory; run warm, a tick finds them in the cache.
+//
 // For an instruction profile, run one case under callgrind with
 // --toggle-collect='*editorAnimationWork*': only the timed part is counted.
 
@@ -29,6 +33,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <functional>
@@ -40,6 +45,7 @@ namespace
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
 constexpr double vblankMs = 1000.0 / 60.0;
+constexpr std::size_t evictionBytes = std::size_t{64} << 20;
 
 // The thread's own CPU time in seconds: what the machine's other work does not add to.
 double threadCpuSeconds()
@@ -79,7 +85,8 @@ struct SimulatedTimer
 
 struct AnimatedEditor
 {
-    AnimatedEditor(bool expanded, int width, bool withPlay) : playing(withPlay)
+    AnimatedEditor(bool expanded, int width, bool withPlay, bool cold)
+        : playing(withPlay), eviction(cold ? evictionBytes : 0)
     {
         if (playing)
             processor.loadFactoryPreset(2);
@@ -193,11 +200,22 @@ struct AnimatedEditor
                 playBlock(true);
                 nextBlockMs += 1000.0 * blockSize / sampleRate;
             }
+            if (!eviction.empty() && std::any_of(timers.begin(), timers.end(),
+                                                 [now](const auto& t) { return now >= t.dueMs; }))
+                evictCaches();
             const double start = uiSeconds != nullptr ? threadCpuSeconds() : 0.0;
             editorAnimationWork(now);
             if (uiSeconds != nullptr)
                 *uiSeconds += threadCpuSeconds() - start;
         }
+    }
+
+    // A write to every cache line of a buffer larger than the caches.
+    void evictCaches()
+    {
+        for (std::size_t i = 0; i < eviction.size(); i += 64)
+            ++eviction[i];
+        benchmark::ClobberMemory();
     }
 
     // Every timer that is due, then the paint when a vertical blank is due.
@@ -233,12 +251,13 @@ struct AnimatedEditor
     int paints = 0;
     int paintedRectangles = 0;
     double paintedPixels = 0.0;
+    std::vector<char> eviction;
 };
 
 void editorAnimatedSecond(benchmark::State& state)
 {
     AnimatedEditor animated(state.range(0) != 0, static_cast<int>(state.range(1)),
-                            state.range(2) != 0);
+                            state.range(2) != 0, state.range(3) != 0);
     animated.paints = 0;
     animated.paintedRectangles = 0;
     animated.paintedPixels = 0.0;
@@ -256,8 +275,8 @@ void editorAnimatedSecond(benchmark::State& state)
                             : 0.0;
 }
 BENCHMARK(editorAnimatedSecond)
-    ->ArgNames({"expanded", "width", "playing"})
-    ->ArgsProduct({{0, 1}, {1100, 2200}, {0, 1}})
+    ->ArgNames({"expanded", "width", "playing", "cold"})
+    ->ArgsProduct({{0, 1}, {1100, 2200}, {0, 1}, {0, 1}})
     ->UseManualTime()
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
