@@ -427,7 +427,8 @@ void HeroAtmosphere::renderLayer()
     ++layerVersion;
     if (!layer.isValid() || maskArea.isEmpty())
         return;
-    layer.clear(maskArea);
+    // The rows below write every pixel of the mask's area (clear where the mask is 0), and
+    // outside it the layer stays clear as it was made: nothing to clear first.
 
     const auto placements = texturePlacements();
     const auto width = static_cast<std::size_t>(maskArea.getWidth());
