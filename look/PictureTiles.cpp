@@ -10,6 +10,12 @@
 
 namespace quill
 {
+juce::Rectangle<int> PictureTiles::tileArea(int column, int row, const juce::Image& picture)
+{
+    return juce::Rectangle<int>(column * tileSize, row * tileSize, tileSize, tileSize)
+        .getIntersection(picture.getBounds());
+}
+
 void PictureTiles::resizeFor(const juce::Image& picture)
 {
     const int width = picture.isValid() ? picture.getWidth() : 0;
@@ -31,9 +37,7 @@ void PictureTiles::markAll(const juce::Image& picture)
     for (int row = 0; row < down; ++row)
         for (int column = 0; column < across; ++column)
         {
-            const auto tile =
-                juce::Rectangle<int>(column * tileSize, row * tileSize, tileSize, tileSize)
-                    .getIntersection(picture.getBounds());
+            const auto tile = tileArea(column, row, picture);
             held[static_cast<std::size_t>(row * across + column)] =
                 Held{0, 0, static_cast<std::uint8_t>(tile.getWidth()),
                      static_cast<std::uint8_t>(tile.getHeight())};
@@ -87,9 +91,7 @@ void PictureTiles::measure(const juce::Image& picture, juce::Rectangle<int> pixe
     for (int row = firstRow; row <= lastRow; ++row)
         for (int column = firstColumn; column <= lastColumn; ++column)
         {
-            const auto tile =
-                juce::Rectangle<int>(column * tileSize, row * tileSize, tileSize, tileSize)
-                    .getIntersection(picture.getBounds());
+            const auto tile = tileArea(column, row, picture);
             std::uint32_t columns = 0;
             int top = tile.getHeight(), bottom = 0;
             for (int y = 0; y < tile.getHeight(); ++y)

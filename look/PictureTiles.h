@@ -37,6 +37,8 @@ public:
 
 private:
     void resizeFor(const juce::Image& picture);
+    // The pixels of the picture in a tile: a whole tile but at the picture's right and bottom.
+    static juce::Rectangle<int> tileArea(int column, int row, const juce::Image& picture);
 
     // Of each tile, the box of its pixels that are not clear, in pixels from its corner: left,
     // top, right and bottom; all zero for a tile that holds nothing.
