@@ -739,10 +739,8 @@ void HeroAtmosphere::renderTrailPicture()
     if (cells.isEmpty())
         return;
     trailPicture.clear(cells);
-    juce::Graphics g(trailPicture);
-    g.reduceClipRegion(cells);
-    g.addTransform(juce::AffineTransform::scale(1.0f / trailUnitsPerPixel));
-    drawTrail(g, stateColour(readings.limited, readings.inRange));
+    stackSoftLights(trailPicture, cells, trailLights(),
+                    stateColour(readings.limited, readings.inRange), trailUnitsPerPixel);
 }
 
 void HeroAtmosphere::strokeBand(float accuracy)

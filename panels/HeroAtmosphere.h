@@ -1,6 +1,7 @@
 #pragma once
 
 #include "panels/AtmosphereFrame.h"
+#include "panels/SoftLights.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -213,10 +214,7 @@ private:
     juce::Rectangle<float> trailArea() const;
     // What the trail draws: each light's place, radius and strength (a trail behind a still bob
     // as a steady timer leaves it).
-    struct TrailLight
-    {
-        float x, y, radius, alpha;
-    };
+    using TrailLight = SoftLight;
     std::vector<TrailLight> trailLights() const;
     // What the trail shows: each light's place, radius and colour, as they draw.
     std::vector<std::array<int, 4>> trailLook() const;
