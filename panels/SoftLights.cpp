@@ -76,7 +76,8 @@ void stackSoftLights(juce::Image& picture, juce::Rectangle<int> cells,
                 const auto d2 = static_cast<float>(ux * ux + uy * uy);
                 if (d2 >= maxDistF)
                     continue; // the clear end of the table
-                const int index = std::min(last, static_cast<int>(std::sqrt(d2) * invScaleF + 0.5f));
+                const int index =
+                    std::min(last, static_cast<int>(std::sqrt(d2) * invScaleF + 0.5f));
                 const auto source = table[static_cast<std::size_t>(index)].getNativeARGB();
                 if (source == 0)
                     continue;

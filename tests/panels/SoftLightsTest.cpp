@@ -22,10 +22,11 @@ juce::Image clearPicture()
     return {juce::Image::ARGB, 60, 40, true, juce::SoftwareImageType()};
 }
 
-// The lights as JUCE draws them: a gradient fill of each circle, in units.
-juce::Image drawnByJuce(const std::vector<SoftLight>& lights, juce::Rectangle<int> cells)
+// The lights as JUCE draws them over `ground`: a gradient fill of each circle, in units.
+juce::Image drawnByJuce(const std::vector<SoftLight>& lights, juce::Rectangle<int> cells,
+                        juce::Image ground = clearPicture())
 {
-    auto picture = clearPicture();
+    auto picture = ground.createCopy();
     juce::Graphics g(picture);
     g.reduceClipRegion(cells);
     g.addTransform(juce::AffineTransform::scale(1.0f / unitsPerPixel));
@@ -93,7 +94,8 @@ TEST(SoftLights, StacksEachLightAsJuceFillsItsGradientWithinALevelOrTwoAtTheEdge
           {100.0f, 74.0f, 48.0f, 0.10f},
           {118.0f, 80.0f, 41.0f, 0.16f}}},
         {"lights standing on one another behind a still bob",
-         {{150.0f, 70.0f, 62.0f, 0.03f}, {150.0f, 70.0f, 50.0f, 0.09f},
+         {{150.0f, 70.0f, 62.0f, 0.03f},
+          {150.0f, 70.0f, 50.0f, 0.09f},
           {150.0f, 70.0f, 40.5f, 0.16f}}},
         {"lights reaching past the picture's edges",
          {{10.0f, 12.0f, 60.0f, 0.16f}, {235.0f, 155.0f, 60.0f, 0.16f}}},
@@ -132,17 +134,7 @@ TEST(SoftLights, DrawsOnlyInsideItsCellsAndLeavesTheRestOfThePicture)
         }
     EXPECT_EQ(changedInside, cells.getWidth() * cells.getHeight());
     // Within the cells, as JUCE draws the light clipped to them over the same ground.
-    auto byJuce = before.createCopy();
-    {
-        juce::Graphics g(byJuce);
-        g.reduceClipRegion(cells);
-        g.addTransform(juce::AffineTransform::scale(1.0f / unitsPerPixel));
-        const juce::Point<float> centre{120.0f, 80.0f};
-        g.setGradientFill(juce::ColourGradient(accent.withAlpha(0.16f), centre,
-                                               accent.withAlpha(0.0f),
-                                               centre.translated(60.0f, 0.0f), true));
-        g.fillEllipse(juce::Rectangle<float>(120.0f, 120.0f).withCentre(centre));
-    }
+    const auto byJuce = drawnByJuce(lights, cells, before);
     EXPECT_LE(compare(picture, byJuce).largest, 1);
 }
 } // namespace
