@@ -16,8 +16,8 @@ void stackSoftLights(juce::Image& picture, juce::Rectangle<int> cells,
         return;
     const juce::Image::BitmapData bits(picture, juce::Image::BitmapData::readWrite);
 
-    // JUCE samples a gradient at each pixel's centre: the units of pixel (x, y) are the inverse
-    // of its transform, moved back by half a pixel, applied to (x, y).
+    // JUCE samples a gradient at each pixel's centre: pixel (x, y) lies at toUnits(x, y), the
+    // inverse of the picture's transform moved back by half a pixel.
     const auto toPixels =
         juce::AffineTransform::scale(1.0f / unitsPerPixel).translated(-0.5f, -0.5f);
     const auto toUnits = toPixels.inverted();
@@ -38,10 +38,8 @@ void stackSoftLights(juce::Image& picture, juce::Rectangle<int> cells,
         gradient.createLookupTable(table.data(), entries);
         const int last = entries - 1;
         const auto diff = gradient.point1 - gradient.point2;
-        const double maxDist = diff.x * diff.x + diff.y * diff.y;
-        const double invScale = last / std::sqrt(maxDist);
-        const auto maxDistF = static_cast<float>(maxDist);
-        const auto invScaleF = static_cast<float>(invScale);
+        const float maxDist = diff.x * diff.x + diff.y * diff.y;
+        const float invScale = static_cast<float>(last) / std::sqrt(maxDist);
 
         // The circle in pixels (the shape is not moved by half a pixel; the gradient is). A
         // pixel whose centre lies within 0.71 of its edge may be crossed by it: its coverage
@@ -57,8 +55,8 @@ void stackSoftLights(juce::Image& picture, juce::Rectangle<int> cells,
         for (int y = box.getY(); y < box.getBottom(); ++y)
         {
             const auto fy = static_cast<float>(y);
-            const double lineX = toUnits.mat01 * fy + toUnits.mat02 - gradient.point1.x;
-            const double lineY = toUnits.mat11 * fy + toUnits.mat12 - gradient.point1.y;
+            const float lineX = toUnits.mat01 * fy + toUnits.mat02 - gradient.point1.x;
+            const float lineY = toUnits.mat11 * fy + toUnits.mat12 - gradient.point1.y;
             // The row's pixels whose centres lie inside the circle.
             const float cy = fy + 0.5f - disc.y;
             const float across = discRadius * discRadius - cy * cy;
@@ -70,14 +68,13 @@ void stackSoftLights(juce::Image& picture, juce::Rectangle<int> cells,
             auto* row = reinterpret_cast<juce::uint32*>(bits.getLinePointer(y));
             for (int x = x0; x < x1; ++x)
             {
-                const auto px = static_cast<double>(x);
-                const double uy = toUnits.mat10 * px + lineY;
-                const double ux = toUnits.mat00 * px + lineX;
-                const auto d2 = static_cast<float>(ux * ux + uy * uy);
-                if (d2 >= maxDistF)
+                const auto fx = static_cast<float>(x);
+                const float ux = toUnits.mat00 * fx + lineX;
+                const float uy = toUnits.mat10 * fx + lineY;
+                const float d2 = ux * ux + uy * uy;
+                if (d2 >= maxDist)
                     continue; // the clear end of the table
-                const int index =
-                    std::min(last, static_cast<int>(std::sqrt(d2) * invScaleF + 0.5f));
+                const int index = std::min(last, static_cast<int>(std::sqrt(d2) * invScale + 0.5f));
                 const auto source = table[static_cast<std::size_t>(index)].getNativeARGB();
                 if (source == 0)
                     continue;
