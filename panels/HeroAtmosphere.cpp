@@ -560,9 +560,9 @@ juce::Rectangle<float> HeroAtmosphere::moteArea(const Mote& mote, float t) const
         .expanded(1.0f);
 }
 
-std::vector<HeroAtmosphere::TrailLight> HeroAtmosphere::trailLights() const
+std::vector<SoftLight> HeroAtmosphere::trailLights() const
 {
-    std::vector<TrailLight> lights;
+    std::vector<SoftLight> lights;
     if (trail.empty())
         return lights;
     // Behind a bob that stands still every point lies on the bob, and only their ages differ
@@ -900,19 +900,6 @@ void HeroAtmosphere::drawPulses(juce::Graphics& g, juce::Colour colour, float le
     }
 }
 
-void HeroAtmosphere::drawTrail(juce::Graphics& g, juce::Colour colour) const
-{
-    for (const auto& light : trailLights())
-    {
-        const juce::Point<float> centre{light.x, light.y};
-        g.setGradientFill(juce::ColourGradient(colour.withAlpha(light.alpha), centre,
-                                               colour.withAlpha(0.0f),
-                                               centre.translated(light.radius, 0.0f), true));
-        g.fillEllipse(
-            juce::Rectangle<float>(2.0f * light.radius, 2.0f * light.radius).withCentre(centre));
-    }
-}
-
 void HeroAtmosphere::drawMotes(juce::Graphics& g, float level) const
 {
     const float t = static_cast<float>(time);
@@ -933,7 +920,7 @@ void HeroAtmosphere::drawItems(juce::Graphics& g)
     const auto colour = stateColour(readings.limited, readings.inRange);
     drawLimitBand(g, colour, level);
     drawPulses(g, colour, level);
-    drawTrail(g, colour);
+    fillSoftLights(g, trailLights(), colour);
     drawMotes(g, level);
 }
 

@@ -214,8 +214,7 @@ private:
     juce::Rectangle<float> trailArea() const;
     // What the trail draws: each light's place, radius and strength (a trail behind a still bob
     // as a steady timer leaves it).
-    using TrailLight = SoftLight;
-    std::vector<TrailLight> trailLights() const;
+    std::vector<SoftLight> trailLights() const;
     // What the trail shows: each light's place, radius and colour, as they draw.
     std::vector<std::array<int, 4>> trailLook() const;
     juce::Rectangle<float> pulsesArea() const;
@@ -230,7 +229,6 @@ private:
     void drawItems(juce::Graphics& g);
     void drawLimitBand(juce::Graphics& g, juce::Colour colour, float level);
     void drawPulses(juce::Graphics& g, juce::Colour colour, float level) const;
-    void drawTrail(juce::Graphics& g, juce::Colour colour) const;
     void drawMotes(juce::Graphics& g, float level) const;
 
     QuillstreamProcessor& processor;

@@ -91,4 +91,17 @@ void stackSoftLights(juce::Image& picture, juce::Rectangle<int> cells,
         }
     }
 }
+
+void fillSoftLights(juce::Graphics& g, std::span<const SoftLight> lights, juce::Colour colour)
+{
+    for (const auto& light : lights)
+    {
+        const juce::Point<float> centre{light.x, light.y};
+        g.setGradientFill(juce::ColourGradient(colour.withAlpha(light.alpha), centre,
+                                               colour.withAlpha(0.0f),
+                                               centre.translated(light.radius, 0.0f), true));
+        g.fillEllipse(
+            juce::Rectangle<float>(2.0f * light.radius, 2.0f * light.radius).withCentre(centre));
+    }
+}
 } // namespace quill

@@ -21,4 +21,8 @@ struct SoftLight
 // the table is made.
 void stackSoftLights(juce::Image& picture, juce::Rectangle<int> cells,
                      std::span<const SoftLight> lights, juce::Colour colour, float unitsPerPixel);
+
+// The same lights as JUCE draws them onto `g` (in units): a radial gradient fill of each circle,
+// first to last. What stackSoftLights comes out as.
+void fillSoftLights(juce::Graphics& g, std::span<const SoftLight> lights, juce::Colour colour);
 } // namespace quill

@@ -30,15 +30,7 @@ juce::Image drawnByJuce(const std::vector<SoftLight>& lights, juce::Rectangle<in
     juce::Graphics g(picture);
     g.reduceClipRegion(cells);
     g.addTransform(juce::AffineTransform::scale(1.0f / unitsPerPixel));
-    for (const auto& light : lights)
-    {
-        const juce::Point<float> centre{light.x, light.y};
-        g.setGradientFill(juce::ColourGradient(accent.withAlpha(light.alpha), centre,
-                                               accent.withAlpha(0.0f),
-                                               centre.translated(light.radius, 0.0f), true));
-        g.fillEllipse(
-            juce::Rectangle<float>(2.0f * light.radius, 2.0f * light.radius).withCentre(centre));
-    }
+    quill::fillSoftLights(g, lights, accent);
     return picture;
 }
 
