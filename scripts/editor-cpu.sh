@@ -3,14 +3,16 @@
 # stays open for N seconds, less the share of the same command without the window (the host's own
 # loop, and the audio when playing), and the resident memory the window adds. Nothing playing
 # and with a transport playing (factory preset 2 at 120 BPM), collapsed and expanded, 1100 and
-# 2200 wide. Each run is pinned to one core; the figure of a case is the median of its runs.
+# 2200 wide. Each run is pinned to one core. A round runs the host without the window and then
+# each size with it, so that every figure is taken against the host's own share in the same spell
+# of the machine; a case's figure is the median over the rounds of its difference within a round.
 #
 #     scripts/editor-cpu.sh [--seconds N] [--runs R] [--core C] [--build DIR] [--bundle PATH]
 #                           [--quillhost PATH]
 #
-# Defaults: 20 s, 1 run, core 2, build/release (its quillhost and its bundle). --bundle measures
-# another build of the plug-in with the same host, e.g. an older one to compare against. Needs
-# xvfb-run when there is no display.
+# Defaults: 20 s, 1 round (--runs), core 2, build/release (its quillhost and its bundle).
+# --bundle measures another build of the plug-in with the same host, e.g. an older one to compare
+# against. Needs xvfb-run when there is no display.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
@@ -28,7 +30,7 @@ while [ $# -gt 0 ]; do
         --build) build="$2"; shift 2 ;;
         --bundle) bundle="$2"; shift 2 ;;
         --quillhost) host="$2"; shift 2 ;;
-        -h|--help) sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        -h|--help) sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
         *) echo "unknown option: $1" >&2; exit 2 ;;
     esac
 done
@@ -51,31 +53,51 @@ share() {
         paste -sd' '
 }
 
-# The median of a case's runs (its share of a core), with the memory of that run.
+# The median of numbers given one a line.
 median() {
-    local values=()
-    for _ in $(seq "$runs"); do values+=("$(share "$@")"); done
-    printf '%s\n' "${values[@]}" | sort -g | awk '{ v[NR] = $0 } END { print v[int((NR + 1) / 2)] }'
+    sort -g | awk '{ v[NR] = $0 } END { print v[int((NR + 1) / 2)] }'
 }
 
-echo "editor CPU in % of one core over $seconds s, core $core, median of $runs run(s)"
+# quillhost's options for a window of a width and a state (collapsed or expanded): the editor
+# opens 1100 wide.
+windowOptions() {
+    [ "$1" != 1100 ] && printf '%s\n' "--width=$1"
+    [ "$2" = expanded ] && printf '%s\n' "--expanded"
+    return 0
+}
+
+# Of the runs of size `$1` (an index of `widths`) in `rows`, the median of an awk expression
+# `$2` of their lines: $2 and $3 the share and MiB with the window, $4 and $5 without it.
+figure() {
+    printf '%s' "$rows" | awk -v i="$1" "\$1 == i { $2 }" | median
+}
+
+widths=(1100 1100 2200 2200)
+states=(collapsed expanded collapsed expanded)
+echo "editor CPU in % of one core over $seconds s, core $core, median of $runs round(s)"
 echo "bundle: $bundle"
 printf '%-10s %-12s %8s %10s %8s %12s\n' "transport" "window" "with" "without" "editor" \
     "editor MiB"
 for mode in still playing; do
     play=()
     [ "$mode" = playing ] && play=(--play --preset=2 --tempo=120)
-    read -r without withoutMiB <<<"$(median --no-window "${play[@]}")"
-    for size in "1100 collapsed" "1100 expanded" "2200 collapsed" "2200 expanded"; do
-        set -- $size
-        extra=()
-        [ "$1" != 1100 ] && extra+=(--width="$1") # the editor opens 1100 wide
-        [ "$2" = expanded ] && extra+=(--expanded)
-        height=$([ "$2" = expanded ] && echo $(( $1 * 892 / 1100 )) || echo $(( $1 * 504 / 1100 )))
-        read -r with withMiB <<<"$(median "${extra[@]}" "${play[@]}")"
-        net="$(awk -v a="$with" -v b="$without" 'BEGIN { printf "%.2f", a - b }')"
-        mib="$(awk -v a="$withMiB" -v b="$withoutMiB" 'BEGIN { printf "%.1f", a - b }')"
-        printf '%-10s %-12s %8s %10s %8s %12s\n' "$mode" "$1 x $height" "$with" "$without" \
-            "$net" "$mib"
+    # A line a run with the window: the size's index, the share and MiB with the window, then
+    # those of the round's run without it.
+    rows=""
+    for _ in $(seq "$runs"); do
+        read -r without withoutMiB <<<"$(share --no-window "${play[@]}")"
+        for i in "${!widths[@]}"; do
+            mapfile -t window < <(windowOptions "${widths[i]}" "${states[i]}")
+            read -r with withMiB <<<"$(share "${window[@]}" "${play[@]}")"
+            rows+="$i $with $withMiB $without $withoutMiB"$'\n'
+        done
+    done
+    for i in "${!widths[@]}"; do
+        width=${widths[i]}
+        height=$(( width * $([ "${states[i]}" = expanded ] && echo 892 || echo 504) / 1100 ))
+        # shellcheck disable=SC2016 # the expressions are awk's
+        printf '%-10s %-12s %8s %10s %8s %12s\n' "$mode" "$width x $height" \
+            "$(figure "$i" 'print $2')" "$(figure "$i" 'print $4')" \
+            "$(figure "$i" 'printf "%.2f\n", $2 - $4')" "$(figure "$i" 'printf "%.1f\n", $3 - $5')"
     done
 done
