@@ -58,14 +58,6 @@ median() {
     sort -g | awk '{ v[NR] = $0 } END { print v[int((NR + 1) / 2)] }'
 }
 
-# quillhost's options for a window of a width and a state (collapsed or expanded): the editor
-# opens 1100 wide.
-windowOptions() {
-    [ "$1" != 1100 ] && printf '%s\n' "--width=$1"
-    [ "$2" = expanded ] && printf '%s\n' "--expanded"
-    return 0
-}
-
 # Of the runs of size `$1` (an index of `widths`) in `rows`, the median of an awk expression
 # `$2` of their lines: $2 and $3 the share and MiB with the window, $4 and $5 without it.
 figure() {
@@ -87,7 +79,9 @@ for mode in still playing; do
     for _ in $(seq "$runs"); do
         read -r without withoutMiB <<<"$(share --no-window "${play[@]}")"
         for i in "${!widths[@]}"; do
-            mapfile -t window < <(windowOptions "${widths[i]}" "${states[i]}")
+            window=()
+            [ "${widths[i]}" != 1100 ] && window+=(--width="${widths[i]}") # it opens 1100 wide
+            [ "${states[i]}" = expanded ] && window+=(--expanded)
             read -r with withMiB <<<"$(share "${window[@]}" "${play[@]}")"
             rows+="$i $with $withMiB $without $withoutMiB"$'\n'
         done
