@@ -8,6 +8,17 @@
 
 namespace quill
 {
+namespace
+{
+// A light's gradient in units: its colour at its alpha in the centre, clear at its radius.
+juce::ColourGradient gradientOf(const SoftLight& light, juce::Colour colour)
+{
+    const juce::Point<float> centre{light.x, light.y};
+    return {colour.withAlpha(light.alpha), centre, colour.withAlpha(0.0f),
+            centre.translated(light.radius, 0.0f), true};
+}
+} // namespace
+
 void stackSoftLights(juce::Image& picture, juce::Rectangle<int> cells,
                      std::span<const SoftLight> lights, juce::Colour colour, float unitsPerPixel)
 {
@@ -25,10 +36,7 @@ void stackSoftLights(juce::Image& picture, juce::Rectangle<int> cells,
 
     for (const auto& light : lights)
     {
-        const juce::Point<float> centre{light.x, light.y};
-        const juce::ColourGradient gradient(colour.withAlpha(light.alpha), centre,
-                                            colour.withAlpha(0.0f),
-                                            centre.translated(light.radius, 0.0f), true);
+        const auto gradient = gradientOf(light, colour);
         // The table as ColourGradient::createLookupTable sizes it for the transform; its last
         // entry is clear, and the fill reads it from the radius out.
         const int entries = juce::jlimit(
@@ -45,7 +53,7 @@ void stackSoftLights(juce::Image& picture, juce::Rectangle<int> cells,
         // pixel whose centre lies within 0.71 of its edge may be crossed by it: its coverage
         // is the share of the circle's radius past its centre, as an edge table's antialiasing
         // gives it to within a few levels of a gradient all but clear there.
-        const juce::Point<float> disc{centre.x / unitsPerPixel, centre.y / unitsPerPixel};
+        const juce::Point<float> disc{light.x / unitsPerPixel, light.y / unitsPerPixel};
         const float discRadius = light.radius / unitsPerPixel;
         const float solid = std::max(0.0f, discRadius - 0.7072f);
         const auto box = juce::Rectangle<float>(2.0f * discRadius, 2.0f * discRadius)
@@ -78,7 +86,7 @@ void stackSoftLights(juce::Image& picture, juce::Rectangle<int> cells,
                 const auto source = table[static_cast<std::size_t>(index)].getNativeARGB();
                 if (source == 0)
                     continue;
-                const float cx = static_cast<float>(x) + 0.5f - disc.x;
+                const float cx = fx + 0.5f - disc.x;
                 const float centre2 = cx * cx + cy * cy;
                 if (centre2 < solid * solid)
                 {
@@ -96,12 +104,9 @@ void fillSoftLights(juce::Graphics& g, std::span<const SoftLight> lights, juce::
 {
     for (const auto& light : lights)
     {
-        const juce::Point<float> centre{light.x, light.y};
-        g.setGradientFill(juce::ColourGradient(colour.withAlpha(light.alpha), centre,
-                                               colour.withAlpha(0.0f),
-                                               centre.translated(light.radius, 0.0f), true));
-        g.fillEllipse(
-            juce::Rectangle<float>(2.0f * light.radius, 2.0f * light.radius).withCentre(centre));
+        g.setGradientFill(gradientOf(light, colour));
+        g.fillEllipse(juce::Rectangle<float>(2.0f * light.radius, 2.0f * light.radius)
+                          .withCentre({light.x, light.y}));
     }
 }
 } // namespace quill
