@@ -5,7 +5,7 @@
 # Only quoted project includes of the form "<folder>/<file>" are checked; JUCE's and the
 # standard library's headers come in angle brackets.
 cmake_minimum_required(VERSION 3.22)
-set(quill_layer_folders engine processor look canvas panels presets editor)
+set(quill_layer_folders engine processor look pixels canvas deck hero presets editor)
 set(violations "")
 foreach(source IN LISTS SOURCES)
     file(STRINGS "${source}" include_lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"]+\"")
@@ -25,6 +25,7 @@ endforeach()
 if(violations)
     string(REPLACE ";" ", " allowed_text "${ALLOWED}")
     message(FATAL_ERROR "An include runs against the layers (engine <- processor <- look <- "
-        "canvas, panels, presets <- editor): ${LAYER}/ may include only ${allowed_text}.${violations}")
+        "canvas <- deck, look <- pixels <- hero, look <- presets, all <- editor): ${LAYER}/ may "
+        "include only ${allowed_text}.${violations}")
 endif()
 file(WRITE "${STAMP}" "")

@@ -1,7 +1,8 @@
 # The plug-in's code in layers, each folder a static library that links only the layers below it:
 #
-#   engine <- processor <- look <- canvas <- panels <- editor
-#                                \<- presets <--------/
+#   engine <- processor <- look <- canvas <- deck  <- editor
+#                                \<- pixels <- hero  <-/
+#                                 \<- presets <-------/
 #
 # (engine/ and the constant tables are plain C++ and live in their own CMakeLists.) The build
 # refuses an include that runs against this order: before a layer compiles, a check reads every

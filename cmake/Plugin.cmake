@@ -40,12 +40,16 @@ quill_add_layer(quill_processor processor USES engine
 quill_add_layer(quill_look look USES engine processor LIBRARIES quill_processor)
 quill_add_layer(quill_canvas canvas USES engine processor look LIBRARIES quill_look
     PCH_FROM quill_look)
-quill_add_layer(quill_panels panels USES engine processor look canvas LIBRARIES quill_canvas
+quill_add_layer(quill_deck deck USES engine processor look canvas LIBRARIES quill_canvas
+    PCH_FROM quill_look)
+quill_add_layer(quill_pixels pixels USES look LIBRARIES quill_look PCH_FROM quill_look)
+quill_add_layer(quill_hero hero USES engine processor look pixels LIBRARIES quill_pixels
     PCH_FROM quill_look)
 quill_add_layer(quill_presets presets USES engine processor look LIBRARIES quill_look
     PCH_FROM quill_look)
 # The layers compile in unity batches (see QUILL_UNITY_BUILD).
-foreach(layer quill_processor quill_look quill_presets quill_canvas quill_panels)
+foreach(layer quill_processor quill_look quill_presets quill_canvas quill_deck quill_pixels
+        quill_hero)
     quill_unity_build(${layer})
 endforeach()
 quill_check_layer(quill_tables processor USES engine
@@ -60,8 +64,8 @@ target_sources(QUILLSTREAM PRIVATE ${quill_editor_sources} ${quill_editor_header
 set_source_files_properties(${quill_editor_sources} PROPERTIES COMPILE_OPTIONS "${QUILL_WARNING_OPTIONS}")
 target_include_directories(QUILLSTREAM PUBLIC ${PROJECT_SOURCE_DIR})
 target_compile_features(QUILLSTREAM PUBLIC cxx_std_20)
-target_link_libraries(QUILLSTREAM PUBLIC quill_juce quill_panels quill_presets)
-quill_check_layer(QUILLSTREAM editor USES engine processor look canvas panels presets)
+target_link_libraries(QUILLSTREAM PUBLIC quill_juce quill_deck quill_hero quill_presets)
+quill_check_layer(QUILLSTREAM editor USES engine processor look canvas deck pixels hero presets)
 
 # createEditor, in the processor's library, needs the editor window from the library above: the
 # two static libraries name each other (CMake repeats them on the link line), without handing the

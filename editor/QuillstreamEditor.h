@@ -1,15 +1,15 @@
 #pragma once
 
 #include "canvas/CanvasWindow.h"
+#include "deck/ControlDeck.h"
 #include "editor/ExpandTab.h"
 #include "editor/HeaderBar.h"
 #include "editor/HelpPanel.h"
 #include "editor/HelpRest.h"
 #include "editor/StatusStrip.h"
+#include "hero/HeroPanel.h"
 #include "look/PixelCache.h"
 #include "look/QuillLookAndFeel.h"
-#include "panels/ControlDeck.h"
-#include "panels/HeroPanel.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -4,12 +4,12 @@
 // and the first paint after a change of size or scale, when the panels draw their plates afresh.
 // Last, the deck's refresh, which the editor runs every 50 ms, when nothing it shows changed.
 
-#include "panels/ControlDeck.h"
+#include "deck/ControlDeck.h"
 
 #include "look/QuillLookAndFeel.h"
 #include "processor/ParameterIds.h"
-#include "tests/panels/ControlDeckTestAccess.h"
-#include "tests/panels/PlayedMotion.h"
+#include "tests/deck/ControlDeckTestAccess.h"
+#include "tests/support/PlayedMotion.h"
 
 #include <benchmark/benchmark.h>
 

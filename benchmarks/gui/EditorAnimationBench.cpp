@@ -19,16 +19,16 @@
 
 #include "editor/QuillstreamEditor.h"
 
+#include "hero/HeroPanel.h"
 #include "look/Clock.h"
-#include "panels/HeroPanel.h"
 #include "processor/QuillstreamProcessor.h"
 #include "tests/canvas/PaintCanvasTestAccess.h"
 #include "tests/editor/EditorParts.h"
 #include "tests/editor/QuillstreamEditorTestAccess.h"
-#include "tests/panels/FieldArcTestAccess.h"
-#include "tests/panels/HeroAtmosphereTestAccess.h"
-#include "tests/panels/HeroPanelTestAccess.h"
-#include "tests/panels/PendulumDisplayTestAccess.h"
+#include "tests/hero/FieldArcTestAccess.h"
+#include "tests/hero/HeroAtmosphereTestAccess.h"
+#include "tests/hero/HeroPanelTestAccess.h"
+#include "tests/hero/PendulumDisplayTestAccess.h"
 #include "tests/processor/ProcessorTestKit.h"
 
 #include <benchmark/benchmark.h>

@@ -8,7 +8,7 @@
 
 #include "processor/QuillstreamProcessor.h"
 #include "tests/editor/QuillstreamEditorTestAccess.h"
-#include "tests/panels/PlayedMotion.h"
+#include "tests/support/PlayedMotion.h"
 
 #include <benchmark/benchmark.h>
 

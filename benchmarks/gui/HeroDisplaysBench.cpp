@@ -2,15 +2,15 @@
 // arc's full paint in its busiest state, the pendulum's paint with its artwork, and the idle timer
 // ticks of both (nothing changed since the last tick).
 
-#include "panels/FieldArc.h"
-#include "panels/PendulumDisplay.h"
+#include "hero/FieldArc.h"
+#include "hero/PendulumDisplay.h"
 
 #include "processor/ParameterIds.h"
-#include "tests/panels/FakeHeroArtwork.h"
-#include "tests/panels/FieldArcTestAccess.h"
-#include "tests/panels/HeroPanelsTestKit.h"
-#include "tests/panels/PendulumDisplayTestAccess.h"
-#include "tests/panels/PlayedMotion.h"
+#include "tests/hero/FakeHeroArtwork.h"
+#include "tests/hero/FieldArcTestAccess.h"
+#include "tests/hero/PendulumDisplayTestAccess.h"
+#include "tests/support/PlayedMotion.h"
+#include "tests/support/gui/PanelTestKit.h"
 
 #include <benchmark/benchmark.h>
 

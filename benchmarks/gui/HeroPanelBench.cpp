@@ -3,14 +3,14 @@
 // one atmosphere tick (its repaint area only), the atmosphere's state update and its layer render,
 // and, reported, the panel's construction and the backdrop cache's rebuild.
 
-#include "panels/HeroPanel.h"
+#include "hero/HeroPanel.h"
 
 #include "look/QuillLookAndFeel.h"
 #include "processor/ParameterIds.h"
-#include "tests/panels/HeroAtmosphereTestAccess.h"
-#include "tests/panels/HeroPanelTestAccess.h"
-#include "tests/panels/PendulumDisplayTestAccess.h"
-#include "tests/panels/PlayedMotion.h"
+#include "tests/hero/HeroAtmosphereTestAccess.h"
+#include "tests/hero/HeroPanelTestAccess.h"
+#include "tests/hero/PendulumDisplayTestAccess.h"
+#include "tests/support/PlayedMotion.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 // 79 built-in shapes and the saved ones, here 200 saved shape files (and 200 other files beside
 // them) in a temporary application-data folder.
 
-#include "panels/ShapeMenu.h"
+#include "deck/ShapeMenu.h"
 
 #include "processor/ShapeFiles.h"
 

@@ -4,7 +4,7 @@
 
 #include "canvas/PaintCanvas.h"
 
-#include "panels/ControlDeck.h"
+#include "deck/ControlDeck.h"
 #include "processor/ParameterIds.h"
 #include "tests/canvas/CanvasTestKit.h"
 #include "tests/canvas/CanvasWidgets.h"

@@ -5,22 +5,22 @@
 #include "editor/QuillstreamEditor.h"
 
 #include "editor/ProductMenu.h"
+#include "hero/HeroTempo.h"
 #include "look/Clock.h"
 #include "look/LookAndFeelGeometry.h"
 #include "look/Palette.h"
-#include "panels/HeroTempo.h"
 #include "presets/PresetBrowser.h"
 #include "processor/ParameterIds.h"
 #include "processor/QuillstreamProcessor.h"
+#include "tests/deck/ControlDeckTestAccess.h"
 #include "tests/editor/EditorOnScreen.h"
 #include "tests/editor/EditorParts.h"
 #include "tests/editor/QuillstreamEditorTestAccess.h"
-#include "tests/panels/ControlDeckTestAccess.h"
-#include "tests/panels/HeroPanelTestAccess.h"
-#include "tests/panels/HeroPanelsTestKit.h"
-#include "tests/panels/PlayedMotion.h"
+#include "tests/hero/HeroPanelTestAccess.h"
+#include "tests/support/PlayedMotion.h"
 #include "tests/support/gui/ComponentParts.h"
 #include "tests/support/gui/GuiTestSupport.h"
+#include "tests/support/gui/PanelTestKit.h"
 
 #include <gtest/gtest.h>
 

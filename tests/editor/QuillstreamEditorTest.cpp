@@ -7,9 +7,9 @@
 #include "presets/PresetBrowser.h"
 #include "processor/ParameterIds.h"
 #include "processor/QuillstreamProcessor.h"
+#include "tests/deck/ControlDeckTestAccess.h"
 #include "tests/editor/EditorParts.h"
 #include "tests/editor/QuillstreamEditorTestAccess.h"
-#include "tests/panels/ControlDeckTestAccess.h"
 #include "tests/support/gui/GuiTestSupport.h"
 
 #include <gtest/gtest.h>

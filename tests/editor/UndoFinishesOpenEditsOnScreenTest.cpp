@@ -7,9 +7,9 @@
 #include "look/Clock.h"
 #include "processor/ParameterIds.h"
 #include "tests/canvas/CanvasWidgets.h"
+#include "tests/deck/ControlDeckTestAccess.h"
 #include "tests/editor/EditorOnScreen.h"
 #include "tests/editor/EditorParts.h"
-#include "tests/panels/ControlDeckTestAccess.h"
 
 #include <array>
 #include <functional>

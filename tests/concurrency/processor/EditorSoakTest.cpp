@@ -11,9 +11,9 @@
 #include "processor/ParameterIds.h"
 #include "processor/QuillstreamProcessor.h"
 #include "tests/concurrency/processor/HostThreadsKit.h"
+#include "tests/deck/ControlDeckTestAccess.h"
 #include "tests/editor/EditorParts.h"
-#include "tests/panels/ControlDeckTestAccess.h"
-#include "tests/panels/HeroPanelTestAccess.h"
+#include "tests/hero/HeroPanelTestAccess.h"
 #include "tests/processor/ProcessorTestKit.h"
 
 #include <gtest/gtest.h>
