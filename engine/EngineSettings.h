@@ -6,19 +6,14 @@
 #include <cmath>
 #include <cstdint>
 
-// How the engine reads the numbers it is given. Every setting is clamped where it is read, and a
-// NaN reads as the field's default (std::clamp would pass it through into the offset chain).
-
-inline double settingOr(double value, double lowest, double highest, double fallback) noexcept
-{
-    return std::isnan(value) ? fallback : std::clamp(value, lowest, highest);
-}
+// How the engine reads the numbers it is given. Every setting is clamped where it is read,
+// through its range in MotionParams.
 
 // Below this pitch follow the STRETCH renderer plays and its grain and search join the latency.
 // One rule for the renderer and the latency, so the reported delay is the rendered one.
 inline bool stretchPlaysAt(double pitchFollow) noexcept
 {
-    return settingOr(pitchFollow, 0.0, 1.0, 1.0) < 0.999999;
+    return MotionParams::pitchFollowRange.read(pitchFollow) < 0.999999;
 }
 
 // The slow and fast limits, as ratios to the tempo, make a motion only while the slow one is below
@@ -29,11 +24,16 @@ inline bool tempoLimitsValid(double slowRatio, double fastRatio) noexcept
     return slowRatio < 0.999999 && fastRatio > 1.000001;
 }
 
-// The rush room in samples, before the 8-sample floor. Evaluated as (ms x 0.001) x rate so that
-// every caller gets the same rounding.
+// The latency never goes below 8 samples, so neither does the rush room; the rush window is the
+// room beyond them.
+inline constexpr double latencyFloorSamples = 8.0;
+
+// The rush room in samples, never below the latency floor. Evaluated as (ms x 0.001) x rate so
+// that every caller gets the same rounding.
 inline double rushRoomSamplesFor(double rushRoomMs, double sampleRate) noexcept
 {
-    return (settingOr(rushRoomMs, 0.0, 3000.0, 120.0) * 0.001) * sampleRate;
+    return std::max(latencyFloorSamples,
+                    (MotionParams::rushRoomMsRange.read(rushRoomMs) * 0.001) * sampleRate);
 }
 
 // The delay that the render loop really applies: the rush room, never below 8 samples, plus the
@@ -42,7 +42,7 @@ inline double rushRoomSamplesFor(double rushRoomMs, double sampleRate) noexcept
 inline std::int64_t latencySamplesFor(double rushRoomMs, double pitchFollow, double sampleRate,
                                       int stretchLength) noexcept
 {
-    double samples = std::max(8.0, rushRoomSamplesFor(rushRoomMs, sampleRate));
+    double samples = rushRoomSamplesFor(rushRoomMs, sampleRate);
     if (stretchPlaysAt(pitchFollow))
         samples += stretchLength;
     return std::llround(samples);

@@ -219,7 +219,7 @@ void GrainStretcher::reset() noexcept
 
 void GrainStretcher::setPitchFollow(double newPitchFollow) noexcept
 {
-    pitchFollow = settingOr(newPitchFollow, 0.0, 1.0, 1.0);
+    pitchFollow = MotionParams::pitchFollowRange.read(newPitchFollow);
     const bool nowActive = stretchPlaysAt(pitchFollow);
     if (nowActive != active)
         started = false;

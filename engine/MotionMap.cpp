@@ -365,11 +365,12 @@ void WarpEngine::buildMap(std::int64_t cycleIndex, double slowRatio, double fast
     const int steps = blockStepCount;
     if (settings.mode == MotionSource::drawn)
         buildDrawnMotion(cycleIndex, steps, slowRatio, fastRatio, settings.drawing,
-                         settingOr(settings.jump, 0.0, 1.0, 0.5));
+                         MotionParams::jumpRange.read(settings.jump));
     else
-        buildProceduralMotion(
-            cycleIndex, steps, slowRatio, fastRatio, settingOr(settings.depth, 0.0, 1.0, 0.0),
-            settingOr(settings.shape, 0.0, 1.0, 0.0), settingOr(settings.bias, -1.0, 1.0, 0.0));
+        buildProceduralMotion(cycleIndex, steps, slowRatio, fastRatio,
+                              MotionParams::depthRange.read(settings.depth),
+                              MotionParams::shapeRange.read(settings.shape),
+                              MotionParams::biasRange.read(settings.bias));
 
     double sum = 0.0;
     double highestSum = 0.0;
@@ -416,9 +417,10 @@ double WarpEngine::normalisedMotionAt(double phase, double slowRatio,
 
 double WarpEngine::rateForMotion(double normalised, double tempo) const noexcept
 {
-    const double v = settingOr(normalised, -1.0, 1.0, 0.0);
+    // Full DRAG is -1 and full RUSH 1; a NaN reads as no motion.
+    const double v = std::isnan(normalised) ? 0.0 : std::clamp(normalised, -1.0, 1.0);
     const double t = std::max(1.0, tempo);
-    const double limit = v < 0.0 ? settingOr(settings.slowLimitBpm, 1.0, 1000.0, 90.0)
-                                 : settingOr(settings.fastLimitBpm, 1.0, 1000.0, 150.0);
+    const double limit = v < 0.0 ? MotionParams::slowLimitBpmRange.read(settings.slowLimitBpm)
+                                 : MotionParams::fastLimitBpmRange.read(settings.fastLimitBpm);
     return (t + (limit - t) * std::abs(v)) / t;
 }

@@ -1,5 +1,7 @@
 #include "engine/MotionModel.h"
 
+#include "engine/MotionParams.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -144,7 +146,7 @@ void applyJump(double* values, int count, double jump) noexcept
 {
     if (values == nullptr || count <= 0 || !std::isfinite(jump))
         return;
-    jump = std::clamp(jump, 0.0, 1.0);
+    jump = std::clamp(jump, MotionParams::jumpRange.lowest, MotionParams::jumpRange.highest);
     // The neutral setting returns the heights bit for bit: the arithmetic below would not.
     if (jump == 0.5)
         return;

@@ -1,18 +1,13 @@
 #include "engine/ProceduralMotion.h"
 
+#include "engine/MotionParams.h"
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
 
 namespace
 {
-// Settings arrive from preset rows and parameter blocks; a NaN one reads as 0, which lies inside
-// every range used here.
-double clampOrZero(double x, double lo, double hi) noexcept
-{
-    return std::isnan(x) ? 0.0 : std::clamp(x, lo, hi);
-}
-
 // Below this a limit leaves no room on its side of the tempo.
 constexpr double minimumRoom = 1e-9;
 
@@ -75,9 +70,10 @@ bool generateProceduralSteps(int steps, double slowRatio, double fastRatio, doub
     if (out == nullptr)
         return false;
     const int n = std::max(2, std::min(steps, maxProceduralSteps));
-    depth = clampOrZero(depth, 0.0, 1.0);
-    shape = clampOrZero(shape, 0.0, 1.0);
-    bias = clampOrZero(bias, -1.0, 1.0);
+    // Settings arrive from preset rows and parameter blocks: read as the engine reads them.
+    depth = MotionParams::depthRange.read(depth);
+    shape = MotionParams::shapeRange.read(shape);
+    bias = MotionParams::biasRange.read(bias);
 
     const double up = fastRatio - 1.0;
     const double down = 1.0 - slowRatio;

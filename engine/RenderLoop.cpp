@@ -172,27 +172,27 @@ WarpEngine::BlockSetup WarpEngine::setUpBlock(int channels) noexcept
     b.channels = channels;
 
     b.hostTempoUsed = settings.hostSync && transport.valid && transport.bpm > 1.0;
-    b.tempo = b.hostTempoUsed ? transport.bpm : settingOr(settings.freeBpm, 20.0, 300.0, 120.0);
+    b.tempo = b.hostTempoUsed ? transport.bpm : MotionParams::freeBpmRange.read(settings.freeBpm);
     b.cycleBeats = cycleBeats();
     b.cycleDivisor = ExactDivisor(b.cycleBeats);
     b.beatsPerSample = b.tempo / (60.0 * sampleRate);
     b.samplesPerBeat = 60.0 / b.tempo * sampleRate;
     b.cycleSamples = b.cycleBeats * b.samplesPerBeat;
     b.phasePerSample = b.beatsPerSample / b.cycleBeats;
-    b.highestRate = std::max(1.02, settingOr(settings.maxSpeedRatio, 0.0, 1.0e6, 4.0));
+    b.highestRate = std::max(1.02, MotionParams::maxSpeedRatioRange.read(settings.maxSpeedRatio));
 
-    b.rushSamples = std::max(8.0, rushRoomSamplesFor(settings.rushRoomMs, sampleRate));
+    b.rushSamples = rushRoomSamplesFor(settings.rushRoomMs, sampleRate);
     if (!headCarry.rushStarted)
     {
         headCarry.rush = b.rushSamples;
         headCarry.rushStarted = true;
     }
-    b.rushWindowBase = std::max(0.0, b.rushSamples - 8.0);
-    const double windowFraction = settingOr(settings.windowFraction, 0.05, 1.0, 1.0);
+    b.rushWindowBase = std::max(0.0, b.rushSamples - latencyFloorSamples);
+    const double windowFraction = MotionParams::windowFractionRange.read(settings.windowFraction);
     b.rushWindow = b.rushWindowBase * windowFraction;
     b.dragWindow = dragLimit * windowFraction;
 
-    b.targetAmount = settingOr(settings.amount, 0.0, 1.0, 0.0);
+    b.targetAmount = MotionParams::amountRange.read(settings.amount);
     if (!motion.amountStarted)
     {
         motion.smoothedAmount = b.targetAmount;
@@ -207,8 +207,8 @@ WarpEngine::BlockSetup WarpEngine::setUpBlock(int channels) noexcept
     b.latencyBeats = static_cast<double>(latency) / b.samplesPerBeat;
     b.latencyPhaseBeats = std::fmod(b.latencyBeats, b.cycleBeats);
 
-    b.slowLimit = settingOr(settings.slowLimitBpm, 1.0, 1000.0, 90.0);
-    b.fastLimit = settingOr(settings.fastLimitBpm, 1.0, 1000.0, 150.0);
+    b.slowLimit = MotionParams::slowLimitBpmRange.read(settings.slowLimitBpm);
+    b.fastLimit = MotionParams::fastLimitBpmRange.read(settings.fastLimitBpm);
     b.slowRatio = b.slowLimit / std::max(1.0, b.tempo);
     b.fastRatio = b.fastLimit / std::max(1.0, b.tempo);
 
@@ -216,7 +216,7 @@ WarpEngine::BlockSetup WarpEngine::setUpBlock(int channels) noexcept
                 b.dragWindow,
                 0.998,
                 b.highestRate - 1.0,
-                settingOr(settings.recovery, 0.5, 0.99, 0.9),
+                MotionParams::recoveryRange.read(settings.recovery),
                 b.highestRate};
     blockLimits = b.limits;
     tableCycleSamples = b.cycleSamples;
@@ -224,12 +224,12 @@ WarpEngine::BlockSetup WarpEngine::setUpBlock(int channels) noexcept
     tableWindowFraction = windowFraction;
 
     b.grid = gridStepCount();
-    const double slewSamples = settingOr(settings.slewMs, 0.0, 250.0, 0.0) * 0.001 * sampleRate;
+    const double slewSamples = MotionParams::slewMsRange.read(settings.slewMs) * 0.001 * sampleRate;
     slewLimit =
         std::min(0.5 * slewSamples / std::max(1.0, b.cycleSamples), 0.5 / std::max(2, b.grid));
     slewFraction = std::min(slewLimit, 0.5 * mapSegments.shortestRun / std::max(1, mapStepCount));
 
-    stretcher.setPitchFollow(settingOr(settings.pitchFollow, 0.0, 1.0, 1.0));
+    stretcher.setPitchFollow(MotionParams::pitchFollowRange.read(settings.pitchFollow));
     b.stretchActive = stretcher.isActive();
     // While the grain renderer plays, the read and dry positions trail by its grain and search
     // as well: its heads and its alignment look up to that far past the read position, and the
@@ -239,7 +239,7 @@ WarpEngine::BlockSetup WarpEngine::setUpBlock(int channels) noexcept
     b.readyFrom = static_cast<std::int64_t>(b.rushSamples) + 4;
 
     const bool bypass = settings.bypass;
-    b.wetGain = bypass ? 0.0 : settingOr(settings.mix, 0.0, 1.0, 1.0);
+    b.wetGain = bypass ? 0.0 : MotionParams::mixRange.read(settings.mix);
     b.dryGain = 1.0 - b.wetGain;
     b.holding = motionCarry.holding;
     b.motionHeld = bypass || b.holding;

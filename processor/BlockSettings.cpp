@@ -13,6 +13,22 @@ int indexOf(float value, const ParameterRow& row) noexcept
 {
     return static_cast<int>(std::clamp(value, row.lowest, row.highest));
 }
+
+// A parameter that fills a setting spans the range the engine clamps that setting to: the engine
+// clamps away no end of the parameter's travel, and every value it takes can be set.
+constexpr bool spansSetting(const ParameterRow& row, const SettingRange& setting) noexcept
+{
+    return row.lowest == setting.lowest && row.highest == setting.highest;
+}
+static_assert(spansSetting(parameterRow(paramIds::amount), MotionParams::amountRange));
+static_assert(spansSetting(parameterRow(paramIds::mix), MotionParams::mixRange));
+static_assert(spansSetting(parameterRow(paramIds::slew), MotionParams::slewMsRange));
+static_assert(spansSetting(parameterRow(paramIds::rushRoom), MotionParams::rushRoomMsRange));
+static_assert(spansSetting(parameterRow(paramIds::jump), MotionParams::jumpRange));
+static_assert(spansSetting(parameterRow(paramIds::slowLimit), MotionParams::slowLimitBpmRange));
+static_assert(spansSetting(parameterRow(paramIds::fastLimit), MotionParams::fastLimitBpmRange));
+static_assert(spansSetting(parameterRow(paramIds::pitchFollow), MotionParams::pitchFollowRange));
+static_assert(spansSetting(parameterRow(paramIds::freeBpm), MotionParams::freeBpmRange));
 } // namespace
 
 float maxSpeedRatioFor(double tempo) noexcept

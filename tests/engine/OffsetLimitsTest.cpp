@@ -38,8 +38,8 @@ TEST(RushWindowSamples, KeepsEightSamplesBackAndScalesByTheWindowFraction)
              Case{120.0, 48000.0, 3.0, 5752.0},
              Case{5000.0, 48000.0, 1.0, 143992.0}, // room capped at 3000 ms
              Case{-10.0, 48000.0, 1.0, 0.0},
-             Case{0.1, 48000.0, 1.0, 0.0}, // 4.8 samples: below the 8-sample floor
-             Case{notANumber, 48000.0, 1.0, 0.0},
+             Case{0.1, 48000.0, 1.0, 0.0},           // 4.8 samples: below the 8-sample floor
+             Case{notANumber, 48000.0, 1.0, 5752.0}, // the room's default, as the loop reads it
              Case{120.0, notANumber, 1.0, 0.0},
              Case{120.0, -48000.0, 1.0, 0.0},
              Case{120.0, infinity, 1.0, 0.0},
