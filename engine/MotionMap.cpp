@@ -11,6 +11,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 namespace
 {
@@ -19,6 +20,23 @@ namespace
 class MotionHasher
 {
 public:
+    std::uint64_t value() const noexcept { return hash; }
+
+    // A setting: a switch as 1 or 0, a choice as its number, a list value by value.
+    template <typename T> void addSetting(const T& setting) noexcept
+    {
+        if constexpr (std::is_array_v<T>)
+            for (const auto& value : setting)
+                addSetting(value);
+        else if constexpr (std::is_same_v<T, bool>)
+            add(setting ? 1.0 : 0.0);
+        else if constexpr (std::is_enum_v<T>)
+            add(static_cast<int>(setting));
+        else
+            add(static_cast<double>(setting));
+    }
+
+private:
     // Every value is hashed as a double, its 8 bytes lowest first whatever the machine's byte
     // order, with -0.0 folded onto 0.0 so that a sign flip of zero rebuilds nothing.
     void add(double value) noexcept
@@ -34,27 +52,53 @@ public:
         }
     }
 
-    std::uint64_t value() const noexcept { return hash; }
-
-private:
     std::uint64_t hash = 0x14650fb0739d0383ull;
 };
 
-bool sameBits(float a, float b) noexcept
+// The settings that shape the map: the one list that both the comparison (sameShapingInputs)
+// and the hash (motionHash) walk, handing visit the same field of each block given. A setting
+// that shapes the map and is missing here is ignored when it alone changes. amount is left out on
+// purpose: MORPH scales the same map and must never rebuild it. The drawing and Jump shape only a
+// drawn map.
+template <typename Visit, typename... Blocks>
+void forEachShapingSetting(Visit&& visit, const Blocks&... blocks) noexcept
 {
-    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+    visit(blocks.depth...);
+    visit(blocks.shape...);
+    visit(blocks.bias...);
+    visit(blocks.slowLimitBpm...);
+    visit(blocks.fastLimitBpm...);
+    visit(blocks.cycle...);
+    visit(blocks.grid...);
+    visit(blocks.mode...);
+    visit(blocks.seedPerCycle...);
+    if ((... && (blocks.mode == MotionSource::drawn)))
+    {
+        visit(blocks.drawing.notEmpty...);
+        visit(blocks.drawing.cells...);
+        visit(blocks.drawing.gridPending...);
+        visit(blocks.jump...);
+    }
 }
 
-// Everything motionHash and stepCount read, compared bit for bit.
+// Bit for bit, so that a NaN equals itself.
+template <typename T> bool sameSetting(const T& a, const T& b) noexcept
+{
+    if constexpr (std::is_array_v<T>)
+        return std::memcmp(a, b, sizeof(T)) == 0;
+    else if constexpr (std::is_same_v<T, float>)
+        return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+    else
+        return a == b;
+}
+
+// Everything motionHash and stepCount read.
 bool sameShapingInputs(const MotionParams& a, const MotionParams& b) noexcept
 {
-    return sameBits(a.depth, b.depth) && sameBits(a.shape, b.shape) && sameBits(a.bias, b.bias) &&
-           sameBits(a.slowLimitBpm, b.slowLimitBpm) && sameBits(a.fastLimitBpm, b.fastLimitBpm) &&
-           a.cycle == b.cycle && a.grid == b.grid && a.mode == b.mode &&
-           a.seedPerCycle == b.seedPerCycle && sameBits(a.jump, b.jump) &&
-           a.drawing.notEmpty == b.drawing.notEmpty &&
-           a.drawing.gridPending == b.drawing.gridPending &&
-           std::memcmp(a.drawing.cells, b.drawing.cells, sizeof(a.drawing.cells)) == 0;
+    bool same = true;
+    forEachShapingSetting(
+        [&same](const auto& x, const auto& y) { same = same && sameSetting(x, y); }, a, b);
+    return same;
 }
 
 constexpr int clampSteps(int steps) noexcept
@@ -65,25 +109,8 @@ constexpr int clampSteps(int steps) noexcept
 
 std::uint64_t WarpEngine::motionHash() const noexcept
 {
-    // amount is left out on purpose: MORPH scales the same map and must never rebuild it.
     MotionHasher h;
-    h.add(settings.depth);
-    h.add(settings.shape);
-    h.add(settings.bias);
-    h.add(settings.slowLimitBpm);
-    h.add(settings.fastLimitBpm);
-    h.add(settings.cycle);
-    h.add(settings.grid);
-    h.add(static_cast<int>(settings.mode));
-    h.add(settings.seedPerCycle ? 1.0 : 0.0);
-    if (settings.mode == MotionSource::drawn)
-    {
-        h.add(settings.drawing.notEmpty ? 1.0 : 0.0);
-        for (const float cell : settings.drawing.cells)
-            h.add(cell);
-        h.add(settings.drawing.gridPending ? 1.0 : 0.0);
-        h.add(settings.jump);
-    }
+    forEachShapingSetting([&h](const auto& setting) { h.addSetting(setting); }, settings);
     return h.value();
 }
 
