@@ -9,12 +9,12 @@ namespace quill
 namespace
 {
 // The opaque inside of a plate of `pixels` device pixels at `scale` device pixels per unit: what
-// the band of its rounded corners (8 units, rounded out to whole device pixels) leaves. Empty for
-// a panel too small to have one.
+// the band of its rounded corners (rounded out to whole device pixels) leaves. Empty for a panel
+// too small to have one.
 juce::Rectangle<int> opaqueInside(juce::Rectangle<int> pixels, float scale)
 {
-    constexpr float corner = 8.0f;
-    const auto inside = pixels.reduced(static_cast<int>(std::ceil(corner * scale)));
+    const auto inside = pixels.reduced(
+        static_cast<int>(std::ceil(static_cast<float>(modulePanelCornerReach) * scale)));
     return inside.isEmpty() ? juce::Rectangle<int>() : inside;
 }
 } // namespace
@@ -30,11 +30,11 @@ ModulePanel::ModulePanel(juce::String titleText, juce::String subtitleText)
 
 std::array<juce::Rectangle<int>, 2> ModulePanel::opaqueCore(juce::Rectangle<int> bounds)
 {
-    // The body is a rounded rectangle of corner 7 inset by half a pixel: from 1 px in it covers
-    // every pixel, and from 8 px in it covers them up to 1 px from the other edge as well.
+    // The body is inset by half a pixel: from 1 px in it covers every pixel, and past its corners'
+    // reach it covers them up to 1 px from the other edge as well.
     constexpr int rim = 1;
-    constexpr int corner = 8;
-    return {bounds.reduced(rim, corner), bounds.reduced(corner, rim)};
+    return {bounds.reduced(rim, modulePanelCornerReach),
+            bounds.reduced(modulePanelCornerReach, rim)};
 }
 
 void ModulePanel::paint(juce::Graphics& g)

@@ -61,7 +61,7 @@ void drawModulePanel(juce::Graphics& g, juce::Rectangle<int> bounds, const juce:
 
     g.setGradientFill(juce::ColourGradient::vertical(palette::panelShadeTop, r.getY(),
                                                      palette::panelShadeBottom, r.getBottom()));
-    g.fillRoundedRectangle(r, 7.0f);
+    g.fillRoundedRectangle(r, modulePanelCorner);
 
     {
         // The shade is clear 12 px below the top: filling only that band gives the same pixels
@@ -72,19 +72,20 @@ void drawModulePanel(juce::Graphics& g, juce::Rectangle<int> bounds, const juce:
         g.setGradientFill(juce::ColourGradient::vertical(
             juce::Colours::black.withAlpha(static_cast<juce::uint8>(0xa6)), r.getY(),
             juce::Colours::transparentBlack, r.getY() + 12.0f));
-        g.fillRoundedRectangle(r, 7.0f);
+        g.fillRoundedRectangle(r, modulePanelCorner);
     }
 
     g.setColour(palette::groove);
     g.drawRoundedRectangle(r.getX() + 1.0f, r.getY() + 1.0f, std::max(0.0f, r.getWidth() - 2.0f),
-                           std::max(0.0f, r.getHeight() - 2.0f), 6.0f, 1.0f);
+                           std::max(0.0f, r.getHeight() - 2.0f), modulePanelCorner - 1.0f, 1.0f);
 
     g.setGradientFill(juce::ColourGradient::vertical(
         palette::hairline.withAlpha(static_cast<juce::uint8>(0x99)), r.getY(),
         palette::steel.withAlpha(static_cast<juce::uint8>(0xa6)), r.getBottom()));
-    g.drawRoundedRectangle(r, 7.0f, 1.0f);
+    g.drawRoundedRectangle(r, modulePanelCorner, 1.0f);
 
-    fillBottomEdge(g, r, 7.0f, palette::steel.withAlpha(static_cast<juce::uint8>(0x80)));
+    fillBottomEdge(g, r, modulePanelCorner,
+                   palette::steel.withAlpha(static_cast<juce::uint8>(0x80)));
 
     const float innerWidth = std::max(0.0f, w - 28.0f);
     const float innerHeight = std::max(0.0f, h - 28.0f);

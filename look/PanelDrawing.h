@@ -20,6 +20,14 @@ void fillBottomEdge(juce::Graphics& g, juce::Rectangle<float> area, float corner
 // The translucent red box behind a warning.
 void drawAlertPanel(juce::Graphics& g, juce::Rectangle<float> area);
 
+// A module panel's body is a rounded rectangle of this corner, inset from the panel's bounds by
+// half a pixel.
+inline constexpr float modulePanelCorner = 7.0f;
+
+// How far into a module panel its rounded corners reach: the half-pixel inset and the corner,
+// rounded out to a whole pixel. Past it on both axes the body paints every pixel opaque.
+inline constexpr int modulePanelCornerReach = static_cast<int>(modulePanelCorner) + 1;
+
 // A module panel of the deck: shaded body, inner and outer lines, lit lip, title, caption and a
 // divider under them.
 void drawModulePanel(juce::Graphics& g, juce::Rectangle<int> bounds, const juce::String& title,
