@@ -6,8 +6,9 @@
 #
 # (engine/ and the constant tables are plain C++ and live in their own CMakeLists.) The build
 # refuses an include that runs against this order: before a layer compiles, a check reads every
-# quoted project include of its folder and fails on a folder that the layer may not use, so a
-# wrong-way include stops the build even though every folder sits under one include root.
+# quoted include of its folder, resolves it to the folder it lands in (relative paths too) and
+# fails on a folder that the layer may not use, so a wrong-way include stops the build even though
+# every folder sits under one include root.
 
 # Precompiled JUCE headers (QUILL_PCH, on by default): every file of the plug-in's layers and of
 # its tests includes JUCE's GUI and processor headers, which cost more to parse than most of our
