@@ -92,60 +92,99 @@ QUILL_WIDE_LANES bool WarpEngine::motionPassSteadyWide(const BlockSetup& block,
 }
 #endif
 
-template <typename Lane>
-bool WarpEngine::motionPassSteadyIn(const BlockSetup& block, MotionPassState& state, int first,
-                                    int count) noexcept
+namespace
 {
-    if (motion.smoothedAmount != block.targetAmount || motion.gliding || state.settingsChanged ||
-        (block.chainRestarts && first == 0))
-        return false;
-    MotionPassState s = state;
-    refreshRateLimits(block, s);
+// The excursion's deepest point after the offsets of a chunk as limitExcursion follows it, when no
+// excursion of the chunk is scaled: 0 after an offset within a sample of the beat, else the
+// extreme of the run of offsets on the side of the last one (and of the deepest point before the
+// chunk, peak, if the run fills the chunk). An extreme of the same finite values, whatever the
+// order.
+double deepestPointAfter(double peak, const double* offsets, int count) noexcept
+{
+    const double lastOffset = offsets[count - 1];
+    const bool ahead = lastOffset <= -1.0;
+    if (!ahead && !(lastOffset >= 1.0))
+        return 0.0;
+    const auto onSide = [ahead](double offset) { return ahead ? offset <= -1.0 : offset >= 1.0; };
+    const auto deeper = [ahead](double a, double b)
+    { return ahead ? std::min(a, b) : std::max(a, b); };
+    double deepest = lastOffset;
+    int j = count - 1;
+    for (; j > 0 && onSide(offsets[j - 1]); --j)
+        deepest = deeper(deepest, offsets[j - 1]);
+    if (j == 0)
+        deepest = deeper(ahead ? (peak < 0.0 ? peak : 0.0) : (peak > 0.0 ? peak : 0.0), deepest);
+    return deepest;
+}
+} // namespace
+
+// The steady motion pass of one chunk, in steps over what it works out on the way: the beat
+// clock, the phases the target offsets are looked up at and the offsets. It moves the state to
+// where it will be after the chunk (the caller's copy, which it keeps only if the pass found the
+// chunk steady). The plans are written on the way; a chunk declined leaves them to the general
+// pass, which writes them all. (The state is held apart from what the pass works out: the state
+// is handed to functions that are not inlined, and the compiler would then keep nothing of the
+// pass in registers across a store to the plans.)
+template <typename Lane> class WarpEngine::SteadyMotionPass
+{
+public:
+    SteadyMotionPass(const WarpEngine& owner, SamplePlans& samplePlans,
+                     const BlockSetup& blockSetup, MotionPassState& state, int samples) noexcept
+        : engine(owner), plans(samplePlans), block(blockSetup), after(state), count(samples)
+    {
+    }
+
+    QUILL_LANES_INLINE bool run() noexcept
+    {
+        ChunkCycle cycle;
+        if (!followBeatClock(cycle) || !placeSamples(cycle) || !lookUpTargets())
+            return false;
+        limitExcursions();
+        finish();
+        return true;
+    }
+
+private:
+    // The cycle the chunk's samples must lie in, in beats, and the first sample's place in it.
+    // (Handed from step to step by value: kept in registers through the stores to the plans.)
+    struct ChunkCycle
+    {
+        double firstPlace = 0.0;
+        double start = 0.0;
+        double index = 0.0; // the cycle's index, and the next
+        double nextIndex = 0.0;
+    };
 
     // The beat clock, one sum after the other, and the first sample's place in the cycle the
-    // general way (it learns the cycle's start); every later one must lie in the same cycle,
-    // after the one before.
-    double beats[planChunk];
-    for (int k = 0; k < count; ++k)
+    // general way (it learns the cycle's start). The cycle must be the one the map and its
+    // normaliser were made for, with an index that a double holds exactly.
+    bool followBeatClock(ChunkCycle& cycle) noexcept
     {
-        beats[k] = s.beat - block.latencyBeats;
-        if (!block.holding)
-            s.beat += block.beatsPerSample;
+        for (int k = 0; k < count; ++k)
+        {
+            beats[k] = after.beat - block.latencyBeats;
+            if (!block.holding)
+                after.beat += block.beatsPerSample;
+        }
+        cycle.firstPlace = after.cyclePosition(beats[0]);
+        cycle.start = after.cyclePosition.cycleStart();
+        const std::int64_t cycleIndex = floorToIndex(block.cycleDivisor.divide(beats[0]));
+        constexpr std::int64_t exactLimit = std::int64_t{1} << 52;
+        if (cycleIndex != engine.motion.mapCycleIndex ||
+            cycleIndex != engine.motion.normaliserCycleIndex ||
+            !(cycleIndex > -exactLimit && cycleIndex < exactLimit))
+            return false;
+        cycle.index = static_cast<double>(cycleIndex);
+        cycle.nextIndex = cycle.index + 1.0;
+        return true;
     }
-    const double firstPlace = s.cyclePosition(beats[0]);
-    const double start = s.cyclePosition.cycleStart();
-    const std::int64_t cycleIndex = floorToIndex(block.cycleDivisor.divide(beats[0]));
-    constexpr std::int64_t exactLimit = std::int64_t{1} << 52;
-    if (cycleIndex != motion.mapCycleIndex || cycleIndex != motion.normaliserCycleIndex ||
-        !(cycleIndex > -exactLimit && cycleIndex < exactLimit))
-        return false;
-    const auto cycleLow = static_cast<double>(cycleIndex);
-    const double cycleHigh = cycleLow + 1.0;
 
-    // What the motion asks of each sample that depends on no other sample: the place in the
-    // cycle, the samples left, the phase that the next sample's offset is looked up at, and the
-    // catch-up bounds. T is a double or a Lane.
-    double nextPhases[planChunk];
-    const CatchUpLimits& limits = block.limits;
-    // catchUpBounds.
-    const auto bounds = [&](auto lane, int k)
+    // What the motion asks of sample k (and the lanes after it) that depends on no other sample,
+    // from its place in the cycle (already in plans.phaseBeats): the samples left, the phase that
+    // the next sample's offset is looked up at, and the catch-up bounds as catchUpBounds gives
+    // them. T is a double or a Lane.
+    template <typename T> QUILL_LANES_INLINE void placeAt(int k) noexcept
     {
-        using T = typename decltype(lane)::Type;
-        using lanes::splat;
-        const T zero{};
-        const T samplesLeft = lanes::load<T>(plans.samplesLeft + k);
-        const T m = lanes::isFinite(samplesLeft) ? lanes::max(zero, samplesLeft - 1.0) : zero;
-        lanes::store(plans.upperBound + k,
-                     lanes::finiteOrZero(lanes::min(splat<T>(limits.dragWindow),
-                                                    limits.recovery * m * limits.maxSpeedup)));
-        lanes::store(plans.lowerBound + k,
-                     lanes::finiteOrZero(-lanes::min(splat<T>(limits.rushWindow),
-                                                     limits.recovery * m * limits.maxSlowdown)));
-    };
-    // (The place r of samples k.. is already in plans.phaseBeats.)
-    const auto places = [&](auto lane, int k)
-    {
-        using T = typename decltype(lane)::Type;
         using lanes::splat;
         const T zero{};
         const T r = lanes::load<T>(plans.phaseBeats + k);
@@ -154,109 +193,129 @@ bool WarpEngine::motionPassSteadyIn(const BlockSetup& block, MotionPassState& st
         const T phase = block.cycleDivisor.divideLanes(r);
         const T next = phase + block.phasePerSample;
         lanes::store(nextPhases + k, next >= splat<T>(1.0) ? next - 1.0 : next);
-        bounds(lane, k);
-    };
-    const auto placesFromBeats = [&](auto lane, int k)
+
+        const CatchUpLimits& limits = block.limits;
+        const T m = lanes::isFinite(samplesLeft) ? lanes::max(zero, samplesLeft - 1.0) : zero;
+        lanes::store(plans.upperBound + k,
+                     lanes::finiteOrZero(lanes::min(splat<T>(limits.dragWindow),
+                                                    limits.recovery * m * limits.maxSpeedup)));
+        lanes::store(plans.lowerBound + k,
+                     lanes::finiteOrZero(-lanes::min(splat<T>(limits.rushWindow),
+                                                     limits.recovery * m * limits.maxSlowdown)));
+    }
+
+    // Every sample's place in the cycle from its beat, in lanes; the first sample's the general
+    // way. Every place must lie in the first sample's cycle, after the one before (going back
+    // would start a new cycle).
+    QUILL_LANES_INLINE bool placeSamples(const ChunkCycle cycle) noexcept
     {
-        using T = typename decltype(lane)::Type;
-        using lanes::splat;
-        const T b = lanes::load<T>(beats + k);
-        const T r = b - start;
-        const T q = block.cycleDivisor.divideLanes(b);
-        lanes::store(plans.phaseBeats + k, r);
-        places(lane, k);
-        return lanes::all(
-            lanes::both(lanes::both(b >= splat<T>(start), r < splat<T>(block.cycleBeats)),
-                        lanes::both(q >= splat<T>(cycleLow), q < splat<T>(cycleHigh))));
-    };
-    bool steady = lanes::forEachGroup<Lane>(1, count, placesFromBeats);
-    // The first sample's place the general way.
-    plans.phaseBeats[0] = firstPlace;
-    places(lanes::Of<double>{}, 0);
-    // No sample goes back in the cycle (that would start a new one).
-    steady = steady && !(plans.phaseBeats[0] < s.previousPhaseBeats);
-    for (int j = 1; j < count; ++j)
-        steady = steady && !(plans.phaseBeats[j] < plans.phaseBeats[j - 1]);
-    if (!steady)
-        return false;
+        const auto placeFromBeat = [this, cycle](auto lane, int k)
+        {
+            using T = typename decltype(lane)::Type;
+            using lanes::splat;
+            const T b = lanes::load<T>(beats + k);
+            const T r = b - cycle.start;
+            const T q = block.cycleDivisor.divideLanes(b);
+            lanes::store(plans.phaseBeats + k, r);
+            placeAt<T>(k);
+            return lanes::all(lanes::both(
+                lanes::both(b >= splat<T>(cycle.start), r < splat<T>(block.cycleBeats)),
+                lanes::both(q >= splat<T>(cycle.index), q < splat<T>(cycle.nextIndex))));
+        };
+        bool steady = lanes::forEachGroup<Lane>(1, count, placeFromBeat);
+        plans.phaseBeats[0] = cycle.firstPlace;
+        placeAt<double>(0);
+        steady = steady && !(plans.phaseBeats[0] < after.previousPhaseBeats);
+        for (int j = 1; j < count; ++j)
+            steady = steady && !(plans.phaseBeats[j] < plans.phaseBeats[j - 1]);
+        return steady;
+    }
 
     // The target offsets: the first lookup the general way (it learns the step), the others in
     // that step.
-    double targets[planChunk];
-    targets[0] = targetOffsetAt(nextPhases[0], s.targetCursor);
-    if (!s.targetCursor.template atInStep<Lane>(motion.map, motion.mapSums, mapStepCount,
-                                                motion.smoothedAmount, slewFraction, nextPhases + 1,
-                                                targets + 1, count - 1))
-        return false;
+    QUILL_LANES_INLINE bool lookUpTargets() noexcept
+    {
+        const auto& motion = engine.motion;
+        targets[0] = engine.targetOffsetAt(nextPhases[0], after.targetCursor);
+        return after.targetCursor.template atInStep<Lane>(
+            motion.map, motion.mapSums, engine.mapStepCount, motion.smoothedAmount,
+            engine.slewFraction, nextPhases + 1, targets + 1, count - 1);
+    }
 
     // The excursion limit. Its deepest point so far never lies further out than the last one or
     // any offset since; while that is within both windows, no excursion is scaled and only the
     // deepest point needs following. Otherwise each sample is limited in turn.
-    double furthest = std::abs(s.peak);
-    bool finite = true;
-    for (int j = 0; j < count; ++j)
+    void limitExcursions() noexcept
     {
-        const double offsetUsed = block.motionHeld ? 0.0 : -targets[j] * block.cycleSamples;
-        plans.offsetUsed[j] = offsetUsed;
-        furthest = std::max(furthest, std::abs(offsetUsed));
-        finite = finite && std::isfinite(offsetUsed);
-    }
-    const auto windowLimit = [](double window) { return window > 0.0 ? window : 0.0; };
-    plans.unscaled = finite && furthest <= std::min(windowLimit(block.rushWindow),
-                                                    windowLimit(block.dragWindow));
-    if (plans.unscaled)
-    {
-        // The deepest point as limitExcursion follows it: 0 after an offset within a sample of
-        // the beat, else the extreme of the run of offsets on the side of the last one (and of
-        // the last deepest point on that side, if the run fills the chunk). An extreme of the
-        // same finite values, whatever the order.
-        const double lastOffset = plans.offsetUsed[count - 1];
-        const bool ahead = lastOffset <= -1.0;
-        if (ahead || lastOffset >= 1.0)
+        const bool held = block.motionHeld;
+        const double cycleSamples = block.cycleSamples;
+        double furthest = std::abs(after.peak);
+        bool finite = true;
+        for (int j = 0; j < count; ++j)
         {
-            const auto onSide = [ahead](double offset)
-            { return ahead ? offset <= -1.0 : offset >= 1.0; };
-            const auto deeper = [ahead](double a, double b)
-            { return ahead ? std::min(a, b) : std::max(a, b); };
-            double deepest = lastOffset;
-            int j = count - 1;
-            for (; j > 0 && onSide(plans.offsetUsed[j - 1]); --j)
-                deepest = deeper(deepest, plans.offsetUsed[j - 1]);
-            if (j == 0)
-                deepest = deeper(
-                    ahead ? (s.peak < 0.0 ? s.peak : 0.0) : (s.peak > 0.0 ? s.peak : 0.0), deepest);
-            s.peak = deepest;
+            const double offsetUsed = held ? 0.0 : -targets[j] * cycleSamples;
+            plans.offsetUsed[j] = offsetUsed;
+            furthest = std::max(furthest, std::abs(offsetUsed));
+            finite &= std::isfinite(offsetUsed); // no branch per sample
         }
-        else
+        const auto windowLimit = [](double window) { return window > 0.0 ? window : 0.0; };
+        plans.unscaled = finite && furthest <= std::min(windowLimit(block.rushWindow),
+                                                        windowLimit(block.dragWindow));
+        if (plans.unscaled)
         {
-            s.peak = 0.0;
+            after.peak = deepestPointAfter(after.peak, plans.offsetUsed, count);
+            std::copy_n(plans.offsetUsed, count, plans.limited);
+            std::fill_n(plans.excursionScale, count, 1.0);
+            std::fill_n(plans.atPeak, count, false);
+            std::fill_n(plans.scaled, count, false);
+            return;
         }
-        std::copy_n(plans.offsetUsed, count, plans.limited);
-        std::fill_n(plans.excursionScale, count, 1.0);
-        std::fill_n(plans.atPeak, count, false);
-        std::fill_n(plans.scaled, count, false);
-    }
-    else
-    {
         for (int j = 0; j < count; ++j)
         {
             const ExcursionResult excursion =
-                limitExcursion(s.peak, plans.offsetUsed[j], block.rushWindow, block.dragWindow);
+                limitExcursion(after.peak, plans.offsetUsed[j], block.rushWindow, block.dragWindow);
             plans.limited[j] = excursion.value;
             plans.excursionScale[j] = excursion.scale;
             plans.atPeak[j] = excursion.atPeak;
             plans.scaled[j] = excursion.scaled;
         }
     }
-    std::fill_n(plans.rateUp, count, s.rates.up);
-    std::fill_n(plans.rateDown, count, s.rates.down);
-    std::fill_n(plans.wrapped, count, false);
-    s.target = clampToBounds(-targets[count - 1] * block.cycleSamples,
-                             {plans.lowerBound[count - 1], plans.upperBound[count - 1]});
-    const double lastPhase = block.cycleDivisor.divide(plans.phaseBeats[count - 1]);
-    s.phase = lastPhase;
-    s.previousPhaseBeats = plans.phaseBeats[count - 1];
-    state = s;
+
+    // The rate-change limits of every sample, and the state after the last one.
+    void finish() noexcept
+    {
+        const int last = count - 1;
+        std::fill_n(plans.rateUp, count, after.rates.up);
+        std::fill_n(plans.rateDown, count, after.rates.down);
+        std::fill_n(plans.wrapped, count, false);
+        after.target = clampToBounds(-targets[last] * block.cycleSamples,
+                                     {plans.lowerBound[last], plans.upperBound[last]});
+        after.phase = block.cycleDivisor.divide(plans.phaseBeats[last]);
+        after.previousPhaseBeats = plans.phaseBeats[last];
+    }
+
+    const WarpEngine& engine;
+    SamplePlans& plans;
+    const BlockSetup& block;
+    MotionPassState& after;
+    const int count;
+    double beats[planChunk];      // each sample's beat, the latency behind
+    double nextPhases[planChunk]; // the phase each sample's target offset is looked up at
+    double targets[planChunk];    // the target offsets, in cycles
+};
+
+template <typename Lane>
+bool WarpEngine::motionPassSteadyIn(const BlockSetup& block, MotionPassState& state, int first,
+                                    int count) noexcept
+{
+    if (motion.smoothedAmount != block.targetAmount || motion.gliding || state.settingsChanged ||
+        (block.chainRestarts && first == 0))
+        return false;
+    MotionPassState after = state;
+    refreshRateLimits(block, after);
+    if (!SteadyMotionPass<Lane>(*this, plans, block, after, count).run())
+        return false;
+    state = after;
     return true;
 }
 

@@ -217,7 +217,9 @@ private:
     // general pass's, bit for bit. False, with the state untouched, if not.
     bool motionPassSteady(const BlockSetup& block, MotionPassState& state, int first,
                           int count) noexcept;
-    // Its body, in lanes of type Lane (engine/Lanes.h); the wide one runs in AVX2 registers.
+    // Its body, in lanes of type Lane (engine/Lanes.h); the wide one runs in AVX2 registers. Its
+    // steps are those of a SteadyMotionPass (SteadyPasses.cpp).
+    template <typename Lane> class SteadyMotionPass;
     template <typename Lane>
     [[gnu::always_inline]] inline bool motionPassSteadyIn(const BlockSetup& block,
                                                           MotionPassState& state, int first,
