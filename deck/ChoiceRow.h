@@ -43,8 +43,6 @@ private:
     std::unique_ptr<ParameterAttachment> attachment;
     std::unique_ptr<GridLink> gridLink;
 
-    friend struct DeckRowTestAccess;
-
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ChoiceRow)
 };
 } // namespace quill

@@ -152,7 +152,7 @@ private:
     // Tells why a save failed; nothing for a save that succeeded.
     void showShapeSaveResult(int code, const juce::String& typedName);
 
-    friend struct ControlDeckTestAccess;
+    friend struct ControlDeckTestAccess; // tests answer the shape menu and the name dialog
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ControlDeck)
 };

@@ -106,8 +106,6 @@ private:
     // Declared last: destroyed first, before the slider it drives.
     std::unique_ptr<ParameterAttachment> attachment;
 
-    friend struct DeckRowTestAccess;
-
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ParamRow)
 };
 } // namespace quill

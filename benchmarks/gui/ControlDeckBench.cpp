@@ -8,8 +8,8 @@
 
 #include "look/QuillLookAndFeel.h"
 #include "processor/ParameterIds.h"
-#include "tests/deck/ControlDeckTestAccess.h"
 #include "tests/support/PlayedMotion.h"
+#include "tests/support/gui/ComponentParts.h"
 
 #include <benchmark/benchmark.h>
 
@@ -92,13 +92,11 @@ void controlDeckFirstPaint(benchmark::State& state)
 {
     DeckScene scene(state.range(1) != 0);
     auto& deck = *scene.deck;
-    using Access = quill::ControlDeckTestAccess;
     // A new size drops the pictures that the panels keep of their plates.
     paintLoop(state, deck, scaleOf(state),
               [&]
               {
-                  for (auto* panel : {&Access::motionPanel(deck), &Access::soundPanel(deck),
-                                      &Access::outputPanel(deck)})
+                  for (auto* panel : quill::testing::partsOf<quill::ModulePanel>(deck))
                       panel->resized();
               });
 }

@@ -7,7 +7,6 @@
 #include "look/QuillLookAndFeel.h"
 #include "processor/ParameterIds.h"
 #include "processor/QuillstreamProcessor.h"
-#include "tests/deck/DeckRowTestAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -25,9 +24,7 @@ struct ChoiceRowFixture : testing::Test
 TEST_F(ChoiceRowFixture, OffersTheChoicesOfItsParameterAndFollowsIt)
 {
     quill::ChoiceRow row(processor.apvts, paramIds::renderer, "Engine");
-    EXPECT_TRUE(quill::DeckRowTestAccess::hasAttachment(row));
-    EXPECT_FALSE(quill::DeckRowTestAccess::hasGridLink(row));
-    EXPECT_FALSE(row.tripletButton.isVisible());
+    EXPECT_FALSE(row.tripletButton.isVisible()); // no grid link: only the Grid row has one
     EXPECT_EQ(row.box.getTitle(), "Engine");
     EXPECT_TRUE(quill::isDeckControl(row.box));
     ASSERT_EQ(row.box.getNumItems(), rendererChoices.size());
@@ -67,9 +64,6 @@ TEST_F(ChoiceRowFixture, IsFortyHighWithoutANoteAndFiftyOneWithOne)
 TEST_F(ChoiceRowFixture, GridRowShowsStraightGridsWithATripletToggleLinkedToHold)
 {
     quill::ChoiceRow row(processor.apvts, paramIds::grid, "Grid");
-    EXPECT_FALSE(quill::DeckRowTestAccess::hasAttachment(row));
-    EXPECT_TRUE(quill::DeckRowTestAccess::hasGridLink(row));
-
     ASSERT_EQ(row.box.getNumItems(), 8);
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ(row.box.getItemText(i), gridChoices[i]);
@@ -97,9 +91,12 @@ TEST_F(ChoiceRowFixture, AnIdThatNamesNoChoiceGetsNoItems)
 {
     quill::ChoiceRow unknown(processor.apvts, "nosuchparameter", "Nothing");
     EXPECT_EQ(unknown.box.getNumItems(), 0);
-    EXPECT_FALSE(quill::DeckRowTestAccess::hasAttachment(unknown));
 
+    // A parameter that is no choice is still followed, with nothing to show for it.
     quill::ChoiceRow notAChoice(processor.apvts, paramIds::slew, "Slew");
     EXPECT_EQ(notAChoice.box.getNumItems(), 0);
-    EXPECT_TRUE(quill::DeckRowTestAccess::hasAttachment(notAChoice));
+    processor.setParameterValue(paramIds::slew, 40.0f);
+    EXPECT_EQ(notAChoice.box.getSelectedId(), 0);
+    EXPECT_EQ(notAChoice.box.getText(), "");
+    EXPECT_EQ(unknown.box.getText(), "");
 }

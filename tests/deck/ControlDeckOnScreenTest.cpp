@@ -7,7 +7,7 @@
 #include "processor/BuiltInShapes.h"
 #include "processor/QuillstreamProcessor.h"
 #include "processor/ShapeFiles.h"
-#include "tests/deck/ControlDeckTestAccess.h"
+#include "tests/deck/DeckParts.h"
 #include "tests/processor/UserFolderFixture.h"
 #include "tests/support/gui/GuiTestSupport.h"
 #include "tests/support/gui/MessageBoxRecorder.h"
@@ -19,8 +19,6 @@
 
 namespace
 {
-using Access = quill::ControlDeckTestAccess;
-
 using quill::testing::alertWindows;
 using quill::testing::buttonOf;
 using quill::testing::everythingClosed;
@@ -79,15 +77,24 @@ protected:
     // Clicks SAVE SHAPE and returns the dialog it opened, found as the modal component.
     juce::AlertWindow* clickSaveShape()
     {
-        Access::saveShapeButton(*deck).onClick();
+        deckParts::button(*deck, "SAVE SHAPE").onClick();
         return dynamic_cast<juce::AlertWindow*>(topModal());
     }
 
     // Clicks LOAD SHAPE and returns the menu's window. The click runs at once and nothing is
     // pumped while the menu is needed: JUCE closes a menu when its process loses the focus.
+    // The deck let the dialog it showed go: SAVE SHAPE opens a new one, closed again here.
+    void expectTheNextClickOpensANewDialog()
+    {
+        auto* again = clickSaveShape();
+        ASSERT_NE(again, nullptr);
+        press(*again, juce::KeyPress::escapeKey);
+        ASSERT_TRUE(quill::testing::pumpUntil(everythingClosed));
+    }
+
     juce::Component* clickLoadShape()
     {
-        Access::loadShapeButton(*deck).onClick();
+        deckParts::button(*deck, "LOAD SHAPE").onClick();
         return modalCount() == 1 ? topModal() : nullptr;
     }
 
@@ -106,7 +113,7 @@ TEST_F(ShapeDeckOnScreen, LoadShapeOpensTheMenuAtTheButtonAndLoadsTheChosenShape
     EXPECT_EQ(&menuWindow->getLookAndFeel(), lookAndFeel.get());
 
     // At the button: below or above it, overlapping it across.
-    const auto button = Access::loadShapeButton(*deck).getScreenBounds();
+    const auto button = deckParts::button(*deck, "LOAD SHAPE").getScreenBounds();
     const auto shown = menuWindow->getScreenBounds();
     EXPECT_TRUE(shown.getY() >= button.getBottom() - 2 || shown.getBottom() <= button.getY() + 2)
         << shown.toString() << " at " << button.toString();
@@ -156,7 +163,7 @@ TEST_F(ShapeDeckOnScreen, TheSaveDialogAsksForANameAndSavesIt)
 {
     auto* dialog = clickSaveShape();
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(Access::saveDialog(*deck), dialog);
+    EXPECT_EQ(alertWindows(), std::vector<juce::AlertWindow*>{dialog});
     EXPECT_EQ(dialog->getName(), "Save shape");
     EXPECT_EQ(dialog->getDescription(),
               "Save shape. Saves the drawing on its own, to load into any preset.");
@@ -176,7 +183,7 @@ TEST_F(ShapeDeckOnScreen, TheSaveDialogAsksForANameAndSavesIt)
     buttonOf(*dialog, "Save")->triggerClick();
     ASSERT_TRUE(quill::testing::pumpUntil(everythingClosed));
     EXPECT_TRUE(juce::File(shapes().getFullPathName() + "/Fresh idea.QuillShape").existsAsFile());
-    EXPECT_EQ(Access::saveDialog(*deck), nullptr);
+    expectTheNextClickOpensANewDialog();
     EXPECT_TRUE(boxes->shown.empty());
 }
 
@@ -204,7 +211,7 @@ TEST_F(ShapeDeckOnScreen, ReturnSavesAndEscapeOrCancelSaveNothing)
         EXPECT_EQ(
             juce::File(shapes().getFullPathName() + "/" + c.name + ".QuillShape").existsAsFile(),
             c.saved);
-        EXPECT_EQ(Access::saveDialog(*deck), nullptr);
+        expectTheNextClickOpensANewDialog();
     }
 }
 
@@ -230,14 +237,13 @@ TEST_F(ShapeDeckOnScreen, ASecondClickBringsTheOpenDialogToTheFront)
         int times = 0;
     } watch(*dialog);
 
-    Access::saveShapeButton(*deck).onClick();
+    deckParts::button(*deck, "SAVE SHAPE").onClick();
     EXPECT_GE(watch.times, 1);
     // The focus arrives through the window system: the loop runs until it has. Then a bounded
     // few rounds more, in which a second dialog would have shown had the click made one.
     EXPECT_TRUE(quill::testing::pumpUntil([&] { return dialog->hasKeyboardFocus(true); }));
     quill::testing::pumpMessages(30);
     EXPECT_EQ(alertWindows(), std::vector<juce::AlertWindow*>{dialog});
-    EXPECT_EQ(Access::saveDialog(*deck), dialog);
 
     press(*dialog, juce::KeyPress::escapeKey);
     ASSERT_TRUE(quill::testing::pumpUntil(everythingClosed));

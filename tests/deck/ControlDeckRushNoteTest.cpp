@@ -6,9 +6,10 @@
 #include "look/Palette.h"
 #include "look/QuillLookAndFeel.h"
 #include "processor/ParameterIds.h"
+#include "processor/ParameterTable.h"
 #include "tests/canvas/CanvasTestKit.h"
 #include "tests/deck/ControlDeckTestAccess.h"
-#include "tests/deck/DeckRowTestAccess.h"
+#include "tests/deck/DeckParts.h"
 #include "tests/processor/ProcessorTestKit.h"
 #include "tests/support/gui/GuiTestSupport.h"
 
@@ -18,7 +19,6 @@ namespace
 {
 namespace palette = quill::palette;
 using Access = quill::ControlDeckTestAccess;
-using RowAccess = quill::DeckRowTestAccess;
 
 // One full RUSH step of eight against a light DRAG over one bar at 120 BPM, at MORPH 0.69: the
 // drawn motion runs 239.49 ms ahead, so it needs 240 ms of rush room (in tens: 240 as well).
@@ -71,16 +71,35 @@ struct RushNote : testing::Test
         }
     }
 
+    quill::ParamRow& rushRoomRow() { return deckParts::paramRow(deck, "Rush room"); }
+
+    // Whether the warning frame shows: alert red 6 px left of the Rush room row.
+    bool showsWarningFrame()
+    {
+        auto& row = rushRoomRow();
+        const auto at = deck.getLocalArea(&row, row.getLocalBounds()).getX() - 6;
+        const auto y = deck.getLocalArea(&row, row.getLocalBounds()).getCentreY();
+        const auto image = deck.createComponentSnapshot({at, y, 1, 1});
+        const auto pixel = image.getPixelAt(0, 0);
+        return pixel.getRed() > pixel.getBlue() + 40;
+    }
+
+    // The note the deck gave the row, in its colour; an empty one leaves the row's own note, the
+    // one its value text carries.
     void expectNote(const juce::String& text, juce::Colour colour, bool frame)
     {
-        const auto& row = Access::rushRoomRow(deck);
-        EXPECT_EQ(RowAccess::outsideNote(row), text);
+        const auto& row = rushRoomRow();
         if (text.isNotEmpty())
         {
             EXPECT_EQ(row.noteLabel.getText(), text);
-            EXPECT_EQ(RowAccess::outsideNoteColour(row), colour);
+            EXPECT_EQ(row.noteLabel.findColour(juce::Label::textColourId), colour);
         }
-        EXPECT_EQ(Access::rushNeedMs(deck) > 0, frame) << "warning frame";
+        else
+        {
+            const auto valueText = parameterRow(paramIds::rushRoom).text(rushRoom());
+            EXPECT_EQ(row.noteLabel.getText(), quill::deriveNote(valueText).text);
+        }
+        EXPECT_EQ(showsWarningFrame(), frame) << "warning frame";
     }
 
     PlayingProcessor playing;
@@ -211,14 +230,13 @@ TEST_F(RushNote, AfterTheFitOfAStrokeTheNoteGoesBackToTheNeedAndIsEmpty)
     EXPECT_EQ(rushRoom(), 240.0f);
     deck.refresh();
     expectNote("", palette::alert, false);
-    EXPECT_EQ(Access::rushTargetMs(deck), -1);
 }
 
 // The last part needs the canvas's real rush-room fit (updateRushRoomFit).
 TEST_F(RushNote, AShapeLoadedWithAutoOnSaysSettingUntilTheFitAfterTheFitNothing)
 {
     drawNeeding240();
-    Access::applyShapeMenuResult(deck, 3, {}); // One swing: it needs 640 ms
+    Access::shapeMenuCallback(deck, {})(3); // One swing: it needs 640 ms
     play();
     const int needed = deck.canvas.rushRoomNeededMs();
     ASSERT_GT(needed, 0);
@@ -235,11 +253,10 @@ TEST_F(RushNote, AShapeLoadedWithAutoOnSaysSettingUntilTheFitAfterTheFitNothing)
 TEST_F(RushNote, AnEditBeforeAnyAudioShowsNoNote)
 {
     // The analysis is still the default one: its need reads 0, and no fit is coming.
-    Access::clearButton(deck).onClick();
+    deckParts::button(deck, "CLEAR").onClick();
     ASSERT_TRUE(deck.canvas.isRefitPending());
     deck.refresh();
     expectNote("", palette::alert, false);
-    EXPECT_EQ(Access::rushTargetMs(deck), -1);
 
     pointer.down(firstStepTop);
     ASSERT_TRUE(deck.canvas.interactionState().strokeActive);
@@ -265,7 +282,7 @@ TEST_F(RushNote, PictureOfTheDeckWithTheWarningFrame)
         "control-deck-rush-room-warning@2x.png"));
 
     // Alert red 6 px left of the row and 3 px above it; nothing of it once the need is met.
-    const auto& row = Access::rushRoomRow(deck);
+    const auto& row = rushRoomRow();
     const auto bounds = deck.getLocalArea(&row, row.getLocalBounds());
     const auto reddish = [](juce::Colour c) { return c.getRed() > c.getBlue() + 40; };
     EXPECT_TRUE(reddish(image.getPixelAt(bounds.getX() - 6, bounds.getCentreY())));

@@ -256,7 +256,7 @@ TEST_F(ShapeDeck, AFileAddedWhileTheMenuShowsShiftsNoIdAndAGoneDeckLoadsNothing)
 TEST_F(ShapeDeck, SavesANewNameAtOnceAndSilently)
 {
     resetDrawing();
-    Access::takeShapeName(*deck, 1, "  Two halves ");
+    Access::answerSaveDialog(*deck, 1, "  Two halves ");
     EXPECT_TRUE(boxes.shown.empty());
     const auto file = shapeFile("Two halves.QuillShape");
     ASSERT_TRUE(file.existsAsFile());
@@ -274,7 +274,7 @@ TEST_F(ShapeDeck, CancelAndBlankNamesCloseWithoutAWord)
          {std::pair{0, "My Shape"}, std::pair{1, ""}, std::pair{1, "   "}, std::pair{1, "\t\n"}})
     {
         SCOPED_TRACE(name);
-        Access::takeShapeName(*deck, result, name);
+        Access::answerSaveDialog(*deck, result, name);
     }
     EXPECT_TRUE(boxes.shown.empty());
     EXPECT_FALSE(shapes().exists());
@@ -303,7 +303,7 @@ TEST_F(ShapeDeck, TellsWhyASaveFailedWithTheNameAsTyped)
         boxes.shown.clear();
         if (c.arrange)
             c.arrange(*this);
-        Access::completeShapeSave(*deck, c.typed);
+        Access::answerSaveDialog(*deck, 1, c.typed);
         ASSERT_EQ(boxes.shown.size(), 1u);
         const auto& box = boxes.shown[0];
         EXPECT_FALSE(box.question);
@@ -319,7 +319,7 @@ TEST_F(ShapeDeck, AsksBeforeReplacingAndNoLeavesTheFileAsItWas)
     const auto before = file.loadFileAsString();
     resetDrawing();
 
-    Access::completeShapeSave(*deck, "  My Shape ");
+    Access::answerSaveDialog(*deck, 1, "  My Shape ");
     ASSERT_EQ(boxes.shown.size(), 1u);
     const auto& question = boxes.shown[0];
     EXPECT_TRUE(question.question);
@@ -332,7 +332,7 @@ TEST_F(ShapeDeck, AsksBeforeReplacingAndNoLeavesTheFileAsItWas)
     EXPECT_EQ(file.loadFileAsString(), before);
     EXPECT_EQ(boxes.shown.size(), 1u);
 
-    Access::completeShapeSave(*deck, "My Shape");
+    Access::answerSaveDialog(*deck, 1, "My Shape");
     boxes.answer(1);
     EXPECT_EQ(boxes.shown.size(), 2u) << "a replaced shape is not reported";
     EXPECT_NE(file.loadFileAsString(), before);
@@ -346,7 +346,7 @@ TEST_F(ShapeDeck, AYesAfterTheDeckIsGoneSavesNothing)
     const auto file = writeShape("My Shape.QuillShape", shapeDocument(rising, true));
     const auto before = file.loadFileAsString();
     resetDrawing();
-    Access::completeShapeSave(*deck, "My Shape");
+    Access::answerSaveDialog(*deck, 1, "My Shape");
     deck.reset();
     boxes.answer(1);
     EXPECT_EQ(file.loadFileAsString(), before);
@@ -361,7 +361,7 @@ TEST_F(ShapeDeck, ANameTooLongIsRefusedWithoutAQuestionWhateverItsFirst64Charact
     const auto before = file.loadFileAsString();
 
     const auto typed = " " + sixtyFour + "bcdef ";
-    Access::completeShapeSave(*deck, typed);
+    Access::answerSaveDialog(*deck, 1, typed);
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_FALSE(boxes.shown[0].question);
     EXPECT_EQ(boxes.shown[0].message, "\"" + typed + "\": That name is too long.");
@@ -369,7 +369,7 @@ TEST_F(ShapeDeck, ANameTooLongIsRefusedWithoutAQuestionWhateverItsFirst64Charact
 
     // 64 characters after trimming are not too long: that file is asked about.
     boxes.shown.clear();
-    Access::completeShapeSave(*deck, "  " + sixtyFour + "  ");
+    Access::answerSaveDialog(*deck, 1, "  " + sixtyFour + "  ");
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_TRUE(boxes.shown[0].question);
 }
@@ -381,12 +381,12 @@ TEST_F(ShapeDeck, ATildeNameIsSavedAndAskedAboutInTheShapesFolder)
     const ScopedEnvironmentVariable fakeHome("HOME", home.getFullPathName().toStdString());
 
     resetDrawing();
-    Access::completeShapeSave(*deck, "~My Shape");
+    Access::answerSaveDialog(*deck, 1, "~My Shape");
     EXPECT_TRUE(boxes.shown.empty());
     EXPECT_TRUE(shapeFile("~My Shape.QuillShape").existsAsFile());
     EXPECT_EQ(listShapes(), juce::StringArray("~My Shape"));
 
-    Access::completeShapeSave(*deck, "~My Shape");
+    Access::answerSaveDialog(*deck, 1, "~My Shape");
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].message,
               "\"~My Shape\" already exists. Replacing it cannot be undone.");

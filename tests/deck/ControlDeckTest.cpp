@@ -11,7 +11,7 @@
 #include "processor/ParameterIds.h"
 #include "processor/ParameterTable.h"
 #include "tests/canvas/CanvasWidgets.h"
-#include "tests/deck/ControlDeckTestAccess.h"
+#include "tests/deck/DeckParts.h"
 #include "tests/support/PlayedMotion.h"
 #include "tests/support/gui/ComponentParts.h"
 #include "tests/support/gui/GuiTestSupport.h"
@@ -29,7 +29,17 @@
 namespace
 {
 namespace palette = quill::palette;
-using Access = quill::ControlDeckTestAccess;
+using deckParts::button;
+using deckParts::choiceRow;
+using deckParts::panel;
+using deckParts::paramRow;
+using deckParts::popOut;
+using deckParts::toggle;
+
+// Where the deck draws its etched dividers at its design size, in its own coordinates: beside the
+// MOTION panel's rows column, and under the OUTPUT panel's Mix row.
+const juce::Rectangle<int> motionDividerAtDesignSize{221, 74, 2, 284};
+const juce::Rectangle<int> outputDividerAtDesignSize{886, 134, 184, 2};
 
 using quill::testing::helpTextOf;
 
@@ -86,6 +96,31 @@ juce::String describe(const juce::Component& c)
     return juce::String(typeid(c).name()) + " \"" + nameOf(c) + "\"";
 }
 
+// The smallest rectangle within `area` that holds every pixel of the image in the groove colour;
+// empty when there is none.
+juce::Rectangle<int> grooveArea(const juce::Image& image, juce::Rectangle<int> area)
+{
+    juce::Rectangle<int> found;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (quill::testing::sameRgb(image.getPixelAt(x, y), palette::groove, 1))
+                found = found.isEmpty() ? juce::Rectangle<int>(x, y, 1, 1)
+                                        : found.getUnion({x, y, 1, 1});
+    return found;
+}
+
+// The smallest rectangle within `area` that holds every bright pixel (text on the dark panel).
+juce::Rectangle<int> brightArea(const juce::Image& image, juce::Rectangle<int> area)
+{
+    juce::Rectangle<int> found;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (image.getPixelAt(x, y).getBrightness() > 0.5f)
+                found = found.isEmpty() ? juce::Rectangle<int>(x, y, 1, 1)
+                                        : found.getUnion({x, y, 1, 1});
+    return found;
+}
+
 // A deck at its design size on a processor that plays blocks against a host transport.
 struct DeckFixture : testing::Test
 {
@@ -110,42 +145,53 @@ struct DeckFixture : testing::Test
 
 TEST_F(DeckFixture, LaysOutThePanelsAndTheirContentsAtTheDesignSize)
 {
-    auto& output = Access::outputPanel(deck);
+    auto& output = panel(deck, "OUTPUT");
     struct Case
     {
         const char* what;
         juce::Rectangle<int> actual, expected;
     };
     const Case cases[] = {
-        {"MOTION", Access::motionPanel(deck).getBounds(), {16, 16, 588, 356}},
-        {"SOUND", Access::soundPanel(deck).getBounds(), {616, 16, 244, 356}},
+        {"MOTION", panel(deck, "MOTION").getBounds(), {16, 16, 588, 356}},
+        {"SOUND", panel(deck, "SOUND").getBounds(), {616, 16, 244, 356}},
         {"OUTPUT", output.getBounds(), {872, 16, 212, 356}},
-        {"motion divider", Access::motionDivider(deck), {221, 74, 2, 284}},
-        {"canvas title", Access::canvasTitleArea(deck), {230, 74, 360, 18}},
-        {"pop-out", Access::popOutButton(deck).getBounds(), {570, 74, 20, 18}},
+        {"pop-out", popOut(deck).getBounds(), {570, 74, 20, 18}},
         {"canvas", inDeck(deck.canvas), {230, 98, 360, 226}},
-        {"SAVE SHAPE", inDeck(Access::saveShapeButton(deck)), {230, 334, 114, 24}},
-        {"LOAD SHAPE", inDeck(Access::loadShapeButton(deck)), {352, 334, 114, 24}},
-        {"CLEAR", inDeck(Access::clearButton(deck)), {474, 334, 116, 24}},
+        {"SAVE SHAPE", inDeck(button(deck, "SAVE SHAPE")), {230, 334, 114, 24}},
+        {"LOAD SHAPE", inDeck(button(deck, "LOAD SHAPE")), {352, 334, 114, 24}},
+        {"CLEAR", inDeck(button(deck, "CLEAR")), {474, 334, 116, 24}},
         // In their panels' coordinates.
-        {"Cycle", Access::cycleRow(deck).getBounds(), {14, 58, 184, 40}},
-        {"Grid", Access::gridRow(deck).getBounds(), {14, 136, 184, 40}},
-        {"Jump", Access::jumpRow(deck).getBounds(), {14, 214, 184, 45}},
-        {"Slew", Access::slewRow(deck).getBounds(), {14, 297, 184, 45}},
-        {"Engine", Access::engineRow(deck).getBounds(), {14, 58, 216, 40}},
-        {"Pitch follow", Access::pitchFollowRow(deck).getBounds(), {14, 175, 216, 45}},
-        {"Rush room", Access::rushRoomRow(deck).getBounds(), {14, 297, 216, 45}},
-        {"Mix", Access::mixRow(deck).getBounds(), {14, 58, 184, 60}},
-        {"output divider", Access::outputDivider(deck) - output.getPosition(), {14, 118, 184, 2}},
-        {"Host sync", Access::hostSyncButton(deck).getBounds(), {14, 136, 184, 26}},
-        {"Free BPM", Access::freeBpmRow(deck).getBounds(), {14, 174, 184, 60}},
-        {"RE-SYNC", Access::resyncButton(deck).getBounds(), {14, 310, 184, 32}},
+        {"Cycle", choiceRow(deck, "Cycle").getBounds(), {14, 58, 184, 40}},
+        {"Grid", choiceRow(deck, "Grid").getBounds(), {14, 136, 184, 40}},
+        {"Jump", paramRow(deck, "Jump").getBounds(), {14, 214, 184, 45}},
+        {"Slew", paramRow(deck, "Slew").getBounds(), {14, 297, 184, 45}},
+        {"Engine", choiceRow(deck, "Engine").getBounds(), {14, 58, 216, 40}},
+        {"Pitch follow", paramRow(deck, "Pitch follow").getBounds(), {14, 175, 216, 45}},
+        {"Rush room", paramRow(deck, "Rush room").getBounds(), {14, 297, 216, 45}},
+        {"Mix", paramRow(deck, "Mix").getBounds(), {14, 58, 184, 60}},
+        {"Host sync", toggle(deck, "Host sync").getBounds(), {14, 136, 184, 26}},
+        {"Free BPM", paramRow(deck, "Free BPM").getBounds(), {14, 174, 184, 60}},
+        {"RE-SYNC", button(deck, "RE-SYNC").getBounds(), {14, 310, 184, 32}},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(c.actual, c.expected);
     }
+
+    // What the deck draws rather than holds as parts: the dividers, each a groove exactly where
+    // it belongs, and the canvas's title, left in the row over the canvas.
+    const auto image = deck.createComponentSnapshot(deck.getLocalBounds());
+    EXPECT_EQ(grooveArea(image, motionDividerAtDesignSize.expanded(4)),
+              motionDividerAtDesignSize.withWidth(1));
+    EXPECT_EQ(grooveArea(image, outputDividerAtDesignSize.expanded(4)),
+              outputDividerAtDesignSize.withHeight(1));
+    const auto titleRow = juce::Rectangle<int>(223, 74, 347, 18); // from the divider to the pop-out
+    const auto title = brightArea(image, titleRow);
+    EXPECT_GE(title.getX(), 230) << title.toString();
+    EXPECT_LE(title.getX(), 233) << title.toString();
+    EXPECT_GE(title.getY(), titleRow.getY()) << title.toString();
+    EXPECT_LE(title.getBottom(), titleRow.getBottom()) << title.toString();
 }
 
 TEST_F(DeckFixture, ASmallDeckLaysOutNothingOfNegativeSize)
@@ -163,13 +209,8 @@ TEST_F(DeckFixture, ASmallDeckLaysOutNothingOfNegativeSize)
         }
     };
     check(deck);
-    for (const auto area :
-         {Access::motionDivider(deck), Access::outputDivider(deck), Access::canvasTitleArea(deck)})
-    {
-        EXPECT_GE(area.getWidth(), 0);
-        EXPECT_GE(area.getHeight(), 0);
-    }
-    // The deck paints at that size without drawing outside itself.
+    // The deck paints at that size (what it draws rather than holds as parts, the dividers and
+    // the canvas's title, is cut from the same rectangles as the parts checked above).
     const auto image = deck.createComponentSnapshot(deck.getLocalBounds());
     EXPECT_EQ(image.getWidth(), 100);
 }
@@ -249,13 +290,13 @@ TEST_F(DeckFixture, QuotesInItsHelpOnlyWhatTheDeckAndItsParametersSay)
     };
     const Case cases[] = {
         {"Rush room",
-         Access::rushRoomRow(deck),
+         paramRow(deck, "Rush room"),
          {juce::String(rushRoomKneeMs, 0) + " ms", seconds(rushRoom.highest)}},
-        {"Jump", Access::jumpRow(deck), {percent(jump.defaultValue)}},
-        {"Engine", Access::engineRow(deck), {rendererWord(0), rendererWord(1)}},
-        {"Mix", Access::mixRow(deck), {canvaswidgets::morphBar(deck.canvas).getTitle()}},
-        {"Host sync", Access::hostSyncButton(deck), {Access::freeBpmRow(deck).slider.getTitle()}},
-        {"AUTO", Access::rushAutoButton(deck), {Access::rushRoomRow(deck).slider.getTitle()}},
+        {"Jump", paramRow(deck, "Jump"), {percent(jump.defaultValue)}},
+        {"Engine", choiceRow(deck, "Engine"), {rendererWord(0), rendererWord(1)}},
+        {"Mix", paramRow(deck, "Mix"), {canvaswidgets::morphBar(deck.canvas).getTitle()}},
+        {"Host sync", toggle(deck, "Host sync"), {paramRow(deck, "Free BPM").slider.getTitle()}},
+        {"AUTO", toggle(deck, "AUTO"), {paramRow(deck, "Rush room").slider.getTitle()}},
     };
     for (const auto& c : cases)
     {
@@ -265,9 +306,10 @@ TEST_F(DeckFixture, QuotesInItsHelpOnlyWhatTheDeckAndItsParametersSay)
                 << helpTextOf(c.component) << " / " << quote;
     }
     // The rush room's knee is where the deck marks the rest of the slider.
-    EXPECT_EQ(static_cast<float>(
-                  Access::rushRoomRow(deck).slider.getProperties()[quill::properties::extremeFrom]),
-              rushRoomKneeMs);
+    EXPECT_EQ(
+        static_cast<float>(
+            paramRow(deck, "Rush room").slider.getProperties()[quill::properties::extremeFrom]),
+        rushRoomKneeMs);
     // The jump text calls the value the help quotes the original.
     EXPECT_TRUE(jump.text(jump.defaultValue).contains("original"));
 }
@@ -284,22 +326,21 @@ TEST_F(DeckFixture, NamesAndDescribesItsPartsForAccessibility)
         const char* description; // nullptr: not checked
     };
     const Case cases[] = {
-        {"MOTION", Access::motionPanel(deck), "MOTION", "draw the motion"},
-        {"SOUND", Access::soundPanel(deck), "SOUND", "time and pitch response"},
-        {"OUTPUT", Access::outputPanel(deck), "OUTPUT", "blend and synchronization"},
-        {"pop-out", Access::popOutButton(deck), "Open the drawing large",
-         "Open the drawing in a large window"},
-        {"SAVE SHAPE", Access::saveShapeButton(deck), "", "Save this drawing as a shape file"},
-        {"LOAD SHAPE", Access::loadShapeButton(deck), "",
+        {"MOTION", panel(deck, "MOTION"), "MOTION", "draw the motion"},
+        {"SOUND", panel(deck, "SOUND"), "SOUND", "time and pitch response"},
+        {"OUTPUT", panel(deck, "OUTPUT"), "OUTPUT", "blend and synchronization"},
+        {"pop-out", popOut(deck), "Open the drawing large", "Open the drawing in a large window"},
+        {"SAVE SHAPE", button(deck, "SAVE SHAPE"), "", "Save this drawing as a shape file"},
+        {"LOAD SHAPE", button(deck, "LOAD SHAPE"), "",
          "Load a saved or built-in shape into the drawing"},
-        {"CLEAR", Access::clearButton(deck), "", "Clear the drawing"},
-        {"AUTO", Access::rushAutoButton(deck), "", "Rush room follows the drawing"},
-        {"Cycle box", Access::cycleRow(deck).box, "Cycle", nullptr},
-        {"Grid box", Access::gridRow(deck).box, "Grid", nullptr},
-        {"Engine box", Access::engineRow(deck).box, "Engine", nullptr},
-        {"Jump", Access::jumpRow(deck).slider, "Jump", "Jump: 50.0 % (original)"},
-        {"Pitch follow", Access::pitchFollowRow(deck).slider, "Pitch follow", nullptr},
-        {"Free BPM", Access::freeBpmRow(deck).slider, "Free BPM", "Free BPM: 120.00 BPM"},
+        {"CLEAR", button(deck, "CLEAR"), "", "Clear the drawing"},
+        {"AUTO", toggle(deck, "AUTO"), "", "Rush room follows the drawing"},
+        {"Cycle box", choiceRow(deck, "Cycle").box, "Cycle", nullptr},
+        {"Grid box", choiceRow(deck, "Grid").box, "Grid", nullptr},
+        {"Engine box", choiceRow(deck, "Engine").box, "Engine", nullptr},
+        {"Jump", paramRow(deck, "Jump").slider, "Jump", "Jump: 50.0 % (original)"},
+        {"Pitch follow", paramRow(deck, "Pitch follow").slider, "Pitch follow", nullptr},
+        {"Free BPM", paramRow(deck, "Free BPM").slider, "Free BPM", "Free BPM: 120.00 BPM"},
     };
     for (const auto& c : cases)
     {
@@ -310,12 +351,12 @@ TEST_F(DeckFixture, NamesAndDescribesItsPartsForAccessibility)
             EXPECT_EQ(c.component.getDescription(), c.description);
         }
     }
-    EXPECT_EQ(Access::motionPanel(deck).getName(), "MOTION");
+    EXPECT_EQ(panel(deck, "MOTION").getName(), "MOTION");
 }
 
 TEST_F(DeckFixture, StylesItsControlsAndPutsAutoOnTheRushRoomNameLine)
 {
-    auto& rushRoom = Access::rushRoomRow(deck);
+    auto& rushRoom = paramRow(deck, "Rush room");
     const auto extreme = rushRoom.slider.getProperties()[quill::properties::extremeFrom];
     EXPECT_TRUE(extreme.isDouble());
     EXPECT_EQ(static_cast<double>(extreme), 750.0);
@@ -324,15 +365,14 @@ TEST_F(DeckFixture, StylesItsControlsAndPutsAutoOnTheRushRoomNameLine)
     EXPECT_EQ(static_cast<int>(valueWidth), 64);
 
     for (juce::Component* control : std::initializer_list<juce::Component*>{
-             &Access::saveShapeButton(deck), &Access::loadShapeButton(deck),
-             &Access::clearButton(deck), &Access::resyncButton(deck), &Access::hostSyncButton(deck),
-             &Access::rushAutoButton(deck)})
+             &button(deck, "SAVE SHAPE"), &button(deck, "LOAD SHAPE"), &button(deck, "CLEAR"),
+             &button(deck, "RE-SYNC"), &toggle(deck, "Host sync"), &toggle(deck, "AUTO")})
     {
         SCOPED_TRACE(control->getDescription());
         EXPECT_TRUE(quill::isDeckControl(*control));
     }
 
-    auto& autoButton = Access::rushAutoButton(deck);
+    auto& autoButton = toggle(deck, "AUTO");
     EXPECT_EQ(autoButton.getParentComponent(), &rushRoom);
     const int nameEnd =
         static_cast<int>(std::ceil(rushRoom.nameLabel.getFont().getStringWidthFloat("Rush room")));
@@ -342,7 +382,7 @@ TEST_F(DeckFixture, StylesItsControlsAndPutsAutoOnTheRushRoomNameLine)
     // The toggles are bound to their parameters.
     processor().setParameterValue(paramIds::rushAuto, 0.0f);
     EXPECT_FALSE(autoButton.getToggleState());
-    Access::hostSyncButton(deck).setToggleState(false, juce::sendNotificationSync);
+    toggle(deck, "Host sync").setToggleState(false, juce::sendNotificationSync);
     EXPECT_EQ(raw(paramIds::hostSync), 0.0f);
 
     // The deck's own background takes no clicks.
@@ -359,7 +399,7 @@ TEST_F(DeckFixture, ClearFlattensTheDrawingAsOneUndoStepAndAsksForARefit)
     const auto steps = processor().undoStack.size();
     deck.canvas.rushRoomFitter().drop();
 
-    click(Access::clearButton(deck));
+    click(button(deck, "CLEAR"));
     EXPECT_EQ(processor().undoStack.size(), steps + 1);
     EXPECT_FALSE(processor().paintNotEmpty.load());
     EXPECT_EQ(processor().getPaintCell(100), 0.0f);
@@ -367,14 +407,14 @@ TEST_F(DeckFixture, ClearFlattensTheDrawingAsOneUndoStepAndAsksForARefit)
 
     // Already flat: no undo step, though AUTO still asks for a fit.
     deck.canvas.rushRoomFitter().drop();
-    click(Access::clearButton(deck));
+    click(button(deck, "CLEAR"));
     EXPECT_EQ(processor().undoStack.size(), steps + 1);
     EXPECT_TRUE(deck.canvas.isRefitPending());
 
     // AUTO off: no fit.
     processor().setParameterValue(paramIds::rushAuto, 0.0f);
     deck.canvas.rushRoomFitter().drop();
-    click(Access::clearButton(deck));
+    click(button(deck, "CLEAR"));
     EXPECT_FALSE(deck.canvas.isRefitPending());
 }
 
@@ -384,8 +424,8 @@ TEST_F(DeckFixture, TwoResyncsBeforeABlockAreOneRequestTakenByTheNextBlock)
     auto& engine = processor().engine;
     ASSERT_FALSE(engine.resyncPending());
 
-    click(Access::resyncButton(deck));
-    click(Access::resyncButton(deck));
+    click(button(deck, "RE-SYNC"));
+    click(button(deck, "RE-SYNC"));
     EXPECT_TRUE(engine.resyncPending());
 
     playing.play();
@@ -396,15 +436,15 @@ TEST_F(DeckFixture, TwoResyncsBeforeABlockAreOneRequestTakenByTheNextBlock)
 
 TEST_F(DeckFixture, PopOutCallsItsCallbackOncePerClickAndNothingWithoutOne)
 {
-    auto& popOut = Access::popOutButton(deck);
-    EXPECT_EQ(popOut.getParentComponent(), &deck);
-    click(popOut); // no callback: nothing happens
+    auto& popOutButton = popOut(deck);
+    EXPECT_EQ(popOutButton.getParentComponent(), &deck);
+    click(popOutButton); // no callback: nothing happens
 
     int opened = 0;
     deck.onOpenLarge = [&] { ++opened; };
-    click(popOut);
+    click(popOutButton);
     EXPECT_EQ(opened, 1);
-    click(popOut);
+    click(popOutButton);
     EXPECT_EQ(opened, 2);
 }
 
@@ -413,21 +453,21 @@ TEST_F(DeckFixture, PopOutCallsItsCallbackOncePerClickAndNothingWithoutOne)
 
 TEST_F(DeckFixture, FirstRefreshUnlocksBothRowsWithTheirHelpAndLeavesNoSlewNote)
 {
-    auto& pitch = Access::pitchFollowRow(deck);
-    auto& freeBpm = Access::freeBpmRow(deck);
+    auto& pitch = paramRow(deck, "Pitch follow");
+    auto& freeBpm = paramRow(deck, "Free BPM");
     EXPECT_TRUE(pitch.slider.isEnabled());
     EXPECT_EQ(pitch.noteLabel.getText(), "full pitch dive");
     EXPECT_TRUE(helpTextOf(pitch).startsWith("Pitch follow")) << helpTextOf(pitch);
     EXPECT_TRUE(freeBpm.slider.isEnabled());
     EXPECT_EQ(freeBpm.noteLabel.getText(), "");
     EXPECT_TRUE(helpTextOf(freeBpm).startsWith("Free BPM")) << helpTextOf(freeBpm);
-    EXPECT_EQ(Access::slewRow(deck).noteLabel.getText(), "instant steps");
-    EXPECT_EQ(Access::rushRoomRow(deck).noteLabel.getText(), "reported plugin latency");
+    EXPECT_EQ(paramRow(deck, "Slew").noteLabel.getText(), "instant steps");
+    EXPECT_EQ(paramRow(deck, "Rush room").noteLabel.getText(), "reported plugin latency");
 }
 
 TEST_F(DeckFixture, StretchLocksPitchFollowAndVarispeedUnlocksIt)
 {
-    auto& pitch = Access::pitchFollowRow(deck);
+    auto& pitch = paramRow(deck, "Pitch follow");
     const auto unlockedHelp = helpTextOf(pitch);
     processor().setParameterValue(paramIds::renderer, 1.0f);
     pitch.setBounds({}); // the refresh that changes a lock lays the deck out again
@@ -450,7 +490,7 @@ TEST_F(DeckFixture, StretchLocksPitchFollowAndVarispeedUnlocksIt)
 
 TEST_F(DeckFixture, ABlockOnTheHostsTempoLocksFreeBpm)
 {
-    auto& freeBpm = Access::freeBpmRow(deck);
+    auto& freeBpm = paramRow(deck, "Free BPM");
     const auto unlockedHelp = helpTextOf(freeBpm);
     playing.play();
     deck.refresh();
@@ -490,7 +530,7 @@ TEST_F(DeckFixture, SlewNoteAppearsOnlyMoreThanOneMillisecondPastTheCap)
         {250.0f, "capped at 31 ms by the step length"},
         {0.0f, "instant steps"},
     };
-    auto& slew = Access::slewRow(deck);
+    auto& slew = paramRow(deck, "Slew");
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.slewMs);
@@ -532,6 +572,7 @@ juce::Image paintDeck(quill::ControlDeck& deck, float scale)
     return deck.createComponentSnapshot(deck.getLocalBounds(), true, scale);
 }
 
+// At the design size.
 void expectDeckFrameAt(const juce::Image& image, quill::ControlDeck& deck)
 {
     namespace kit = quill::testing;
@@ -542,11 +583,11 @@ void expectDeckFrameAt(const juce::Image& image, quill::ControlDeck& deck)
     EXPECT_LT(image.getPixelAt(400, 1).getBrightness(), image.getPixelAt(400, 0).getBrightness());
 
     // The etched dividers: a groove, and a lighter line beside it.
-    const auto motion = Access::motionDivider(deck);
+    const auto motion = motionDividerAtDesignSize;
     EXPECT_TRUE(kit::sameRgb(image.getPixelAt(motion.getX(), 200), palette::groove));
     EXPECT_GT(image.getPixelAt(motion.getX() + 1, 200).getBrightness(),
               image.getPixelAt(motion.getX(), 200).getBrightness());
-    const auto output = Access::outputDivider(deck);
+    const auto output = outputDividerAtDesignSize;
     EXPECT_TRUE(
         kit::sameRgb(image.getPixelAt(output.getCentreX(), output.getY()), palette::groove));
     EXPECT_GT(image.getPixelAt(output.getCentreX(), output.getY() + 1).getBrightness(),
@@ -579,20 +620,27 @@ TEST_F(DeckFixture, ItsKeptControlsShowEachChangeAsAFreshDeckDoes)
         processor().setParameterValue(paramIds::mix, odd ? 0.9f : 0.3f);
         processor().setParameterValue(paramIds::renderer, odd ? 0.0f : 1.0f);
         processor().setParameterValue(paramIds::jump, odd ? 0.7f : 0.1f);
-        quill::testing::pumpMessages(120);
+        ASSERT_TRUE(quill::testing::pumpUntil(
+            [&]
+            {
+                return paramRow(deck, "Mix").slider.getValue() == raw(paramIds::mix) &&
+                       paramRow(deck, "Jump").slider.getValue() == raw(paramIds::jump) &&
+                       choiceRow(deck, "Engine").box.getSelectedItemIndex() ==
+                           static_cast<int>(raw(paramIds::renderer));
+            }));
         deck.refresh();
         const auto hostSync = odd ? juce::Button::buttonNormal : juce::Button::buttonOver;
         const auto clear = odd ? juce::Button::buttonNormal : juce::Button::buttonDown;
-        Access::hostSyncButton(deck).setState(hostSync);
-        Access::clearButton(deck).setState(clear);
+        toggle(deck, "Host sync").setState(hostSync);
+        button(deck, "CLEAR").setState(clear);
         const auto after = paintDeck(deck, scale);
 
         quill::ControlDeck fresh(processor());
         fresh.setBounds(deck.getBounds());
         fresh.setLookAndFeel(&lookAndFeel);
         fresh.refresh();
-        Access::hostSyncButton(fresh).setState(hostSync);
-        Access::clearButton(fresh).setState(clear);
+        toggle(fresh, "Host sync").setState(hostSync);
+        button(fresh, "CLEAR").setState(clear);
         const auto freshly = paintDeck(fresh, scale);
         fresh.setLookAndFeel(nullptr);
 
@@ -619,7 +667,7 @@ TEST_F(DeckFixture, PicturesOfTheDeckAtItsDefaultsAndUnderStretchWithAHostTempo)
         quill::testing::writeTestImage(paintDeck(deck, 2.0f), "control-deck-defaults@2x.png"));
 
     // A drawn motion of sixteen steps under STRETCH, on the host's tempo, with the slew past what
-    // the steps allow and the warning frame of a drawing that lacks rush room.
+    // the steps allow and the warning frame of a drawing that lacks rush room (AUTO off).
     quill::testing::playMotion(playing, {},
                                [](std::size_t cell)
                                {
@@ -630,10 +678,11 @@ TEST_F(DeckFixture, PicturesOfTheDeckAtItsDefaultsAndUnderStretchWithAHostTempo)
     processor().setParameterValue(paramIds::slew, 200.0f);
     processor().setParameterValue(paramIds::jump, 0.62f);
     processor().setParameterValue(paramIds::mix, 0.8f);
+    processor().setParameterValue(paramIds::rushAuto, 0.0f);
+    processor().setParameterValue(paramIds::rushRoom, 20.0f);
     playing.play();
     deck.refresh();
-    Access::setRushNeed(deck, 240);
-    Access::rushRoomRow(deck).setNote("this drawing needs 240 ms", palette::alert);
+    ASSERT_TRUE(paramRow(deck, "Rush room").noteLabel.getText().startsWith("this drawing needs"));
 
     const auto stretch = paintDeck(deck, 1.0f);
     expectDeckFrameAt(stretch, deck);
@@ -642,8 +691,8 @@ TEST_F(DeckFixture, PicturesOfTheDeckAtItsDefaultsAndUnderStretchWithAHostTempo)
         quill::testing::writeTestImage(paintDeck(deck, 2.0f), "control-deck-stretch-host@2x.png"));
 
     // The warning frame: alert-red pixels just left of the Rush room row.
-    const auto row =
-        deck.getLocalArea(&Access::rushRoomRow(deck), Access::rushRoomRow(deck).getLocalBounds());
+    auto& rushRoom = paramRow(deck, "Rush room");
+    const auto row = deck.getLocalArea(&rushRoom, rushRoom.getLocalBounds());
     EXPECT_GT(stretch.getPixelAt(row.getX() - 6, row.getCentreY()).getRed(),
               stretch.getPixelAt(row.getX() - 6, row.getCentreY()).getBlue() + 40);
 

@@ -9,7 +9,6 @@
 #include "look/QuillLookAndFeel.h"
 #include "processor/ParameterIds.h"
 #include "processor/QuillstreamProcessor.h"
-#include "tests/deck/DeckRowTestAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -132,7 +131,6 @@ TEST_F(RowFixture, TypingIntoThePercentBoxesSetsTheParameter)
 TEST_F(RowFixture, RowShowsItsValueNoteAndDescriptionAndFollowsTheParameter)
 {
     quill::ParamRow row(processor.apvts, paramIds::slew, "Slew");
-    EXPECT_TRUE(quill::DeckRowTestAccess::hasAttachment(row));
     EXPECT_EQ(row.nameLabel.getText(), "Slew");
     EXPECT_EQ(row.slider.getTitle(), "Slew");
     EXPECT_EQ(row.slider.getTextFromValue(row.slider.getValue()), "0 ms");
@@ -268,7 +266,6 @@ TEST_F(RowFixture, OnlyTheTrackAndTheValueBoxTakeAPressTheRestIsTheRows)
 TEST_F(RowFixture, AnUnknownIdLeavesTheSliderUnboundWithABareNumber)
 {
     quill::ParamRow row(processor.apvts, "nosuchparameter", "Nothing");
-    EXPECT_FALSE(quill::DeckRowTestAccess::hasAttachment(row));
     EXPECT_EQ(row.slider.getTextFromValue(0.25), "0.25");
     EXPECT_EQ(row.noteLabel.getText(), "");
     EXPECT_EQ(row.slider.getDescription(), "Nothing: ");

@@ -12,7 +12,7 @@
 #include "presets/PresetBrowser.h"
 #include "processor/ParameterIds.h"
 #include "processor/QuillstreamProcessor.h"
-#include "tests/deck/ControlDeckTestAccess.h"
+#include "tests/deck/DeckParts.h"
 #include "tests/editor/EditorOnScreen.h"
 #include "tests/editor/EditorParts.h"
 #include "tests/editor/QuillstreamEditorTestAccess.h"
@@ -280,10 +280,9 @@ TEST_F(QuillstreamEditorOnScreen, ADeckRowsSliderUnderThePointerGivesTheStripTha
     ASSERT_TRUE(pumpUntil([this] { return editor->getHeight() == 892; }));
     Access::tick(*editor); // the first refresh gives the locking rows their help
     auto& deck = editorParts::deck(*editor);
-    using Deck = quill::ControlDeckTestAccess;
-    for (auto* row : {&Deck::jumpRow(deck), &Deck::slewRow(deck), &Deck::pitchFollowRow(deck),
-                      &Deck::rushRoomRow(deck), &Deck::freeBpmRow(deck), &Deck::mixRow(deck)})
+    for (const auto* name : {"Jump", "Slew", "Pitch follow", "Rush room", "Free BPM", "Mix"})
     {
+        auto* row = &deckParts::paramRow(deck, name);
         SCOPED_TRACE(row->nameLabel.getText());
         const auto help = row->getProperties()[quill::properties::helpText].toString();
         ASSERT_NE(help, "");
@@ -517,7 +516,7 @@ TEST_F(QuillstreamEditorOnScreen, TheShapeMenuLeavesEveryItemRoomForItsSubMenuAr
     editor->setExpanded(true);
     ASSERT_TRUE(pumpUntil([this] { return editor->getHeight() == 892; }));
     // Nothing is pumped while the menu is needed: a process that loses the focus closes it.
-    quill::ControlDeckTestAccess::loadShapeButton(editorParts::deck(*editor)).onClick();
+    deckParts::button(editorParts::deck(*editor), "LOAD SHAPE").onClick();
     ASSERT_EQ(modalCount(), 1);
     auto* menuWindow = juce::ModalComponentManager::getInstance()->getModalComponent(0);
     ASSERT_NE(menuWindow, nullptr);
@@ -578,17 +577,18 @@ TEST_F(QuillstreamEditorOnScreen, AClickOnADeckRowsNameMovesNothingAndOneOnItsTr
         parameter->addListener(&gestures);
 
     auto& deck = editorParts::deck(*editor);
-    using Deck = quill::ControlDeckTestAccess;
+    using deckParts::paramRow;
     struct Row
     {
         quill::ParamRow& row;
         const char* id;
     };
     for (const auto& c :
-         {Row{Deck::jumpRow(deck), paramIds::jump}, Row{Deck::slewRow(deck), paramIds::slew},
-          Row{Deck::pitchFollowRow(deck), paramIds::pitchFollow},
-          Row{Deck::rushRoomRow(deck), paramIds::rushRoom},
-          Row{Deck::freeBpmRow(deck), paramIds::freeBpm}, Row{Deck::mixRow(deck), paramIds::mix}})
+         {Row{paramRow(deck, "Jump"), paramIds::jump}, Row{paramRow(deck, "Slew"), paramIds::slew},
+          Row{paramRow(deck, "Pitch follow"), paramIds::pitchFollow},
+          Row{paramRow(deck, "Rush room"), paramIds::rushRoom},
+          Row{paramRow(deck, "Free BPM"), paramIds::freeBpm},
+          Row{paramRow(deck, "Mix"), paramIds::mix}})
     {
         auto& name = c.row.nameLabel;
         SCOPED_TRACE(name.getText());

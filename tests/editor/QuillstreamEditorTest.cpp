@@ -7,7 +7,7 @@
 #include "presets/PresetBrowser.h"
 #include "processor/ParameterIds.h"
 #include "processor/QuillstreamProcessor.h"
-#include "tests/deck/ControlDeckTestAccess.h"
+#include "tests/deck/DeckParts.h"
 #include "tests/editor/EditorParts.h"
 #include "tests/editor/QuillstreamEditorTestAccess.h"
 #include "tests/support/gui/GuiTestSupport.h"
@@ -480,7 +480,7 @@ TEST_F(QuillstreamEditorTest, RefreshesTheDeckOnlyWhileItIsShown)
 {
     setExpandedInState(false);
     auto& e = open();
-    auto& pitchFollow = quill::ControlDeckTestAccess::pitchFollowRow(Access::deck(e));
+    auto& pitchFollow = deckParts::paramRow(Access::deck(e), "Pitch follow");
     Access::tick(e);
     ASSERT_TRUE(pitchFollow.slider.isEnabled());
 

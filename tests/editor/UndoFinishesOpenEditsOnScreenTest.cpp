@@ -7,7 +7,6 @@
 #include "look/Clock.h"
 #include "processor/ParameterIds.h"
 #include "tests/canvas/CanvasWidgets.h"
-#include "tests/deck/ControlDeckTestAccess.h"
 #include "tests/editor/EditorOnScreen.h"
 #include "tests/editor/EditorParts.h"
 

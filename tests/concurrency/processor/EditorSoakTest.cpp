@@ -11,7 +11,7 @@
 #include "processor/ParameterIds.h"
 #include "processor/QuillstreamProcessor.h"
 #include "tests/concurrency/processor/HostThreadsKit.h"
-#include "tests/deck/ControlDeckTestAccess.h"
+#include "tests/deck/DeckParts.h"
 #include "tests/editor/EditorParts.h"
 #include "tests/hero/HeroPanelTestAccess.h"
 #include "tests/processor/ProcessorTestKit.h"
@@ -179,7 +179,7 @@ TEST(EditorUnderHostThreads, StaysWholeWhileAHostRestoresEveryTenthOfASecondAndA
             nextEdit = now + milliseconds(250);
             deck.canvas.setDrawMode(step % 3);
             deck.canvas.setPenShape(step % 4);
-            auto& slew = quill::ControlDeckTestAccess::slewRow(deck).slider;
+            auto& slew = deckParts::paramRow(deck, "Slew").slider;
             slew.setValue(slew.getValue() + 1.0, juce::sendNotificationSync);
             processor.undo();
         }
@@ -217,9 +217,8 @@ TEST(EditorUnderHostThreads, StaysWholeWhileAHostRestoresEveryTenthOfASecondAndA
     auto& hero = editorParts::hero(*editor);
     auto* window = editorParts::canvasWindow(*editor);
     ASSERT_NE(window, nullptr);
-    EXPECT_DOUBLE_EQ(quill::ControlDeckTestAccess::slewRow(deck).slider.getValue(), stateB.slewMs);
-    EXPECT_EQ(quill::ControlDeckTestAccess::engineRow(deck).box.getSelectedItemIndex(),
-              stateB.renderer);
+    EXPECT_DOUBLE_EQ(deckParts::paramRow(deck, "Slew").slider.getValue(), stateB.slewMs);
+    EXPECT_EQ(deckParts::choiceRow(deck, "Engine").box.getSelectedItemIndex(), stateB.renderer);
     EXPECT_EQ(editorParts::bypass(header).getToggleState(), stateB.bypass);
     EXPECT_DOUBLE_EQ(quill::HeroPanelTestAccess::morphSlider(hero).getValue(), stateB.amount);
     EXPECT_EQ(deck.canvas.getDrawMode(), stateB.drawMode);
