@@ -2,6 +2,7 @@
 
 #include "engine/MotionModel.h"
 #include "engine/WarpEngine.h"
+#include "processor/DisplayBlockWriter.h"
 #include "processor/DisplayTelemetry.h"
 #include "processor/DrawingStore.h"
 #include "processor/NotedThread.h"
@@ -368,8 +369,6 @@ private:
     // [any thread] The settings that decide the delay: the rush room, the slew and the pitch
     // follow (0 while STRETCH is the renderer); everything else at its default.
     MotionParams delaySettings() const noexcept;
-    // [audio] Rewrites the display block from the analysis of the block just rendered.
-    void updateDisplayBlock(const AnalysisSnapshot& analysis, double sampleRate) noexcept;
     // [any thread] The latency, in samples, that the engine plays with the settings as they
     // stand, at the prepared sample rate: known before any block plays them.
     int latencyOfSettings() const noexcept;
@@ -448,10 +447,7 @@ private:
     // reports the outcome itself: no other report meanwhile (holdLatencyReports).
     std::atomic<int> latencyReportsHeld{0};
 
-    double offsetRangeTracker = 1.0; // [audio] samples, scale of the displayed displacement
-    double rateRangeTracker = 0.02;  // [audio] scale of the displayed rate deviation
-    double cycleRatePeak = 0.0;      // [audio] rate-deviation peak of the running cycle
-    int lastTelemetryCycle = -1;     // [audio]
+    DisplayBlockWriter displayWriter; // [audio] rewrites displayBlock after every block
 
     // The editor's keys as the tree held them at the last keepEditorSettings; guarded by
     // editorSettingsLock, under which nothing else is called or locked.

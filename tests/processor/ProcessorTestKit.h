@@ -87,10 +87,6 @@ struct AudioPathTestAccess
     {
         return p.limitFollower.slowTracker();
     }
-    static void showAnalysis(QuillstreamProcessor& p, const AnalysisSnapshot& s, double rate)
-    {
-        p.updateDisplayBlock(s, rate);
-    }
     static const juce::ValueTree& lastSnapshot(const QuillstreamProcessor& p)
     {
         return p.undoHistory.baseline();
