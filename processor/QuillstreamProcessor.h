@@ -313,9 +313,8 @@ public:
     std::atomic<bool>& paintGridPending = drawingStore.gridPending; // fit to the grid first
 
 private:
-    // Read access for the processor's tests.
-    friend struct QuillstreamProcessorProbe;
-    friend struct AudioPathTestAccess; // tests drive the timer and look at the audio-side state
+    // Tests run the timer's tick, and hold the limit group's write and the state lock, by hand.
+    friend struct AudioPathTestAccess;
 
     //==============================================================================================
     // The host's and the parameters' callbacks, and the timer.

@@ -31,14 +31,25 @@ using quill::testing::notANumber;
 constexpr unsigned int denormalFlags = 0x8040u;
 #endif
 
-// The engine's highest playback rate at a tempo, worked out by hand: what the top of the tempo
-// limits' range asks beyond the tempo, spread over the share of the speed budget that the block's
-// catch-up plans with (`recovery`), never below 1.02.
-double expectedMaxSpeedRatio(double tempo, float recovery)
+// What the highest playback rate of a block played at `tempo` must do: the catch-up plans with a
+// share (`recovery`) of the speed above the tempo, and that share must reach the top of the tempo
+// limits' range, so that full RUSH toward the fastest limit can be caught up, and no further, as
+// a higher rate only lets the head jump further. Never below the engine's floor of 1.02, which
+// may reach further.
+void expectHighestRateReachesTheTopOfTheLimits(const MotionParams& block, double tempo)
 {
-    const double ceilingBpm = parameterRow(paramIds::fastLimit).highest;
-    return std::max(1.02, 1.0 + (ceilingBpm / std::max(tempo, 1.0) - 1.0) /
-                                    static_cast<double>(recovery));
+    const double topBpm = parameterRow(paramIds::fastLimit).highest;
+    const double asked = topBpm / std::max(tempo, 1.0) - 1.0; // beyond the tempo, as a share
+    const double planned = static_cast<double>(block.recovery) * (block.maxSpeedRatio - 1.0);
+    EXPECT_GE(block.maxSpeedRatio, 1.02f);
+    if (block.maxSpeedRatio > 1.02f)
+    {
+        EXPECT_NEAR(planned, asked, 1e-5 * (1.0 + asked)) << "tempo " << tempo;
+    }
+    else
+    {
+        EXPECT_GE(planned, asked) << "tempo " << tempo;
+    }
 }
 
 // The latency a host must hear at `rate`, worked out from its two parts: the rush room in samples,
@@ -146,11 +157,10 @@ TEST(AudioPath, ChoosesTheTempoOfEachBlockFromTheHostOrTheFreeTempo)
         p.playHead.isPlaying = c.isPlaying;
         p.play();
 
-        EXPECT_DOUBLE_EQ(AudioPathTestAccess::currentTempo(p.processor), c.expected);
-        // The engine plays at the same tempo as the processor chose.
+        // The engine plays at the tempo the processor chose.
         EXPECT_DOUBLE_EQ(readAnalysisSnapshot(p.processor.engine).referenceBpm, c.expected);
         const auto& block = p.processor.engine.blockSettings();
-        EXPECT_NEAR(block.maxSpeedRatio, expectedMaxSpeedRatio(c.expected, block.recovery), 1e-4);
+        expectHighestRateReachesTheTopOfTheLimits(block, c.expected);
     }
 }
 
@@ -204,7 +214,7 @@ TEST(AudioPath, GivesTheEngineAHighestRateThatFallsWithTheTempo)
         p.play();
         const auto& block = p.processor.engine.blockSettings();
         const double rate = block.maxSpeedRatio;
-        EXPECT_NEAR(rate, expectedMaxSpeedRatio(c.tempo, block.recovery), 1e-4);
+        expectHighestRateReachesTheTopOfTheLimits(block, c.tempo);
         EXPECT_LE(rate, previous);
         EXPECT_GE(rate, 1.02 - 1e-6);
         previous = rate;
@@ -242,7 +252,7 @@ TEST(AudioPath, FillsTheEngineSettingsFromTheParametersAndTheDrawing)
     EXPECT_EQ(s.grid, 11);
     EXPECT_TRUE(s.bypass);
     EXPECT_FALSE(s.hostSync);
-    EXPECT_NEAR(s.maxSpeedRatio, expectedMaxSpeedRatio(96.5, s.recovery), 1e-4);
+    expectHighestRateReachesTheTopOfTheLimits(s, 96.5);
     // The limits at their defaults, at the ends of their range: no limit on either side.
     EXPECT_FLOAT_EQ(s.slowLimitBpm, parameterRow(paramIds::slowLimit).lowest);
     EXPECT_FLOAT_EQ(s.fastLimitBpm, parameterRow(paramIds::fastLimit).highest);
@@ -301,7 +311,7 @@ TEST(AudioPath, ReadsAParameterThatIsNotANumberAsItsDefault)
     ASSERT_NE(defaultOf(paramIds::freeBpm), 128.0f);
     p.play();
     const MotionParams defaults = processor.engine.blockSettings();
-    const double defaultTempo = AudioPathTestAccess::currentTempo(processor);
+    const double defaultTempo = readAnalysisSnapshot(processor.engine).referenceBpm;
 
     for (const float bad :
          {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
@@ -331,7 +341,7 @@ TEST(AudioPath, ReadsAParameterThatIsNotANumberAsItsDefault)
         EXPECT_FLOAT_EQ(s.slowLimitBpm, defaultOf(paramIds::slowLimit));
         EXPECT_FLOAT_EQ(s.fastLimitBpm, defaultOf(paramIds::fastLimit));
         // The block is the one the defaults themselves play, at the same tempo.
-        EXPECT_DOUBLE_EQ(AudioPathTestAccess::currentTempo(processor), defaultTempo);
+        EXPECT_DOUBLE_EQ(readAnalysisSnapshot(processor.engine).referenceBpm, defaultTempo);
         EXPECT_EQ(s.maxSpeedRatio, defaults.maxSpeedRatio);
     }
 
@@ -391,7 +401,6 @@ TEST(AudioPath, TellsTheHostTheLatencyOfTheSettingsAtOnceOnItsOwnThread)
     const float rushRoom = defaultOf(paramIds::rushRoom);
     const int unprepared = expectedLatency(rushRoom, false, 44100.0);
     EXPECT_EQ(processor.getLatencySamples(), unprepared);
-    EXPECT_EQ(AudioPathTestAccess::reportedLatency(processor), unprepared);
 
     QuillstreamProcessor saved;
     setPlain(saved, paramIds::rushRoom, 0.0f);
@@ -439,7 +448,6 @@ TEST(AudioPath, TellsTheHostTheLatencyOfTheSettingsAtOnceOnItsOwnThread)
         const int before = processor.getLatencySamples();
         step.change();
         EXPECT_EQ(processor.getLatencySamples(), step.expected);
-        EXPECT_EQ(AudioPathTestAccess::reportedLatency(processor), step.expected);
         if (step.expected != before)
         {
             ++changes;

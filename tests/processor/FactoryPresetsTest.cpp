@@ -219,7 +219,7 @@ TEST(FactoryPresets, AreOneUndoStepEachAndABadIdIsNone)
         processor.loadFactoryPreset(bad);
         EXPECT_TRUE(processor.apvts.copyState().isEquivalentTo(loaded));
         EXPECT_EQ(processor.undoStack.size(), 1u);
-        EXPECT_FALSE(QuillstreamProcessorProbe::isUndoSuppressed(processor));
+        EXPECT_FALSE(processor.undoHistory.areCommitsOff());
     }
 
     // Undo is not left switched off by the refused loads: the next change is a step.

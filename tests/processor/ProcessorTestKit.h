@@ -1,7 +1,8 @@
 #pragma once
 
-// Helpers shared by the processor's tests: a host transport the test sets by hand, access to the
-// processor's timer and audio-side state, and playing blocks through a prepared processor.
+// Helpers shared by the processor's tests: a host transport the test sets by hand, the processor's
+// timer and the moments of other threads stepped by hand, and playing blocks through a prepared
+// processor.
 
 #include "processor/QuillstreamProcessor.h"
 
@@ -66,37 +67,28 @@ private:
     TempoLimitFollower* follower = nullptr;
 };
 
-// The processor's timer and the state that only the audio path and the timer touch.
+// What the processor's tests step by hand, each as another thread would at that instant; every
+// other fact they read through the processor's public surface.
 struct AudioPathTestAccess
 {
+    // The 33 ms timer's tick, run when the test says rather than by the message loop.
     static void tick(QuillstreamProcessor& p) { p.timerCallback(); }
-    static double currentTempo(const QuillstreamProcessor& p) { return p.currentTempo.load(); }
-    static double limitsTempo(const QuillstreamProcessor& p)
-    {
-        return p.limitFollower.limitsTempo();
-    }
-    // One handle per test thread, pointed at the processor last asked for.
+    // The limit group's generation, through which a test holds a writer's write open.
     static LimitGroupWrites& limitsSequence(QuillstreamProcessor& p)
     {
-        thread_local LimitGroupWrites writes;
+        thread_local LimitGroupWrites writes; // one handle per test thread
         writes.follower = &p.limitFollower;
         return writes;
     }
-    static int reportedLatency(const QuillstreamProcessor& p) { return p.reportedLatency.load(); }
-    static LimitTracker slowTracker(const QuillstreamProcessor& p)
-    {
-        return p.limitFollower.slowTracker();
-    }
-    static const juce::ValueTree& lastSnapshot(const QuillstreamProcessor& p)
-    {
-        return p.undoHistory.baseline();
-    }
-    // What an undo commit leaves behind: the baseline is the state as it is now.
-    static void takeBaseline(QuillstreamProcessor& p)
-    {
-        p.undoHistory.baseline() = p.apvts.copyState();
-    }
+    // The state lock, held as a host's save or restore holds it on its own thread.
+    static juce::CriticalSection& stateLock(QuillstreamProcessor& p) { return p.stateLock; }
 };
+
+// The tempo (BPM) the limits belong to, as the state records it with them; 0 when none.
+inline double limitsTempoOf(const QuillstreamProcessor& processor)
+{
+    return processor.apvts.state.getProperty(limitsTempoKey, 0.0);
+}
 
 // Sets a parameter by its plain value, as the host or a control does.
 inline void setPlain(QuillstreamProcessor& processor, const char* id, float value)

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 using namespace statekit;
-using Probe = QuillstreamProcessorProbe;
 
 TEST(StateChunk, IsSingleLineXmlInJucesBinaryFraming)
 {
@@ -68,13 +67,13 @@ TEST(StateChunk, RestoresEverythingItSavedAndStartsAFreshHistory)
         EXPECT_TRUE(restored.apvts.state.getChildWithName(presetReferenceKey)
                         .getChildWithName(paintKey)
                         .isValid());
-        EXPECT_EQ(Probe::limitsTempo(restored), 133.5);
-        EXPECT_EQ(Probe::limitsSequence(restored) % 2, 0);
+        EXPECT_EQ(limitsTempoOf(restored), 133.5);
+        EXPECT_EQ(AudioPathTestAccess::limitsSequence(restored).load() % 2, 0);
 
         EXPECT_TRUE(restored.undoStack.empty());
         EXPECT_TRUE(restored.redoStack.empty());
-        EXPECT_FALSE(Probe::isUndoSuppressed(restored));
-        EXPECT_TRUE(isSameState(Probe::lastSnapshot(restored), restored.apvts.copyState()));
+        EXPECT_FALSE(restored.undoHistory.areCommitsOff());
+        EXPECT_TRUE(isSameState(restored.undoHistory.baseline(), restored.apvts.copyState()));
         restored.setParameterValue(paramIds::mix, 0.5f); // undo works on from the restored state
         EXPECT_EQ(restored.undoStack.size(), 1u);
     }
@@ -87,17 +86,16 @@ TEST(StateChunk, ResetsTheLimitTrackersToTheRestoredLimits)
     saved.setParameterValue(paramIds::fastLimit, 150.0f);
     saved.apvts.state.setProperty(limitsTempoKey, 120.0, nullptr);
 
-    QuillstreamProcessor restored;
+    PlayingProcessor playing;
+    auto& restored = playing.processor;
     restoreState(restored, saveState(saved));
 
-    const auto slow = Probe::slowTracker(restored);
-    const auto fast = Probe::fastTracker(restored);
-    EXPECT_EQ(slow.lastRaw, 90.0f);
-    EXPECT_EQ(slow.value, 90.0f);
-    EXPECT_EQ(slow.tempo, 120.0);
-    EXPECT_EQ(fast.lastRaw, 150.0f);
-    EXPECT_EQ(fast.value, 150.0f);
-    EXPECT_EQ(fast.tempo, 120.0);
+    // The trackers start from the restored limits at their tempo, seen as they stand (no change
+    // of the user's to take as the reference): the first tempo of the audio carries them.
+    playing.playAtThenTick(60.0);
+    EXPECT_FLOAT_EQ(rawValue(restored, paramIds::slowLimit), 45.0f);
+    EXPECT_FLOAT_EQ(rawValue(restored, paramIds::fastLimit), 75.0f);
+    EXPECT_EQ(limitsTempoOf(restored), 60.0);
 }
 
 namespace
@@ -124,7 +122,7 @@ protected:
         EXPECT_FALSE(processor.paintGridPending.load());
         EXPECT_EQ(processor.undoStack.size(), undoSteps);
         EXPECT_EQ(processor.redoStack.size(), redoSteps);
-        EXPECT_FALSE(Probe::isUndoSuppressed(processor));
+        EXPECT_FALSE(processor.undoHistory.areCommitsOff());
     }
 
     QuillstreamProcessor processor;
@@ -298,7 +296,7 @@ TEST(StateChunk, ReplacesValuesThatAreNotFiniteByTheDefaults)
         EXPECT_EQ(rawValue(restored, id), p.convertFrom0to1(p.getDefaultValue()));
     }
     EXPECT_FLOAT_EQ(rawValue(restored, paramIds::jump), 0.75f);
-    EXPECT_EQ(Probe::limitsTempo(restored), 0.0);
+    EXPECT_EQ(limitsTempoOf(restored), 0.0);
 }
 
 TEST(StateChunk, TakesALimitsTempoThatIsNegativeAsNone)
@@ -311,21 +309,29 @@ TEST(StateChunk, TakesALimitsTempoThatIsNegativeAsNone)
     for (const Case& c : {Case{"-5", 0.0}, Case{"inf", 0.0}, Case{"", 0.0}, Case{"96.5", 96.5}})
     {
         SCOPED_TRACE(c.text);
-        QuillstreamProcessor processor;
+        PlayingProcessor playing;
+        auto& processor = playing.processor;
         juce::ValueTree tree("QUILLSTREAM");
         tree.setProperty(limitsTempoKey, c.text, nullptr);
+        tree.appendChild(juce::ValueTree("PARAM")
+                             .setProperty("id", paramIds::slowLimit, nullptr)
+                             .setProperty("value", 90.0, nullptr),
+                         nullptr);
         processor.applyState(tree);
-        EXPECT_EQ(Probe::limitsTempo(processor), c.expected);
-        EXPECT_EQ(Probe::slowTracker(processor).tempo, c.expected);
         EXPECT_EQ(static_cast<double>(processor.apvts.state.getProperty(limitsTempoKey)),
                   c.expected);
+
+        // The trackers took the same tempo: a limit tied to one moves with the audio's tempo (90
+        // to 45 at half of it); one tied to none stays at the first.
+        playing.playAtThenTick(c.expected > 0.0 ? c.expected / 2.0 : 48.0);
+        EXPECT_FLOAT_EQ(rawValue(processor, paramIds::slowLimit), c.expected > 0.0 ? 45.0f : 90.0f);
     }
 }
 
 TEST(StateChunk, AppliesAStateWithoutUndoStepsAndWithTheLimitsCounterEven)
 {
     QuillstreamProcessor processor;
-    const int sequence = Probe::limitsSequence(processor);
+    const auto sequence = AudioPathTestAccess::limitsSequence(processor).load();
     auto tree = processor.apvts.copyState();
     tree.getChildWithProperty("id", paramIds::amount).setProperty("value", 0.4, nullptr);
     tree.setProperty(limitsTempoKey, 110.0, nullptr);
@@ -333,10 +339,10 @@ TEST(StateChunk, AppliesAStateWithoutUndoStepsAndWithTheLimitsCounterEven)
     processor.applyState(tree);
 
     EXPECT_FLOAT_EQ(rawValue(processor, paramIds::amount), 0.4f);
-    EXPECT_EQ(Probe::limitsTempo(processor), 110.0);
-    EXPECT_EQ(Probe::limitsSequence(processor), sequence + 2);
+    EXPECT_EQ(limitsTempoOf(processor), 110.0);
+    EXPECT_EQ(AudioPathTestAccess::limitsSequence(processor).load(), sequence + 2);
     EXPECT_TRUE(processor.undoStack.empty());
-    EXPECT_FALSE(Probe::isUndoSuppressed(processor));
+    EXPECT_FALSE(processor.undoHistory.areCommitsOff());
 }
 
 namespace

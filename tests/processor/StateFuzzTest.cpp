@@ -221,7 +221,7 @@ void expectSoundState(QuillstreamProcessor& processor)
         ASSERT_TRUE(std::isfinite(cell) && cell >= -1.0f && cell <= 1.0f) << "cell " << i;
     }
     ASSERT_EQ(processor.apvts.state.getType().toString(), "QUILLSTREAM");
-    ASSERT_TRUE(std::isfinite(QuillstreamProcessorProbe::limitsTempo(processor)));
+    ASSERT_TRUE(std::isfinite(limitsTempoOf(processor)));
 }
 } // namespace
 

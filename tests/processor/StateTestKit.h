@@ -1,7 +1,7 @@
 #pragma once
 
-// What the state, drawing and undo tests share: read access to the processor's private state,
-// chunks made from XML text, and a processor state that differs from the defaults everywhere.
+// What the state, drawing and undo tests share: chunks made from XML text, and a processor state
+// that differs from the defaults everywhere.
 
 #include "processor/QuillstreamProcessor.h"
 #include "tests/processor/ProcessorTestKit.h"
@@ -13,40 +13,6 @@
 #include <array>
 #include <cmath>
 #include <optional>
-
-struct QuillstreamProcessorProbe
-{
-    static bool isUndoCommitPending(const QuillstreamProcessor& p)
-    {
-        return p.undoHistory.isCommitPending();
-    }
-    static bool isUndoSuppressed(const QuillstreamProcessor& p)
-    {
-        return p.undoHistory.areCommitsOff();
-    }
-    static int openGestures(const QuillstreamProcessor& p) { return p.undoHistory.openGestures(); }
-    static double limitsTempo(const QuillstreamProcessor& p)
-    {
-        return p.limitFollower.limitsTempo();
-    }
-    static int limitsSequence(const QuillstreamProcessor& p)
-    {
-        return static_cast<int>(p.limitFollower.groupGeneration());
-    }
-    static LimitTracker slowTracker(const QuillstreamProcessor& p)
-    {
-        return p.limitFollower.slowTracker();
-    }
-    static LimitTracker fastTracker(const QuillstreamProcessor& p)
-    {
-        return p.limitFollower.fastTracker();
-    }
-    static juce::ValueTree lastSnapshot(const QuillstreamProcessor& p)
-    {
-        return p.undoHistory.baseline();
-    }
-    static juce::CriticalSection& stateLock(QuillstreamProcessor& p) { return p.stateLock; }
-};
 
 namespace statekit
 {

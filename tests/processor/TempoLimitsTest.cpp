@@ -15,11 +15,6 @@ namespace
 using quill::testing::infinity;
 using quill::testing::notANumber;
 
-double stateLimitsTempo(const QuillstreamProcessor& processor)
-{
-    return processor.apvts.state.getProperty("limitsTempo");
-}
-
 // Counts the host's notifications of parameter changes.
 class ParameterChangeCounter : public juce::AudioProcessorListener
 {
@@ -78,16 +73,14 @@ TEST(TempoLimits, TiesTheLimitsToTheFirstTempoOfTheAudioWithoutChangingThem)
     PlayingProcessor p;
     auto& processor = p.processor;
     AudioPathTestAccess::tick(processor); // no audio yet: nothing to follow
-    EXPECT_EQ(AudioPathTestAccess::limitsTempo(processor), 0.0);
+    EXPECT_EQ(limitsTempoOf(processor), 0.0);
     EXPECT_FALSE(processor.apvts.state.hasProperty("limitsTempo"));
 
     p.playAtThenTick(128.0);
-    EXPECT_EQ(AudioPathTestAccess::limitsTempo(processor), 128.0);
-    EXPECT_EQ(stateLimitsTempo(processor), 128.0);
+    EXPECT_EQ(limitsTempoOf(processor), 128.0);
     EXPECT_EQ(rawValue(processor, paramIds::slowLimit), 1.0f);
     EXPECT_EQ(rawValue(processor, paramIds::fastLimit), 1000.0f);
-    EXPECT_TRUE(
-        AudioPathTestAccess::lastSnapshot(processor).isEquivalentTo(processor.apvts.copyState()));
+    EXPECT_TRUE(processor.undoHistory.baseline().isEquivalentTo(processor.apvts.copyState()));
 }
 
 TEST(TempoLimits, FollowTheTempoAndComeBackExactly)
@@ -104,7 +97,7 @@ TEST(TempoLimits, FollowTheTempoAndComeBackExactly)
     p.playAtThenTick(130.0);
     EXPECT_FLOAT_EQ(rawValue(processor, paramIds::slowLimit), 97.5f);
     EXPECT_FLOAT_EQ(rawValue(processor, paramIds::fastLimit), 162.5f);
-    EXPECT_EQ(stateLimitsTempo(processor), 130.0);
+    EXPECT_EQ(limitsTempoOf(processor), 130.0);
     EXPECT_EQ(processor.getLimitsForTempo(130.0).first, rawValue(processor, paramIds::slowLimit));
 
     // The next block plays with them.
@@ -116,7 +109,7 @@ TEST(TempoLimits, FollowTheTempoAndComeBackExactly)
         p.playAtThenTick(bpm);
     EXPECT_EQ(rawValue(processor, paramIds::slowLimit), slowAt120);
     EXPECT_EQ(rawValue(processor, paramIds::fastLimit), fastAt120);
-    EXPECT_EQ(AudioPathTestAccess::limitsTempo(processor), 120.0);
+    EXPECT_EQ(limitsTempoOf(processor), 120.0);
 }
 
 TEST(TempoLimits, HeldBackByTheMarginReturnsToItsOwnValue)
@@ -145,13 +138,11 @@ TEST(TempoLimits, TakeAChangeByTheUserOrHostAsTheNewReference)
 
     setPlain(processor, paramIds::slowLimit, 100.0f); // automation between two ticks
     AudioPathTestAccess::tick(processor);
-    EXPECT_FLOAT_EQ(AudioPathTestAccess::slowTracker(processor).value, 100.0f);
-    EXPECT_EQ(AudioPathTestAccess::slowTracker(processor).tempo, 130.0);
     EXPECT_FLOAT_EQ(rawValue(processor, paramIds::slowLimit), 100.0f); // same tempo: nothing moves
 
+    // The next move starts from 100 at 130 BPM: 100 x 120 / 130, on 0.01 steps.
     p.playAtThenTick(120.0);
-    EXPECT_FLOAT_EQ(rawValue(processor, paramIds::slowLimit),
-                    92.31f); // 100 x 120 / 130, on 0.01 steps
+    EXPECT_FLOAT_EQ(rawValue(processor, paramIds::slowLimit), 92.31f);
 }
 
 TEST(TempoLimits, FollowingTheTempoMovesTheUndoBaselineAlong)
@@ -161,12 +152,12 @@ TEST(TempoLimits, FollowingTheTempoMovesTheUndoBaselineAlong)
     p.playAtThenTick(120.0);
     setPlain(processor, paramIds::slowLimit, 90.0f);
     AudioPathTestAccess::tick(processor);
-    AudioPathTestAccess::takeBaseline(processor); // the change was committed
+    processor.commitUndoStep(); // the change was committed
     const auto steps = processor.undoStack.size();
 
     p.playAtThenTick(140.0);
     ASSERT_FLOAT_EQ(rawValue(processor, paramIds::slowLimit), 105.0f);
-    const auto& baseline = AudioPathTestAccess::lastSnapshot(processor);
+    const auto& baseline = processor.undoHistory.baseline();
     EXPECT_TRUE(baseline.isEquivalentTo(processor.apvts.copyState()));
     EXPECT_FLOAT_EQ(getTreeParamValue(baseline, paramIds::slowLimit), 105.0f);
     EXPECT_EQ(static_cast<double>(baseline.getProperty("limitsTempo")), 140.0);
@@ -178,7 +169,7 @@ TEST(TempoLimits, LeaveAnUncommittedLimitChangeToTheNextCommit)
     PlayingProcessor p;
     auto& processor = p.processor;
     p.playAtThenTick(120.0);
-    AudioPathTestAccess::takeBaseline(processor);
+    processor.commitUndoStep();
 
     // A change inside an open gesture: not committed yet.
     auto* slow = processor.apvts.getParameter(paramIds::slowLimit);
@@ -188,7 +179,7 @@ TEST(TempoLimits, LeaveAnUncommittedLimitChangeToTheNextCommit)
 
     p.playAtThenTick(140.0);
     EXPECT_FLOAT_EQ(rawValue(processor, paramIds::slowLimit), 105.0f);
-    const auto& baseline = AudioPathTestAccess::lastSnapshot(processor);
+    const auto& baseline = processor.undoHistory.baseline();
     EXPECT_FLOAT_EQ(getTreeParamValue(baseline, paramIds::slowLimit), 1.0f);
     EXPECT_EQ(static_cast<double>(baseline.getProperty("limitsTempo")), 120.0);
     slow->endChangeGesture();
@@ -203,19 +194,18 @@ TEST(TempoLimits, SetTempoLimitsSnapsAndTellsTheHostOnlyOfAChange)
     processor.setTempoLimits(90.004f, 150.006f, 120.0);
     EXPECT_FLOAT_EQ(rawValue(processor, paramIds::slowLimit), 90.0f);
     EXPECT_FLOAT_EQ(rawValue(processor, paramIds::fastLimit), 150.01f);
-    EXPECT_EQ(AudioPathTestAccess::limitsTempo(processor), 120.0);
-    EXPECT_EQ(stateLimitsTempo(processor), 120.0);
+    EXPECT_EQ(limitsTempoOf(processor), 120.0);
     EXPECT_EQ(counter.changes, 2);
     EXPECT_EQ(AudioPathTestAccess::limitsSequence(processor).load() % 2, 0);
 
     processor.setTempoLimits(90.0f, 150.01f, 125.0); // the same values at another tempo
     EXPECT_EQ(counter.changes, 2);
-    EXPECT_EQ(stateLimitsTempo(processor), 125.0);
+    EXPECT_EQ(limitsTempoOf(processor), 125.0);
 
     processor.setTempoLimits(std::numeric_limits<float>::quiet_NaN(), 2000.0f, notANumber);
     EXPECT_FLOAT_EQ(rawValue(processor, paramIds::slowLimit), 90.0f);   // not a number: left alone
     EXPECT_FLOAT_EQ(rawValue(processor, paramIds::fastLimit), 1000.0f); // held to the range
-    EXPECT_EQ(AudioPathTestAccess::limitsTempo(processor), 0.0);
+    EXPECT_EQ(limitsTempoOf(processor), 0.0);
     processor.removeListener(&counter);
 }
 
@@ -225,12 +215,20 @@ TEST(TempoLimits, SetTempoLimitsIsNotMistakenForAUserChange)
     auto& processor = p.processor;
     p.playAtThenTick(120.0);
 
-    // As a factory preset load does: the limits at the tempo, then the references.
+    // Set, the limits are not taken for the user's: the next move starts from the values the
+    // trackers held (no limit on either side, 1 and 1000 BPM, which stay where they are), not
+    // from these (which would give 75 and 125).
     processor.setTempoLimits(90.0f, 150.0f, 120.0);
     AudioPathTestAccess::tick(processor);
-    EXPECT_FLOAT_EQ(AudioPathTestAccess::slowTracker(processor).value, 1.0f);
+    p.playAtThenTick(100.0);
+    EXPECT_FLOAT_EQ(rawValue(processor, paramIds::slowLimit), 1.0f);
+    EXPECT_FLOAT_EQ(rawValue(processor, paramIds::fastLimit), 1000.0f);
+
+    // As a factory preset load does: the limits at the tempo, then the references.
+    p.playAtThenTick(120.0);
+    processor.setTempoLimits(90.0f, 150.0f, 120.0);
     processor.trackLimits(120.0);
-    EXPECT_FLOAT_EQ(AudioPathTestAccess::slowTracker(processor).value, 90.0f);
+    AudioPathTestAccess::tick(processor);
 
     p.playAtThenTick(100.0);
     EXPECT_FLOAT_EQ(rawValue(processor, paramIds::slowLimit), 75.0f);

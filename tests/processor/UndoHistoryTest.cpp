@@ -8,7 +8,6 @@
 #include <utility>
 
 using namespace statekit;
-using Probe = QuillstreamProcessorProbe;
 
 namespace
 {
@@ -133,7 +132,7 @@ TEST_F(UndoHistory, OverlappingGesturesCommitAtEachEnd)
     EXPECT_EQ(processor.undoStack.size(), 1u);
     b.endChangeGesture();
     EXPECT_EQ(processor.undoStack.size(), 2u);
-    EXPECT_EQ(Probe::openGestures(processor), 0);
+    EXPECT_EQ(processor.undoHistory.openGestures(), 0);
 }
 
 TEST_F(UndoHistory, AGestureEndWithoutAStartStillCommitsAndCountsNoLower)
@@ -142,7 +141,7 @@ TEST_F(UndoHistory, AGestureEndWithoutAStartStillCommitsAndCountsNoLower)
     amountParameter().endChangeGesture();
 
     EXPECT_EQ(processor.undoStack.size(), 1u);
-    EXPECT_EQ(Probe::openGestures(processor), 0);
+    EXPECT_EQ(processor.undoHistory.openGestures(), 0);
 }
 
 TEST_F(UndoHistory, AGestureEndedOnAHostThreadIsCommittedByTheNextTimerTick)
@@ -157,11 +156,11 @@ TEST_F(UndoHistory, AGestureEndedOnAHostThreadIsCommittedByTheNextTimerTick)
         });
 
     EXPECT_TRUE(processor.undoStack.empty());
-    EXPECT_TRUE(Probe::isUndoCommitPending(processor));
+    EXPECT_TRUE(processor.undoHistory.isCommitPending());
 
     AudioPathTestAccess::tick(processor);
     EXPECT_EQ(processor.undoStack.size(), 1u);
-    EXPECT_FALSE(Probe::isUndoCommitPending(processor));
+    EXPECT_FALSE(processor.undoHistory.isCommitPending());
 
     AudioPathTestAccess::tick(processor); // the flag was taken: no second step
     EXPECT_EQ(processor.undoStack.size(), 1u);
@@ -172,7 +171,7 @@ TEST_F(UndoHistory, ChangesOffTheMessageThreadOutsideAGestureMakeNoStep)
     onHostThread([this] { amountParameter().setValueNotifyingHost(0.5f); });
 
     EXPECT_TRUE(processor.undoStack.empty());
-    EXPECT_FALSE(Probe::isUndoCommitPending(processor));
+    EXPECT_FALSE(processor.undoHistory.isCommitPending());
 }
 
 TEST_F(UndoHistory, ADrawingWrittenOffTheMessageThreadIsDeferred)
@@ -185,7 +184,7 @@ TEST_F(UndoHistory, ADrawingWrittenOffTheMessageThreadIsDeferred)
         });
 
     EXPECT_TRUE(processor.undoStack.empty());
-    EXPECT_TRUE(Probe::isUndoCommitPending(processor));
+    EXPECT_TRUE(processor.undoHistory.isCommitPending());
 
     AudioPathTestAccess::tick(processor);
     EXPECT_EQ(processor.undoStack.size(), 1u);
@@ -246,14 +245,26 @@ TEST_F(UndoHistory, UndoBringsBackTheDrawingAndTheLimitsOfTheStep)
     EXPECT_TRUE(processor.paintNotEmpty.load());
     EXPECT_FALSE(processor.paintGridPending.load());
     EXPECT_NEAR(rawValue(processor, paramIds::slowLimit), 90.0f, 1e-3f);
-    EXPECT_EQ(Probe::limitsTempo(processor), 130.0);
-    EXPECT_EQ(Probe::slowTracker(processor).value, rawValue(processor, paramIds::slowLimit));
-    EXPECT_EQ(Probe::slowTracker(processor).tempo, 130.0);
+    EXPECT_EQ(limitsTempoOf(processor), 130.0);
 
     processor.redo();
     EXPECT_EQ(processor.getPaintCell(0), 0.0f);
     EXPECT_NEAR(rawValue(processor, paramIds::slowLimit), 100.0f, 1e-3f);
-    EXPECT_EQ(Probe::limitsTempo(processor), 140.0);
+    EXPECT_EQ(limitsTempoOf(processor), 140.0);
+
+    // The trackers were handed the limits of the step along with them: the audio's next tempo
+    // carries them from there (100 at 140 BPM to 50 at 70).
+    FakePlayHead playHead;
+    playHead.bpm = 70.0;
+    processor.setPlayHead(&playHead);
+    processor.prepareToPlay(48000.0, 512);
+    juce::AudioBuffer<float> buffer(2, 512);
+    buffer.clear();
+    juce::MidiBuffer midi;
+    processor.processBlock(buffer, midi);
+    AudioPathTestAccess::tick(processor);
+    EXPECT_NEAR(rawValue(processor, paramIds::slowLimit), 50.0f, 1e-3f);
+    processor.setPlayHead(nullptr);
 }
 
 TEST_F(UndoHistory, HostAutomationDuringARestoreNeverWaitsForTheStateLock)
@@ -266,7 +277,7 @@ TEST_F(UndoHistory, HostAutomationDuringARestoreNeverWaitsForTheStateLock)
     std::thread host(
         [&]
         {
-            const juce::ScopedLock lock(Probe::stateLock(processor));
+            const juce::ScopedLock lock(AudioPathTestAccess::stateLock(processor));
             locked.set_value();
             released.wait();
         });
@@ -275,7 +286,7 @@ TEST_F(UndoHistory, HostAutomationDuringARestoreNeverWaitsForTheStateLock)
     processor.setParameterValue(paramIds::amount, 0.5f);
     amountParameter().endChangeGesture();
     EXPECT_TRUE(processor.undoStack.empty());
-    EXPECT_TRUE(Probe::isUndoCommitPending(processor));
+    EXPECT_TRUE(processor.undoHistory.isCommitPending());
 
     release.set_value();
     host.join();
@@ -313,7 +324,7 @@ TEST_F(UndoHistory, SurvivesHostSavesAndRestoresWhileTheMessageThreadCommits)
     host.join();
 
     EXPECT_LE(processor.undoStack.size(), 64u);
-    EXPECT_FALSE(Probe::isUndoSuppressed(processor));
+    EXPECT_FALSE(processor.undoHistory.areCommitsOff());
 }
 
 TEST_F(UndoHistory, UndoAndRedoFinishTheEditsHeldOpenFirstEachAStepOfItsOwn)

@@ -107,6 +107,6 @@ TEST(ProcessorThreads, AHostRestoringWhileBlocksPlayAndTheTimerTicksLeavesTheLim
     const auto [slow, fast] = processor.getLimitsForTempo(125.0);
     EXPECT_NEAR(slow, rescaleTempoLimit(60.0f, 100.0, 125.0), 0.006f);
     EXPECT_NEAR(fast, rescaleTempoLimit(200.0f, 100.0, 125.0), 0.006f);
-    EXPECT_EQ(AudioPathTestAccess::limitsTempo(processor), 125.0);
+    EXPECT_EQ(limitsTempoOf(processor), 125.0);
     processor.setPlayHead(nullptr);
 }
