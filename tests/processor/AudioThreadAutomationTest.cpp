@@ -81,7 +81,7 @@ TEST(AudioPath, TakesHostAutomationOnTheAudioThreadWithoutLockingOrAllocating)
             automated.emplace_back(
                 parameter, processor.apvts.getRawParameterValue(
                                dynamic_cast<juce::RangedAudioParameter&>(*parameter).paramID));
-        ASSERT_EQ(automated.size(), 16u);
+        ASSERT_EQ(automated.size(), parameterCount);
 
         // A parameter tree calls its listeners on the first value it is given, changed or not;
         // given once beforehand, every parameter calls them only for a value that moves.
