@@ -81,23 +81,62 @@ void applyFavorites(std::vector<BrowserPreset>& entries, const juce::File& favor
         entry.favorite = keys.contains(entry.key);
 }
 
-bool toggleFavoriteKey(const juce::File& favoritesFile, const juce::String& key)
+juce::String favoritesSaveText(FavoritesSave outcome)
+{
+    switch (outcome)
+    {
+    case FavoritesSave::saved:
+        return {};
+    case FavoritesSave::busy:
+        return "Could not save favorites. Another instance of the plug-in is saving them; try "
+               "again in a moment.";
+    case FavoritesSave::lockInTheWay:
+        return "Could not save favorites. Something other than a plain file is named " +
+               juce::String(favoritesLockFileName) + " beside them; remove it and try again.";
+    case FavoritesSave::lockNotPermitted:
+        return "Could not save favorites. Check the permissions of " +
+               juce::String(favoritesLockFileName) + " beside them.";
+    case FavoritesSave::notSaved:
+        break;
+    }
+    return favoritesSaveFailedText;
+}
+
+namespace
+{
+FavoritesSave refusalOf(UserFileLock::Outcome lock)
+{
+    switch (lock)
+    {
+    case UserFileLock::Outcome::busy:
+        return FavoritesSave::busy;
+    case UserFileLock::Outcome::notAFile:
+        return FavoritesSave::lockInTheWay;
+    case UserFileLock::Outcome::notPermitted:
+        return FavoritesSave::lockNotPermitted;
+    default:
+        return FavoritesSave::notSaved;
+    }
+}
+} // namespace
+
+FavoritesSave toggleFavoriteKey(const juce::File& favoritesFile, const juce::String& key)
 {
     if (favoritesFile == juce::File() || !ensureFolderExists(favoritesFile.getParentDirectory()))
-        return false;
+        return FavoritesSave::notSaved;
 
     const UserFileLock lock(favoritesFile.getSiblingFile(favoritesLockFileName));
     if (!lock.isHeld())
-        return false;
+        return refusalOf(lock.getOutcome());
 
     auto reading = readUserXml(favoritesFile);
     if (reading.outcome == UserFileRead::failed)
-        return false; // out of descriptors, no permission: the file may well hold favorites
+        return FavoritesSave::notSaved; // out of descriptors, no permission: it may hold stars
     auto document = std::move(reading.document);
     if (!isFavoritesDocument(document))
     {
         if (somethingStandsAt(favoritesFile) && !moveAside(favoritesFile))
-            return false;
+            return FavoritesSave::notSaved;
         document = std::make_unique<juce::XmlElement>(favoritesRootTag);
     }
 
@@ -113,6 +152,7 @@ bool toggleFavoriteKey(const juce::File& favoritesFile, const juce::String& key)
     else
         document->createNewChildElement(favoriteTag)->setAttribute(favoriteKeyAttribute, key);
 
-    return writeUserXmlFile(*document, favoritesFile);
+    return writeUserXmlFile(*document, favoritesFile) ? FavoritesSave::saved
+                                                      : FavoritesSave::notSaved;
 }
 } // namespace quill

@@ -19,9 +19,23 @@ inline constexpr const char* favoritesRootTag = "QUILLSTREAMFavorites";
 inline constexpr const char* favoriteTag = "preset";
 inline constexpr const char* favoriteKeyAttribute = "key";
 
-// What the browser's details line says when a toggle could not be saved.
+// What a toggle of a star came to.
+enum class FavoritesSave
+{
+    saved,
+    notSaved,         // no product folder, the folder cannot be made, the file cannot be read,
+                      // the old file cannot be moved aside, or the write failed
+    busy,             // another instance kept the favorites' lock past its longest wait
+    lockInTheWay,     // something other than a plain file stands at the lock's name
+    lockNotPermitted, // the lock file may not be opened by this user
+};
+
+// What the browser's details line says when a toggle was not saved.
 inline constexpr const char* favoritesSaveFailedText =
     "Could not save favorites. Check the preset folder's write permissions.";
+
+// The details line's text for a toggle's outcome; empty for a saved one.
+juce::String favoritesSaveText(FavoritesSave outcome);
 
 // The favorites file in the product folder; invalid when there is no application-data folder,
 // so that nothing is ever read from or written to the root of the file system.
@@ -43,9 +57,7 @@ void applyFavorites(std::vector<BrowserPreset>& entries, const juce::File& favor
 // file, so that toggles of other instances, in this process or another, never write a star
 // away. What stands at that name and is no favorites file (not a regular file, larger than 1
 // MiB, or read whole and no document with the favorites root) is moved aside to a free
-// "PresetFavorites.backup*.xml" name first, never overwritten. False when nothing could be saved
-// (no product folder, the folder cannot be made, the lock is not had in time, the file cannot be
-// read, since what it holds is then unknown, the old file cannot be moved aside, or the write
-// failed); the favorites then stand as they were.
-bool toggleFavoriteKey(const juce::File& favoritesFile, const juce::String& key);
+// "PresetFavorites.backup*.xml" name first, never overwritten. Unless saved, the favorites stand
+// as they were (see FavoritesSave for why).
+FavoritesSave toggleFavoriteKey(const juce::File& favoritesFile, const juce::String& key);
 } // namespace quill

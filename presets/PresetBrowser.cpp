@@ -397,14 +397,15 @@ void PresetBrowser::toggleFavorite(int row)
         return;
 
     const auto& entry = presets[static_cast<size_t>(results[static_cast<size_t>(row)].presetIndex)];
-    if (toggleFavoriteKey(favoritesFile, entry.key))
+    if (const auto outcome = toggleFavoriteKey(favoritesFile, entry.key);
+        outcome == FavoritesSave::saved)
     {
         loadFavorites();
         rebuildResults();
     }
     else
     {
-        statusText = favoritesSaveFailedText;
+        statusText = favoritesSaveText(outcome);
         updateDetails();
     }
 }

@@ -1,17 +1,21 @@
 #include "presets/FavoritesFile.h"
 
+#include "processor/UserFileLock.h"
 #include "tests/processor/UserFolderFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
+#include <future>
 #include <thread>
 #include <vector>
 
@@ -74,18 +78,21 @@ TEST_F(FavoritesFile, IsCreatedWithTheFirstStarAndKeepsAnEmptyRootAfterTheLast)
 {
     ASSERT_FALSE(productFolderIn().exists());
 
-    ASSERT_TRUE(quill::toggleFavoriteKey(favorites(), "factory:Init"));
+    ASSERT_EQ(quill::toggleFavoriteKey(favorites(), "factory:Init"), quill::FavoritesSave::saved);
     EXPECT_EQ(text(), header + "<QUILLSTREAMFavorites>\r\n  <preset key=\"factory:Init\"/>\r\n"
                                "</QUILLSTREAMFavorites>\r\n");
 
-    ASSERT_TRUE(quill::toggleFavoriteKey(favorites(), "factory:Tape Drift"));
-    ASSERT_TRUE(quill::toggleFavoriteKey(favorites(), "factory:Init"));
-    ASSERT_TRUE(quill::toggleFavoriteKey(favorites(), "factory:Init")); // starred again: last
+    ASSERT_EQ(quill::toggleFavoriteKey(favorites(), "factory:Tape Drift"),
+              quill::FavoritesSave::saved);
+    ASSERT_EQ(quill::toggleFavoriteKey(favorites(), "factory:Init"), quill::FavoritesSave::saved);
+    ASSERT_EQ(quill::toggleFavoriteKey(favorites(), "factory:Init"),
+              quill::FavoritesSave::saved); // starred again: last
     EXPECT_EQ(quill::readFavoriteKeys(favorites()),
               juce::StringArray({"factory:Tape Drift", "factory:Init"}));
 
-    ASSERT_TRUE(quill::toggleFavoriteKey(favorites(), "factory:Tape Drift"));
-    ASSERT_TRUE(quill::toggleFavoriteKey(favorites(), "factory:Init"));
+    ASSERT_EQ(quill::toggleFavoriteKey(favorites(), "factory:Tape Drift"),
+              quill::FavoritesSave::saved);
+    ASSERT_EQ(quill::toggleFavoriteKey(favorites(), "factory:Init"), quill::FavoritesSave::saved);
     EXPECT_EQ(text(), header + "<QUILLSTREAMFavorites/>\r\n");
     EXPECT_TRUE(backups().isEmpty());
 }
@@ -146,16 +153,18 @@ TEST_F(FavoritesFile, IsUpdatedInPlaceKeepingWhatElseItHolds)
                    "</quillstreamfavorites>");
 
     // The child of another tag is the one that goes.
-    ASSERT_TRUE(quill::toggleFavoriteKey(favorites(), "factory:Init"));
+    ASSERT_EQ(quill::toggleFavoriteKey(favorites(), "factory:Init"), quill::FavoritesSave::saved);
     EXPECT_EQ(text(), header + "<quillstreamfavorites>\r\n  <note text=\"mine\"/>\r\n"
                                "  <preset key=\"factory:Tape Drift\"/>\r\n"
                                "  <preset key=\"factory:Tape Drift\"/>\r\n"
                                "</quillstreamfavorites>\r\n");
 
     // A key listed twice: one toggle removes the first only, the second the other.
-    ASSERT_TRUE(quill::toggleFavoriteKey(favorites(), "factory:Tape Drift"));
+    ASSERT_EQ(quill::toggleFavoriteKey(favorites(), "factory:Tape Drift"),
+              quill::FavoritesSave::saved);
     EXPECT_EQ(quill::readFavoriteKeys(favorites()), juce::StringArray({"factory:Tape Drift"}));
-    ASSERT_TRUE(quill::toggleFavoriteKey(favorites(), "factory:Tape Drift"));
+    ASSERT_EQ(quill::toggleFavoriteKey(favorites(), "factory:Tape Drift"),
+              quill::FavoritesSave::saved);
     EXPECT_TRUE(quill::readFavoriteKeys(favorites()).isEmpty());
     EXPECT_TRUE(text().contains("<note text=\"mine\"/>"));
     EXPECT_TRUE(backups().isEmpty());
@@ -178,7 +187,8 @@ TEST_F(FavoritesFile, MovesWhatItCannotReadAsideBeforeAToggleReplacesIt)
     {
         SCOPED_TRACE(old.substring(0, 40));
         writeFavorites(old);
-        ASSERT_TRUE(quill::toggleFavoriteKey(favorites(), "factory:Init"));
+        ASSERT_EQ(quill::toggleFavoriteKey(favorites(), "factory:Init"),
+                  quill::FavoritesSave::saved);
         EXPECT_EQ(text(), star);
         const auto moved = backups();
         ASSERT_EQ(moved.size(), 1);
@@ -191,7 +201,7 @@ TEST_F(FavoritesFile, MovesWhatItCannotReadAsideBeforeAToggleReplacesIt)
     favorites().deleteFile();
     ASSERT_TRUE(favorites().createDirectory());
     ASSERT_TRUE(favorites().getChildFile("inside.txt").replaceWithText("kept"));
-    ASSERT_TRUE(quill::toggleFavoriteKey(favorites(), "factory:Init"));
+    ASSERT_EQ(quill::toggleFavoriteKey(favorites(), "factory:Init"), quill::FavoritesSave::saved);
     EXPECT_EQ(text(), star);
     ASSERT_EQ(backups().size(), 1);
     EXPECT_EQ(backups()[0].getChildFile("inside.txt").loadFileAsString(), "kept");
@@ -199,7 +209,7 @@ TEST_F(FavoritesFile, MovesWhatItCannotReadAsideBeforeAToggleReplacesIt)
 
     favorites().deleteFile();
     ASSERT_EQ(::mkfifo(favorites().getFullPathName().toRawUTF8(), 0600), 0);
-    ASSERT_TRUE(quill::toggleFavoriteKey(favorites(), "factory:Init"));
+    ASSERT_EQ(quill::toggleFavoriteKey(favorites(), "factory:Init"), quill::FavoritesSave::saved);
     EXPECT_EQ(text(), star);
     ASSERT_EQ(backups().size(), 1);
     struct stat info
@@ -211,7 +221,7 @@ TEST_F(FavoritesFile, MovesWhatItCannotReadAsideBeforeAToggleReplacesIt)
 
     favorites().deleteFile();
     ASSERT_TRUE(productFolderIn().getChildFile("nowhere").createSymbolicLink(favorites(), true));
-    ASSERT_TRUE(quill::toggleFavoriteKey(favorites(), "factory:Init"));
+    ASSERT_EQ(quill::toggleFavoriteKey(favorites(), "factory:Init"), quill::FavoritesSave::saved);
     EXPECT_EQ(text(), star);
     ASSERT_EQ(backups().size(), 1);
     EXPECT_TRUE(backups()[0].isSymbolicLink());
@@ -220,9 +230,9 @@ TEST_F(FavoritesFile, MovesWhatItCannotReadAsideBeforeAToggleReplacesIt)
 TEST_F(FavoritesFile, TakesAFreeBackupNameBesideEarlierOnes)
 {
     writeFavorites("first");
-    ASSERT_TRUE(quill::toggleFavoriteKey(favorites(), "factory:Init"));
+    ASSERT_EQ(quill::toggleFavoriteKey(favorites(), "factory:Init"), quill::FavoritesSave::saved);
     writeFavorites("second");
-    ASSERT_TRUE(quill::toggleFavoriteKey(favorites(), "factory:Init"));
+    ASSERT_EQ(quill::toggleFavoriteKey(favorites(), "factory:Init"), quill::FavoritesSave::saved);
 
     const auto moved = backups();
     ASSERT_EQ(moved.size(), 2);
@@ -239,7 +249,8 @@ TEST_F(FavoritesFile, FailsWhenTheProductFolderCannotBeMade)
     ASSERT_TRUE(productFolderIn().getParentDirectory().createDirectory());
     ASSERT_TRUE(productFolderIn().replaceWithText("in the way"));
 
-    EXPECT_FALSE(quill::toggleFavoriteKey(favorites(), "factory:Init"));
+    EXPECT_EQ(quill::toggleFavoriteKey(favorites(), "factory:Init"),
+              quill::FavoritesSave::notSaved);
     EXPECT_EQ(productFolderIn().loadFileAsString(), "in the way");
     EXPECT_TRUE(quill::readFavoriteKeys(favorites()).isEmpty());
     EXPECT_EQ(juce::String(quill::favoritesSaveFailedText),
@@ -254,7 +265,8 @@ TEST_F(FavoritesFile, NeverLandsAtTheRootWithoutAnApplicationDataFolder)
     const bool wasThere = atRoot.exists();
 
     EXPECT_EQ(quill::favoritesFileLocation(), juce::File());
-    EXPECT_FALSE(quill::toggleFavoriteKey(quill::favoritesFileLocation(), "factory:Init"));
+    EXPECT_EQ(quill::toggleFavoriteKey(quill::favoritesFileLocation(), "factory:Init"),
+              quill::FavoritesSave::notSaved);
     EXPECT_TRUE(quill::readFavoriteKeys(quill::favoritesFileLocation()).isEmpty());
     EXPECT_EQ(atRoot.exists(), wasThere);
 }
@@ -286,28 +298,30 @@ private:
     rlimit previous{};
 };
 
-// The toggle in a child process that may not read the favorites file: as a user without the
-// permission (root reads everything, so root's child becomes "nobody"), in a folder where it may
-// still rename and create files. Whether the toggle reported success.
-bool toggleWithoutReadPermission(const juce::File& favorites, const juce::String& key)
+// The toggle in a child process that may not read `unreadable` (the favorites file or the lock
+// file): as a user without the permission (root reads everything, so root's child becomes
+// "nobody"), in a folder where it may still rename and create files. What the toggle came to.
+quill::FavoritesSave toggleAsAnotherUser(const juce::File& favorites, const juce::String& key,
+                                         const juce::File& unreadable)
 {
+    constexpr int couldNotSwitch = 100;
     const auto folder = favorites.getParentDirectory().getFullPathName();
     ::chmod(folder.toRawUTF8(), 0777);
-    ::chmod(favorites.getFullPathName().toRawUTF8(), 0);
+    ::chmod(unreadable.getFullPathName().toRawUTF8(), 0);
     const pid_t child = ::fork();
     if (child == 0)
     {
         if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
-            ::_exit(3);
-        ::_exit(quill::toggleFavoriteKey(favorites, key) ? 1 : 0);
+            ::_exit(couldNotSwitch);
+        ::_exit(static_cast<int>(quill::toggleFavoriteKey(favorites, key)));
     }
     int status = -1;
     ::waitpid(child, &status, 0);
-    ::chmod(favorites.getFullPathName().toRawUTF8(), 0644);
+    ::chmod(unreadable.getFullPathName().toRawUTF8(), 0644);
     ::chmod(folder.toRawUTF8(), 0755);
     EXPECT_TRUE(WIFEXITED(status));
-    EXPECT_NE(WEXITSTATUS(status), 3) << "could not become another user";
-    return WEXITSTATUS(status) != 0;
+    EXPECT_NE(WEXITSTATUS(status), couldNotSwitch) << "could not become another user";
+    return static_cast<quill::FavoritesSave>(WEXITSTATUS(status));
 }
 } // namespace
 
@@ -326,14 +340,19 @@ TEST_F(FavoritesFile, AToggleThatCannotReadTheFileLeavesItAndItsStarsAsTheyWere)
         {
             const DescriptorLimit limit(spare);
             EXPECT_TRUE(limit.isSet);
-            return quill::toggleFavoriteKey(favorites(), "factory:Init");
+            return quill::toggleFavoriteKey(favorites(), "factory:Init") ==
+                   quill::FavoritesSave::saved;
         };
     };
     const Case cases[] = {
         {"no file descriptor left", underLimit(0)},
         {"one file descriptor left", underLimit(1)},
         {"no permission to read it",
-         [this] { return toggleWithoutReadPermission(favorites(), "factory:Init"); }},
+         [this]
+         {
+             return toggleAsAnotherUser(favorites(), "factory:Init", favorites()) ==
+                    quill::FavoritesSave::saved;
+         }},
     };
     for (const auto& c : cases)
     {
@@ -369,7 +388,10 @@ TEST_F(FavoritesFile, TogglesOfTwoProcessesOrTwoThreadsAtOnceKeepEveryStar)
     {
         int failed = 0;
         for (int i = 0; i < togglesEach; ++i)
-            failed += quill::toggleFavoriteKey(favorites(), prefix + juce::String(i)) ? 0 : 1;
+            failed += quill::toggleFavoriteKey(favorites(), prefix + juce::String(i)) ==
+                              quill::FavoritesSave::saved
+                          ? 0
+                          : 1;
         return failed;
     };
 
@@ -413,4 +435,173 @@ TEST_F(FavoritesFile, TogglesOfTwoProcessesOrTwoThreadsAtOnceKeepEveryStar)
     }
     if (useMemory)
         inMemory.deleteRecursively();
+}
+
+namespace
+{
+// The toggle on a thread of its own, given twice the lock's longest wait to return. A toggle
+// that hangs on a pipe is let go by opening the pipe for writing, and reported.
+quill::FavoritesSave toggleWithinItsBound(const juce::File& favorites, const juce::String& key,
+                                          const juce::File& pipeToLetGo = {})
+{
+    auto star = std::async(std::launch::async,
+                           [&favorites, &key] { return quill::toggleFavoriteKey(favorites, key); });
+    if (star.wait_for(std::chrono::milliseconds(2 * UserFileLock::longestWaitMs)) !=
+        std::future_status::ready)
+    {
+        ADD_FAILURE() << "the star did not return within its bound";
+        if (pipeToLetGo != juce::File())
+            ::close(::open(pipeToLetGo.getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK));
+    }
+    return star.get();
+}
+
+// The names, kinds and sizes of what a folder holds, links not followed.
+juce::StringArray contentsOf(const juce::File& folder)
+{
+    juce::StringArray found;
+    for (const auto& entry : juce::RangedDirectoryIterator(folder, true, "*",
+                                                           juce::File::findFilesAndDirectories |
+                                                               juce::File::ignoreHiddenFiles))
+    {
+        struct stat info
+        {
+        };
+        ::lstat(entry.getFile().getFullPathName().toRawUTF8(), &info);
+        found.add(entry.getFile().getRelativePathFrom(folder) + " " +
+                  juce::String(static_cast<int>(info.st_mode)) + " " +
+                  juce::String(static_cast<juce::int64>(info.st_size)));
+    }
+    found.sort(false);
+    return found;
+}
+} // namespace
+
+TEST_F(FavoritesFile, NothingAtTheLocksNameMakesAStarWaitOrReachOutsideTheFolder)
+{
+    const juce::String stars = "<QUILLSTREAMFavorites><preset key=\"factory:Init\"/>"
+                               "</QUILLSTREAMFavorites>";
+    const auto lock = productFolderIn().getChildFile(quill::favoritesLockFileName);
+    // Beside the product folder, not in it: where a followed link would lead.
+    const auto outside = base.getChildFile("outside");
+    const auto outsidePipe = outside.getChildFile("pipe");
+    struct Case
+    {
+        const char* what;
+        std::function<void()> plant;
+        juce::File pipe; // a pipe that a blocking open of the lock would wait on
+    };
+    const auto linkTo = [&lock](const juce::File& target)
+    { return [&lock, target] { ASSERT_TRUE(target.createSymbolicLink(lock, true)); }; };
+    const Case cases[] = {
+        {"a pipe", [&lock] { ASSERT_EQ(::mkfifo(lock.getFullPathName().toRawUTF8(), 0600), 0); },
+         lock},
+        {"a folder", [&lock] { ASSERT_TRUE(lock.createDirectory()); }, {}},
+        {"a dangling link", linkTo(outside.getChildFile("made.lock")), {}},
+        {"a link to a pipe outside",
+         [&]
+         {
+             ASSERT_EQ(::mkfifo(outsidePipe.getFullPathName().toRawUTF8(), 0600), 0);
+             linkTo(outsidePipe)();
+         },
+         outsidePipe},
+        {"a link to a file outside",
+         [&]
+         {
+             ASSERT_TRUE(outside.getChildFile("file.lock").replaceWithText("not ours"));
+             linkTo(outside.getChildFile("file.lock"))();
+         },
+         {}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        writeFavorites(stars);
+        ASSERT_TRUE(outside.createDirectory());
+        c.plant();
+        const auto outsideBefore = contentsOf(outside);
+
+        EXPECT_EQ(toggleWithinItsBound(favorites(), "factory:Tape Drift", c.pipe),
+                  quill::FavoritesSave::lockInTheWay);
+        EXPECT_EQ(text(), stars);
+        EXPECT_TRUE(backups().isEmpty());
+        EXPECT_EQ(contentsOf(outside), outsideBefore);
+
+        lock.isSymbolicLink() ? (void)lock.deleteFile() : (void)lock.deleteRecursively();
+        outside.deleteRecursively();
+    }
+    EXPECT_EQ(quill::favoritesSaveText(quill::FavoritesSave::lockInTheWay),
+              "Could not save favorites. Something other than a plain file is named "
+              ".PresetFavorites.lock beside them; remove it and try again.");
+
+    // Once the lock's name is free again, the star is saved.
+    EXPECT_EQ(quill::toggleFavoriteKey(favorites(), "factory:Tape Drift"),
+              quill::FavoritesSave::saved);
+}
+
+TEST_F(FavoritesFile, AStarThatCannotHaveTheLockSaysWhyAndChangesNothing)
+{
+    const juce::String stars = "<QUILLSTREAMFavorites><preset key=\"factory:Init\"/>"
+                               "</QUILLSTREAMFavorites>";
+    const auto lock = productFolderIn().getChildFile(quill::favoritesLockFileName);
+
+    // Another process holds the lock until the test lets it go.
+    const auto heldElsewhere = [this, &lock]
+    {
+        int ready[2] = {-1, -1};
+        int release[2] = {-1, -1};
+        EXPECT_EQ(::pipe(ready), 0);
+        EXPECT_EQ(::pipe(release), 0);
+        const pid_t child = ::fork();
+        if (child == 0)
+        {
+            ::close(ready[0]);
+            ::close(release[1]);
+            const int held = ::open(lock.getFullPathName().toRawUTF8(), O_RDONLY | O_CREAT, 0644);
+            const char done = held >= 0 && ::flock(held, LOCK_EX) == 0 ? 1 : 0;
+            (void)::write(ready[1], &done, 1);
+            char ignored = 0;
+            (void)::read(release[0], &ignored, 1); // until the parent closes its end
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(release[0]);
+        char done = 0;
+        EXPECT_EQ(::read(ready[0], &done, 1), 1);
+        EXPECT_EQ(done, 1) << "the other process did not get the lock";
+        const auto outcome = toggleWithinItsBound(favorites(), "factory:Tape Drift");
+        ::close(release[1]);
+        ::close(ready[0]);
+        ::waitpid(child, nullptr, 0);
+        return outcome;
+    };
+    const auto unreadableLock = [this, &lock]
+    {
+        EXPECT_TRUE(lock.replaceWithText({}));
+        return toggleAsAnotherUser(favorites(), "factory:Tape Drift", lock);
+    };
+
+    struct Case
+    {
+        const char* what;
+        std::function<quill::FavoritesSave()> toggle;
+        quill::FavoritesSave outcome;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"held by another process", heldElsewhere, quill::FavoritesSave::busy,
+         "Could not save favorites. Another instance of the plug-in is saving them; try again in "
+         "a moment."},
+        {"a lock file this user may not open", unreadableLock,
+         quill::FavoritesSave::lockNotPermitted,
+         "Could not save favorites. Check the permissions of .PresetFavorites.lock beside them."},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        writeFavorites(stars);
+        EXPECT_EQ(c.toggle(), c.outcome);
+        EXPECT_EQ(text(), stars);
+        EXPECT_EQ(quill::favoritesSaveText(c.outcome), c.text);
+    }
 }
