@@ -96,6 +96,9 @@ juce::String favoritesSaveText(FavoritesSave outcome)
     case FavoritesSave::lockNotPermitted:
         return "Could not save favorites. Check the permissions of " +
                juce::String(favoritesLockFileName) + " beside them.";
+    case FavoritesSave::full:
+        return "Could not save favorites. The favorites file is full; remove a favorite to add "
+               "another.";
     case FavoritesSave::notSaved:
         break;
     }
@@ -152,7 +155,17 @@ FavoritesSave toggleFavoriteKey(const juce::File& favoritesFile, const juce::Str
     else
         document->createNewChildElement(favoriteTag)->setAttribute(favoriteKeyAttribute, key);
 
-    return writeUserXmlFile(*document, favoritesFile) ? FavoritesSave::saved
-                                                      : FavoritesSave::notSaved;
+    // A star that would make the file larger than its reader takes is refused: the file, and
+    // every star in it, stays as it was.
+    switch (writeUserXml(*document, favoritesFile))
+    {
+    case UserFileWrite::written:
+        return FavoritesSave::saved;
+    case UserFileWrite::tooLarge:
+        return FavoritesSave::full;
+    case UserFileWrite::failed:
+        break;
+    }
+    return FavoritesSave::notSaved;
 }
 } // namespace quill

@@ -28,6 +28,7 @@ enum class FavoritesSave
     busy,             // another instance kept the favorites' lock past its longest wait
     lockInTheWay,     // something other than a plain file stands at the lock's name
     lockNotPermitted, // the lock file may not be opened by this user
+    full,             // the star would make the file larger than any reading accepts
 };
 
 // What the browser's details line says when a toggle was not saved.
@@ -57,7 +58,8 @@ void applyFavorites(std::vector<BrowserPreset>& entries, const juce::File& favor
 // file, so that toggles of other instances, in this process or another, never write a star
 // away. What stands at that name and is no favorites file (not a regular file, larger than 1
 // MiB, or read whole and no document with the favorites root) is moved aside to a free
-// "PresetFavorites.backup*.xml" name first, never overwritten. Unless saved, the favorites stand
-// as they were (see FavoritesSave for why).
+// "PresetFavorites.backup*.xml" name first, never overwritten. A star that would make the file
+// larger than 1 MiB is refused. Unless saved, the favorites stand as they were (see
+// FavoritesSave for why).
 FavoritesSave toggleFavoriteKey(const juce::File& favoritesFile, const juce::String& key);
 } // namespace quill

@@ -495,18 +495,27 @@ std::unique_ptr<juce::XmlElement> readUserXmlFile(const juce::File& file)
     return readUserXml(file).document;
 }
 
-bool writeUserXmlFile(const juce::XmlElement& document, const juce::File& target)
+UserFileWrite writeUserXml(const juce::XmlElement& document, const juce::File& target)
 {
     if (target == juce::File() || !fileNameFits(target.getFileName()))
-        return false;
+        return UserFileWrite::failed;
 
     // The whole text first, so that what reaches the disk can be counted against it: JUCE's
     // writer ignores what its stream reports.
     juce::MemoryOutputStream text;
     document.writeTo(text);
+    if (text.getDataSize() > static_cast<size_t>(largestUserFileBytes))
+        return UserFileWrite::tooLarge;
 
     ScratchFile scratch(target);
-    return scratch.isOpen() &&
-           scratch.writeWhole(static_cast<const char*>(text.getData()), text.getDataSize()) &&
-           scratch.renameOntoTarget();
+    const bool written =
+        scratch.isOpen() &&
+        scratch.writeWhole(static_cast<const char*>(text.getData()), text.getDataSize()) &&
+        scratch.renameOntoTarget();
+    return written ? UserFileWrite::written : UserFileWrite::failed;
+}
+
+bool writeUserXmlFile(const juce::XmlElement& document, const juce::File& target)
+{
+    return writeUserXml(document, target) == UserFileWrite::written;
 }

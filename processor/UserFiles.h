@@ -98,10 +98,21 @@ UserFileReading readUserXml(const juce::File& file);
 // The parsed document of a user file (see readUserXml); nullptr unless it was parsed.
 std::unique_ptr<juce::XmlElement> readUserXmlFile(const juce::File& file);
 
+// What writing a user file came to.
+enum class UserFileWrite
+{
+    written,
+    tooLarge, // the text would be larger than largestUserFileBytes, which no reading accepts
+    failed,   // a full disk, no permission, a folder in the target's place, a name too long
+};
+
 // Writes the document (XML declaration, CR LF line ends, long attribute lists wrapped) to a new
 // hidden scratch file beside target under a random name, checks that every byte was written,
 // flushes it to the disk, closes it and renames it over target: target is the old file or the
 // whole new one, also when several saves of one name run at once, in one process or in several.
-// False when anything failed (a full disk, no permission, a folder in target's place, a name too
-// long); the scratch file is then removed and target is as it was.
+// Nothing is written that readUserXml would refuse for its size. Unless written, the scratch file
+// is removed and target is as it was.
+UserFileWrite writeUserXml(const juce::XmlElement& document, const juce::File& target);
+
+// Whether writeUserXml wrote the file.
 bool writeUserXmlFile(const juce::XmlElement& document, const juce::File& target);

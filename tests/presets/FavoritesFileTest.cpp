@@ -1,6 +1,7 @@
 #include "presets/FavoritesFile.h"
 
 #include "processor/UserFileLock.h"
+#include "processor/UserFiles.h"
 #include "tests/processor/UserFolderFixture.h"
 
 #include <gtest/gtest.h>
@@ -604,4 +605,49 @@ TEST_F(FavoritesFile, AStarThatCannotHaveTheLockSaysWhyAndChangesNothing)
         EXPECT_EQ(text(), stars);
         EXPECT_EQ(quill::favoritesSaveText(c.outcome), c.text);
     }
+}
+
+TEST_F(FavoritesFile, AStarThatWouldTakeTheFileOverItsCapIsRefusedAndChangesNothing)
+{
+    // Keys of one length, as many as the cap holds: one more line would cross it.
+    const auto keyOf = [](int k)
+    {
+        return "user:/home/musician/.config/marrowby audio/quillstream/presets/p" +
+               juce::String(k).paddedLeft('0', 6) + ".quillstreampreset";
+    };
+    const auto sizeWith = [&keyOf](int count)
+    {
+        juce::XmlElement root(quill::favoritesRootTag);
+        for (int k = 0; k < count; ++k)
+            root.createNewChildElement(quill::favoriteTag)
+                ->setAttribute(quill::favoriteKeyAttribute, keyOf(k));
+        juce::MemoryOutputStream written;
+        root.writeTo(written);
+        return static_cast<int>(written.getDataSize());
+    };
+    const int line = sizeWith(2) - sizeWith(1);
+    const int most = 1 + (static_cast<int>(largestUserFileBytes) - sizeWith(1)) / line;
+    ASSERT_LE(sizeWith(most), largestUserFileBytes);
+    ASSERT_GT(sizeWith(most + 1), largestUserFileBytes);
+
+    juce::XmlElement full(quill::favoritesRootTag);
+    for (int k = 0; k < most; ++k)
+        full.createNewChildElement(quill::favoriteTag)
+            ->setAttribute(quill::favoriteKeyAttribute, keyOf(k));
+    ASSERT_TRUE(productFolderIn().createDirectory());
+    ASSERT_TRUE(writeUserXmlFile(full, favorites()));
+    const auto before = text();
+
+    EXPECT_EQ(quill::toggleFavoriteKey(favorites(), keyOf(most)), quill::FavoritesSave::full);
+    EXPECT_EQ(text(), before);
+    EXPECT_EQ(quill::readFavoriteKeys(favorites()).size(), most);
+    EXPECT_TRUE(backups().isEmpty());
+    EXPECT_EQ(quill::favoritesSaveText(quill::FavoritesSave::full),
+              "Could not save favorites. The favorites file is full; remove a favorite to add "
+              "another.");
+
+    // Taking a star away still works, and makes room for the one refused.
+    EXPECT_EQ(quill::toggleFavoriteKey(favorites(), keyOf(0)), quill::FavoritesSave::saved);
+    EXPECT_EQ(quill::toggleFavoriteKey(favorites(), keyOf(most)), quill::FavoritesSave::saved);
+    EXPECT_EQ(quill::readFavoriteKeys(favorites()).size(), most);
 }

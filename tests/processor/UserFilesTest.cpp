@@ -160,6 +160,25 @@ TEST_F(UserFiles, WritesWholeFilesAndLeavesNoScratchBehind)
     EXPECT_FALSE(writeUserXmlFile(document, base.getChildFile("missing").getChildFile("x.ext")));
     EXPECT_FALSE(writeUserXmlFile(document, juce::File()));
 
+    // The largest text that a reading takes is written and read back; a byte more is refused
+    // and leaves the file as it was.
+    const auto documentOfSize = [](size_t bytes)
+    {
+        juce::XmlElement sized("QuillShape");
+        sized.setAttribute("points", "");
+        juce::MemoryOutputStream empty;
+        sized.writeTo(empty);
+        sized.setAttribute("points", juce::String::repeatedString(
+                                         "0", static_cast<int>(bytes - empty.getDataSize())));
+        return sized;
+    };
+    const auto cap = static_cast<size_t>(largestUserFileBytes);
+    EXPECT_EQ(writeUserXml(documentOfSize(cap), target), UserFileWrite::written);
+    EXPECT_EQ(target.getSize(), largestUserFileBytes);
+    EXPECT_NE(readUserXmlFile(target), nullptr);
+    EXPECT_EQ(writeUserXml(documentOfSize(cap + 1), target), UserFileWrite::tooLarge);
+    EXPECT_EQ(target.getSize(), largestUserFileBytes);
+
     const auto left = base.findChildFiles(juce::File::findFilesAndDirectories, false, "*");
     EXPECT_EQ(left.size(), 2) << "only Shape.ext and Blocked.ext";
 }
