@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <unordered_set>
 
 namespace quill
 {
@@ -77,8 +78,9 @@ juce::StringArray readFavoriteKeys(const juce::File& favoritesFile)
 void applyFavorites(std::vector<BrowserPreset>& entries, const juce::File& favoritesFile)
 {
     const auto keys = readFavoriteKeys(favoritesFile);
+    const std::unordered_set<juce::String> listed(keys.begin(), keys.end());
     for (auto& entry : entries)
-        entry.favorite = keys.contains(entry.key);
+        entry.favorite = listed.count(entry.key) != 0;
 }
 
 juce::String favoritesSaveText(FavoritesSave outcome)

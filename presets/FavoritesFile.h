@@ -49,7 +49,7 @@ juce::File favoritesFileLocation();
 juce::StringArray readFavoriteKeys(const juce::File& favoritesFile);
 
 // Sets every entry's `favorite` from the file: true when some listed key equals the entry's key
-// exactly (case included).
+// exactly (case included). One look-up of each entry's key in the set of listed keys.
 void applyFavorites(std::vector<BrowserPreset>& entries, const juce::File& favoritesFile);
 
 // Flips one key in the file: removes its first occurrence, or appends it as a new "preset"
