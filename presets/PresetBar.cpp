@@ -144,19 +144,30 @@ void PresetBar::fillPresetMenu()
 {
     const int rememberedId = selector.getSelectedId();
     selector.clear(juce::dontSendNotification);
+    items.clear();
 
     selector.addSectionHeading("FACTORY");
     for (int row = 0; row < processor.getNumFactoryPresets(); ++row)
         if (const auto name = processor.getFactoryPresetName(row); name.isNotEmpty())
+        {
             selector.addItem(name, row + firstFactoryId);
+            items.push_back({row + firstFactoryId, name});
+        }
 
     userPresets = listUserPresetFiles();
     if (!userPresets.empty())
     {
+        juce::StringArray names;
+        names.ensureStorageAllocated(static_cast<int>(userPresets.size()));
+        for (int j = 0; j < static_cast<int>(userPresets.size()); ++j)
+        {
+            names.add(userPresets[static_cast<size_t>(j)].name);
+            items.push_back({firstUserId + j, names[j]});
+        }
         selector.addSeparator();
         selector.addSectionHeading("USER");
-        for (int j = 0; j < static_cast<int>(userPresets.size()); ++j)
-            selector.addItem(userPresets[static_cast<size_t>(j)].name, firstUserId + j);
+        // In one go: addItem looks for a duplicate id in a debug build, a walk for every item.
+        selector.addItemList(names, firstUserId);
     }
 
     // By number: after the user list changed it may name another preset, so callers outside the
@@ -180,6 +191,13 @@ int PresetBar::userPresetIndexOf(const juce::String& name) const
     return -1;
 }
 
+int PresetBar::itemIndexOf(int id) const
+{
+    const auto found =
+        std::find_if(items.begin(), items.end(), [id](const Item& item) { return item.id == id; });
+    return found == items.end() ? -1 : static_cast<int>(found - items.begin());
+}
+
 void PresetBar::refreshPresetDisplay()
 {
     const auto name = processor.getPresetName();
@@ -196,15 +214,18 @@ void PresetBar::refreshPresetDisplay()
     // The first item of the plain name whose key fits: a user preset named like a factory one is
     // told apart by the key, and a state without a key takes the factory item, which comes first.
     int matchingId = 0;
-    for (int i = 0; i < selector.getNumItems() && matchingId == 0; ++i)
+    for (const auto& item : items)
     {
-        if (selector.getItemText(i) != name)
+        if (item.name != name)
             continue;
-        const int id = selector.getItemId(i);
-        const auto itemKey = id < firstUserId ? factoryPresetKey(name)
-                                              : userPresetKey(userPresetFileOf(id - firstUserId));
+        const auto itemKey = item.id < firstUserId
+                                 ? factoryPresetKey(name)
+                                 : userPresetKey(userPresetFileOf(item.id - firstUserId));
         if (key.isEmpty() || key == itemKey)
-            matchingId = id;
+        {
+            matchingId = item.id;
+            break;
+        }
     }
 
     if (matchingId > 0)
@@ -230,8 +251,7 @@ void PresetBar::loadChosenPreset()
 
     if (id >= firstUserId)
     {
-        const int j = id - firstUserId;
-        const auto file = userPresetFileOf(j);
+        const auto file = userPresetFileOf(id - firstUserId);
         if (file == juce::File() || !processor.loadUserPreset(file))
         {
             shownText = {};
@@ -254,26 +274,17 @@ void PresetBar::loadChosenPreset()
 
 void PresetBar::stepPreset(int delta)
 {
-    std::vector<int> ids;
-    for (int i = 0; i < selector.getNumItems(); ++i)
-        if (const int id = selector.getItemId(i); id > 0)
-            ids.push_back(id);
-    if (ids.empty())
+    const auto n = static_cast<int>(items.size());
+    if (n == 0)
         return;
 
     // Past a preset that failed to load; else from the item shown, or the one last chosen.
-    const int from = failedId > 0                   ? failedId
-                     : selector.getSelectedId() > 0 ? selector.getSelectedId()
-                                                    : lastChosenId;
-    const auto n = static_cast<int>(ids.size());
-    const auto found = std::find(ids.begin(), ids.end(), from);
-    const int target =
-        found == ids.end()
-            ? 0
-            : ((static_cast<int>(found - ids.begin()) + delta) % n + n) % n; // wraps both ways
+    const int shown = selector.getSelectedId();
+    const int from = itemIndexOf(failedId > 0 ? failedId : shown > 0 ? shown : lastChosenId);
+    const int target = from < 0 ? 0 : ((from + delta) % n + n) % n; // wraps both ways
 
     // Posted: the load runs from the selector's change notification, as a choice in its list.
-    selector.setSelectedId(ids[static_cast<size_t>(target)], juce::sendNotificationAsync);
+    selector.setSelectedId(items[static_cast<size_t>(target)].id, juce::sendNotificationAsync);
 }
 
 void PresetBar::resized()

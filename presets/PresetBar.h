@@ -97,11 +97,22 @@ private:
     static constexpr int firstFactoryId = 1;
     static constexpr int firstUserId = 1000;
 
+    // One item of the selector: its id and its text. The bar keeps them in the order it filled
+    // the selector with them and finds items there: the combo box finds its i-th item by walking
+    // its menu from the start, which done for every i grows with the square of the presets.
+    struct Item
+    {
+        int id = 0;
+        juce::String name;
+    };
+
     void fillPresetMenu();
     // The listed file of user item j; invalid past the list.
     juce::File userPresetFileOf(int j) const;
     // The place in the list of the user preset named exactly `name`; -1 when none is.
     int userPresetIndexOf(const juce::String& name) const;
+    // The place in `items` of an id; -1 when none has it.
+    int itemIndexOf(int id) const;
     void loadChosenPreset();
     void stepPreset(int delta);
 
@@ -142,6 +153,7 @@ private:
     juce::String shownText; // what refreshPresetDisplay last showed, and for which preset key
     juce::String shownKey;
     std::vector<ListedFile> userPresets; // as listed at the last fill; j is the item 1000 + j
+    std::vector<Item> items;             // the selector's items, in its order
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PresetBar)
 };
