@@ -143,6 +143,8 @@ juce::String PresetBar::presetLoadErrorText(const juce::File& file)
 void PresetBar::fillPresetMenu()
 {
     const int rememberedId = selector.getSelectedId();
+    const auto lastChosenFile =
+        lastChosenId >= firstUserId ? userPresetFileOf(lastChosenId - firstUserId) : juce::File();
     selector.clear(juce::dontSendNotification);
     items.clear();
 
@@ -168,6 +170,16 @@ void PresetBar::fillPresetMenu()
         selector.addSectionHeading("USER");
         // In one go: addItem looks for a duplicate id in a debug build, a walk for every item.
         selector.addItemList(names, firstUserId);
+    }
+
+    if (lastChosenFile != juce::File())
+    {
+        const auto listed =
+            std::find_if(userPresets.begin(), userPresets.end(),
+                         [&](const ListedFile& f) { return f.file == lastChosenFile; });
+        lastChosenId = listed == userPresets.end()
+                           ? 0
+                           : firstUserId + static_cast<int>(listed - userPresets.begin());
     }
 
     // By number: after the user list changed it may name another preset, so callers outside the
@@ -198,6 +210,23 @@ int PresetBar::itemIndexOf(int id) const
     return found == items.end() ? -1 : static_cast<int>(found - items.begin());
 }
 
+int PresetBar::itemIndexPastFailed(int delta) const
+{
+    const auto firstUser = static_cast<int>(items.size() - userPresets.size());
+    const auto listed =
+        std::find_if(userPresets.begin(), userPresets.end(),
+                     [this](const ListedFile& preset) { return preset.file == failedPreset; });
+    if (listed != userPresets.end())
+        return firstUser + static_cast<int>(listed - userPresets.begin()) + delta;
+
+    // Gone from the list since: between the neighbours it had, in the listing's order.
+    const auto name = failedPreset.getFileNameWithoutExtension();
+    const auto after = std::partition_point(userPresets.begin(), userPresets.end(),
+                                            [&name](const ListedFile& preset)
+                                            { return isListedBefore(preset.name, name); });
+    return firstUser + static_cast<int>(after - userPresets.begin()) - (delta > 0 ? 0 : 1);
+}
+
 void PresetBar::refreshPresetDisplay()
 {
     const auto name = processor.getPresetName();
@@ -207,7 +236,7 @@ void PresetBar::refreshPresetDisplay()
     if (text == shownText && key == shownKey)
         return; // every 50 ms: nothing to walk and no path to build
     if (key != shownKey)
-        failedId = 0; // another preset: the arrows step from it
+        failedPreset = juce::File(); // another preset: the arrows step from it
     shownText = text;
     shownKey = key;
 
@@ -256,7 +285,7 @@ void PresetBar::loadChosenPreset()
         {
             shownText = {};
             refreshPresetDisplay(); // back to the preset that is still loaded
-            failedId = id;          // but the next step goes on from here
+            failedPreset = file;    // but the next step goes on from here
             messageBoxes.showWarning("Preset not loaded", presetLoadErrorText(file), this);
             return;
         }
@@ -265,7 +294,7 @@ void PresetBar::loadChosenPreset()
     {
         processor.loadFactoryPreset(id - firstFactoryId);
     }
-    failedId = 0;
+    failedPreset = juce::File();
 
     if (onPresetLoaded)
         onPresetLoaded();
@@ -279,9 +308,18 @@ void PresetBar::stepPreset(int delta)
         return;
 
     // Past a preset that failed to load; else from the item shown, or the one last chosen.
-    const int shown = selector.getSelectedId();
-    const int from = itemIndexOf(failedId > 0 ? failedId : shown > 0 ? shown : lastChosenId);
-    const int target = from < 0 ? 0 : ((from + delta) % n + n) % n; // wraps both ways
+    int target = 0;
+    if (failedPreset != juce::File())
+    {
+        target = itemIndexPastFailed(delta);
+    }
+    else
+    {
+        const int shown = selector.getSelectedId();
+        if (const int from = itemIndexOf(shown > 0 ? shown : lastChosenId); from >= 0)
+            target = from + delta;
+    }
+    target = (target % n + n) % n; // wraps both ways
 
     // Posted: the load runs from the selector's change notification, as a choice in its list.
     selector.setSelectedId(items[static_cast<size_t>(target)].id, juce::sendNotificationAsync);

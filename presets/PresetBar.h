@@ -113,6 +113,9 @@ private:
     int userPresetIndexOf(const juce::String& name) const;
     // The place in `items` of an id; -1 when none has it.
     int itemIndexOf(int id) const;
+    // The item a step of delta (-1, +1) from the failed user preset leads to: from its item, or,
+    // when the list no longer holds it, from the place where the list would hold it.
+    int itemIndexPastFailed(int delta) const;
     void loadChosenPreset();
     void stepPreset(int delta);
 
@@ -144,12 +147,14 @@ private:
     juce::TextButton nextButton{">"};
     // The id last chosen, loaded, saved or matched: the arrows step from it while the selector
     // shows a text that selects no item (a name with " *"). Kept after a failed load until a
-    // refresh finds the current preset's item.
+    // refresh finds the current preset's item; a fill keeps it on the same preset (0 when that
+    // is no longer listed).
     int lastChosenId = 0;
-    // The user preset whose load failed last, while the current preset has not changed since:
-    // the arrows step on from it, not from the current preset, so they never stick at a file
-    // that will not load. 0 when none.
-    int failedId = 0;
+    // The user preset file whose load failed last, while the current preset has not changed
+    // since: the arrows step on from it, not from the current preset, so they never stick at a
+    // file that will not load. Its file, not its id: a fill renumbers the user items. Invalid
+    // when none.
+    juce::File failedPreset;
     juce::String shownText; // what refreshPresetDisplay last showed, and for which preset key
     juce::String shownKey;
     std::vector<ListedFile> userPresets; // as listed at the last fill; j is the item 1000 + j

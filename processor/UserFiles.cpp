@@ -334,11 +334,14 @@ std::vector<ListedFile> listFiles(const juce::File& folder, const juce::String& 
 
     std::sort(listed.begin(), listed.end(),
               [](const ListedFile& a, const ListedFile& b)
-              {
-                  const int ignoringCase = a.name.compareIgnoreCase(b.name);
-                  return ignoringCase != 0 ? ignoringCase < 0 : a.name.compare(b.name) < 0;
-              });
+              { return isListedBefore(a.name, b.name); });
     return listed;
+}
+
+bool isListedBefore(const juce::String& name, const juce::String& other)
+{
+    const int ignoringCase = name.compareIgnoreCase(other);
+    return ignoringCase != 0 ? ignoringCase < 0 : name.compare(other) < 0;
 }
 
 juce::StringArray listFileStems(const juce::File& folder, const juce::String& extension)

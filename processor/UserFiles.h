@@ -60,6 +60,9 @@ struct ListedFile
 // the extension, the exact spelling is listed, else the lowest spelling in byte order.
 std::vector<ListedFile> listFiles(const juce::File& folder, const juce::String& extension);
 
+// The order of listFiles: names ignoring case, names equal but for case by their code points.
+bool isListedBefore(const juce::String& name, const juce::String& other);
+
 // The names of listFiles, in its order.
 juce::StringArray listFileStems(const juce::File& folder, const juce::String& extension);
 

@@ -2,6 +2,7 @@
 
 #include "editor/HeaderBar.h"
 #include "look/QuillLookAndFeel.h"
+#include "processor/ParameterIds.h"
 #include "tests/editor/EditorParts.h"
 #include "tests/editor/QuillstreamEditorTestAccess.h"
 #include "tests/presets/PresetBarTestKit.h"
@@ -198,11 +199,11 @@ protected:
 
     quill::PresetBar& bar() { return editorParts::presetBar(editorParts::header(*editor)); }
 
-    // A click on one of the bar's buttons, through the window; its load arrives posted.
-    void click(juce::Button& button)
+    // A click on one of the bar's controls, through the window; a load arrives posted.
+    void click(juce::Component& control)
     {
         quill::testing::clickAt(
-            *editor, editor->getLocalPoint(&button, button.getLocalBounds().getCentre()));
+            *editor, editor->getLocalPoint(&control, control.getLocalBounds().getCentre()));
     }
 
     // Waits for the posted load (or its failure), then lets the header refresh.
@@ -276,6 +277,66 @@ TEST_F(PresetStepsOnScreen, TheArrowsStepPastAPresetThatWillNotLoadAndNameItsFil
                       "The preset file is missing or unreadable:\n" + broken().getFullPathName());
         }
         // The selector shows the preset that is loaded, whatever failed.
+        EXPECT_EQ(selector.getText(), processor.getPresetName());
+    }
+}
+
+TEST_F(PresetStepsOnScreen, AFailedPlaceOutlivesARebuiltList)
+{
+    // After a failed ">" a preset that sorts first appears (another instance saved it), the
+    // library's open lists the folder afresh, and the next press steps from the failed file,
+    // wherever the rebuilt list holds it. A tweak before the press shows the load: " *" goes.
+    const auto alpha = quill::userPresetKey(getUserPresetFile("Alpha"));
+    const auto charlie = quill::userPresetKey(getUserPresetFile("Charlie"));
+    auto* amount = processor.apvts.getParameter(paramIds::amount);
+    struct Case
+    {
+        const char* what;
+        juce::Button* button;
+        const char* appearing;
+        bool failedFileGoes; // removed before the list is rebuilt: its place is still known
+        juce::String keyAfter;
+    };
+    const Case cases[] = {
+        {"< back to the preset before it", &BarAccess::previous(bar()), "Aaron", false, alpha},
+        {"> on to the preset after it", &BarAccess::next(bar()), "Abel", false, charlie},
+        {"< from where it was", &BarAccess::previous(bar()), "Abigail", true, alpha},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(processor.loadUserPreset(getUserPresetFile("Alpha")));
+        QuillstreamEditorAccess::tick(*editor);
+        const auto boxesBefore = boxes.shown.size();
+        click(BarAccess::next(bar()));
+        ASSERT_TRUE(settled(boxesBefore + 1, alpha)); // Broken would not load
+
+        {
+            QuillstreamProcessor elsewhere;
+            ASSERT_EQ(elsewhere.saveUserPreset(c.appearing), saveSucceeded);
+        }
+        if (c.failedFileGoes)
+        {
+            ASSERT_TRUE(broken().deleteFile());
+        }
+        auto& selector = BarAccess::selector(bar());
+        click(selector);
+        ASSERT_TRUE(
+            quill::testing::pumpUntil([&] { return BarAccess::browser(bar()) != nullptr; }));
+        quill::testing::keyThroughPeer(*editor, juce::KeyPress(juce::KeyPress::escapeKey));
+        ASSERT_TRUE(quill::testing::pumpUntil(
+            [&] { return BarAccess::browser(bar()) == nullptr && !selector.isPopupActive(); }));
+        ASSERT_TRUE(BarAccess::userPresetNames(bar()).contains(c.appearing)); // listed afresh
+
+        amount->setValueNotifyingHost(amount->getValue() > 0.5f ? 0.25f : 0.75f);
+        QuillstreamEditorAccess::tick(*editor);
+        ASSERT_EQ(selector.getText(), processor.getPresetName() + " *");
+        click(*c.button);
+        ASSERT_TRUE(quill::testing::pumpUntil(
+            [&]
+            { return !processor.isModified() && processor.getPresetBrowserKey() == c.keyAfter; }));
+        QuillstreamEditorAccess::tick(*editor);
+        EXPECT_EQ(boxes.shown.size(), boxesBefore + 1);
         EXPECT_EQ(selector.getText(), processor.getPresetName());
     }
 }
