@@ -89,6 +89,8 @@ juce::String favoritesSaveText(FavoritesSave outcome)
     {
     case FavoritesSave::saved:
         return {};
+    case FavoritesSave::noHomeFolder:
+        return "Could not save favorites. There is no home folder to keep them in.";
     case FavoritesSave::busy:
         return "Could not save favorites. Another instance of the plug-in is saving them; try "
                "again in a moment.";
@@ -127,7 +129,9 @@ FavoritesSave refusalOf(UserFileLock::Outcome lock)
 
 FavoritesSave toggleFavoriteKey(const juce::File& favoritesFile, const juce::String& key)
 {
-    if (favoritesFile == juce::File() || !ensureFolderExists(favoritesFile.getParentDirectory()))
+    if (favoritesFile == juce::File())
+        return FavoritesSave::noHomeFolder;
+    if (!ensureFolderExists(favoritesFile.getParentDirectory()))
         return FavoritesSave::notSaved;
 
     const UserFileLock lock(favoritesFile.getSiblingFile(favoritesLockFileName));

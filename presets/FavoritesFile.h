@@ -23,8 +23,9 @@ inline constexpr const char* favoriteKeyAttribute = "key";
 enum class FavoritesSave
 {
     saved,
-    notSaved,         // no product folder, the folder cannot be made, the file cannot be read,
-                      // the old file cannot be moved aside, or the write failed
+    notSaved,         // the folder cannot be made, the file cannot be read, the old file cannot
+                      // be moved aside, or the write failed
+    noHomeFolder,     // there is no application-data folder to keep the file in
     busy,             // another instance kept the favorites' lock past its longest wait
     lockInTheWay,     // something other than a plain file stands at the lock's name
     lockNotPermitted, // the lock file may not be opened by this user

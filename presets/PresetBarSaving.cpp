@@ -114,7 +114,10 @@ juce::String PresetBar::presetSaveErrorText(int code, const juce::String& name)
             return "That name is too long for a file name on this system.";
         return "That name is longer than " + juce::String(longestPresetName) + " characters.";
     case saveFolderUnavailable:
-        return "The preset folder could not be created:\n" + presetFolder().getFullPathName();
+        // Without a home folder (HOME empty, or the root) there is no path to name.
+        if (const auto folder = presetFolder(); folder != juce::File())
+            return "The preset folder could not be created:\n" + folder.getFullPathName();
+        return "The preset folder could not be created: there is no home folder to hold it.";
     default:
         return "The preset could not be written to:\n" +
                getUserPresetFile(sanitisePresetName(name)).getFullPathName();

@@ -260,16 +260,21 @@ TEST_F(FavoritesFile, FailsWhenTheProductFolderCannotBeMade)
 
 TEST_F(FavoritesFile, NeverLandsAtTheRootWithoutAnApplicationDataFolder)
 {
-    const ScopedEnvironmentVariable noHome("HOME", std::string());
     const ScopedEnvironmentVariable noConfigHome("XDG_CONFIG_HOME", std::nullopt);
     const juce::File atRoot("/PresetFavorites.xml");
     const bool wasThere = atRoot.exists();
-
-    EXPECT_EQ(quill::favoritesFileLocation(), juce::File());
-    EXPECT_EQ(quill::toggleFavoriteKey(quill::favoritesFileLocation(), "factory:Init"),
-              quill::FavoritesSave::notSaved);
-    EXPECT_TRUE(quill::readFavoriteKeys(quill::favoritesFileLocation()).isEmpty());
-    EXPECT_EQ(atRoot.exists(), wasThere);
+    for (const char* home : {"", "/"})
+    {
+        SCOPED_TRACE(home);
+        const ScopedEnvironmentVariable noHome("HOME", std::string(home));
+        EXPECT_EQ(quill::favoritesFileLocation(), juce::File());
+        EXPECT_EQ(quill::toggleFavoriteKey(quill::favoritesFileLocation(), "factory:Init"),
+                  quill::FavoritesSave::noHomeFolder);
+        EXPECT_TRUE(quill::readFavoriteKeys(quill::favoritesFileLocation()).isEmpty());
+        EXPECT_EQ(atRoot.exists(), wasThere);
+    }
+    EXPECT_EQ(quill::favoritesSaveText(quill::FavoritesSave::noHomeFolder),
+              "Could not save favorites. There is no home folder to keep them in.");
 }
 
 namespace

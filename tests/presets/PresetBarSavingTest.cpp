@@ -47,6 +47,16 @@ TEST_F(PresetBarSaving, WordsEachRefusalAndFailure)
     };
     for (const auto& c : cases)
         EXPECT_EQ(PresetBar::presetSaveErrorText(c.code, c.name), c.text) << c.code;
+
+    // Without a home folder there is no folder to name: never a path left empty.
+    const ScopedEnvironmentVariable noConfigHome("XDG_CONFIG_HOME", std::nullopt);
+    for (const char* home : {"", "/"})
+    {
+        const ScopedEnvironmentVariable noHome("HOME", std::string(home));
+        EXPECT_EQ(PresetBar::presetSaveErrorText(saveFolderUnavailable, "x"),
+                  "The preset folder could not be created: there is no home folder to hold it.")
+            << home;
+    }
 }
 
 TEST_F(PresetBarSaving, SavesANewNameAndShowsItAsTheCurrentPreset)
