@@ -2,8 +2,11 @@
 // tree as single-line XML, a zero byte), the way a stored tree becomes the live state, the
 // migration of trees written by older versions, and the editor's own keys in the tree.
 
+#include "processor/StateChunk.h"
+
 #include "processor/PresetTree.h"
 #include "processor/QuillstreamProcessor.h"
+#include "processor/XmlReading.h"
 
 #include <algorithm>
 #include <cmath>
@@ -124,7 +127,36 @@ void collapseDrawingSlots(juce::ValueTree& tree, int slot)
     else
         tree.removeChild(tree.getChildWithName(paintKey), nullptr);
 }
+// The longest text JUCE writes for a number held as a double (at most 23 bytes: sign, digits,
+// point and exponent), with room to spare.
+constexpr int longestNumberText = 32;
+
+// What the numbers of a tree may add to its text when a save writes them anew.
+size_t roomForNumbers(const juce::ValueTree& tree)
+{
+    size_t room = 0;
+    for (int i = 0; i < tree.getNumProperties(); ++i)
+    {
+        const auto bytes = tree[tree.getPropertyName(i)].toString().getNumBytesAsUTF8();
+        room += bytes < longestNumberText ? longestNumberText - bytes : 0;
+    }
+    for (const auto& child : tree)
+        room += roomForNumbers(child);
+    return room;
+}
 } // namespace
+
+bool fitsHostChunk(const juce::ValueTree& state)
+{
+    const auto xml = state.createXml();
+    if (xml == nullptr)
+        return false;
+    // As getStateInformation writes it; JUCE writes every character outside ASCII as a
+    // character reference, so a text read within the limit may come back longer.
+    juce::MemoryOutputStream text;
+    xml->writeTo(text, juce::XmlElement::TextFormat().singleLine());
+    return text.getDataSize() + roomForNumbers(state) <= static_cast<size_t>(largestXmlTextBytes);
+}
 
 juce::ValueTree QuillstreamProcessor::captureState()
 {
@@ -176,6 +208,10 @@ void QuillstreamProcessor::setStateInformation(const void* data, int sizeInBytes
 
     auto tree = keptStateFromXml(*xml);
     tree.removeProperty(presetTempoKey, nullptr); // a preset file's key, never the live state's
+    // A state the next save would write larger than a restore reads is refused now, as any
+    // other unsound chunk: taken, it would be lost with every setting when the project reopens.
+    if (!fitsHostChunk(tree))
+        return;
 
     {
         const auto held = holdLatencyReports();

@@ -2,6 +2,7 @@
 
 #include "processor/AppDataFolder.h"
 #include "processor/QuillstreamProcessor.h"
+#include "processor/StateChunk.h"
 #include "processor/UserFiles.h"
 
 juce::File presetFolder()
@@ -131,6 +132,11 @@ bool QuillstreamProcessor::loadUserPreset(const juce::File& file)
         for (const auto& key : editorKeysKeptOnLoad)
             if (const auto* value = apvts.state.getPropertyPointer(key))
                 preset.setProperty(key, *value, nullptr);
+        // Held, it must fit the host's chunk with its identity, as a restore demands.
+        auto held = preset.createCopy();
+        recordPresetIdentity(held, file.getFileNameWithoutExtension(), userPresetBrowserKey(file));
+        if (!fitsHostChunk(held))
+            return false;
         applyState(preset);
         readDrawingFromState();
 
