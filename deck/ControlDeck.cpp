@@ -2,6 +2,7 @@
 #include "look/ComponentProperties.h"
 
 #include "deck/ShapeMenu.h"
+#include "look/DialogPlacement.h"
 #include "look/Fonts.h"
 #include "look/KeptComponentPicture.h"
 #include "look/Palette.h"
@@ -507,14 +508,15 @@ void ControlDeck::promptAndSaveShape()
         return;
     }
 
-    // A window of its own on the desktop, placed by the toolkit; it deletes itself when dismissed,
-    // after its callback has run.
+    // A window of its own on the desktop, centred over the editor; it deletes itself when
+    // dismissed, after its callback has run.
     auto* dialog = new juce::AlertWindow(saveDialogTitle, saveDialogMessage,
                                          juce::MessageBoxIconType::NoIcon, nullptr);
     dialog->setLookAndFeel(&getLookAndFeel());
     dialog->addTextEditor(saveDialogNameField, "My Shape", "Name:", false);
     dialog->addButton("Save", saveResult, juce::KeyPress(juce::KeyPress::returnKey));
     dialog->addButton("Cancel", cancelResult, juce::KeyPress(juce::KeyPress::escapeKey));
+    centreDialogOver(*dialog, *this);
     saveDialog = dialog;
 
     dialog->enterModalState(

@@ -2,21 +2,11 @@
 
 #include "editor/ProductIdentity.h"
 #include "editor/SystemInformation.h"
+#include "look/DialogPlacement.h"
 #include "processor/QuillstreamProcessor.h"
 
 namespace quill
 {
-namespace
-{
-// What the windows open over: the editor that holds the target, else its top-level window.
-juce::Component& windowOwner(juce::Component& target)
-{
-    if (auto* editor = target.findParentComponentOfClass<juce::AudioProcessorEditor>())
-        return *editor;
-    return *target.getTopLevelComponent();
-}
-} // namespace
-
 juce::String urlForDisplay(const juce::String& address)
 {
     auto shown = address.fromFirstOccurrenceOf("://", false, false);
@@ -93,7 +83,7 @@ void ProductMenu::handleMenuResult(int result, juce::Component& target)
     switch (result)
     {
     case aboutItem:
-        showAbout(lookAndFeel, windowOwner(target));
+        showAbout(lookAndFeel, target);
         break;
     case userManualItem:
         openAddress(userManualAddress);
@@ -102,7 +92,7 @@ void ProductMenu::handleMenuResult(int result, juce::Component& target)
         openAddress(productPageAddress);
         break;
     case systemInformationItem:
-        showSystemInformation(lookAndFeel, windowOwner(target));
+        showSystemInformation(lookAndFeel, target);
         break;
     default: // 0: dismissed
         break;
@@ -130,7 +120,7 @@ bool ProductMenu::raiseOpenWindow()
     return true;
 }
 
-void ProductMenu::showAbout(juce::LookAndFeel& lookAndFeel, juce::Component& centreOver)
+void ProductMenu::showAbout(juce::LookAndFeel& lookAndFeel, juce::Component& opener)
 {
     if (raiseOpenWindow())
         return;
@@ -141,7 +131,7 @@ void ProductMenu::showAbout(juce::LookAndFeel& lookAndFeel, juce::Component& cen
     window->addButton("Website", 1);
     window->addButton("OK", 0, juce::KeyPress(juce::KeyPress::escapeKey),
                       juce::KeyPress(juce::KeyPress::returnKey));
-    showWindow(window, centreOver,
+    showWindow(window, opener,
                [this](int result)
                {
                    if (result == 1)
@@ -149,7 +139,7 @@ void ProductMenu::showAbout(juce::LookAndFeel& lookAndFeel, juce::Component& cen
                });
 }
 
-void ProductMenu::showSystemInformation(juce::LookAndFeel& lookAndFeel, juce::Component& centreOver)
+void ProductMenu::showSystemInformation(juce::LookAndFeel& lookAndFeel, juce::Component& opener)
 {
     if (raiseOpenWindow())
         return;
@@ -163,7 +153,7 @@ void ProductMenu::showSystemInformation(juce::LookAndFeel& lookAndFeel, juce::Co
     window->addTextBlock(text);
     window->addButton("Copy", 1, juce::KeyPress(juce::KeyPress::returnKey));
     window->addButton("Close", 0, juce::KeyPress(juce::KeyPress::escapeKey));
-    showWindow(window, centreOver,
+    showWindow(window, opener,
                [this, text](int result)
                {
                    if (result == 1)
@@ -171,12 +161,10 @@ void ProductMenu::showSystemInformation(juce::LookAndFeel& lookAndFeel, juce::Co
                });
 }
 
-void ProductMenu::showWindow(juce::AlertWindow* window, juce::Component& centreOver,
+void ProductMenu::showWindow(juce::AlertWindow* window, juce::Component& opener,
                              std::function<void(int)> onResult)
 {
-    // Placed once, before it shows: the window keeps no pointer to the editor, which may close
-    // first, and a visible alert window keeps its centre when it lays itself out again.
-    window->centreAroundComponent(&centreOver, window->getWidth(), window->getHeight());
+    centreDialogOver(*window, opener);
     openWindow = window;
     window->enterModalState(
         true,

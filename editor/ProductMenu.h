@@ -60,11 +60,11 @@ public:
     std::function<void(const juce::String& text)> copyText;
 
 private:
-    void showAbout(juce::LookAndFeel& lookAndFeel, juce::Component& centreOver);
-    void showSystemInformation(juce::LookAndFeel& lookAndFeel, juce::Component& centreOver);
-    // Takes ownership of the window: it is deleted when dismissed. It opens centred over
-    // `centreOver`.
-    void showWindow(juce::AlertWindow* window, juce::Component& centreOver,
+    void showAbout(juce::LookAndFeel& lookAndFeel, juce::Component& opener);
+    void showSystemInformation(juce::LookAndFeel& lookAndFeel, juce::Component& opener);
+    // Takes ownership of the window: it is deleted when dismissed. It opens centred over the
+    // editor that holds `opener` (see centreDialogOver).
+    void showWindow(juce::AlertWindow* window, juce::Component& opener,
                     std::function<void(int)> onResult);
     // Brings the open window to the front; false when none is open.
     bool raiseOpenWindow();

@@ -4,6 +4,7 @@
 
 #include "presets/PresetBar.h"
 
+#include "look/DialogPlacement.h"
 #include "processor/QuillstreamProcessor.h"
 
 #include <memory>
@@ -18,7 +19,7 @@ void PresetBar::promptAndSavePreset()
         return;
     }
 
-    // A window of its own on the desktop, placed by the toolkit.
+    // A window of its own on the desktop, centred over the editor.
     auto dialog = std::make_unique<juce::AlertWindow>(
         "Save preset", "Saves every parameter and the current drawing.",
         juce::MessageBoxIconType::NoIcon);
@@ -28,6 +29,7 @@ void PresetBar::promptAndSavePreset()
     dialog->addButton("Save", 1, juce::KeyPress(juce::KeyPress::returnKey));
     dialog->addButton("Cancel", 0, juce::KeyPress(juce::KeyPress::escapeKey));
 
+    centreDialogOver(*dialog, *this);
     saveDialog = dialog.get();
     auto* shown = dialog.release(); // the toolkit deletes it when its modal state ends
     shown->enterModalState(true,

@@ -485,25 +485,61 @@ TEST_F(QuillstreamEditorOnScreen, ThePendulumHasItsHelpWithoutTakingClicks)
     }
 }
 
-// About and System Information open centred over the editor, wherever it is on the screen.
-TEST_F(QuillstreamEditorOnScreen, AboutAndSystemInformationOpenCentredOverTheEditor)
+// Every dialog the editor opens (About, System Information, Save preset, Save shape) opens
+// centred over the editor, wherever the editor is on the screen.
+TEST_F(QuillstreamEditorOnScreen, EveryDialogOpensCentredOverTheEditor)
 {
-    editor->setTopLeftPosition(60, 1300);
-    ASSERT_TRUE(pumpUntil([this] { return editor->getScreenPosition().y == 1300; }));
+    editor->setExpanded(true);
+    ASSERT_TRUE(pumpUntil([this] { return editor->getHeight() == 892; }));
+    editor->setTopLeftPosition(700, 900);
+    ASSERT_TRUE(pumpUntil([this] { return editor->getScreenPosition().y == 900; }));
     auto& header = editorParts::header(*editor);
-    for (const int item :
-         {quill::ProductMenu::aboutItem, quill::ProductMenu::systemInformationItem})
+    const auto fromMenu = [&header](int item)
     {
-        SCOPED_TRACE(item);
-        (header.getProductMenu()).handleMenuResult(item, editorParts::brand(header));
+        return [&header, item]
+        { header.getProductMenu().handleMenuResult(item, editorParts::brand(header)); };
+    };
+    // A click through the window on the button of that text.
+    const auto clickOn = [this](const char* text)
+    {
+        return [this, text]
+        {
+            for (auto* button : quill::testing::partsOf<juce::TextButton>(*editor))
+                if (button->getButtonText() == text)
+                {
+                    quill::testing::clickAt(
+                        *editor,
+                        editor->getLocalPoint(button, button->getLocalBounds().getCentre()));
+                    return;
+                }
+            ADD_FAILURE() << "no button " << text;
+        };
+    };
+    struct Case
+    {
+        const char* title;
+        std::function<void()> open;
+    };
+    const Case cases[] = {
+        {"QUILLSTREAM", fromMenu(quill::ProductMenu::aboutItem)},
+        {"System Information", fromMenu(quill::ProductMenu::systemInformationItem)},
+        {"Save preset", clickOn("SAVE")},
+        {"Save shape", clickOn("SAVE SHAPE")},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.title);
+        c.open();
         ASSERT_TRUE(pumpUntil(anAlertWindowShows));
         auto* window = dynamic_cast<juce::AlertWindow*>(
             juce::ModalComponentManager::getInstance()->getModalComponent(0));
         ASSERT_NE(window, nullptr);
-        const auto centre = window->getScreenBounds().getCentre();
-        const auto editorCentre = editor->getScreenBounds().getCentre();
-        EXPECT_LE(std::abs(centre.x - editorCentre.x), 2) << centre.toString();
-        EXPECT_LE(std::abs(centre.y - editorCentre.y), 2) << centre.toString();
+        EXPECT_EQ(window->getName(), c.title);
+        const auto shown = window->getScreenBounds();
+        const auto editorBounds = editor->getScreenBounds();
+        EXPECT_LE(std::abs(shown.getCentreX() - editorBounds.getCentreX()), 2) << shown.toString();
+        EXPECT_LE(std::abs(shown.getCentreY() - editorBounds.getCentreY()), 2) << shown.toString();
+        EXPECT_TRUE(editorBounds.contains(shown)) << shown.toString();
         window->exitModalState(0);
         ASSERT_TRUE(pumpUntil([] { return !anAlertWindowShows(); }));
     }
