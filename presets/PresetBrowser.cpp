@@ -47,6 +47,59 @@ bool isLetter(const juce::KeyPress& key, char upper)
     return juce::CharacterFunctions::toUpperCase(static_cast<juce::juce_wchar>(key.getKeyCode())) ==
            static_cast<juce::juce_wchar>(upper);
 }
+
+// The frame: the header band, the side columns' grounds and rules, the brand and the left
+// column's captions with the number of banks.
+void paintFrame(juce::Graphics& g, int w, int h, juce::Rectangle<int> leftPanel,
+                juce::Rectangle<int> rightPanel, int bankCount)
+{
+    g.fillAll(palette::panel);
+    g.setGradientFill(
+        juce::ColourGradient(palette::surface, 0.0f, 0.0f, palette::panel, 0.0f, 76.0f, false));
+    g.fillRect(0, 0, w, 76);
+
+    g.setColour(palette::background.withAlpha(static_cast<juce::uint8>(0x99)));
+    g.fillRect(leftPanel);
+    g.fillRect(rightPanel);
+
+    g.setColour(palette::outline);
+    g.fillRect(0, 75, w, 1);
+    g.fillRect(0, h - 34, w, 1);
+    g.fillRect(leftPanel.getRight(), 76, 1, std::max(0, h - 34 - 76));
+    g.fillRect(rightPanel.getX(), 76, 1, std::max(0, h - 34 - 76));
+
+    // The brand and the column captions.
+    const TextStyle caption{8.0f, 2.0f, false};
+    g.setColour(palette::textPrimary);
+    drawTrackedText(g, "QUILLSTREAM", {22.0f, 19.0f, 180.0f, 23.0f}, TextStyle{12.0f, 1.8f, true},
+                    juce::Justification::centredLeft);
+    g.setColour(palette::hot.withAlpha(static_cast<juce::uint8>(0xd9)));
+    g.fillEllipse(23.0f, 49.0f, 3.0f, 3.0f);
+    g.setColour(palette::textDim);
+    drawTrackedText(g, "PRESET LIBRARY", {33.0f, 43.0f, 166.0f, 16.0f}, caption,
+                    juce::Justification::centredLeft);
+    g.setColour(palette::textMuted);
+    drawTrackedText(g, "COLLECTION", {24.0f, 87.0f, 160.0f, 18.0f}, caption,
+                    juce::Justification::centredLeft);
+    drawTrackedText(g, "FACTORY BANKS", {24.0f, 232.0f, 142.0f, 18.0f}, caption,
+                    juce::Justification::centredLeft);
+    g.setFont(fonts::regular(10.0f));
+    g.drawText(juce::String(bankCount), 172, 232, 16, 18, juce::Justification::centredRight, false);
+}
+
+// What the list's area shows when no entry passes the filters.
+void paintNoMatches(juce::Graphics& g, juce::Rectangle<int> listArea, const CollectionView& view)
+{
+    auto box = listArea.reduced(20); // never below 0 wide or high
+    g.setColour(palette::textPrimary);
+    g.setFont(fonts::semiBold(14.0f));
+    g.drawText("No matching presets", box.removeFromTop(std::min(32, box.getHeight())),
+               juce::Justification::centred, true);
+    g.setColour(palette::textDim);
+    g.setFont(fonts::regular(12.0f));
+    g.drawFittedText(emptyResultHint(view), box.removeFromTop(std::min(48, box.getHeight())),
+                     juce::Justification::centred, 3);
+}
 } // namespace
 
 PresetBrowser::PresetBrowser(std::vector<BrowserPreset> entries, juce::File favorites,
@@ -59,6 +112,21 @@ PresetBrowser::PresetBrowser(std::vector<BrowserPreset> entries, juce::File favo
     setWantsKeyboardFocus(true);
     setFocusContainerType(FocusContainerType::keyboardFocusContainer);
 
+    // The children, added in this order.
+    addSearchField();
+    addCollections();
+    addBankList();
+    addFilters();
+    addEntryButtons();
+    addResultList();
+
+    loadFavorites();
+    rebuildResults();
+    setSize(1100, 504);
+}
+
+void PresetBrowser::addSearchField()
+{
     name(searchField, "Search presets");
     searchField.setTextToShowWhenEmpty("Search instruments, grooves, names...", palette::textDim);
     searchField.setFont(fonts::regular(12.0f));
@@ -84,7 +152,10 @@ PresetBrowser::PresetBrowser(std::vector<BrowserPreset> entries, juce::File favo
     tip(clearButton, "Clear search");
     clearButton.onClick = [this] { clearSearch(); };
     addAndMakeVisible(clearButton);
+}
 
+void PresetBrowser::addCollections()
+{
     addAndMakeVisible(allButton);
     addAndMakeVisible(favoritesButton);
     addAndMakeVisible(myPresetsButton);
@@ -99,7 +170,10 @@ PresetBrowser::PresetBrowser(std::vector<BrowserPreset> entries, juce::File favo
     packViewport.setScrollBarsShown(true, false, false, false);
     packViewport.setScrollBarThickness(5);
     addAndMakeVisible(packViewport);
+}
 
+void PresetBrowser::addBankList()
+{
     // The banks of the factory entries in pack order, each under its family's heading, with the
     // strip of its presets' portraits.
     juce::StringArray packNames;
@@ -134,7 +208,10 @@ PresetBrowser::PresetBrowser(std::vector<BrowserPreset> entries, juce::File favo
         packList.addAndMakeVisible(*button);
         packButtons.push_back(std::move(button));
     }
+}
 
+void PresetBrowser::addFilters()
+{
     name(intensityBox, "Filter intensity");
     intensityBox.addItem("All intensities", 1);
     for (int i = 0; i < static_cast<int>(intensityNames.size()); ++i)
@@ -165,7 +242,10 @@ PresetBrowser::PresetBrowser(std::vector<BrowserPreset> entries, juce::File favo
                      "order.");
     resetButton.onClick = [this] { resetFilters(); };
     addAndMakeVisible(resetButton);
+}
 
+void PresetBrowser::addEntryButtons()
+{
     name(favoriteButton, "Favorite selected preset");
     favoriteButton.setToggleable(true);
     favoriteButton.onClick = [this] { toggleFavorite(selectedRow()); };
@@ -190,7 +270,10 @@ PresetBrowser::PresetBrowser(std::vector<BrowserPreset> entries, juce::File favo
     addAndMakeVisible(loadButton);
     addAndMakeVisible(previousButton);
     addAndMakeVisible(nextButton);
+}
 
+void PresetBrowser::addResultList()
+{
     resultList.setRowHeight(resultRowHeight);
     resultList.setMultipleSelectionEnabled(false);
     resultList.setMouseMoveSelectsRows(false);
@@ -203,10 +286,6 @@ PresetBrowser::PresetBrowser(std::vector<BrowserPreset> entries, juce::File favo
     detailsLabel.setFont(fonts::regular(10.0f));
     detailsLabel.setColour(juce::Label::textColourId, palette::textDim);
     addAndMakeVisible(detailsLabel);
-
-    loadFavorites();
-    rebuildResults();
-    setSize(1100, 504);
 }
 
 PresetBrowser::~PresetBrowser()
@@ -522,46 +601,24 @@ void PresetBrowser::resized()
 
 void PresetBrowser::paint(juce::Graphics& g)
 {
-    const int w = getWidth();
-    const int h = getHeight();
+    paintFrame(g, getWidth(), getHeight(), leftPanel, rightPanel,
+               static_cast<int>(packButtons.size()));
 
-    g.fillAll(palette::panel);
-    g.setGradientFill(
-        juce::ColourGradient(palette::surface, 0.0f, 0.0f, palette::panel, 0.0f, 76.0f, false));
-    g.fillRect(0, 0, w, 76);
-
-    g.setColour(palette::background.withAlpha(static_cast<juce::uint8>(0x99)));
-    g.fillRect(leftPanel);
-    g.fillRect(rightPanel);
-
-    g.setColour(palette::outline);
-    g.fillRect(0, 75, w, 1);
-    g.fillRect(0, h - 34, w, 1);
-    g.fillRect(leftPanel.getRight(), 76, 1, std::max(0, h - 34 - 76));
-    g.fillRect(rightPanel.getX(), 76, 1, std::max(0, h - 34 - 76));
-
-    // The brand and the column captions.
-    const TextStyle caption{8.0f, 2.0f, false};
-    g.setColour(palette::textPrimary);
-    drawTrackedText(g, "QUILLSTREAM", {22.0f, 19.0f, 180.0f, 23.0f}, TextStyle{12.0f, 1.8f, true},
-                    juce::Justification::centredLeft);
-    g.setColour(palette::hot.withAlpha(static_cast<juce::uint8>(0xd9)));
-    g.fillEllipse(23.0f, 49.0f, 3.0f, 3.0f);
-    g.setColour(palette::textDim);
-    drawTrackedText(g, "PRESET LIBRARY", {33.0f, 43.0f, 166.0f, 16.0f}, caption,
-                    juce::Justification::centredLeft);
-    g.setColour(palette::textMuted);
-    drawTrackedText(g, "COLLECTION", {24.0f, 87.0f, 160.0f, 18.0f}, caption,
-                    juce::Justification::centredLeft);
-    drawTrackedText(g, "FACTORY BANKS", {24.0f, 232.0f, 142.0f, 18.0f}, caption,
-                    juce::Justification::centredLeft);
-    g.setFont(fonts::regular(10.0f));
-    g.drawText(juce::String(static_cast<int>(packButtons.size())), 172, 232, 16, 18,
-               juce::Justification::centredRight, false);
-
-    // The centre title: what is shown, with the bank's strip when a bank is.
     const CollectionView view{packFilter, myPresetsButton.getToggleState(),
                               favoritesButton.getToggleState()};
+    const auto entryRows = static_cast<int>(std::count_if(
+        results.begin(), results.end(), [](const ResultRow& r) { return r.presetIndex >= 0; }));
+    paintCentreHeader(g, view, entryRows);
+    if (entryRows == 0)
+        paintNoMatches(g, resultList.getBounds(), view);
+
+    paintMotionPortrait(g);
+}
+
+void PresetBrowser::paintCentreHeader(juce::Graphics& g, const CollectionView& view,
+                                      int entryRows) const
+{
+    // The title: what is shown, with the bank's strip when a bank is.
     int tx = centrePanel.getX() + 20;
     if (packFilter.isNotEmpty())
     {
@@ -579,8 +636,6 @@ void PresetBrowser::paint(juce::Graphics& g)
     g.drawText(collectionTitle(view), tx, 88, centreRight - tx - 115, 28,
                juce::Justification::centredLeft, true);
 
-    const auto entryRows = static_cast<int>(std::count_if(
-        results.begin(), results.end(), [](const ResultRow& r) { return r.presetIndex >= 0; }));
     g.setColour(palette::textDim);
     g.setFont(fonts::regular(11.0f));
     g.drawText(presetCountText(entryRows), centreRight - 95, 91, 75, 22,
@@ -608,20 +663,5 @@ void PresetBrowser::paint(juce::Graphics& g)
         g.setColour(palette::outline);
         g.fillRect(ruleLeft, 199, ruleRight - ruleLeft, 1);
     }
-
-    if (entryRows == 0)
-    {
-        auto box = resultList.getBounds().reduced(20); // never below 0 wide or high
-        g.setColour(palette::textPrimary);
-        g.setFont(fonts::semiBold(14.0f));
-        g.drawText("No matching presets", box.removeFromTop(std::min(32, box.getHeight())),
-                   juce::Justification::centred, true);
-        g.setColour(palette::textDim);
-        g.setFont(fonts::regular(12.0f));
-        g.drawFittedText(emptyResultHint(view), box.removeFromTop(std::min(48, box.getHeight())),
-                         juce::Justification::centred, 3);
-    }
-
-    paintMotionPortrait(g);
 }
 } // namespace quill

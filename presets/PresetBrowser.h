@@ -12,6 +12,8 @@
 
 namespace quill
 {
+struct CollectionView;
+
 // The preset library view: a header band (brand, search field, BACK TO PLUGIN), the collections
 // and the 14 factory banks on the left, the filters and the result list in the centre, the
 // selected entry's portrait with FAVORITE and the LOAD PRESET row on the right, and a details
@@ -159,6 +161,17 @@ public:
 private:
     friend struct PresetBrowserTestAccess;
 
+    // The construction's steps, in the order of the children they add: the search field and its
+    // clear button; the three collections and the bank list's viewport; the banks, each under its
+    // family's heading, with its presets' portrait strip; the intensity, latency and sort boxes
+    // with RESET; FAVORITE, BACK TO PLUGIN and the load row; the result list and the details line.
+    void addSearchField();
+    void addCollections();
+    void addBankList();
+    void addFilters();
+    void addEntryButtons();
+    void addResultList();
+
     // The list's first selected row, -1 when none.
     int selectedRow() const;
     bool isEntryRow(int row) const;
@@ -173,6 +186,9 @@ private:
     bool passesFilters(size_t entryIndex, const juce::StringArray& lowerTokens) const;
     // Under sort ids 2..4 (Name A-Z, Intensity, Latency): entry a before entry b.
     bool resultLess(int a, int b) const;
+    // The centre column's title with its bank strip, the count, the blurb, the column heads and
+    // the rule under them.
+    void paintCentreHeader(juce::Graphics& g, const CollectionView& view, int entryRows) const;
     // The right column's portrait, name and details of the selected entry.
     void paintMotionPortrait(juce::Graphics& g);
 
