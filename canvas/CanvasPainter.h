@@ -10,17 +10,9 @@
 
 namespace quill
 {
-// A block handle shows lit while it is dragged, or while nothing is dragged and it is under the
-// pointer.
-bool isBlockHandleLit(int handle, int dragKind, int hoveredHandle) noexcept;
-// The move grip's colour: RUSH while a pull works on RUSH, DRAG on DRAG, else the text colour.
-juce::Colour pullSideColour(int pullSide) noexcept;
-
-// Paints a drawing canvas from a PaintFrame, in layers: the panel, the plot's tints, the AUDIO
-// envelope, the grid, frame and zero line, the tempo-ratio lines and the BPM axis (the still
-// scene); the drawing with what plays and the auto-balance dashes (the drawing scene); then the
-// one-sided hint, the RAMPS points, the hovered run, the MORPH shading, the block, the selection,
-// the zoom bar and the playhead, and the texts and readouts of CanvasReadouts over them all.
+// Paints a drawing canvas from a PaintFrame: its two scenes (canvasScenes), the marks over them
+// (canvasMarks), the playhead and the texts and readouts (canvasReadouts) over them all. Its own
+// job is what it keeps and what it draws again.
 //
 // At device scales 1 and 2, the still and drawing scenes are kept in device pixels
 // (PixelCache) once they show what the paint before showed, and drawn anew only when either
@@ -29,7 +21,8 @@ juce::Colour pullSideColour(int pullSide) noexcept;
 // levels, which change a few bins at a time while audio plays, are kept too: only the columns of
 // the changed bins are drawn again. The marks over them (up to the zoom bar) are kept with them in
 // a second picture while they hold too, so that a paint while the transport plays copies that
-// picture and draws the playhead and the readouts over it. Message thread.
+// picture and draws the playhead and the readouts over it. Between paints, playingChange tells
+// the canvas's tick which areas a moving transport changed. Message thread.
 class CanvasPainter
 {
 public:
@@ -41,9 +34,6 @@ public:
     // or in the columns of a changed envelope.
     int keptLayerRenders() const noexcept { return renders; }
     int keptLayerRedraws() const noexcept { return redraws; }
-
-    // The still and drawing scenes drawn straight onto `g`, as the kept layers hold them.
-    static void paintKeptLayers(juce::Graphics& g, const PaintFrame& frame);
 
     // The units the playhead of a frame covers (a unit more each side), or none where it shows
     // none.
@@ -85,9 +75,6 @@ private:
     };
     static Layers layersOf(const PaintFrame& frame) { return {frame.still, frame.drawing}; }
 
-    // The header, the marks over the plot (the one-sided hint, the RAMPS points, the hovered run,
-    // the MORPH shading, the block, the selection) and the zoom bar.
-    static void paintMarks(juce::Graphics& g, const PaintFrame& frame);
     // The kept layers and the marks over them, kept together while they hold.
     void paintThroughMarked(juce::Graphics& g, const PaintFrame& frame);
     // The kept layers alone.
