@@ -59,160 +59,217 @@ void addReason(StepExplanation& e, const juce::String& chip, const juce::String&
 {
     e.reasons.push_back({chip, sentence, kind});
 }
-} // namespace
 
-StepExplanation buildStepExplanation(const StepExplanationInputs& in)
+// Whether the inputs hold a drawing to explain: steps, rates and a simulation, not all flat.
+bool canExplain(const StepExplanationInputs& in)
 {
-    StepExplanation e;
     const int n = in.stepCount;
     if (n <= 0 || n > drawingCellCount || in.stepValues == nullptr || in.rates == nullptr ||
         in.simulation == nullptr)
-        return e;
-    if (std::none_of(in.stepValues, in.stepValues + n,
-                     [](double v) { return std::abs(v) > drawnAbove; }))
-        return e; // a flat drawing is not explained
+        return false;
+    return std::any_of(in.stepValues, in.stepValues + n,
+                       [](double v) { return std::abs(v) > drawnAbove; });
+}
 
-    const int idx = std::clamp(static_cast<int>(in.pointerPosition * n), 0, n - 1);
-    const double v = in.stepValues[idx];
-    const bool drawn = std::abs(v) > drawnAbove;
-    const auto& sim = in.simulation[idx];
-    const double tempo = std::max(in.tempoBpm, 1.0);
+// The step under the pointer, as its reasons are worded.
+struct ExplainedStep
+{
+    int index = 0;
+    double value = 0.0; // its drawn height, -1..1
+    bool drawn = false; // drawn away from tempo
+    const StepSimulation* simulation = nullptr;
+    double tempoBpm = 120.0;
+    double amount = 1.0; // MORPH, 0..1
+    bool morphLimited = false;
+    juce::String morphChip;
+    bool rush = true; // the side explained
+    juce::String sideWord;
+    juce::String otherWord;
+};
+
+ExplainedStep stepUnderPointer(const StepExplanationInputs& in)
+{
+    ExplainedStep s;
+    const int n = in.stepCount;
+    s.index = std::clamp(static_cast<int>(in.pointerPosition * n), 0, n - 1);
+    s.value = in.stepValues[s.index];
+    s.drawn = std::abs(s.value) > drawnAbove;
+    s.simulation = &in.simulation[s.index];
+    s.tempoBpm = std::max(in.tempoBpm, 1.0);
+    s.amount = std::clamp(static_cast<double>(in.amount), 0.0, 1.0);
+    s.morphLimited = s.amount < 0.999;
+    s.morphChip = "MORPH " + percent(s.amount) + " %";
+    // An undrawn step is explained on the side of the zero line the pointer is on.
+    s.rush = s.drawn ? s.value > 0.0 : in.pointer.y < in.plot.getCentreY();
+    s.sideWord = s.rush ? "RUSH" : "DRAG";
+    s.otherWord = s.rush ? "DRAG" : "RUSH";
+    return s;
+}
+
+// Where the step sits and its three tempos: as drawn, the furthest MORPH lets it reach, as played.
+void placeStep(StepExplanation& e, const StepExplanationInputs& in, const ExplainedStep& s)
+{
+    const double tempo = s.tempoBpm;
     const double slow = in.slowLimitBpm;
     const double fast = in.fastLimitBpm;
-    const double amount = std::clamp(static_cast<double>(in.amount), 0.0, 1.0);
-    const bool morphLimited = amount < 0.999;
-    const juce::String morphChip = "MORPH " + percent(amount) + " %";
-    const float middle = in.plot.getY() + in.plot.getHeight() / 2.0f;
-
+    const double v = s.value;
     e.valid = true;
-    e.step = idx;
-    if (v > drawnAbove)
-        e.side = 1;
-    else if (v < -drawnAbove)
-        e.side = -1;
-    else
-        e.side = in.pointer.y < middle ? 1 : -1;
-    const bool rush = e.side > 0;
-    const juce::String sideWord = rush ? "RUSH" : "DRAG";
-    const juce::String otherWord = rush ? "DRAG" : "RUSH";
-
+    e.step = s.index;
+    e.side = s.rush ? 1 : -1;
     e.drawnBpm = v >= 0.0 ? tempo + v * (fast - tempo) : tempo + v * (tempo - slow);
-    e.playedBpm = tempo * sim.playedRate;
+    e.playedBpm = tempo * s.simulation->playedRate;
     e.anchorX = in.pointer.x;
-    e.anchorY = middle - in.plot.getHeight() / 2.0f * static_cast<float>(v);
-    if (rush)
-    {
-        e.reachBpm = tempo + (fast - tempo) * amount;
-        e.reachLabel = morphLimited ? morphChip : juce::String("RUSH limit");
-    }
-    else
-    {
-        e.reachBpm = tempo - (tempo - slow) * amount;
-        e.reachLabel = morphLimited ? morphChip : juce::String("DRAG limit");
-    }
+    e.anchorY = in.plot.getCentreY() - in.plot.getHeight() / 2.0f * static_cast<float>(v);
+    e.reachBpm = s.rush ? tempo + (fast - tempo) * s.amount : tempo - (tempo - slow) * s.amount;
+    e.reachLabel =
+        s.morphLimited ? s.morphChip : juce::String(s.rush ? "RUSH limit" : "DRAG limit");
+}
 
-    // 1. Jump reshapes the steps around their average.
-    if (drawn)
-    {
-        std::vector<double> jumped(in.stepValues, in.stepValues + n);
-        applyJump(jumped.data(), n, in.jump);
-        if (std::abs(jumped[static_cast<std::size_t>(idx)] - v) > drawnAbove)
-        {
-            const auto j = percent(in.jump);
-            addReason(e, "Jump " + j + " %",
-                      "Jump (" + j +
-                          " %) reshapes your steps around their average before they play; at "
-                          "50 % they play as drawn.");
-        }
-    }
+// Jump reshapes the steps around their average.
+void addJumpReason(StepExplanation& e, const StepExplanationInputs& in, const ExplainedStep& s)
+{
+    if (!s.drawn)
+        return;
+    std::vector<double> jumped(in.stepValues, in.stepValues + in.stepCount);
+    applyJump(jumped.data(), in.stepCount, in.jump);
+    const bool reshaped =
+        std::abs(jumped[static_cast<std::size_t>(s.index)] - s.value) > drawnAbove;
+    if (!reshaped)
+        return;
+    const auto j = percent(in.jump);
+    addReason(e, "Jump " + j + " %",
+              "Jump (" + j +
+                  " %) reshapes your steps around their average before they play; at 50 % they "
+                  "play as drawn.");
+}
 
-    // 2. Auto-balance plays the side that is over smaller.
-    if (drawn && (v > 0.0 ? in.rushScale : in.dragScale) < 0.99)
-    {
-        const juce::String a(std::max(1, juce::roundToInt(std::abs(in.imbalance) * 100.0)));
-        const juce::String back = rush ? " can only bring the audio back that far by the downbeat."
-                                       : " can only catch the audio up that far by the downbeat.";
-        addReason(e, juce::String::fromUTF8("AUTO \u2212") + a + "%",
-                  "Auto-balance plays your " + sideWord + " " + a + " % smaller: your " +
-                      otherWord + back + " Draw more " + otherWord + ", or less " + sideWord +
-                      ", to reach it.",
-                  1);
-    }
+// Auto-balance plays the side that is over smaller.
+void addAutoBalanceReason(StepExplanation& e, const StepExplanationInputs& in,
+                          const ExplainedStep& s)
+{
+    const bool smaller = (s.value > 0.0 ? in.rushScale : in.dragScale) < 0.99;
+    if (!s.drawn || !smaller)
+        return;
+    const juce::String a(std::max(1, juce::roundToInt(std::abs(in.imbalance) * 100.0)));
+    const juce::String back = s.rush ? " can only bring the audio back that far by the downbeat."
+                                     : " can only catch the audio up that far by the downbeat.";
+    addReason(e, juce::String::fromUTF8("AUTO \u2212") + a + "%",
+              "Auto-balance plays your " + s.sideWord + " " + a + " % smaller: your " +
+                  s.otherWord + back + " Draw more " + s.otherWord + ", or less " + s.sideWord +
+                  ", to reach it.",
+              1);
+}
 
-    // 3. MORPH scales every step's distance from tempo.
-    if (drawn && morphLimited)
-    {
-        const auto pct = percent(amount);
-        addReason(e, morphChip,
-                  "MORPH is at " + pct + " %: every step plays " + pct +
-                      " % of its distance from tempo. Scroll the MORPH bar up to reach further.");
-    }
+// MORPH scales every step's distance from tempo.
+void addMorphReason(StepExplanation& e, const ExplainedStep& s)
+{
+    if (!s.drawn || !s.morphLimited)
+        return;
+    const auto pct = percent(s.amount);
+    addReason(e, s.morphChip,
+              "MORPH is at " + pct + " %: every step plays " + pct +
+                  " % of its distance from tempo. Scroll the MORPH bar up to reach further.");
+}
 
-    // 4. Slew glides into the step.
-    if (std::abs(sim.targetRate - (1.0 + in.rates[idx])) * tempo >= audibleBpm)
-    {
-        const juce::String s(juce::roundToInt(in.slewMs));
-        addReason(e, "Slew " + s + " ms",
-                  "Slew (" + s +
-                      " ms) glides into every step instead of jumping to it, so a step's edges "
-                      "play softer. Lower Slew for sharper steps.");
-    }
+// Slew glides into the step.
+void addSlewReason(StepExplanation& e, const StepExplanationInputs& in, const ExplainedStep& s)
+{
+    const bool glides =
+        std::abs(s.simulation->targetRate - (1.0 + in.rates[s.index])) * s.tempoBpm >= audibleBpm;
+    if (!glides)
+        return;
+    const juce::String ms(juce::roundToInt(in.slewMs));
+    addReason(e, "Slew " + ms + " ms",
+              "Slew (" + ms +
+                  " ms) glides into every step instead of jumping to it, so a step's edges play "
+                  "softer. Lower Slew for sharper steps.");
+}
 
-    // 5 to 8. The engine's limits, when they audibly change what the step aims at.
-    if (std::abs(sim.playedRate - sim.targetRate) * tempo >= audibleBpm)
+// The engine's limits, when they audibly change what the step aims at.
+void addLimitReasons(StepExplanation& e, const StepExplanationInputs& in, const ExplainedStep& s)
+{
+    const auto& sim = *s.simulation;
+    const bool limited = std::abs(sim.playedRate - sim.targetRate) * s.tempoBpm >= audibleBpm;
+    if (!limited)
+        return;
+    const bool rush = s.rush;
+    const auto depth = depthText(sim);
+    if (sim.catchUpLimited)
     {
-        const auto depth = depthText(sim);
-        if (sim.catchUpLimited)
-        {
-            if (rush)
-                addReason(e, "top speed",
-                          "The audio can't be played any faster than 1000 BPM, the top of the "
-                          "field.");
-            else
-                addReason(e, "no time to catch up",
-                          "It can't fall any further behind: even at full speed the audio "
-                          "couldn't catch up by the downbeat. Move this DRAG earlier, or draw "
-                          "more RUSH after it.");
-        }
-        if (sim.rushWindowLimited)
-            addReason(e, "Rush room", rushRoomSentence(rush, in.rushRoomMs, depth));
-        if (sim.aheadRecoveryLimited)
-            addReason(
-                e, "landing the downbeat",
-                "It plays closer to tempo so the " + otherWord + " after it still has time to " +
-                    (rush ? "bring the audio back" : "catch the audio up") + " by the downbeat.");
-        if (sim.dragWindowLimited)
-            addReason(e, "buffer",
-                      rush ? "The DRAG before it left the audio as far behind as QUILLSTREAM's "
-                             "buffer holds, so this RUSH catches up only what was dragged, and " +
-                                 depth + "."
-                           : "The audio can't fall any further behind than QUILLSTREAM's buffer "
-                             "holds, so this DRAG " +
-                                 depth + ".");
+        if (rush)
+            addReason(e, "top speed",
+                      "The audio can't be played any faster than 1000 BPM, the top of the field.");
+        else
+            addReason(e, "no time to catch up",
+                      "It can't fall any further behind: even at full speed the audio couldn't "
+                      "catch up by the downbeat. Move this DRAG earlier, or draw more RUSH after "
+                      "it.");
     }
+    if (sim.rushWindowLimited)
+        addReason(e, "Rush room", rushRoomSentence(rush, in.rushRoomMs, depth));
+    if (sim.aheadRecoveryLimited)
+        addReason(e, "landing the downbeat",
+                  "It plays closer to tempo so the " + s.otherWord +
+                      " after it still has time to " +
+                      (rush ? "bring the audio back" : "catch the audio up") + " by the downbeat.");
+    if (sim.dragWindowLimited)
+        addReason(e, "buffer",
+                  rush ? "The DRAG before it left the audio as far behind as QUILLSTREAM's buffer "
+                         "holds, so this RUSH catches up only what was dragged, and " +
+                             depth + "."
+                       : "The audio can't fall any further behind than QUILLSTREAM's buffer "
+                         "holds, so this DRAG " +
+                             depth + ".");
+}
 
+// The wheel just tried to scale the run under the pointer, which holds this step, beyond the edge
+// of the field.
+bool isWheelAtEdge(const StepExplanationInputs& in, int index)
+{
+    const auto& run = in.run;
+    const int n = in.stepCount;
+    return run.firstStep >= 0 && run.firstStep <= index && index <= run.lastStep &&
+           in.wheelHintTime != 0 && in.nowMs - in.wheelHintTime < edgeNoteMs &&
+           in.wheelHintSide == run.side &&
+           static_cast<double>(run.firstStep) / n <= in.wheelHintPosition &&
+           in.wheelHintPosition < static_cast<double>(run.lastStep + 1) / n;
+}
+
+// The chips, the notes under the rows and the headline, from the reasons found.
+void finishExplanation(StepExplanation& e, const StepExplanationInputs& in, const ExplainedStep& s)
+{
     juce::StringArray chips;
     for (const auto& reason : e.reasons)
         chips.add(reason.chip);
     e.reasonChips = chips.joinIntoString(" + ");
-    e.playsAsDrawn = e.reasons.empty() && drawn;
+    e.playsAsDrawn = e.reasons.empty() && s.drawn;
 
     e.notReached = in.reachStatus == 2;
     if (e.notReached)
         e.notReachedText = "Not reached: this part of your drawing doesn't play.";
-
-    // The edge of the field, when the wheel just tried to scale this run beyond it.
-    const auto& run = in.run;
-    if (run.firstStep >= 0 && run.firstStep <= idx && idx <= run.lastStep &&
-        in.wheelHintTime != 0 && in.nowMs - in.wheelHintTime < edgeNoteMs &&
-        in.wheelHintSide == run.side &&
-        static_cast<double>(run.firstStep) / n <= in.wheelHintPosition &&
-        in.wheelHintPosition < static_cast<double>(run.lastStep + 1) / n)
+    if (isWheelAtEdge(in, s.index))
         e.edgeNote = "at the edge of the field";
 
     e.explained = !e.reasons.empty() || e.notReached;
     if (e.explained)
         e.headline = "Why this step doesn't play as drawn";
+}
+} // namespace
+
+StepExplanation buildStepExplanation(const StepExplanationInputs& in)
+{
+    StepExplanation e;
+    if (!canExplain(in)) // a flat drawing is not explained
+        return e;
+    const auto step = stepUnderPointer(in);
+    placeStep(e, in, step);
+    // The reasons, in the order in which they act on the step.
+    addJumpReason(e, in, step);
+    addAutoBalanceReason(e, in, step);
+    addMorphReason(e, step);
+    addSlewReason(e, in, step);
+    addLimitReasons(e, in, step);
+    finishExplanation(e, in, step);
     return e;
 }
 
