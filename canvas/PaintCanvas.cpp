@@ -1,5 +1,5 @@
 // PaintCanvas: construction, layout, the editor settings in the state tree, the view geometry and
-// the timer.
+// the tick.
 
 #include "canvas/PaintCanvas.h"
 
@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 namespace
 {
@@ -102,8 +103,9 @@ juce::String utf8(const char* text)
 
 PaintCanvas::PaintCanvas(QuillstreamProcessor& p)
     : processor(p), morphBar(*p.apvts.getParameter(paramIds::amount)),
-      strokes(p.drawingStore, *this), blocks(p.drawingStore, *this),
-      analysisPart(p, *this, wheelScaler), texts(p, *this, analysisPart, wheelScaler, conserveMeter)
+      strokes(p.drawingStore, *this), blocks(p.drawingStore, *this), wheel(p.drawingStore, *this),
+      analysisPart(p, *this, wheel.scaler()),
+      texts(p, *this, analysisPart, wheel.scaler(), conserveMeter)
 {
     wireEditors();
 
@@ -141,8 +143,9 @@ PaintCanvas::PaintCanvas(QuillstreamProcessor& p)
     setHelp(editButton, utf8("Undo, redo, reverse, invert, repeat or nudge the drawing \u2014 or, "
                              "with a block selected, the block."));
     editButton.onClick = [this] { showEditMenu(false, {}); };
-    presentEditMenu = [this](juce::PopupMenu& menu, const juce::PopupMenu::Options& options)
-    { menu.showMenuAsync(options, editMenuCallback()); };
+    presentEditMenu = [](juce::PopupMenu& menu, const juce::PopupMenu::Options& options,
+                         std::function<void(int)> onResult)
+    { menu.showMenuAsync(options, std::move(onResult)); };
     addAndMakeVisible(editButton);
 
     for (int k = 0; k < 3; ++k)
@@ -376,6 +379,11 @@ float PaintCanvas::xFromPosition(double position) const
     return view.xAt(position, plotBounds());
 }
 
+bool PaintCanvas::isPositionVisible(double position) const
+{
+    return view.shows(position);
+}
+
 int PaintCanvas::gridStepCount() const
 {
     const auto* cycle = processor.apvts.getRawParameterValue(paramIds::cycle);
@@ -440,7 +448,7 @@ void PaintCanvas::timerCallback()
     followStoredDrawMode();
     followStoredPen();
     blocks.dropStale();
-    commitRestingRunScale();
+    wheel.commitIfResting();
     analysisPart.armCycleFlash();
     updateConserveMeter();
     analysisPart.updateRushRoomFit();

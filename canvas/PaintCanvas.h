@@ -4,11 +4,13 @@
 #include "canvas/CanvasAnalysisTexts.h"
 #include "canvas/CanvasBlockEditor.h"
 #include "canvas/CanvasButtons.h"
+#include "canvas/CanvasEditMenu.h"
 #include "canvas/CanvasEditView.h"
 #include "canvas/CanvasPaintTexts.h"
 #include "canvas/CanvasPainter.h"
 #include "canvas/CanvasRecords.h"
 #include "canvas/CanvasStrokeEditor.h"
+#include "canvas/CanvasWheelEditor.h"
 #include "canvas/ConserveMeter.h"
 #include "canvas/CycleView.h"
 #include "canvas/GridLink.h"
@@ -16,8 +18,6 @@
 #include "canvas/RushRoomFitter.h"
 #include "canvas/StepCard.h"
 #include "canvas/StepExplanations.h"
-#include "canvas/WheelDepthScaler.h"
-#include "engine/CycleSimulation.h"
 #include "engine/EngineSnapshots.h"
 #include "engine/MotionModel.h"
 #include "processor/OpenEdits.h"
@@ -26,7 +26,6 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -40,16 +39,20 @@ class QuillstreamProcessor;
 // window each own one, on the same drawing; the draw mode and the pen live in the processor's
 // state tree, so the two agree.
 //
-// The class is written in several files, one per concern: PaintCanvas.cpp (construction, layout,
-// editor settings, view geometry, the timer), PaintCanvasStrokes.cpp (the pointer's handlers and
-// its hover), PaintCanvasBlocks.cpp (the block's members, forwarded to its editor),
-// PaintCanvasInput.cpp (keys and the edit menu), PaintCanvasWheel.cpp (zoom, scroll and the
-// wheel's depth scaling) and PaintCanvasPainting.cpp (paint and the grid marks). Strokes and the
-// block are parts of their own (CanvasStrokeEditor, CanvasBlockEditor), which read the canvas
-// through CanvasEditView; so are the analysis (CanvasAnalysis: balance, runs and reach, the rush
-// room and its fit, the previewed simulation, the cycle-start flash) and the texts it yields
-// (CanvasAnalysisTexts), which read it through CanvasAnalysisView. The analysis's and the texts'
-// members below forward to them.
+// The canvas is the assembly: its children, its layout, its editor settings, the pointer and the
+// keys, and its 33 ms tick. The jobs behind it are parts of their own, which it owns by value:
+// the edits of the drawing (CanvasStrokeEditor for strokes and pens, CanvasBlockEditor for the
+// block, CanvasWheelEditor for the wheel's depth scaling of a run), which write the processor's
+// cells in place and see the canvas only through CanvasEditView; the analysis (CanvasAnalysis:
+// balance, runs and reach, the rush room and its fit, the previewed simulation, the cycle-start
+// flash) and the texts it yields (CanvasAnalysisTexts), which see it through CanvasAnalysisView;
+// the EDIT menu's contents (editMenu); and CanvasPainter, which paints the PaintFrame the canvas
+// works out. Several members below forward to these parts.
+//
+// The class is written in four files: PaintCanvas.cpp (construction, editor settings, layout and
+// geometry, the tick), PaintCanvasPointer.cpp (the pointer's handlers, its hover, the wheel, zoom
+// and scroll), PaintCanvasEdits.cpp (the parts' callbacks, the block, the keys and the EDIT menu)
+// and PaintCanvasPainting.cpp (paint and the frame it draws).
 //
 // Threads: message thread, except parameterValueChanged and parameterGestureChanged, which the
 // host may call on any thread; they touch only the rush-room fit's atomic gesture mark.
@@ -109,58 +112,69 @@ public:
 
     // The plot in canvas pixels: (48, 46, W - 76, H - 82), 36 px lower with the lower strip.
     juce::Rectangle<float> plotBounds() const override;
-    // Width of the toolbar group at the right end of the top row.
-    int toolbarWidth() const;
-    // compactMeterWidth or 256: what the toolbar row leaves the CONSERVE meter.
-    int conserveMeterWidth() const;
-    static constexpr int compactMeterWidth = 72;
     // The lower strip under the plot, or empty without it.
     juce::Rectangle<float> lowerStripBounds() const;
-    // The panel the canvas draws: its bounds inside a rim of 2 px.
-    juce::Rectangle<float> panelArea() const;
+    // The rush-room readout under the plot's right end.
+    juce::Rectangle<float> rushRoomReadoutBounds() const;
     // Where the header line may run along the top: from the left (right of the canvas's own
     // Grid choice when shown) to the CONSERVE meter.
     juce::Rectangle<int> headerArea() const override;
-    // The part of the cycle in view, 1/32..1 (1: not zoomed).
+
+    // The zoomed view: the part of the cycle in view, 1/32..1 (1: not zoomed), and where it starts.
     double getVisibleFraction() const noexcept override { return view.fraction(); }
     const quill::CycleView& cycleView() const noexcept { return view; }
+    // Zooms by `factor` (above 1 zooms in), keeping the cycle position `position` where it is
+    // on the plot.
+    void zoomAround(double position, double factor);
+    // Moves the zoomed view by `delta` of the cycle, within the cycle.
+    void scrollView(double delta);
 
     // Cycle position under canvas x through the zoomed view (not clamped), and back.
     double positionFromX(float x) const override;
     float xFromPosition(double position) const override;
 
-    int gridStepCount() const override; // steps per cycle of "cycle" and "hold", at most 256
-    int drawnStepCount() const { return analysisPart.drawnStepCount(); } // against the grid
-    int stepAtX(float x) const override;                                 // grid step under canvas x
-    int drawnStepAtX(float x) const;
+    int gridStepCount() const override;  // steps per cycle of "cycle" and "hold", at most 256
+    int stepAtX(float x) const override; // grid step under canvas x
     static int stepOfCell(int cell, int steps) noexcept;
+    // The bar, beat and step lines of one cycle, sorted by position.
+    static std::vector<GridMark> gridMarks(int stepCount, double cycleLengthBars, int beatsPerBar);
 
     // Stores the hovered drawn step (-1 for none) and reports a change through
     // onHoveredStepChanged.
     void setHoveredStep(int step);
-
-    // The bar, beat and step lines of one cycle, sorted by position.
-    static std::vector<GridMark> gridMarks(int stepCount, double cycleLengthBars, int beatsPerBar);
+    // Called with the drawn step under the pointer (-1 for none) each time it changes.
+    std::function<void(int)> onHoveredStepChanged;
 
     //==============================================================================================
-    // Parameters and the engine's analysis
+    // The parts
 
-    // The canvas's analysis and the texts it yields, which the members below forward to.
     const quill::CanvasAnalysis& analysis() const noexcept { return analysisPart; }
     quill::CanvasAnalysis& analysis() noexcept { return analysisPart; }
     const quill::CanvasAnalysisTexts& analysisTexts() const noexcept { return texts; }
+    const quill::CanvasStrokeEditor& strokeEditor() const noexcept { return strokes; }
+    const quill::CanvasBlockEditor& blockEditor() const noexcept { return blocks; }
+    quill::CanvasBlockEditor& blockEditor() noexcept { return blocks; }
+    const quill::CanvasWheelEditor& wheelEditor() const noexcept { return wheel; }
+    // What draws the canvas: its count of kept-layer renders, and a way to make them stale.
+    const quill::CanvasPainter& painter() const noexcept { return canvasPainter; }
+    quill::CanvasPainter& painter() noexcept { return canvasPainter; }
 
-    float effectiveAmount() const { return analysisPart.effectiveAmount(); } // MORPH, 0..1
-    bool isAutoOn() const { return analysisPart.isAutoOn(); } // "rushauto" (AUTO) above 0.5
+    //==============================================================================================
+    // The engine's analysis and the rush room (CanvasAnalysis)
 
     // The engine's analysis, with the slow and fast limits carried to its tempo (1..1000 BPM).
     AnalysisSnapshot getAnalysisSnapshot() const { return analysisPart.getAnalysisSnapshot(); }
     // (imbalance in -1..1, positive when RUSH is over; anything drawn) of the drawing under the
     // current Jump, tempo and limits: what the CONSERVE meter shows.
     std::pair<double, bool> conserveBalance() const { return analysisPart.conserveBalance(); }
-
-    //==============================================================================================
-    // Rush room and its automatic fit
+    int drawnStepCount() const { return analysisPart.drawnStepCount(); } // against the grid
+    // The RUSH or DRAG run of drawn steps under the pointer, or none.
+    DrawnRun runUnderPointer() const { return analysisPart.runUnderPointer(); }
+    // 0 no run under the pointer, 2 the point under the pointer does not play, else 1.
+    int stepReachStatus() const { return analysisPart.stepReachStatus(); }
+    // The previewed simulation's played rates across the cycle, or empty.
+    std::vector<double> previewTrace() const { return analysisPart.previewTrace(); }
+    float cycleFlashLevel() const { return analysisPart.cycleFlashLevel(); } // 0..1
 
     // The rush room (ms, a multiple of 10) that the drawn motion needs, at most the parameter's
     // end (3000).
@@ -170,7 +184,6 @@ public:
     int rushRoomNeededIfShortMs() const { return analysisPart.rushRoomNeededIfShortMs(); }
     // What a click on the rush-room readout sets ("rushheadroom", ms), 0 when nothing.
     int rushRoomClickValue() const { return analysisPart.rushRoomClickValue(); }
-    juce::Rectangle<float> rushRoomReadoutBounds() const;
     // While AUTO is on, every edit and the end of every gesture but Rush room's ask the timer to
     // fit the rush room to the drawing.
     void requestRushRoomRefit() { analysisPart.requestRushRoomRefit(); }
@@ -183,34 +196,9 @@ public:
         return analysisPart.rushRoomFitter();
     }
     quill::RushRoomFitter& rushRoomFitter() noexcept { return analysisPart.rushRoomFitter(); }
-    // What draws the canvas: its count of kept-layer renders, and a way to make them stale.
-    const quill::CanvasPainter& painter() const noexcept { return canvasPainter; }
-    quill::CanvasPainter& painter() noexcept { return canvasPainter; }
-    // The previewed simulation's played rates across the cycle, or empty.
-    std::vector<double> previewTrace() const { return analysisPart.previewTrace(); }
-    float cycleFlashLevel() const { return analysisPart.cycleFlashLevel(); } // 0..1
 
     //==============================================================================================
-    // Editing
-
-    // A stroke or a block drag runs: the drawing changes under the pointer and is not yet stored.
-    bool isEditRunning() const noexcept override
-    {
-        return strokes.isActive() || blocks.isDragging();
-    }
-    // Ends any stroke, selection or block drag and empties the drawing as one undo step.
-    void clearDrawing();
-    // Commits a wheel depth scaling that awaits its commit (one undo step).
-    void commitRunScale();
-    // Opens the EDIT menu at the pointer (atMouse) or under the EDIT button.
-    void showEditMenu(bool atMouse, juce::Point<int> screenPosition);
-    // The RUSH or DRAG run of drawn steps under the pointer, or none.
-    DrawnRun runUnderPointer() const { return analysisPart.runUnderPointer(); }
-    // 0 no run under the pointer, 2 the point under the pointer does not play, else 1.
-    int stepReachStatus() const { return analysisPart.stepReachStatus(); }
-
-    //==============================================================================================
-    // Explanations and status texts
+    // Explanations and status texts (CanvasAnalysisTexts)
 
     StepExplanation explainStep() const { return texts.explainStep(); }
     juce::String morphRangeHint() const { return texts.morphRangeHint(); }
@@ -233,55 +221,25 @@ public:
     juce::Rectangle<float> balanceCardBounds() const { return texts.balanceCardBounds(); }
 
     //==============================================================================================
-    // Painting: paint works out what the canvas shows in a PaintFrame (PaintCanvasPainting.cpp)
-    // and hands it to the canvas's CanvasPainter, which draws it and keeps the layers that stand
-    // still in device pixels.
+    // Editing: strokes, blocks and the wheel write the processor's cells in place while the
+    // pointer moves, so the audio follows; the end of each stroke, block drag, block edit or wheel
+    // scaling stores the drawing in the state, one undo step.
 
-private:
-    void preparePaintFrame(quill::PaintFrame& frame) const;
-    // The drawing scene, what plays and the run under the pointer.
-    void prepareDrawingScene(quill::PaintFrame& frame, const AnalysisSnapshot& snapshot) const;
-    // The RAMPS points, the block and the selection rectangle.
-    void preparePointerLayers(quill::PaintFrame& frame) const;
-    // The texts, readouts, lanes, legend and balance card.
-    void prepareTexts(quill::PaintFrame& frame, const AnalysisSnapshot& snapshot) const;
-
-    quill::CanvasPainter canvasPainter;
-    // What the last paint of the whole canvas showed, with the playhead where the last tick moved
-    // it: the tick repaints only when the canvas would now show something else, and a paint of a
-    // part paints it from here.
-    quill::PaintFrame paintedFrame;
-
-    // The MORPH band is active: the bar is under the pointer, dragged, or its wheel gesture runs.
-    bool isMorphBarActive() const;
-
-public:
+    // A stroke or a block drag runs: the drawing changes under the pointer and is not yet stored.
+    bool isEditRunning() const noexcept override
+    {
+        return strokes.isActive() || blocks.isDragging();
+    }
     // What the interaction hint depends on, as the canvas stands: what the pointer does (stroke,
     // block drag and its handle, selection rectangle), the block, the pen and the view.
     quill::InteractionState interactionState() const;
-
-    //==============================================================================================
-    // Members, in the order the canvas's parts rely on
-
-    // Called with the drawn step under the pointer (-1 for none) each time it changes.
-    std::function<void(int)> onHoveredStepChanged;
-
-    //==============================================================================================
-    // Strokes, pens, magnets, pulling and blocks: the parts CanvasStrokeEditor and
-    // CanvasBlockEditor, which write the processor's cells in place while the pointer moves, so
-    // the audio follows; the end of each stroke, block drag or block edit stores the drawing in
-    // the state, one undo step. The members below forward to them (PaintCanvasBlocks.cpp).
-
-    const quill::CanvasStrokeEditor& strokeEditor() const noexcept { return strokes; }
-    const quill::CanvasBlockEditor& blockEditor() const noexcept { return blocks; }
-    quill::CanvasBlockEditor& blockEditor() noexcept { return blocks; }
-
     // The magnet levels of the current tempo and limits: the heights of the simple tempo ratios
     // that snapped strokes stick to (STEPS and RAMPS), in ratio order.
     MagnetLevels buildMagnetLevels() const override;
-    // Abandons a running stroke: the drawing as it was before the press, cells and both flags;
-    // nothing is stored. Nothing without a stroke.
-    void cancelStroke();
+    // Ends any stroke, selection or block drag and empties the drawing as one undo step.
+    void clearDrawing();
+    // Commits a wheel depth scaling that awaits its commit (one undo step).
+    void commitRunScale() { wheel.commit(); }
 
     // The block: the units of the draw mode between two x positions of the rectangle (narrower
     // than 3 px, widened by 4 px each side); or the whole drawing (not while an edit runs).
@@ -295,110 +253,116 @@ public:
     // The block's box in canvas pixels (empty without a valid block), and its 20 x 20 move grip.
     juce::Rectangle<float> blockBounds() const;
     juce::Rectangle<float> moveGripBounds() const;
-    // The BlockHandle under a point: the grip first, then the time edges, the height edges and
-    // the inside; noHandle without a valid block.
-    int hitTestBlock(juce::Point<float> point) const;
     // Block edits, each one undo step; false, changing nothing, without a valid block or while a
     // stroke or block drag runs. A BlockTransform; pixels of plot height, upwards positive.
     bool transformBlock(int kind);
     bool deleteBlock();
     bool nudgeBlock(float pixels);
-    // Abandons a running block drag: the drawing as before the press, the block where it was.
-    void cancelBlockDrag();
 
     //==============================================================================================
-    // The edit menu, the keys, zoom and scroll, and the wheel's depth scaling of a run
-    // (PaintCanvasInput.cpp, PaintCanvasWheel.cpp). The menu and the keys reach the drawing only
-    // through the whole-drawing edits of the processor and the block edits above; a wheel scaling
-    // writes the cells in place and becomes one undo step when it comes to rest.
+    // The EDIT menu (editMenu): the menu reaches the drawing only through the whole-drawing edits
+    // of the processor and the block edits above.
 
-    // The EDIT menu's result ids.
-    enum EditMenuItem : int
-    {
-        reverseDrawingItem = 1,
-        invertDrawingItem = 2,
-        doubleTimeDrawingItem = 3,
-        tripleTimeDrawingItem = 4,
-        nudgeLeftItem = 5,
-        nudgeRightItem = 6,
-        clearItem = 7,
-        undoItem = 8,
-        redoItem = 9,
-        deleteBlockItem = 10,
-        reverseBlockItem = 11,
-        invertBlockItem = 12,
-        doubleTimeBlockItem = 13,
-        tripleTimeBlockItem = 14,
-        selectAllItem = 15,
-        smoothBlockItem = 16,
-        smoothDrawingItem = 17,
-    };
-
-    // The EDIT menu as it opens now: the block's items first when there is a valid block, then
-    // Undo, Redo and Select all, then the whole drawing's items (a submenu with a block, else a
-    // section), which need something drawn.
-    juce::PopupMenu buildEditMenu() const;
-    // Performs an EditMenuItem on the drawing as it is now; 0 (dismissed) and other ids do nothing.
+    // Performs an editMenu::Item on the drawing as it is now; 0 (dismissed) and other ids do
+    // nothing.
     void applyEditMenuResult(int id);
-    // What a shown menu calls back with its result: applyEditMenuResult while this canvas exists.
-    std::function<void(int)> editMenuCallback();
-    // Shows the EDIT menu that showEditMenu built, with its options; by default as a pop-up menu
-    // that calls editMenuCallback. Tests put their own here to see the menu without a display.
-    std::function<void(juce::PopupMenu&, const juce::PopupMenu::Options&)> presentEditMenu;
+    // Shows the EDIT menu as it opens, with its options, and calls `onResult` with the item
+    // chosen while this canvas exists; by default as a pop-up menu. Tests put their own here to
+    // see the menu without a display.
+    std::function<void(juce::PopupMenu&, const juce::PopupMenu::Options&,
+                       std::function<void(int)> onResult)>
+        presentEditMenu;
 
-    // The zoomed view (cycleView(), 1/32..1 of the cycle). Zooms by `factor`
-    // (above 1 zooms in), keeping the cycle position `position` where it is on the plot.
-    void zoomAround(double position, double factor);
-    // Moves the zoomed view by `delta` of the cycle, within the cycle.
-    void scrollView(double delta);
+private:
+    //==============================================================================================
+    // The view, layout and geometry (PaintCanvas.cpp)
+
+    // Width of the toolbar group at the right end of the top row.
+    int toolbarWidth() const;
+    // compactMeterWidth or 256: what the toolbar row leaves the CONSERVE meter.
+    int conserveMeterWidth() const;
+    static constexpr int compactMeterWidth = 72;
+    // The panel the canvas draws: its bounds inside a rim of 2 px.
+    juce::Rectangle<float> panelArea() const;
     bool isPositionVisible(double position) const override;
+    int drawnStepAtX(float x) const;
 
-    // A wheel scaling is active, the pointer is still over its run on its side of the zero line,
-    // and the drawing, tempo and limits are as the scaling left them.
-    bool isRunScaleCurrent() const;
-    // Scales the depth of the run under the pointer by wheel notches (positive moves it up): each
-    // notch moves the run's peak by 0.025 of full height, up to full height, and turning back
-    // stops at the drawn size.
-    void scaleRunDepth(float notches);
-    // Marks where a scaling met the edge of the field, for the explanation texts.
-    void showWheelHint(int side);
-    const quill::WheelDepthScaler& wheelDepthScaler() const noexcept { return wheelScaler; }
+    //==============================================================================================
+    // The tick and the parameters (PaintCanvas.cpp)
 
-private:
-    // A stroke, a block drag or a selection rectangle runs.
-    bool isPointerBusy() const noexcept override;
-    // The tick's commit of a scaling whose wheel has rested for 350 ms.
-    void commitRestingRunScale();
-    // What undo and redo (from any key, button or menu) ask first: a scaling awaiting its commit
-    // and the MORPH bar's wheel gesture end at once, each one step.
-    void finishOpenEdits() override;
-    // Whether the processor's cells equal `cells`.
-    bool cellsEqual(const float* cells) const;
-
-private:
-    // Cells between the processor and a working array (see loadDrawingCells).
-    void loadCells(float* cells) const;
-    void storeCells(const float* cells);
-    // The end of every edit that wrote the cells: the drawing to the state, one undo step, and
-    // the rush room's refit.
-    void storeEdit();
-    // The parts' callbacks to the canvas.
-    void wireEditors();
-    // The hover where the pointer last was, after a part took back what ran.
-    void updateHoverAfterCancel();
-    void setRushRoomFromReadout();
-
-private:
     void timerCallback() override;
     void parameterValueChanged(int parameterIndex, float newValue) override;
     void parameterGestureChanged(int parameterIndex, bool gestureIsStarting) override;
-
     // The tick's pieces, in the order the tick runs them.
     void followStoredDrawMode();
     void followStoredPen();
     void updateConserveMeter();
 
+    //==============================================================================================
+    // The pointer (PaintCanvasPointer.cpp)
+
     void updateHover(juce::Point<float> position);
+    // The hover where the pointer last was, after a part took back what ran.
+    void updateHoverAfterCancel();
+    void setRushRoomFromReadout();
+    // The plain wheel over a run of the drawing: its depth scaling, or the parent's wheel.
+    void scaleRunUnderPointer(const juce::MouseEvent& e, const juce::MouseWheelDetails& raw,
+                              float notches);
+    // A stroke, a block drag or a selection rectangle runs.
+    bool isPointerBusy() const noexcept override;
+
+    //==============================================================================================
+    // The edits (PaintCanvasEdits.cpp)
+
+    // The parts' callbacks to the canvas.
+    void wireEditors();
+    // The end of every edit that wrote the cells: the drawing to the state, one undo step, and
+    // the rush room's refit.
+    void storeEdit();
+    // Abandons a running stroke, or block drag: the drawing as it was before the press (the block
+    // where it was); nothing is stored. Nothing without one.
+    void cancelStroke();
+    void cancelBlockDrag();
+    // The BlockHandle under a point: the grip first, then the time edges, the height edges and
+    // the inside; noHandle without a valid block.
+    int hitTestBlock(juce::Point<float> point) const;
+    // Opens the EDIT menu at the pointer (atMouse) or under the EDIT button.
+    void showEditMenu(bool atMouse, juce::Point<int> screenPosition);
+    // What applyEditMenuResult is called through: nothing once this canvas is gone.
+    std::function<void(int)> editMenuCallback();
+    // What undo and redo (from any key, button or menu) ask first: a scaling awaiting its commit
+    // and the MORPH bar's wheel gesture end at once, each one step.
+    void finishOpenEdits() override;
+
+    //==============================================================================================
+    // Painting: paint works out what the canvas shows in a PaintFrame (PaintCanvasPainting.cpp)
+    // and hands it to the canvas's CanvasPainter, which draws it and keeps the layers that stand
+    // still in device pixels.
+
+    void preparePaintFrame(quill::PaintFrame& frame) const;
+    // The drawing scene, what plays and the run under the pointer.
+    void prepareDrawingScene(quill::PaintFrame& frame, const AnalysisSnapshot& snapshot) const;
+    // The RAMPS points, the block and the selection rectangle.
+    void preparePointerLayers(quill::PaintFrame& frame) const;
+    // The texts, readouts, lanes, legend and balance card.
+    void prepareTexts(quill::PaintFrame& frame, const AnalysisSnapshot& snapshot) const;
+    // The MORPH band is active: the bar is under the pointer, dragged, or its wheel gesture runs.
+    bool isMorphBarActive() const;
+
+    //==============================================================================================
+    // What the analysis and its texts read of the canvas, besides the geometry above
+
+    juce::Point<float> pointerPosition() const override { return lastMouse; }
+    bool isPointerInPlot() const override { return hoverInPlot; }
+    bool isPointerOnBlockHandle() const override;
+    bool isGridChoiceShown() const override { return gridCombo.isVisible(); }
+    bool isZoomShownOutside() const override { return zoomShownOutside; }
+    bool isMeterCompact() const override { return conserveMeterWidth() == compactMeterWidth; }
+    quill::ConserveMeter::Part hoveredMeterPart() const override { return meterPartHovered; }
+    int canvasWidth() const override { return getWidth(); }
+
+    //==============================================================================================
+    // Members, in the order the canvas's parts rely on
 
     std::vector<juce::AudioProcessorParameter*> listenedParameters;
     QuillstreamProcessor& processor;
@@ -420,51 +384,30 @@ private:
     std::array<quill::PenShapeButton, 3> penButtons{
         {{0, "Straight pen"}, {1, "Arc pen"}, {2, "S pen"}}};
 
-    // The stroke and the block, on the processor's drawing.
+    // The stroke, the block and the wheel's scaling, on the processor's drawing.
     quill::CanvasStrokeEditor strokes;
     quill::CanvasBlockEditor blocks;
+    quill::CanvasWheelEditor wheel;
 
     // The pointer.
     bool hoverInPlot = false; // in the plot, or a stroke, block drag or selection runs
     juce::Point<float> lastMouse;
     int hoveredStep = -1; // drawn step under the pointer
 
-    quill::WheelDepthScaler wheelScaler;
-
     // The zoomed view: the cycle position at the plot's left edge and the part of the cycle shown.
     quill::CycleView view;
-
-    // What the analysis and its texts read of the canvas, besides the geometry above.
-    juce::Point<float> pointerPosition() const override { return lastMouse; }
-    bool isPointerInPlot() const override { return hoverInPlot; }
-    bool isPointerOnBlockHandle() const override;
-    bool isGridChoiceShown() const override { return gridCombo.isVisible(); }
-    bool isZoomShownOutside() const override { return zoomShownOutside; }
-    bool isMeterCompact() const override { return conserveMeterWidth() == compactMeterWidth; }
-    quill::ConserveMeter::Part hoveredMeterPart() const override { return meterPartHovered; }
-    int canvasWidth() const override { return getWidth(); }
 
     // The analysis (the rush-room fit, the previewed simulation and the cycle-start flash among
     // it) and its texts, after what they read.
     quill::CanvasAnalysis analysisPart;
     quill::CanvasAnalysisTexts texts;
 
-public:
-    // The cell height (-1..1 at the limits) at which a step plays at this tempo ratio, under the
-    // current analysis.
-    double rateToHeight(double rate) const { return analysisPart.rateToHeight(rate); }
-    // The heights at which auto-balance plays each drawn step's over side divided by MORPH, or
-    // empty while no auto-balance is at work on this drawing.
-    std::vector<float> playedStepHeights() const { return analysisPart.playedStepHeights(); }
-    // How far the simulated rates reach the run at the pointer (CanvasAnalysis::reachStatusAt).
-    int reachStatusAt(juce::Point<float> pointer, const DrawnRun& run, const double* values,
-                      int count, const double* rates, int rateCount) const
-    {
-        return analysisPart.reachStatusAt(pointer, run, values, count, rates, rateCount);
-    }
-    CyclePositions cyclePositions() const { return analysisPart.cyclePositions(); }
+    quill::CanvasPainter canvasPainter;
+    // What the last paint of the whole canvas showed, with the playhead where the last tick moved
+    // it: the tick repaints only when the canvas would now show something else, and a paint of a
+    // part paints it from here.
+    quill::PaintFrame paintedFrame;
 
-private:
     friend struct PaintCanvasTestAccess;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PaintCanvas)

@@ -176,7 +176,7 @@ void PaintCanvas::preparePointerLayers(quill::PaintFrame& f) const
         b.grip = moveGripBounds();
         b.selection = blocks.selection();
         if (b.selection.mode == rampsMode)
-            loadCells(b.cells.data());
+            quill::loadDrawingCells(processor.drawingStore, b.cells.data());
         else
             blocks.steppedCells(b.cells.data());
         b.timeEdges = hasTimeEdges();

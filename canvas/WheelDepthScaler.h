@@ -12,8 +12,9 @@ namespace quill
 // peak by 0.025 of full height, up to full height; turning back stops at the drawn size, and a
 // further turn the same way is ignored until the wheel turns back again or the scaling is
 // committed. The scaling keeps the run's cells as they were when it began, the cells it last
-// stored and the cells its pending commit started from; the canvas stores the cells and decides
-// when the scaling commits (wheel at rest for 350 ms, pointer off the run, a press, an undo).
+// stored and the cells its pending commit started from; CanvasWheelEditor stores the cells, and
+// the canvas decides when the scaling commits (wheel at rest for 350 ms, pointer off the run, a
+// press, an undo).
 class WheelDepthScaler
 {
 public:

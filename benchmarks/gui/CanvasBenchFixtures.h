@@ -56,7 +56,7 @@ struct PlayingCanvas
     void paintAsks(benchmark::State& state)
     {
         const auto rates = canvas.previewTrace();
-        const auto heights = canvas.playedStepHeights();
+        const auto heights = canvas.analysis().playedStepHeights();
         const auto explanation = canvas.explainStep();
         juce::String hint;
         const auto hintBounds = canvas.morphHintBounds(&hint, &explanation);
@@ -65,14 +65,15 @@ struct PlayingCanvas
         const int steps = canvas.drawnStepCount();
         std::vector<double> values(static_cast<std::size_t>(steps));
         downsampleCells(drawing, steps, values.data());
-        const int reach = canvas.reachStatusAt(pointerOnAStep, run, values.data(), steps,
-                                               rates.data(), static_cast<int>(rates.size()));
+        const int reach =
+            canvas.analysis().reachStatusAt(pointerOnAStep, run, values.data(), steps, rates.data(),
+                                            static_cast<int>(rates.size()));
         benchmark::DoNotOptimize(reach);
         benchmark::DoNotOptimize(hintBounds);
         benchmark::DoNotOptimize(heights.data());
         benchmark::DoNotOptimize(canvas.limitStatus());
         benchmark::DoNotOptimize(canvas.oneSidedHint());
-        benchmark::DoNotOptimize(canvas.cyclePositions());
+        benchmark::DoNotOptimize(canvas.analysis().cyclePositions());
         benchmark::DoNotOptimize(canvas.cycleFlashLevel());
         benchmark::DoNotOptimize(canvas.rushRoomClickValue());
         state.counters["steps"] = steps;

@@ -118,7 +118,8 @@ TEST_F(AnalysisFixture, MapsRatesToHeightsUnderTheLimits)
         s.fastLimitBpm = c.fast;
         EXPECT_NEAR(quill::CanvasAnalysis::rateToHeight(c.rate, s), c.height, 1e-9) << c.rate;
     }
-    EXPECT_DOUBLE_EQ(canvas.rateToHeight(1.5), 0.5); // the canvas's own limits, 60 and 240
+    EXPECT_DOUBLE_EQ(canvas.analysis().rateToHeight(1.5),
+                     0.5); // the canvas's own limits, 60 and 240
 }
 
 TEST_F(AnalysisFixture, TellsWhetherThePointIsReachedFromCraftedRates)
@@ -152,20 +153,27 @@ TEST_F(AnalysisFixture, TellsWhetherThePointIsReachedFromCraftedRates)
     {
         SCOPED_TRACE(c.what);
         const auto r = rates(c.rate);
-        EXPECT_EQ(canvas.reachStatusAt({48.0f + 64.0f * static_cast<float>(c.step) + 32.0f, c.y},
-                                       c.run, values, 8, r.data(), 2048),
+        EXPECT_EQ(canvas.analysis().reachStatusAt(
+                      {48.0f + 64.0f * static_cast<float>(c.step) + 32.0f, c.y}, c.run, values, 8,
+                      r.data(), 2048),
                   c.status);
     }
 
     // The rate under the pointer decides: a rate list that plays the run fully only at its right.
     std::vector<double> ramp(2048, 1.25);
     std::fill(ramp.begin() + 1024, ramp.end(), 1.5);
-    EXPECT_EQ(canvas.reachStatusAt({48 + 64 * 3 + 32, 106}, rush, values, 8, ramp.data(), 2048), 2);
-    EXPECT_EQ(canvas.reachStatusAt({48 + 64 * 4 + 32, 106}, rush, values, 8, ramp.data(), 2048), 1);
+    EXPECT_EQ(canvas.analysis().reachStatusAt({48 + 64 * 3 + 32, 106}, rush, values, 8, ramp.data(),
+                                              2048),
+              2);
+    EXPECT_EQ(canvas.analysis().reachStatusAt({48 + 64 * 4 + 32, 106}, rush, values, 8, ramp.data(),
+                                              2048),
+              1);
 
     const auto some = rates(1.25);
-    EXPECT_EQ(canvas.reachStatusAt({240, 106}, {}, values, 8, some.data(), 2048), 0) << "no run";
-    EXPECT_EQ(canvas.reachStatusAt({240, 106}, rush, values, 8, nullptr, 0), 0) << "no rates";
+    EXPECT_EQ(canvas.analysis().reachStatusAt({240, 106}, {}, values, 8, some.data(), 2048), 0)
+        << "no run";
+    EXPECT_EQ(canvas.analysis().reachStatusAt({240, 106}, rush, values, 8, nullptr, 0), 0)
+        << "no rates";
 
     // Without an analysis of this drawing the canvas's own test says nothing.
     draw(processor, quarters);
@@ -247,11 +255,11 @@ TEST(CanvasAnalysis, PlacesTempoAndAudioInTheCycle)
 TEST_F(AnalysisFixture, PlaysTheOverSideAtTheHeightsOfTheTable)
 {
     draw(processor, quarters);
-    EXPECT_TRUE(canvas.playedStepHeights().empty()) << "no audio yet";
+    EXPECT_TRUE(canvas.analysis().playedStepHeights().empty()) << "no audio yet";
     AudioRun audio(processor);
     audio.play();
     // RUSH is 25 % over: the table plays RUSH 0.6 and 0.2 as 0.45 and 0.15.
-    const auto heights = canvas.playedStepHeights();
+    const auto heights = canvas.analysis().playedStepHeights();
     ASSERT_EQ(heights.size(), 8u);
     const float expected[] = {0.45f, 0.45f, 0.0f, 0.0f, 0.15f, 0.15f, 0.0f, 0.0f};
     for (size_t i = 0; i < 8; ++i)
@@ -259,10 +267,10 @@ TEST_F(AnalysisFixture, PlaysTheOverSideAtTheHeightsOfTheTable)
 
     draw(processor, [](std::size_t i) { return i < 384 ? 0.25f : -0.5f; });
     audio.play();
-    EXPECT_TRUE(canvas.playedStepHeights().empty()) << "even";
+    EXPECT_TRUE(canvas.analysis().playedStepHeights().empty()) << "even";
     draw(processor, [](std::size_t i) { return i < 384 ? 0.25f : 0.0f; });
     audio.play();
-    EXPECT_TRUE(canvas.playedStepHeights().empty()) << "one-sided";
+    EXPECT_TRUE(canvas.analysis().playedStepHeights().empty()) << "one-sided";
 }
 
 TEST_F(AnalysisFixture, PreviewsTheEnginesSimulationOncePerTable)

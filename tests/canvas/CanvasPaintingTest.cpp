@@ -347,7 +347,7 @@ TEST_F(PaintingFixture, AutoBalanceDashesShowWhereThePlayedStepIsMoreThanTwoPixe
     // RUSH 25 % over: RUSH plays a quarter smaller, 15 px below the 0.6 drawn.
     drawCells(processor, quarterCell);
     playAndTick();
-    auto heights = canvas.playedStepHeights();
+    auto heights = canvas.analysis().playedStepHeights();
     ASSERT_EQ(heights.size(), 8u);
     ASSERT_LT(heights[0], 0.6f - 0.02f);
     auto image = paintedImage(canvas);
@@ -363,7 +363,7 @@ TEST_F(PaintingFixture, AutoBalanceDashesShowWhereThePlayedStepIsMoreThanTwoPixe
     drawCells(processor,
               [](int i) { return i < 192 ? 0.6f : (i < 384 ? -0.8f : (i < 576 ? 0.2f : -0.78f)); });
     playAndTick();
-    heights = canvas.playedStepHeights();
+    heights = canvas.analysis().playedStepHeights();
     ASSERT_EQ(heights.size(), 8u);
     ASSERT_GT(heights[0], 0.0f);
     image = paintedImage(canvas);

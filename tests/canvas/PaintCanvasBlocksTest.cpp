@@ -103,8 +103,8 @@ TEST_F(BlocksFixture, TheBoxGripAndHandlesFollowTheBlock)
     EXPECT_EQ(canvas.moveGripBounds(), (juce::Rectangle<float>{230, 126, 20, 20}));
     EXPECT_TRUE(canvas.hasTimeEdges());
     // Where the time and height edges meet, the time edge wins.
-    EXPECT_EQ(canvas.hitTestBlock({172, 92}), leftEdge);
-    EXPECT_EQ(canvas.hitTestBlock({240, 300}), noHandle);
+    EXPECT_EQ(canvas.blockEditor().hitTest({172, 92}), leftEdge);
+    EXPECT_EQ(canvas.blockEditor().hitTest({240, 300}), noHandle);
 
     // A low block gets a box 44 px tall around its middle.
     drawSteps(processor, {0, 0, 0.5f, 0.4f, 0, 0, 0, 0});
@@ -115,8 +115,8 @@ TEST_F(BlocksFixture, TheBoxGripAndHandlesFollowTheBlock)
     drawSteps(processor, {0, 0, 0, 0.3f, 0, 0, 0, 0});
     canvas.selectRange({250, 0, 40, 0});
     EXPECT_EQ(canvas.blockBounds(), (juce::Rectangle<float>{234, 110, 76, 12}));
-    EXPECT_EQ(canvas.hitTestBlock({245, 110}), moveHandle);
-    EXPECT_EQ(canvas.hitTestBlock({245, 105}), noHandle);
+    EXPECT_EQ(canvas.blockEditor().hitTest({245, 110}), moveHandle);
+    EXPECT_EQ(canvas.blockEditor().hitTest({245, 105}), noHandle);
 
     // A narrow block: its grip covers its time edges and is hit first.
     canvas.setDrawMode(freeMode);
@@ -124,7 +124,7 @@ TEST_F(BlocksFixture, TheBoxGripAndHandlesFollowTheBlock)
     canvas.selectRange({248.2f, 0, 3.5f, 0});
     ASSERT_EQ(range(), (std::pair{300, 305}));
     EXPECT_EQ(canvas.blockBounds(), (juce::Rectangle<float>{242, 90, 16, 12}));
-    EXPECT_EQ(canvas.hitTestBlock({243, 96}), moveHandle);
+    EXPECT_EQ(canvas.blockEditor().hitTest({243, 96}), moveHandle);
 
     // At the ends of the cycle the box stays 2 px inside the plot.
     canvas.selectAll();
@@ -171,11 +171,11 @@ TEST_F(BlocksFixture, TheEdgesStretchTheHeight)
 {
     drawSteps(processor, {0, 0, 0.2f, 0.4f, 0.6f, 0, 0, 0});
     canvas.selectRange({180, 0, 180, 0}); // steps 2..4, box (170, 80, 204, 52)
-    ASSERT_EQ(canvas.hitTestBlock({272, 80}), topEdge);
+    ASSERT_EQ(canvas.blockEditor().hitTest({272, 80}), topEdge);
     pointer.stroke({272, 80}, {{272, 60}}); // up 20 px: the lowest value stays
     expectSteps({0, 0, 0.2f, 0.5f, 0.8f, 0, 0, 0});
 
-    ASSERT_EQ(canvas.hitTestBlock({272, 132}), bottomEdge);
+    ASSERT_EQ(canvas.blockEditor().hitTest({272, 132}), bottomEdge);
     pointer.stroke({272, 132}, {{272, 152}}); // down 20 px: the highest value stays
     expectSteps({0, 0, 0, 0.4f, 0.8f, 0, 0, 0});
 
@@ -194,7 +194,7 @@ TEST_F(BlocksFixture, TheTimeEdgesStretchTheBlockInEachMode)
     commitDrawing();
     canvas.selectRange({180, 0, 100, 0});
     ASSERT_EQ(range(), (std::pair{4, 7}));
-    ASSERT_EQ(canvas.hitTestBlock({310, 121}), rightEdge);
+    ASSERT_EQ(canvas.blockEditor().hitTest({310, 121}), rightEdge);
     auto before = undoSteps();
     pointer.stroke({310, 121}, {{380, 121}, {432, 121}});
     expectSteps({0, 0, 0, 0, 0.1f, 0.1f, 0.2f, 0.2f, 0.3f, 0.3f, 0.4f, 0.4f, 0, 0, 0, 0}, 16);
@@ -215,7 +215,7 @@ TEST_F(BlocksFixture, TheTimeEdgesStretchTheBlockInEachMode)
     drawCells(processor, [&ramp](int i) { return ramp[i]; });
     canvas.selectRange({170, 0, 140, 0});
     ASSERT_EQ(range(), (std::pair{4, 8}));
-    ASSERT_EQ(canvas.hitTestBlock({310, 116}), rightEdge);
+    ASSERT_EQ(canvas.blockEditor().hitTest({310, 116}), rightEdge);
     pointer.stroke({310, 116}, {{432, 116}});
     EXPECT_EQ(range(), (std::pair{4, 12}));
     for (const auto& [i, v] : {std::pair{192, 0.1f},
@@ -233,7 +233,7 @@ TEST_F(BlocksFixture, TheTimeEdgesStretchTheBlockInEachMode)
               {0, 0, 0, 0, 0.1f, 0.2f, 0.3f, 0.4f, -0.5f, -0.5f, -0.5f, -0.5f, 0, 0, 0, 0});
     canvas.selectRange({176, 0, 128, 0});
     ASSERT_EQ(range(), (std::pair{192, 383}));
-    ASSERT_EQ(canvas.hitTestBlock({310, 121}), rightEdge);
+    ASSERT_EQ(canvas.blockEditor().hitTest({310, 121}), rightEdge);
     pointer.stroke({310, 121}, {{432, 121}});
     EXPECT_EQ(range(), (std::pair{192, 575}));
     for (int g = 0; g < 4; ++g)
@@ -337,7 +337,7 @@ TEST_F(BlocksFixture, AHandleReleasedUnmovedStoresNothingAndKeepsAPendingGrid)
     // A drag cancelled midway comes back the same way.
     pointer.down(grip);
     pointer.drag({grip.x, grip.y - 40});
-    canvas.cancelBlockDrag();
+    ASSERT_TRUE(canvas.keyPressed(juce::KeyPress(juce::KeyPress::escapeKey)));
     pointer.up({grip.x, grip.y - 40});
     EXPECT_TRUE(processor.paintGridPending.load());
     EXPECT_EQ(cell(100), drawing.cells[100]);

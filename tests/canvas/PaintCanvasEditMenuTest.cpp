@@ -7,6 +7,7 @@
 
 using namespace canvaskit;
 using Point = juce::Point<float>;
+namespace editMenu = quill::editMenu;
 
 namespace
 {
@@ -79,13 +80,41 @@ std::vector<float> cellsOf(const QuillstreamProcessor& processor)
 
 const std::vector<float> eightSteps{0.1f, 0.2f, -0.3f, 0.4f, 0.5f, -0.6f, 0.7f, 0.8f};
 
+// The canvas's EDIT menu seen without a display: what a click on EDIT opens, and where its result
+// goes.
 struct EditMenuFixture : DrawingFixture
 {
+    EditMenuFixture() { canvas.presentEditMenu = recorder(shown, result); }
+
+    static std::function<void(juce::PopupMenu&, const juce::PopupMenu::Options&,
+                              std::function<void(int)>)>
+    recorder(juce::PopupMenu& menu, std::function<void(int)>& onResult)
+    {
+        return [&menu, &onResult](juce::PopupMenu& opened, const juce::PopupMenu::Options&,
+                                  std::function<void(int)> callback)
+        {
+            menu = opened;
+            onResult = std::move(callback);
+        };
+    }
+
+    const juce::PopupMenu& openMenu()
+    {
+        shown = {};
+        result = nullptr;
+        click(canvaswidgets::editButton(canvas));
+        EXPECT_TRUE(result != nullptr) << "EDIT opened no menu";
+        return shown;
+    }
+
     const BlockSelection& block() { return canvas.blockEditor().selection(); }
     bool press(int keyCode, juce::ModifierKeys mods = {})
     {
         return canvas.keyPressed(juce::KeyPress(keyCode, mods, 0));
     }
+
+    juce::PopupMenu shown;
+    std::function<void(int)> result;
 };
 } // namespace
 
@@ -94,7 +123,7 @@ struct EditMenuFixture : DrawingFixture
 
 TEST_F(EditMenuFixture, AnEmptyPlotOffersOnlyUndoRedoAndSelectAll)
 {
-    EXPECT_EQ(describe(canvas.buildEditMenu()),
+    EXPECT_EQ(describe(openMenu()),
               joined({"8 Undo (off)", "9 Redo (off)", "15 Select all  (Ctrl+A)", "---",
                       "# Edit the whole drawing"},
                      wholeDrawingItems(false)));
@@ -107,7 +136,7 @@ TEST_F(EditMenuFixture, ABlockPutsItsItemsFirstAndTheWholeDrawingInASubmenu)
     canvas.selectRange({180, 0, 100, 0});
     ASSERT_TRUE(canvas.hasValidBlock());
 
-    const auto menu = canvas.buildEditMenu();
+    const auto menu = openMenu();
     EXPECT_EQ(describe(menu),
               (std::vector<std::string>{"# Edit the block", "11 Reverse", "12 Invert", "---",
                                         "13 Double time", "14 Triple time", "---",
@@ -120,7 +149,7 @@ TEST_F(EditMenuFixture, ABlockPutsItsItemsFirstAndTheWholeDrawingInASubmenu)
 
     // A block that went stale is no block.
     canvas.setDrawMode(freeMode);
-    EXPECT_EQ(describe(canvas.buildEditMenu()).front(), "8 Undo");
+    EXPECT_EQ(describe(openMenu()).front(), "8 Undo");
 }
 
 TEST_F(EditMenuFixture, SelectAllIsOffOnceTheBlockCoversTheCycle)
@@ -132,28 +161,28 @@ TEST_F(EditMenuFixture, SelectAllIsOffOnceTheBlockCoversTheCycle)
         canvas.setDrawMode(mode);
         canvas.selectRange({100, 0, 100, 0});
         ASSERT_TRUE(canvas.hasValidBlock());
-        EXPECT_EQ(describe(canvas.buildEditMenu())[13], "15 Select all  (Ctrl+A)");
+        EXPECT_EQ(describe(openMenu())[13], "15 Select all  (Ctrl+A)");
         canvas.selectAll();
-        EXPECT_EQ(describe(canvas.buildEditMenu())[13], "15 Select all  (Ctrl+A) (off)");
+        EXPECT_EQ(describe(openMenu())[13], "15 Select all  (Ctrl+A) (off)");
     }
     // A Ctrl-drag across the whole plot covers it too.
     canvas.selectRange({40, 0, 560, 0});
-    EXPECT_EQ(describe(canvas.buildEditMenu())[13], "15 Select all  (Ctrl+A) (off)");
+    EXPECT_EQ(describe(openMenu())[13], "15 Select all  (Ctrl+A) (off)");
 }
 
 TEST_F(EditMenuFixture, UndoAndRedoFollowTheHistories)
 {
     drawSteps(processor, eightSteps);
     commitDrawing();
-    canvas.applyEditMenuResult(PaintCanvas::invertDrawingItem);
-    const auto lines = [this] { return describe(canvas.buildEditMenu()); };
+    canvas.applyEditMenuResult(editMenu::invertDrawingItem);
+    const auto lines = [this] { return describe(openMenu()); };
     EXPECT_EQ(lines()[0], "8 Undo");
     EXPECT_EQ(lines()[1], "9 Redo (off)");
 
-    canvas.applyEditMenuResult(PaintCanvas::undoItem);
+    canvas.applyEditMenuResult(editMenu::undoItem);
     expectSteps(eightSteps);
     EXPECT_EQ(lines()[1], "9 Redo");
-    canvas.applyEditMenuResult(PaintCanvas::redoItem);
+    canvas.applyEditMenuResult(editMenu::redoItem);
     EXPECT_NEAR(cell(0), -0.1f, 1.0e-6f);
     EXPECT_EQ(lines()[1], "9 Redo (off)");
 }
@@ -168,13 +197,13 @@ TEST_F(EditMenuFixture, WholeDrawingItemsEditTheCyclesCellsAsOneUndoStepEach)
         std::function<float(int)> expected;
     };
     const Case cases[] = {
-        {PaintCanvas::reverseDrawingItem, [&](int i) { return original(767 - i); }},
-        {PaintCanvas::invertDrawingItem, [&](int i) { return -original(i); }},
-        {PaintCanvas::doubleTimeDrawingItem, [&](int i) { return original((2 * i) % 768); }},
-        {PaintCanvas::tripleTimeDrawingItem, [&](int i) { return original((3 * i) % 768); }},
-        {PaintCanvas::nudgeLeftItem, [&](int i) { return original((i + 96) % 768); }},
-        {PaintCanvas::nudgeRightItem, [&](int i) { return original((i + 768 - 96) % 768); }},
-        {PaintCanvas::clearItem, [](int) { return 0.0f; }},
+        {editMenu::reverseDrawingItem, [&](int i) { return original(767 - i); }},
+        {editMenu::invertDrawingItem, [&](int i) { return -original(i); }},
+        {editMenu::doubleTimeDrawingItem, [&](int i) { return original((2 * i) % 768); }},
+        {editMenu::tripleTimeDrawingItem, [&](int i) { return original((3 * i) % 768); }},
+        {editMenu::nudgeLeftItem, [&](int i) { return original((i + 96) % 768); }},
+        {editMenu::nudgeRightItem, [&](int i) { return original((i + 768 - 96) % 768); }},
+        {editMenu::clearItem, [](int) { return 0.0f; }},
     };
     for (const auto& c : cases)
     {
@@ -200,16 +229,14 @@ TEST_F(EditMenuFixture, BlockItemsAreTheBlockEdits)
         std::function<void(PaintCanvas&)> edit;
     };
     const Case cases[] = {
-        {PaintCanvas::reverseBlockItem, [](PaintCanvas& c) { c.transformBlock(reverseBlock); }},
-        {PaintCanvas::invertBlockItem, [](PaintCanvas& c) { c.transformBlock(invertBlock); }},
-        {PaintCanvas::doubleTimeBlockItem,
-         [](PaintCanvas& c) { c.transformBlock(doubleBlockTime); }},
-        {PaintCanvas::tripleTimeBlockItem,
-         [](PaintCanvas& c) { c.transformBlock(tripleBlockTime); }},
-        {PaintCanvas::smoothBlockItem, [](PaintCanvas& c) { c.transformBlock(smoothBlock); }},
-        {PaintCanvas::deleteBlockItem, [](PaintCanvas& c) { c.deleteBlock(); }},
-        {PaintCanvas::selectAllItem, [](PaintCanvas& c) { c.selectAll(); }},
-        {PaintCanvas::smoothDrawingItem,
+        {editMenu::reverseBlockItem, [](PaintCanvas& c) { c.transformBlock(reverseBlock); }},
+        {editMenu::invertBlockItem, [](PaintCanvas& c) { c.transformBlock(invertBlock); }},
+        {editMenu::doubleTimeBlockItem, [](PaintCanvas& c) { c.transformBlock(doubleBlockTime); }},
+        {editMenu::tripleTimeBlockItem, [](PaintCanvas& c) { c.transformBlock(tripleBlockTime); }},
+        {editMenu::smoothBlockItem, [](PaintCanvas& c) { c.transformBlock(smoothBlock); }},
+        {editMenu::deleteBlockItem, [](PaintCanvas& c) { c.deleteBlock(); }},
+        {editMenu::selectAllItem, [](PaintCanvas& c) { c.selectAll(); }},
+        {editMenu::smoothDrawingItem,
          [](PaintCanvas& c)
          {
              c.selectAll();
@@ -269,14 +296,20 @@ TEST_F(EditMenuFixture, AResultForACanvasThatIsGoneIsDropped)
     const auto before = undoSteps();
 
     auto doomed = std::make_unique<PaintCanvas>(processor);
-    const auto callback = doomed->editMenuCallback();
+    doomed->stopTimer();
+    juce::PopupMenu doomedMenu;
+    std::function<void(int)> callback;
+    doomed->presentEditMenu = recorder(doomedMenu, callback);
+    click(canvaswidgets::editButton(*doomed));
+    ASSERT_TRUE(callback != nullptr);
     doomed.reset();
-    callback(PaintCanvas::clearItem);
+    callback(editMenu::clearItem);
     expectSteps(eightSteps);
     EXPECT_EQ(undoSteps(), before);
 
     // While the canvas lives, the same callback acts.
-    canvas.editMenuCallback()(PaintCanvas::clearItem);
+    openMenu();
+    result(editMenu::clearItem);
     expectSteps(std::vector<float>(8, 0.0f));
 }
 

@@ -348,7 +348,7 @@ TEST_F(DrawingFixture, ACancelledStrokeLeavesAFreshInstanceGridPending)
     pointer.down({176, 66});
     pointer.drag({400, 66});
     ASSERT_FALSE(processor.paintGridPending.load()); // the stroke fitted it
-    canvas.cancelStroke();
+    ASSERT_TRUE(canvas.keyPressed(juce::KeyPress(juce::KeyPress::escapeKey)));
 
     EXPECT_FALSE(canvas.interactionState().strokeActive);
     EXPECT_TRUE(processor.paintGridPending.load());
@@ -368,8 +368,8 @@ TEST_F(DrawingFixture, OnlyTheLeftButtonInsideThePlotDraws)
 {
     // The right press opens the EDIT menu, seen here without a display.
     int menusShown = 0;
-    canvas.presentEditMenu = [&menusShown](juce::PopupMenu&, const juce::PopupMenu::Options&)
-    { ++menusShown; };
+    canvas.presentEditMenu = [&menusShown](juce::PopupMenu&, const juce::PopupMenu::Options&,
+                                           std::function<void(int)>) { ++menusShown; };
     pointer.button = juce::ModifierKeys::rightButtonModifier;
     pointer.stroke({300, 100}, {{400, 60}});
     EXPECT_EQ(menusShown, 1);

@@ -78,7 +78,10 @@ TEST_F(CanvasFixture, LaysOutTheToolbarForTheDeckAndTheWindow)
                 EXPECT_EQ(canvaswidgets::modeButton(target, k).getBounds(),
                           (juce::Rectangle<int>{right - 331 + 55 * k, 4, 52, 20}));
             EXPECT_EQ(meter.getRight() + 6, canvaswidgets::modeButton(target, 0).getX());
-            EXPECT_EQ(target.toolbarWidth(), 327);
+            // The toolbar group, from the first mode button to EDIT's right edge.
+            EXPECT_EQ(canvaswidgets::editButton(target).getRight() -
+                          canvaswidgets::modeButton(target, 0).getX(),
+                      327);
             EXPECT_EQ(canvaswidgets::gridCombo(target).getBounds(),
                       (juce::Rectangle<int>{6, 4, 88, 20}));
             EXPECT_EQ(canvaswidgets::tripletToggle(target).getBounds(),
@@ -89,7 +92,9 @@ TEST_F(CanvasFixture, LaysOutTheToolbarForTheDeckAndTheWindow)
             EXPECT_EQ(canvaswidgets::cycleModeButton(target).getBounds(),
                       (juce::Rectangle<int>{right - 219, 4, 50, 20}));
             EXPECT_EQ(meter.getRight() + 6, canvaswidgets::cycleModeButton(target).getX());
-            EXPECT_EQ(target.toolbarWidth(), 215);
+            EXPECT_EQ(canvaswidgets::editButton(target).getRight() -
+                          canvaswidgets::cycleModeButton(target).getX(),
+                      215);
         }
 
         // The plot and the MORPH bar beside it; the lower strip takes 36 px of the plot.

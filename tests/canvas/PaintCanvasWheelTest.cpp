@@ -26,7 +26,7 @@ struct WheelFixture : DrawingFixture
     }
     double start() const { return canvas.cycleView().start(); }
     double fraction() const { return canvas.cycleView().fraction(); }
-    const RunDepthScale& scaling() const { return canvas.wheelDepthScaler().record(); }
+    const RunDepthScale& scaling() const { return canvas.wheelEditor().scaler().record(); }
     void tickAt(double ms)
     {
         clock.set(ms);
@@ -210,7 +210,7 @@ TEST_F(WheelFixture, TurningBackStopsAtTheDrawnSize)
     turn(overRush, -x11Notch); // a fourth notch down is ignored
     expectSteps(twoRuns);
     EXPECT_EQ(scaling().accumulator, 0.0f);
-    EXPECT_EQ(canvas.wheelDepthScaler().hint().time, 0u);
+    EXPECT_EQ(canvas.wheelEditor().scaler().hint().time, 0u);
 
     tickAt(1400);
     EXPECT_EQ(undoSteps(), before); // it ends where it began
@@ -231,8 +231,8 @@ TEST_F(WheelFixture, TheWheelUpShrinksADragRunAndStopsWhenFlat)
         turn(overDrag);
     expectSteps({0, 0, 0.5f, 0.5f, 0, 0, 0, 0});
     EXPECT_EQ(scaling().scale, 0.0);
-    EXPECT_EQ(canvas.wheelDepthScaler().hint().side, -1); // the edge of the field: flat
-    EXPECT_NE(canvas.wheelDepthScaler().hint().time, 0u);
+    EXPECT_EQ(canvas.wheelEditor().scaler().hint().side, -1); // the edge of the field: flat
+    EXPECT_NE(canvas.wheelEditor().scaler().hint().time, 0u);
 
     // One notch back brings it out of flat at once.
     turn(overDrag, -x11Notch);
@@ -251,9 +251,9 @@ TEST_F(WheelFixture, AFullHeightRunOnlySetsTheWheelHint)
     expectSteps({0, 0, 1, 0.6f, 0, -0.5f, 0, 0});
     EXPECT_FALSE(scaling().active);
     EXPECT_FALSE(scaling().pendingCommit);
-    EXPECT_EQ(canvas.wheelDepthScaler().hint().time, 5000u);
-    EXPECT_EQ(canvas.wheelDepthScaler().hint().side, 1);
-    EXPECT_NEAR(canvas.wheelDepthScaler().hint().position, canvas.positionFromX(overRush.x),
+    EXPECT_EQ(canvas.wheelEditor().scaler().hint().time, 5000u);
+    EXPECT_EQ(canvas.wheelEditor().scaler().hint().side, 1);
+    EXPECT_NEAR(canvas.wheelEditor().scaler().hint().position, canvas.positionFromX(overRush.x),
                 1.0e-12);
     EXPECT_TRUE(parent.received.empty()); // kept: the wheel was over a run
     tickAt(6000);
@@ -331,7 +331,7 @@ TEST_F(WheelFixture, ADrawingChangedBehindTheScalingStartsANewOne)
     turn(overRush);
     // The other canvas (or an undo) changes the drawing: the scaling starts again from it.
     drawSteps(processor, {0, 0, 0.2f, 0.2f, 0, -0.5f, 0, 0});
-    EXPECT_FALSE(canvas.isRunScaleCurrent());
+    EXPECT_FALSE(canvas.wheelEditor().isCurrent(overRush, canvas.getAnalysisSnapshot()));
     turn(overRush);
     expectSteps({0, 0, 0.225f, 0.225f, 0, -0.5f, 0, 0});
     EXPECT_NEAR(scaling().scale, 1.125, 1.0e-6);

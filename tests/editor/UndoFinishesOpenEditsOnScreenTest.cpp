@@ -74,8 +74,8 @@ protected:
             // A click on the arrows as the keyboard gives it: the pointer stays over the canvas.
             {"the header's arrows", [&header] { editorParts::undo(header).onClick(); },
              [&header] { editorParts::redo(header).onClick(); }},
-            {"the EDIT menu", [&canvas] { canvas.applyEditMenuResult(PaintCanvas::undoItem); },
-             [&canvas] { canvas.applyEditMenuResult(PaintCanvas::redoItem); }},
+            {"the EDIT menu", [&canvas] { canvas.applyEditMenuResult(quill::editMenu::undoItem); },
+             [&canvas] { canvas.applyEditMenuResult(quill::editMenu::redoItem); }},
         };
         if (window != nullptr)
             all.push_back({"the drawing window's UNDO and REDO",

@@ -1,16 +1,23 @@
 // PaintCanvas: the pointer and its hover, and the handlers that hand its presses to the parts
 // that edit: a press on a block's handle drags the block, a Ctrl-press draws a selection
-// rectangle, and any other left press in the plot is a stroke (CanvasStrokeEditor). The block's
-// members are in PaintCanvasBlocks.cpp.
+// rectangle, and any other left press in the plot is a stroke (CanvasStrokeEditor). The wheel and
+// the trackpad: Ctrl+wheel or a pinch zooms the view around the pointer; Shift+wheel or a sideways
+// swipe scrolls the zoomed view; the plain wheel scales the depth of the RUSH or DRAG run under
+// the pointer (CanvasWheelEditor). Everything the canvas does not use goes on to its parent.
 
 #include "canvas/PaintCanvas.h"
 
-#include "canvas/StrokeCells.h"
+#include "canvas/WheelNotch.h"
 #include "processor/ParameterIds.h"
 #include "processor/QuillstreamProcessor.h"
 
+#include <cmath>
+
 namespace
 {
+constexpr double zoomPerWheelUnit = 0.95;   // factor exp(0.95 dy)
+constexpr double scrollPerWheelUnit = 0.45; // of the visible part
+
 using Cursor = juce::MouseCursor::StandardCursorType;
 
 Cursor hoverCursor(int handle, bool pulling, bool onRushRoomReadout, bool inPlot)
@@ -28,65 +35,14 @@ Cursor hoverCursor(int handle, bool pulling, bool onRushRoomReadout, bool inPlot
 } // namespace
 
 //==================================================================================================
-// The parts and the drawing
-
-void PaintCanvas::wireEditors()
-{
-    for (quill::CanvasEditCallbacks* part : {static_cast<quill::CanvasEditCallbacks*>(&strokes),
-                                             static_cast<quill::CanvasEditCallbacks*>(&blocks)})
-    {
-        part->onRepaint = [this] { repaint(); };
-        part->onPointerMoved = [this](juce::Point<float> position) { updateHover(position); };
-        part->onEditBegins = [this] { processor.applyPendingGrid(); };
-        part->onEditStored = [this] { storeEdit(); };
-    }
-}
-
-void PaintCanvas::storeEdit()
-{
-    processor.writeDrawingToState();
-    analysisPart.requestRushRoomRefit();
-}
-
-void PaintCanvas::loadCells(float* cells) const
-{
-    quill::loadDrawingCells(processor.drawingStore, cells);
-}
-
-void PaintCanvas::storeCells(const float* cells)
-{
-    quill::storeDrawingCells(processor.drawingStore, cells);
-}
-
-//==================================================================================================
-// Heights
-
-MagnetLevels PaintCanvas::buildMagnetLevels() const
-{
-    const auto snapshot = analysisPart.getAnalysisSnapshot();
-    return quill::buildMagnetLevels(snapshot.tempoBpm, snapshot.slowLimitBpm,
-                                    snapshot.fastLimitBpm);
-}
-
-//==================================================================================================
 // Hover
 
 void PaintCanvas::updateHover(juce::Point<float> position)
 {
     lastMouse = position;
-    const auto plot = plotBounds();
-    const bool inPlot = plot.contains(position);
+    wheel.followPointer(position); // a wheel scaling is committed once the pointer leaves its run
 
-    // A wheel scaling is committed once the pointer leaves its run.
-    if (wheelScaler.isPendingCommit())
-    {
-        const double at = positionFromX(position.x);
-        const int side = position.y < plot.getCentreY() ? 1 : -1;
-        if (!inPlot || !wheelScaler.covers(at, side))
-            commitRunScale();
-    }
-
-    hoverInPlot = isPointerBusy() || inPlot;
+    hoverInPlot = isPointerBusy() || plotBounds().contains(position);
     setHoveredStep(hoverInPlot ? drawnStepAtX(position.x) : -1);
     blocks.hover(position, strokes.isActive());
 
@@ -222,12 +178,6 @@ void PaintCanvas::mouseDoubleClick(const juce::MouseEvent& e)
     strokes.doubleClick(e.position);
 }
 
-void PaintCanvas::cancelStroke()
-{
-    if (strokes.cancel())
-        updateHoverAfterCancel();
-}
-
 void PaintCanvas::updateHoverAfterCancel()
 {
     updateHover(lastMouse);
@@ -245,4 +195,87 @@ void PaintCanvas::setRushRoomFromReadout()
         rushRoom->endChangeGesture();
     }
     repaint();
+}
+
+bool PaintCanvas::isPointerBusy() const noexcept
+{
+    return isEditRunning() || blocks.isSelecting();
+}
+
+//==================================================================================================
+// The wheel and the trackpad
+
+void PaintCanvas::mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWheelDetails& raw)
+{
+    if (!plotBounds().contains(e.position) || isPointerBusy())
+    {
+        juce::Component::mouseWheelMove(e, raw); // the parent's
+        return;
+    }
+
+    // A wheel can arrive without a move before it (a window just shown under the pointer).
+    if (e.position != lastMouse)
+        updateHover(e.position);
+
+    const auto wheelTurn = quill::normaliseWheel(raw);
+    const float sign = wheelTurn.isReversed ? -1.0f : 1.0f;
+    const float dx = wheelTurn.deltaX * sign;
+    const float dy = wheelTurn.deltaY * sign;
+
+    if (e.mods.isCommandDown())
+    {
+        if (dy != 0.0f)
+            zoomAround(positionFromX(e.position.x), std::exp(zoomPerWheelUnit * dy));
+        return;
+    }
+
+    const bool sideways = std::abs(dx) > std::abs(dy);
+    if (e.mods.isShiftDown() || sideways)
+    {
+        if (view.fraction() < 1.0)
+            scrollView(-scrollPerWheelUnit * (sideways ? dx : dy) * view.fraction());
+        else
+            juce::Component::mouseWheelMove(e, raw);
+        return;
+    }
+
+    // A trackpad's coasting after the fingers lift moves nothing.
+    scaleRunUnderPointer(e, raw, wheelTurn.isInertial ? 0.0f : dy / quill::wheelNotchDelta);
+}
+
+void PaintCanvas::scaleRunUnderPointer(const juce::MouseEvent& e,
+                                       const juce::MouseWheelDetails& raw, float notches)
+{
+    const auto snapshot = analysisPart.getAnalysisSnapshot();
+    const bool goesOn = wheel.isCurrent(lastMouse, snapshot);
+    const auto run = goesOn ? DrawnRun{} : analysisPart.runUnderPointer();
+    const int side = goesOn ? wheel.scaler().record().side : run.side;
+    if (side == 0)
+    {
+        juce::Component::mouseWheelMove(e, raw);
+        return;
+    }
+    // Over a run the canvas keeps the wheel, even when it moves nothing.
+    wheel.turn(notches * static_cast<float>(side), lastMouse, run, snapshot);
+}
+
+void PaintCanvas::mouseMagnify(const juce::MouseEvent& e, float scaleFactor)
+{
+    if (!plotBounds().contains(e.position) || isPointerBusy())
+        return;
+    if (e.position != lastMouse)
+        updateHover(e.position);
+    zoomAround(positionFromX(e.position.x), scaleFactor);
+}
+
+void PaintCanvas::zoomAround(double position, double factor)
+{
+    view.zoomAround(position, factor);
+    updateHover(lastMouse);
+}
+
+void PaintCanvas::scrollView(double delta)
+{
+    view.scroll(delta);
+    updateHover(lastMouse);
 }
