@@ -39,15 +39,22 @@ void KeptComponentPicture::paint(juce::Graphics& g)
         component.paintEntireComponent(g, false);
         return;
     }
+    // Every device pixel the component touches, one picture pixel each, drawn where the
+    // component's origin falls within its first pixel.
+    const DeviceGrid grid(g);
     const auto bounds = component.getLocalBounds();
-    // As a component buffered to an image sizes its picture.
-    const auto pictureBounds = bounds * scale;
-    const bool opaque = component.isOpaque() || static_cast<bool>(ground);
-    if (image.isNull() || image.getBounds() != pictureBounds)
+    const auto pixels = grid.pixelsTouched(bounds.toFloat());
+    if (image.isNull() || image.getWidth() != std::max(1, pixels.getWidth()) ||
+        image.getHeight() != std::max(1, pixels.getHeight()) || pixels.getPosition() != at ||
+        !drawnFor || !grid.placesAlike(*drawnFor))
     {
-        image = juce::Image(opaque ? juce::Image::RGB : juce::Image::ARGB,
-                            juce::jmax(1, pictureBounds.getWidth()),
-                            juce::jmax(1, pictureBounds.getHeight()), !opaque);
+        // Over a ground the picture is opaque: the ground covers the pixels that the
+        // component's edges cut, as it does on the screen.
+        image =
+            juce::Image(ground ? juce::Image::RGB : juce::Image::ARGB,
+                        std::max(1, pixels.getWidth()), std::max(1, pixels.getHeight()), !ground);
+        drawnFor = grid;
+        at = pixels.getPosition();
         allStale = true;
         stale = {};
     }
@@ -55,10 +62,10 @@ void KeptComponentPicture::paint(juce::Graphics& g)
     if (allStale || !stale.isEmpty())
     {
         {
-            // As a buffered component draws its picture anew, held to the stale bounds.
+            // As the component paints straight onto the screen, held to the stale bounds.
             juce::Graphics into(image);
             auto& context = into.getInternalContext();
-            context.addTransform(juce::AffineTransform::scale(scale));
+            context.addTransform(drawnFor->toPicture(at));
             if (!allStale)
                 context.clipToRectangle(stale);
             if (ground)
@@ -66,7 +73,7 @@ void KeptComponentPicture::paint(juce::Graphics& g)
                 const juce::Graphics::ScopedSaveState underneath(into);
                 ground(into);
             }
-            else if (!opaque)
+            else
             {
                 context.setFill(juce::Colours::transparentBlack);
                 context.fillRect(bounds, true);
@@ -74,33 +81,17 @@ void KeptComponentPicture::paint(juce::Graphics& g)
             }
             component.paintEntireComponent(into, true);
         }
-        if (opaque)
+        if (ground)
             tiles.markAll(image);
         else if (allStale)
             tiles.measure(image);
         else
-            tiles.measure(image,
-                          (stale.toFloat() * scale).getSmallestIntegerContainer().expanded(1));
+            tiles.measure(image, (drawnFor->pixelsTouched(stale.toFloat()) - at).expanded(1));
         stale = {};
         allStale = false;
     }
 
     g.setColour(juce::Colours::black.withAlpha(component.getAlpha()));
-    // One picture pixel a device pixel: copied in tiles. Otherwise resampled whole, as a
-    // buffered component's picture is.
-    const bool exact = static_cast<float>(bounds.getWidth()) * scale ==
-                           static_cast<float>(pictureBounds.getWidth()) &&
-                       static_cast<float>(bounds.getHeight()) * scale ==
-                           static_cast<float>(pictureBounds.getHeight()) &&
-                       bounds.getWidth() > 0 && bounds.getHeight() > 0;
-    if (exact)
-        tiles.draw(g, image, {}, scale);
-    else
-        g.drawImageTransformed(
-            image,
-            juce::AffineTransform::scale(
-                static_cast<float>(bounds.getWidth()) / static_cast<float>(image.getWidth()),
-                static_cast<float>(bounds.getHeight()) / static_cast<float>(image.getHeight())),
-            false);
+    tiles.draw(g, grid, image, at);
 }
 } // namespace quill

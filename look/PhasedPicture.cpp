@@ -1,5 +1,7 @@
 #include "look/PhasedPicture.h"
 
+#include "look/DeviceGrid.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -40,20 +42,21 @@ void PhasedPicture::draw(juce::Graphics& g, const juce::Image& picture, juce::Re
 {
     if (!picture.isValid() || area.isEmpty())
         return;
-    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    const auto pixels = area * scale;
-    if (picture.getPixelData() != source.getPixelData() || pixels.getWidth() != width ||
-        pixels.getHeight() != height)
+    const DeviceGrid grid(g);
+    // The size from the scale alone: where the place lies must not change it by a rounding.
+    const auto size = grid.pixelsPerUnit() * juce::Point<float>(area.getWidth(), area.getHeight());
+    if (picture.getPixelData() != source.getPixelData() || size.x != width || size.y != height)
     {
         reset();
         source = picture;
-        width = pixels.getWidth();
-        height = pixels.getHeight();
+        width = size.x;
+        height = size.y;
     }
 
+    const auto place = grid.toPixels(area).getPosition();
     int x = 0, y = 0, quarterX = 0, quarterY = 0;
-    splitIntoQuarters(pixels.getX(), x, quarterX);
-    splitIntoQuarters(pixels.getY(), y, quarterY);
+    splitIntoQuarters(place.x, x, quarterX);
+    splitIntoQuarters(place.y, y, quarterY);
     auto& image = resampled[static_cast<std::size_t>(quarterY * quarters + quarterX)];
     if (!image.isValid())
     {
@@ -69,8 +72,6 @@ void PhasedPicture::draw(juce::Graphics& g, const juce::Image& picture, juce::Re
                        juce::RectanglePlacement::stretchToFit);
     }
     // One device pixel per pixel of the picture: JUCE copies it, at the opacity of `g`.
-    g.drawImageTransformed(image, juce::AffineTransform::translation(static_cast<float>(x - around),
-                                                                     static_cast<float>(y - around))
-                                      .scaled(1.0f / scale));
+    grid.copy(g, image, {x - around, y - around});
 }
 } // namespace quill

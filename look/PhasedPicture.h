@@ -9,12 +9,12 @@ namespace quill
 // A picture stretched over a place that moves by fractions of a device pixel from paint to
 // paint, as Graphics::drawImage stretches it at high quality. JUCE resamples a picture at every
 // pixel of every paint; here it is resampled once for each quarter of a device pixel its place
-// can start on, across and down, and each paint copies the one of its place's quarter at whole
-// device pixels, which JUCE does without resampling. The copy lands within an eighth of a device
-// pixel of where drawImage puts the picture, and is what drawImage draws at the quarter itself,
-// at the opacity `g` has, through any clip. As PixelCache does, it takes the origin of `g` to
-// fall on a whole device pixel; elsewhere JUCE resamples the copy. Kept for one picture, size
-// and device scale at a time (another remakes them as they are asked for). Message thread.
+// can start on, across and down, and each paint copies the one of its place's quarter onto whole
+// device pixels (DeviceGrid), which JUCE does without resampling. The copy lands within an
+// eighth of a device pixel of where drawImage puts the picture, and is what drawImage draws at
+// the quarter itself, at the opacity `g` has, through any clip, wherever the origin of `g` falls.
+// Kept for one picture, size and device scale at a time (another remakes them as they are asked
+// for). Message thread.
 class PhasedPicture
 {
 public:

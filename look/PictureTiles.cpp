@@ -128,23 +128,20 @@ bool PictureTiles::holdsTileAt(int x, int y) const noexcept
     return held[static_cast<std::size_t>(row * across + column)].holds();
 }
 
-void PictureTiles::draw(juce::Graphics& g, const juce::Image& picture, juce::Point<int> at,
-                        float scale) const
+void PictureTiles::draw(juce::Graphics& g, const DeviceGrid& grid, const juce::Image& picture,
+                        juce::Point<int> at) const
 {
     if (!picture.isValid() || across * down != static_cast<int>(held.size()))
         return;
     const auto bounds = picture.getBounds();
-    // Where some device pixels of the picture land in the units of `g`, taking in every unit
-    // they touch.
+    // Where some pixels of the picture land in the units of `g`, taking in every unit they touch.
     const auto unitsOf = [&](juce::Rectangle<int> pixels)
-    { return ((pixels + at).toFloat() / scale).getSmallestIntegerContainer(); };
+    { return grid.unitsTouched(pixels + at); };
     const auto copy = [&](juce::Rectangle<int> pixels)
     {
         pixels = pixels.getIntersection(bounds);
-        g.drawImageTransformed(
-            pixels == bounds ? picture : picture.getClippedImage(pixels),
-            juce::AffineTransform::translation((pixels.getPosition() + at).toFloat())
-                .scaled(1.0f / scale));
+        g.drawImageTransformed(pixels == bounds ? picture : picture.getClippedImage(pixels),
+                               grid.placing(pixels.getPosition() + at));
     };
     for (int row = 0; row < down; ++row)
     {
@@ -160,9 +157,10 @@ void PictureTiles::draw(juce::Graphics& g, const juce::Image& picture, juce::Poi
         const juce::Graphics::ScopedSaveState state(g);
         if (!g.reduceClipRegion(band))
             continue;
+        g.setImageResamplingQuality(juce::Graphics::lowResamplingQuality); // see placing()
         // The tiles of the row that hold something and that the clip reaches, in runs; only
         // the columns under the clip's bounds are asked (and one more each side).
-        const auto reach = g.getClipBounds().toFloat() * scale - at.toFloat();
+        const auto reach = grid.toPixels(g.getClipBounds().toFloat()) - at.toFloat();
         const int firstColumn =
             std::max(0, static_cast<int>(std::floor(reach.getX())) / tileSize - 1);
         const int endColumn =

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "look/DeviceGrid.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <cstdint>
@@ -30,10 +32,10 @@ public:
     // Whether the tile that holds the pixel holds something.
     bool holdsTileAt(int x, int y) const noexcept;
 
-    // Copies `picture` onto `g` with its top left `at` device pixels from the origin of `g`, at
-    // `scale` device pixels a unit of `g` (one device pixel per picture pixel: no resampling).
-    void draw(juce::Graphics& g, const juce::Image& picture, juce::Point<int> at,
-              float scale) const;
+    // Copies `picture` onto `g`, whose grid is `grid`, with its top left on the device pixel `at`
+    // from the grid's anchor: one device pixel per picture pixel, never resampled.
+    void draw(juce::Graphics& g, const DeviceGrid& grid, const juce::Image& picture,
+              juce::Point<int> at) const;
 
 private:
     void resizeFor(const juce::Image& picture);

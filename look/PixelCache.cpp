@@ -14,7 +14,7 @@ float PixelCache::deviceScale(juce::Graphics& g)
 
 bool PixelCache::holds(juce::Graphics& g, juce::Rectangle<float> area) const
 {
-    return scale > 0.0f && drawnArea == area && scale == deviceScale(g);
+    return grid && drawnArea == area && grid->placesAlike(DeviceGrid(g));
 }
 
 namespace
@@ -90,15 +90,15 @@ bool isOpaqueThroughout(const juce::Image& image, juce::Rectangle<int> part)
     return true;
 }
 
-// The device pixels `pixels` of what `draw` paints at device scale `scale`, on transparent.
-juce::Image drawnPixels(juce::Rectangle<int> pixels, float scale,
+// The device pixels `pixels` (from the anchor of `grid`) of what `draw` paints there, on
+// transparent.
+juce::Image drawnPixels(const DeviceGrid& grid, juce::Rectangle<int> pixels,
                         const std::function<void(juce::Graphics&)>& draw)
 {
     juce::Image drawn(juce::Image::ARGB, pixels.getWidth(), pixels.getHeight(), true,
                       juce::SoftwareImageType());
     juce::Graphics into(drawn);
-    into.addTransform(juce::AffineTransform::scale(scale).translated(
-        static_cast<float>(-pixels.getX()), static_cast<float>(-pixels.getY())));
+    into.addTransform(grid.toPicture(pixels.getPosition()));
     draw(into);
     return drawn;
 }
@@ -127,13 +127,13 @@ void PixelCache::render(juce::Graphics& g, juce::Rectangle<float> area,
                         const std::function<void(juce::Graphics&)>& draw,
                         juce::Rectangle<float> opaque)
 {
-    scale = deviceScale(g);
+    grid.emplace(g);
     drawnArea = area;
-    pixels = (area * scale).getSmallestIntegerContainer();
+    pixels = grid->pixelsTouched(area);
     parts = {};
     if (pixels.isEmpty())
         return;
-    const auto drawn = drawnPixels(pixels, scale, draw);
+    const auto drawn = drawnPixels(*grid, pixels, draw);
 
     // Only the pixels the drawing covers are kept: clear pixels draw nothing when copied, and
     // many drawings fill a small part of their area.
@@ -148,7 +148,8 @@ void PixelCache::render(juce::Graphics& g, juce::Rectangle<float> area,
 
     // An opaque inside is kept without alpha (a copy rather than a blend), the rim around it
     // with alpha, each rim strip trimmed to what it covers.
-    const auto inside = (wholePixelsInside(opaque * scale) - origin).getIntersection(visible);
+    const auto inside =
+        (wholePixelsInside(grid->toPixels(opaque)) - origin).getIntersection(visible);
     if (!inside.isEmpty() && isOpaqueThroughout(drawn, inside))
     {
         parts[0] = Part(copyOf(drawn, inside, juce::Image::RGB), inside.getPosition() + origin);
@@ -179,7 +180,7 @@ bool PixelCache::redraw(juce::Graphics& g, juce::Rectangle<float> part,
         return false;
     auto& inside = parts[0];
     const auto insidePixels = inside.image.getBounds() + inside.at;
-    const auto redrawn = (part * scale).getSmallestIntegerContainer().getIntersection(pixels);
+    const auto redrawn = grid->pixelsTouched(part).getIntersection(pixels);
     if (redrawn.isEmpty())
         return true;
     if (!insidePixels.contains(redrawn))
@@ -188,9 +189,8 @@ bool PixelCache::redraw(juce::Graphics& g, juce::Rectangle<float> part,
     // The part is drawn as render() drew the whole, into an image of its own a little larger than
     // it: JUCE draws a shape's edges that lie beyond the image at the image's border.
     constexpr int border = 2;
-    const auto around =
-        redrawn.expanded(border).getIntersection((drawnArea * scale).getSmallestIntegerContainer());
-    const auto drawn = drawnPixels(around, scale, draw);
+    const auto around = redrawn.expanded(border).getIntersection(grid->pixelsTouched(drawnArea));
+    const auto drawn = drawnPixels(*grid, around, draw);
     const auto within = redrawn - around.getPosition();
     if (!isOpaqueThroughout(drawn, within))
         return false;
@@ -209,9 +209,10 @@ void PixelCache::paint(juce::Graphics& g) const
     // One device pixel per picture pixel: JUCE copies it without resampling.
     const juce::Graphics::ScopedSaveState state(g);
     g.setOpacity(1.0f);
+    const DeviceGrid onto(g);
     for (const auto& part : parts)
         if (part.image.isValid())
-            part.tiles.draw(g, part.image, part.at, scale);
+            part.tiles.draw(g, onto, part.image, part.at);
 }
 
 void PixelCache::paint(juce::Graphics& g, juce::Rectangle<float> area,
@@ -227,6 +228,6 @@ void PixelCache::clear() noexcept
 {
     parts = {};
     pixels = {};
-    scale = 0.0f;
+    grid.reset();
 }
 } // namespace quill

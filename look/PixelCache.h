@@ -6,24 +6,26 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 namespace quill
 {
 // A drawing kept in the device pixels it was drawn at, so that each later paint of it is a plain
 // copy, pixel for pixel, instead of the drawing again. Made for the part `area` of a component
-// (in the units a paint's graphics context draws in) at that context's device scale; the
-// component's origin is taken to fall on a whole device pixel, as it does at the editor's scales.
-// An image drawn into it alone comes out exactly as drawn straight onto the screen when the area
-// starts at the origin (elsewhere a resampled picture may round a step differently); where shapes
-// of one drawing overlap, the blend of the kept picture may differ from the straight drawing by
-// the rounding of one step of 255. Only the pixels the drawing covers are kept. A part the
-// drawing covers opaquely may be named: it is kept without alpha and copied without a blend,
-// which is the most of a background's copy. A paint copies only the tiles of the kept pixels
-// that hold something and that its clip reaches. Message thread.
+// (in the units a paint's graphics context draws in) at that context's scale and where its origin
+// falls within a device pixel (DeviceGrid): the pixels are what the drawing straight onto the
+// screen leaves, but that where shapes of one drawing overlap, the blend of the kept picture may
+// differ from the straight drawing by the rounding of one step of 255, and an image it draws may
+// be resampled a step differently where the picture's place rounds JUCE's sums otherwise. Only the
+// pixels the
+// drawing covers are kept. A part the drawing covers opaquely may be named: it is kept without
+// alpha and copied without a blend, which is the most of a background's copy. A paint copies
+// only the tiles of the kept pixels that hold something and that its clip reaches. Message
+// thread.
 class PixelCache
 {
 public:
-    // Whether the cache holds a drawing of `area` at the device scale of `g`.
+    // Whether the cache holds a drawing of `area` as `g` places it.
     bool holds(juce::Graphics& g, juce::Rectangle<float> area) const;
 
     // Draws `area` anew into the cache with `draw`, which paints in the units of `g` as it would
@@ -63,7 +65,8 @@ public:
         return parts[0].image.isValid() && parts[0].image.getFormat() == juce::Image::RGB;
     }
 
-    // Where the kept pixels lie, in device pixels from the origin of the context drawn into.
+    // Where the kept pixels lie, in device pixels from the anchor of the context drawn into (the
+    // device pixel nearest its origin: DeviceGrid).
     juce::Rectangle<int> keptPixels() const noexcept { return pixels; }
 
     // The device scale of `g`, held to 0.25..4.
@@ -78,14 +81,14 @@ private:
         Part(juce::Image picture, juce::Point<int> where);
 
         juce::Image image;
-        juce::Point<int> at; // device pixels from the origin
+        juce::Point<int> at; // device pixels from the anchor
         PictureTiles tiles;
     };
     // The kept pixels: the whole with alpha in the first, or an opaque inside without alpha in
     // the first and the rim around it in the others.
     std::array<Part, 5> parts;
     juce::Rectangle<float> drawnArea;
-    juce::Rectangle<int> pixels; // where the kept pixels lie, in device pixels from the origin
-    float scale = 0.0f;
+    juce::Rectangle<int> pixels;    // where the kept pixels lie, in device pixels from the anchor
+    std::optional<DeviceGrid> grid; // what they were drawn for; none before a drawing
 };
 } // namespace quill

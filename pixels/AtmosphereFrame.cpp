@@ -998,9 +998,10 @@ void AtmosphereFrame::paint(juce::Graphics& g, juce::Rectangle<float> area) cons
 {
     if (!frame.isValid())
         return;
-    // One frame pixel per device pixel, copied only where the paint's clip reaches (a window
-    // paints all its changed areas at once, and the whole frame's copy would be cut against all).
-    const float scale = static_cast<float>(frame.getWidth()) / area.getWidth();
-    copyTiles.draw(g, frame, (area.getPosition() * scale).roundToInt(), scale);
+    // One frame pixel per device pixel from the one nearest the area's corner, copied only where
+    // the paint's clip reaches (a window paints all its changed areas at once, and the whole
+    // frame's copy would be cut against all).
+    const DeviceGrid grid(g);
+    copyTiles.draw(g, grid, frame, grid.nearestPixel(area.getPosition()));
 }
 } // namespace quill

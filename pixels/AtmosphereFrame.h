@@ -104,7 +104,8 @@ public:
     // Where the frame changed since the last call, in at most `mostRectangles` rectangles.
     void takeChanged(std::vector<juce::Rectangle<int>>& into, int mostRectangles);
 
-    // Draws the frame over `area` (units of `g`): one device pixel per frame pixel.
+    // Draws the frame over `area` (units of `g`): one device pixel per frame pixel, from the
+    // device pixel nearest the area's top left (DeviceGrid).
     void paint(juce::Graphics& g, juce::Rectangle<float> area) const;
 
     // Forgets the frame and the glow as shown.

@@ -52,10 +52,18 @@ juce::RectangleList<int> tilesClipList(const TilesClip& clip)
 } // namespace
 
 // Copied in tiles, a picture leaves every pixel as its whole copy does, whatever the clip, the
-// scale and where it lies; only tiles that hold something are marked.
+// scale and where the origin falls (on a whole device pixel or between two, as a component at
+// design y 46 does at 1.25 device pixels a unit); only tiles that hold something are marked. The
+// whole copy lands pixel for pixel on whole device pixels, never resampled.
 TEST(PictureTiles, CopiesAsTheWholePictureDoesThroughAnyClip)
 {
-    for (const float scale : {1.0f, 2.0f})
+    struct Place
+    {
+        float scale;
+        juce::Point<int> origin; // units
+    };
+    for (const auto& [scale, origin] :
+         {Place{1.0f, {}}, Place{2.0f, {}}, Place{1.25f, {7, 46}}, Place{0.9f, {3, 5}}})
     {
         const int w = juce::roundToInt(160.0f * scale), h = juce::roundToInt(100.0f * scale);
         // A soft disc, a slanting line and a hairline in a picture smaller than the area, mostly
@@ -85,26 +93,45 @@ TEST(PictureTiles, CopiesAsTheWholePictureDoesThroughAnyClip)
                                       juce::roundToInt(0.4f * static_cast<float>(h))));
 
         const juce::Point<int> at{juce::roundToInt(4.0f * scale), juce::roundToInt(2.0f * scale)};
+        const auto canvasWidth = w + juce::roundToInt(static_cast<float>(origin.x) * scale) + 1;
+        const auto canvasHeight = h + juce::roundToInt(static_cast<float>(origin.y) * scale) + 1;
         for (const auto& clip : tilesClips())
             for (const auto background :
                  {juce::Colours::transparentBlack, juce::Colour(0xff203040)})
             {
-                SCOPED_TRACE(juce::String(clip.name) + ", scale " + juce::String(scale));
-                auto whole = tilesCanvas(w, h, background);
-                auto tiled = tilesCanvas(w, h, background);
+                SCOPED_TRACE(juce::String(clip.name) + ", scale " + juce::String(scale) +
+                             ", origin " + origin.toString());
+                auto whole = tilesCanvas(canvasWidth, canvasHeight, background);
+                auto tiled = tilesCanvas(canvasWidth, canvasHeight, background);
+                juce::Point<int> anchor; // of the grid, in the canvas's pixels
                 for (auto* target : {&whole, &tiled})
                 {
                     juce::Graphics g(*target);
                     g.addTransform(juce::AffineTransform::scale(scale));
+                    g.setOrigin(origin);
                     g.reduceClipRegion(tilesClipList(clip));
+                    const quill::DeviceGrid grid(g);
+                    anchor = grid.anchorPixel();
                     if (target == &whole)
-                        g.drawImageTransformed(
-                            picture,
-                            juce::AffineTransform::translation(at.toFloat()).scaled(1.0f / scale));
+                        grid.copy(g, picture, at);
                     else
-                        tiles.draw(g, picture, at, scale);
+                        tiles.draw(g, grid, picture, at);
                 }
                 EXPECT_EQ(quill::testing::differingPixels(whole, tiled), 0);
+                if (clip.rectangles.front().getWidth() == 160 &&
+                    background == juce::Colours::transparentBlack)
+                {
+                    // Over nothing, the copy is the picture itself.
+                    const auto topLeft = anchor + at;
+                    int differing = 0;
+                    for (int y = 0; y < picture.getHeight(); ++y)
+                        for (int x = 0; x < picture.getWidth(); ++x)
+                            differing += picture.getPixelAt(x, y) !=
+                                                 whole.getPixelAt(topLeft.x + x, topLeft.y + y)
+                                             ? 1
+                                             : 0;
+                    EXPECT_EQ(differing, 0);
+                }
             }
     }
 }
@@ -237,6 +264,44 @@ TEST(KeptComponentPicture, PaintsAsABufferedComponentAfterPartRepaints)
     }
 }
 
+// Where the component's origin falls between device pixels (the disc at 10, 8 lies at 12.5, 10
+// at 1.25 device pixels a unit, at 9, 7.2 at 0.9), a kept picture shows what the component
+// painted straight shows, whole and after part repaints: within the level that blending its
+// picture instead of its shapes may round, but for a few pixels of the panel's rounded corners,
+// whose arcs JUCE flattens a little differently a whole pixel elsewhere (up to 5 levels of
+// alpha). A resampled picture would differ along every edge.
+TEST(KeptComponentPicture, PaintsAsTheComponentItselfWhereverItsOriginFalls)
+{
+    const auto differ = [](const juce::Image& a, const juce::Image& b)
+    {
+        EXPECT_LE(quill::testing::changedPixels(a, b, a.getBounds(), 1), 4);
+        EXPECT_LE(quill::testing::largestDifference(a, b), 5);
+    };
+    for (const float scale : {1.25f, 0.9f, 1.1f})
+    {
+        SCOPED_TRACE("scale " + juce::String(scale));
+        TilesScene kept(&keptPicture);
+        TilesScene plain(nullptr);
+        const juce::RectangleList<int> whole(juce::Rectangle<int>(160, 100));
+        differ(kept.painted(scale, whole), plain.painted(scale, whole));
+        for (const auto& centre : {juce::Point<float>{44.5f, 31.0f}, {90.0f, 50.3f}})
+        {
+            SCOPED_TRACE(centre.toString());
+            juce::RectangleList<int> changed;
+            for (auto* scene : {&kept, &plain})
+            {
+                const auto was = scene->disc.discArea();
+                scene->disc.centre = centre;
+                scene->disc.repaint(was.getUnion(scene->disc.discArea()));
+                changed = juce::RectangleList<int>(was.getUnion(scene->disc.discArea()) +
+                                                   scene->disc.getPosition());
+            }
+            differ(kept.painted(scale, changed), plain.painted(scale, changed));
+            differ(kept.painted(scale, whole), plain.painted(scale, whole));
+        }
+    }
+}
+
 namespace
 {
 juce::CachedComponentImage* keptOrDrawnDirectly(juce::Component& c)
@@ -285,13 +350,13 @@ TEST(KeptComponentPicture, OverItsGroundPaintsAsTheParentAndTheComponentInTurn)
     {
         SCOPED_TRACE("scale " + juce::String(scale));
         TilesScene kept(nullptr);
-        kept.disc.setCachedComponentImage(new quill::KeptComponentPicture(
-            kept.disc, quill::KeptComponentPicture::Inexact::resample,
-            [&kept](juce::Graphics& g)
-            {
-                g.setOrigin(-kept.disc.getPosition());
-                kept.paint(g);
-            }));
+        kept.disc.setCachedComponentImage(
+            new quill::KeptComponentPicture(kept.disc, quill::KeptComponentPicture::Inexact::keep,
+                                            [&kept](juce::Graphics& g)
+                                            {
+                                                g.setOrigin(-kept.disc.getPosition());
+                                                kept.paint(g);
+                                            }));
         TilesScene plain(nullptr);
         const juce::RectangleList<int> whole(juce::Rectangle<int>(160, 100));
         EXPECT_EQ(quill::testing::differingPixels(kept.painted(scale, whole),

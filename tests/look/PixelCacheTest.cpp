@@ -45,23 +45,36 @@ juce::Image paintedStraight(int width, int height, juce::Colour background, floa
 } // namespace
 
 // The kept drawing is copied back exactly as drawn straight, on a clear and on an opaque
-// background, though only the pixels the drawing covers are kept.
+// background, though only the pixels the drawing covers are kept; at design scales and where
+// the origin falls between device pixels (hosts size the editor to any width).
 TEST(PixelCache, CopiesBackExactlyWhatWasDrawnAndKeepsOnlyTheCoveredPixels)
 {
     const juce::Rectangle<float> area(0.0f, 0.0f, 200.0f, 120.0f);
-    for (const float scale : {1.0f, 1.5f, 2.0f})
+    struct Place
+    {
+        float scale;
+        juce::Point<float> origin; // device pixels
+    };
+    for (const auto& [scale, origin] : {Place{1.0f, {}}, Place{1.5f, {}}, Place{2.0f, {}},
+                                        Place{1.25f, {0.0f, 0.5f}}, Place{0.9f, {0.3f, 0.7f}}})
         for (const auto background : {juce::Colours::transparentBlack, juce::Colour(0xff203040)})
         {
-            SCOPED_TRACE("scale " + juce::String(scale) + ", background " +
-                         background.toDisplayString(true));
-            const int w = juce::roundToInt(200.0f * scale);
-            const int h = juce::roundToInt(120.0f * scale);
-            const auto straight = paintedStraight(w, h, background, scale, drawScene);
+            SCOPED_TRACE("scale " + juce::String(scale) + ", origin " + origin.toString() +
+                         ", background " + background.toDisplayString(true));
+            const int w = juce::roundToInt(200.0f * scale) + 1;
+            const int h = juce::roundToInt(120.0f * scale) + 1;
+            const auto placed = juce::AffineTransform::scale(scale).translated(origin);
+            auto straight = canvas(w, h, background);
+            {
+                juce::Graphics g(straight);
+                g.addTransform(placed);
+                drawScene(g);
+            }
             auto copied = canvas(w, h, background);
             quill::PixelCache cache;
             {
                 juce::Graphics g(copied);
-                g.addTransform(juce::AffineTransform::scale(scale));
+                g.addTransform(placed);
                 cache.paint(g, area, drawScene);
                 EXPECT_TRUE(cache.holds(g, area));
             }
