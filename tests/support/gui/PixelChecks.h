@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 // What the picture tests check of a picture besides writing it: a few pixels and areas, each with
 // a stated tolerance, so that a picture that comes out wrong fails without a person looking.
@@ -152,5 +153,29 @@ inline int largestScaledDifference(const juce::Image& atOne, const juce::Image& 
                                   averageColour(scaled, big.getSmallestIntegerContainer())));
         }
     return largest;
+}
+
+// The rows of `area` (or, `across` false, its columns) whose mean brightness lies below both
+// neighbouring rows' by more than `levels`: ruled lines across a picture that varies smoothly.
+// Rows of the image, clipped to it, the first and last of the area only as neighbours.
+inline std::vector<int> darkerLines(const juce::Image& image, juce::Rectangle<int> area,
+                                    float levels, bool across = true)
+{
+    area = area.getIntersection(image.getBounds());
+    std::vector<double> means(static_cast<std::size_t>(across ? area.getHeight() : area.getWidth()),
+                              0.0);
+    forEachPixel(image, area,
+                 [&](int x, int y, juce::Colour c)
+                 {
+                     const auto line =
+                         static_cast<std::size_t>(across ? y - area.getY() : x - area.getX());
+                     means[line] += c.getRed() + c.getGreen() + c.getBlue();
+                 });
+    const double perLine = 3.0 * (across ? area.getWidth() : area.getHeight());
+    std::vector<int> darker;
+    for (std::size_t i = 1; i + 1 < means.size(); ++i)
+        if (std::min(means[i - 1], means[i + 1]) - means[i] > levels * perLine)
+            darker.push_back(static_cast<int>(i) + (across ? area.getY() : area.getX()));
+    return darker;
 }
 } // namespace quill::testing

@@ -65,12 +65,14 @@ inline PaintDifference differencesOutside(const juce::Image& before, const juce:
                                           int tolerance = 0)
 {
     PaintDifference difference;
+    const juce::Image::BitmapData first(before, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData second(after, juce::Image::BitmapData::readOnly);
     for (int y = 0; y < before.getHeight(); ++y)
         for (int x = 0; x < before.getWidth(); ++x)
         {
             // Premultiplied, as the screen blends them: a faint pixel's colour counts little.
-            const auto a = before.getPixelAt(x, y).getPixelARGB();
-            const auto b = after.getPixelAt(x, y).getPixelARGB();
+            const auto a = first.getPixelColour(x, y).getPixelARGB();
+            const auto b = second.getPixelColour(x, y).getPixelARGB();
             if (a.getNativeARGB() == b.getNativeARGB())
                 continue;
             ++difference.differing;
