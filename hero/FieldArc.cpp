@@ -442,31 +442,23 @@ juce::Rectangle<int> FieldArc::cursorChangeArea(const Readings& now, const Readi
     return area.getSmallestIntegerContainer().getIntersection(arcArea());
 }
 
-juce::RectangleList<int> FieldArc::readoutsChangeArea(const Readings& now, const Readings& last,
-                                                      fonts::Bank& bank)
+juce::RectangleList<int> FieldArc::readoutsChangeArea(const Readings& now, const Readings& last)
 {
     const auto before = makeScene(last).caption;
     const auto after = makeScene(now).caption;
     const auto dim = [](const FieldCaption& c) { return c.bypassed || c.stopped || c.dry; };
+    // Each box whole, with the margin its letters' antialiasing may reach: a text centred in its
+    // box never draws outside it.
+    const auto whole = [](juce::Rectangle<float> box)
+    { return box.expanded(2.0f).getSmallestIntegerContainer().getIntersection(arcArea()); };
     juce::RectangleList<int> areas;
-    const auto playedBefore = playbackReadout(before);
-    const auto playedAfter = playbackReadout(after);
-    if (playedBefore != playedAfter || dim(before) != dim(after))
-    {
-        // Centred in its box: as wide as the wider text, and a little for antialiasing.
-        const auto font = bank.fontFor(false, playbackReadoutHeight);
-        const float wide = std::max(font.getStringWidthFloat(playedBefore),
-                                    font.getStringWidthFloat(playedAfter)) +
-                           6.0f;
-        const auto box = playbackReadoutBox();
-        areas.add(box.withSizeKeepingCentre(std::min(wide, box.getWidth()), box.getHeight())
-                      .getSmallestIntegerContainer());
-    }
+    if (playbackReadout(before) != playbackReadout(after) || dim(before) != dim(after))
+        areas.add(whole(playbackReadoutBox()));
     if (before.text != after.text)
-        areas.add(captionBox().getSmallestIntegerContainer());
+        areas.add(whole(captionBox()));
     if (referenceReadout(last.hostTempo, before.referenceBpm) !=
         referenceReadout(now.hostTempo, after.referenceBpm))
-        areas.add(referenceReadoutBox().getSmallestIntegerContainer());
+        areas.add(whole(referenceReadoutBox()));
     return areas;
 }
 
@@ -494,7 +486,7 @@ void FieldArc::setHoverIndex(int stepIndex)
     if (stepIndex == hoverIndex)
         return;
     hoverIndex = stepIndex;
-    repaint(arcArea());
+    repaintWhole();
 }
 
 float FieldArc::referenceTempo() const noexcept
@@ -545,6 +537,13 @@ void FieldArc::updateHelpText()
                         helpTextFor(dragGrip != Grip::none ? dragGrip : hoverGrip));
 }
 
+void FieldArc::repaintWhole()
+{
+    lastReadings = read();
+    readingsPainted = true;
+    repaint(arcArea());
+}
+
 void FieldArc::timerCallback()
 {
     const auto now = read();
@@ -554,14 +553,12 @@ void FieldArc::timerCallback()
     // the cursor and the readouts.
     if (layerReadingsChanged(now, lastReadings))
     {
-        repaint(arcArea());
+        repaintWhole();
+        return;
     }
-    else
-    {
-        repaint(cursorChangeArea(now, lastReadings));
-        for (const auto& area : readoutsChangeArea(now, lastReadings, *fontBank))
-            repaint(area);
-    }
+    repaint(cursorChangeArea(now, lastReadings));
+    for (const auto& area : readoutsChangeArea(now, lastReadings))
+        repaint(area);
     lastReadings = now;
 }
 
@@ -574,21 +571,21 @@ void FieldArc::mouseMove(const juce::MouseEvent& event)
     setMouseCursor(grip != Grip::none ? juce::MouseCursor::DraggingHandCursor
                                       : juce::MouseCursor::NormalCursor);
     updateHelpText();
-    repaint(arcArea());
+    repaintWhole();
 }
 
 void FieldArc::mouseExit(const juce::MouseEvent&)
 {
     hoverGrip = Grip::none;
     updateHelpText();
-    repaint(arcArea());
+    repaintWhole();
 }
 
 void FieldArc::mouseDown(const juce::MouseEvent& event)
 {
     dragGrip = gripAt(event.position);
     updateHelpText();
-    repaint(arcArea());
+    repaintWhole();
     if (auto* parameter = parameterFor(dragGrip))
         parameter->beginChangeGesture();
 }
@@ -609,7 +606,7 @@ void FieldArc::mouseUp(const juce::MouseEvent&)
         parameter->endChangeGesture();
     dragGrip = Grip::none;
     updateHelpText();
-    repaint(arcArea());
+    repaintWhole();
 }
 
 void FieldArc::drawStepMarks(juce::Graphics& g, const Readings& readings) const
@@ -646,11 +643,11 @@ void FieldArc::drawStepMarks(juce::Graphics& g, const Readings& readings) const
 
 void FieldArc::paint(juce::Graphics& g)
 {
-    // A paint of a part (the backdrop's animation under the arc, a tick's cursor and readouts)
-    // draws what the rest of the arc shows: the readings as at the timer's last repaint, so that
-    // a cursor is never drawn in two places. A paint of all the arc draws (as the pointer's and
-    // the hovered step's repaints ask) reads them afresh, and the timer goes on from there.
-    if (g.getClipBounds().contains(arcArea()) || !readingsPainted)
+    // Every paint draws the readings of the last repaint asked for, so that a paint of a part
+    // (the backdrop's animation under the arc, many times a second, in strips whose bounds may
+    // hold the whole arc) draws what the rest of the arc shows: a cursor is never drawn in two
+    // places, nor a readout half in one text and half in another. Only the first paint reads.
+    if (!readingsPainted)
     {
         lastReadings = read();
         readingsPainted = true;

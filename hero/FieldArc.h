@@ -130,11 +130,9 @@ public:
     // cursor where it was and where it is (only the stretch of ring between when its look holds).
     static juce::Rectangle<int> cursorChangeArea(const Readings& now, const Readings& last);
 
-    // What such a change repaints of the readouts: each text whose words or colour changed,
-    // where it draws; the playback readout, centred in its box, only as wide as its texts then
-    // and now are in `bank`'s face.
-    static juce::RectangleList<int> readoutsChangeArea(const Readings& now, const Readings& last,
-                                                       fonts::Bank& bank);
+    // What such a change repaints of the readouts: the box of each text whose words or colour
+    // changed, whole.
+    static juce::RectangleList<int> readoutsChangeArea(const Readings& now, const Readings& last);
 
     // Where the playback readout, its caption and the reference readout are drawn, centred.
     static juce::Rectangle<float> playbackReadoutBox() noexcept { return {420, 7, 260, 26}; }
@@ -148,6 +146,9 @@ private:
     void timerCallback() override;
 
     Readings read() const;
+    // Reads the readings afresh and repaints all the arc draws with them (a change of the arc
+    // itself: the limits, the steps, the pointer).
+    void repaintWhole();
     Grip gripAt(juce::Point<float> position) const;
     juce::RangedAudioParameter* parameterFor(Grip grip) const;
     void updateHelpText();
@@ -159,8 +160,8 @@ private:
     Grip dragGrip = Grip::none;
     Grip hoverGrip = Grip::none;
     int hoverIndex = -1;
-    // As at the last repaint the timer asked for, or the last paint of the whole: what the arc
-    // shows once the repaints asked for are done.
+    // As at the last repaint asked for: what the arc shows once the repaints asked for are done,
+    // and what every paint draws.
     Readings lastReadings;
     bool readingsPainted = false; // lastReadings have been painted or asked to be
     PixelCache layer;             // the arc without its cursor and readouts, in device pixels

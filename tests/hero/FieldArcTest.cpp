@@ -65,15 +65,41 @@ protected:
         return rates;
     }
 
-    // The arc painted over a transparent image; with the plate the arc leaves its track out.
-    juce::Image paintArc(bool withPlate = true)
+    // The arc painted whole over a transparent image after a tick of its timer (a paint draws
+    // the readings the last repaint asked for was read with); with the plate the arc leaves its
+    // track out.
+    juce::Image paintArc(bool withPlate = true) { return paintWhole(*arc, withPlate); }
+
+    static juce::Image paintWhole(FieldArc& which, bool withPlate = true)
     {
-        FieldArcTestAccess::usePlate(*arc,
+        FieldArcTestAccess::tick(which);
+        FieldArcTestAccess::usePlate(which,
                                      withPlate ? quill::testing::makeHeroPlate() : juce::Image());
         juce::Image image(juce::Image::ARGB, 1100, 434, true, juce::SoftwareImageType());
         juce::Graphics g(image);
-        arc->paint(g);
+        which.paint(g);
         return image;
+    }
+
+    // As a window repaints a part of the arc: cleared, then painted clipped to it (the arc is not
+    // opaque).
+    void paintPart(juce::Image& screen, const juce::RectangleList<int>& part)
+    {
+        for (const auto& r : part)
+            screen.clear(r);
+        juce::Graphics g(screen);
+        g.reduceClipRegion(part);
+        arc->paint(g);
+    }
+
+    // What the arc asks to repaint while `action` runs.
+    template <typename Action> juce::RectangleList<int> repaintsAskedBy(Action&& action)
+    {
+        auto& recorder = quill::testing::recordRepaints(*arc);
+        action();
+        const auto asked = recorder.areas;
+        arc->setCachedComponentImage(nullptr);
+        return asked;
     }
 
     PlayingProcessor playing;
@@ -434,10 +460,13 @@ TEST_F(FieldArcTest, ATickRepaintsEveryPixelTheRateOrTheTransportChanges)
         EXPECT_GT(difference.differing, 0);
         EXPECT_EQ(difference.outside, 0)
             << difference.firstOutside.toString() << " by " << difference.largestOutside;
-        // A small step of the rate repaints a little of the ring and the readout's digits.
+        // A small step of the rate repaints a little of the ring and the playback readout: a
+        // twentieth of the arc's area at most.
         if (!c.cursorMovesFar)
         {
-            EXPECT_LT(recorder.coveredArea(), 3000) << recorder.coveredArea();
+            const auto arcArea = FieldArc::arcArea();
+            EXPECT_LT(recorder.coveredArea(), arcArea.getWidth() * arcArea.getHeight() / 20)
+                << recorder.coveredArea();
         }
         arc->setCachedComponentImage(nullptr);
     }
@@ -446,39 +475,90 @@ TEST_F(FieldArcTest, ATickRepaintsEveryPixelTheRateOrTheTransportChanges)
 // A paint of a part of the arc (the backdrop's animation repaints under it many times a second)
 // draws what the rest of the arc shows, the readings of the timer's last repaint, even when the
 // rate has moved since: the cursor and readouts are never drawn in two places. The tick then
-// repaints where they move, and the arc comes out as a paint of the whole; a paint of all the arc
-// draws (as the pointer asks) reads afresh.
+// repaints where they move, and the arc comes out as a paint of the whole; the pointer's and the
+// hovered step's repaints read afresh.
 TEST_F(FieldArcTest, APaintOfAPartDrawsWhatTheRestShowsUntilTheTimerMovesIt)
 {
     arc->setVisible(true);
     processor.displayBlock.playedRate.store(1.05f);
-    FieldArcTestAccess::tick(*arc);
     auto screen = paintArc();
-    // As a window repaints a part: cleared, then painted clipped to it (the arc is not opaque).
-    const auto paintPart = [&](const juce::RectangleList<int>& part)
-    {
-        for (const auto& r : part)
-            screen.clear(r);
-        juce::Graphics g(screen);
-        g.reduceClipRegion(part);
-        arc->paint(g);
-    };
 
     processor.displayBlock.playedRate.store(0.7f);
     const auto before = screen.createCopy();
-    paintPart(juce::RectangleList<int>(juce::Rectangle<int>(0, 0, 1100, 200)));
+    paintPart(screen, juce::RectangleList<int>(juce::Rectangle<int>(0, 0, 1100, 200)));
     EXPECT_EQ(quill::testing::differingPixels(screen, before), 0);
 
-    auto& recorder = quill::testing::recordRepaints(*arc);
-    FieldArcTestAccess::tick(*arc);
-    const auto areas = recorder.areas;
-    arc->setCachedComponentImage(nullptr);
+    const auto areas = repaintsAskedBy([&] { FieldArcTestAccess::tick(*arc); });
     ASSERT_FALSE(areas.isEmpty());
-    paintPart(areas);
+    paintPart(screen, areas);
     EXPECT_LE(quill::testing::largestDifference(screen, paintArc()), 2);
 
-    // The pointer's repaints ask for all the arc draws: such a paint reads afresh at once.
+    // The pointer's and the hovered step's repaints read afresh and ask for all the arc draws.
     processor.displayBlock.playedRate.store(1.3f);
-    paintPart(juce::RectangleList<int>(FieldArc::arcArea()));
-    EXPECT_LE(quill::testing::largestDifference(screen, paintArc()), 2);
+    paintPart(screen, repaintsAskedBy([&] { arc->setHoverIndex(2); }));
+    FieldArc fresh(processor);
+    fresh.setBounds(arc->getBounds());
+    fresh.setHoverIndex(2);
+    EXPECT_LE(quill::testing::largestDifference(screen, paintWhole(fresh)), 2);
+}
+
+// The backdrop's animation repaints strips of the arc many times a second, in a clip whose bounds
+// may hold the whole arc; between a change of the rate or the transport and the tick that shows
+// it such a paint draws what the rest of the arc shows, and after the tick's repaints the
+// readouts show each new text whole, every pixel as a fresh arc painted whole shows them: never
+// the top of one number over the bottom of another, nor the strokes of an old caption.
+TEST_F(FieldArcTest, TheReadoutsShowEachNewTextWholeThroughStripsOfRepaint)
+{
+    struct Change
+    {
+        const char* what;
+        std::function<void(QuillstreamProcessor&)> apply;
+    };
+    const std::vector<Change> changes{
+        {"81.6", [](QuillstreamProcessor& p) { p.displayBlock.playedRate.store(0.68f); }},
+        {"132.8", [](QuillstreamProcessor& p) { p.displayBlock.playedRate.store(1.1066667f); }},
+        {"the engine holds still",
+         [](QuillstreamProcessor& p) { p.displayBlock.holding.store(true); }},
+        {"playing slower",
+         [](QuillstreamProcessor& p)
+         {
+             p.displayBlock.holding.store(false);
+             p.displayBlock.playedRate.store(0.9f);
+         }},
+        {"bypassed", [](QuillstreamProcessor& p) { p.bypassValue->store(1.0f); }},
+        {"dry",
+         [](QuillstreamProcessor& p)
+         {
+             p.bypassValue->store(0.0f);
+             p.mixValue->store(0.0f);
+         }},
+        {"wet and much faster",
+         [](QuillstreamProcessor& p)
+         {
+             p.mixValue->store(1.0f);
+             p.displayBlock.playedRate.store(1.77f);
+         }},
+    };
+    arc->setVisible(true);
+    processor.displayBlock.playedRate.store(1.05f);
+    auto screen = paintArc();
+    // Strips across the readouts, whose bounds hold all the arc.
+    juce::RectangleList<int> strips;
+    for (const auto& strip : {juce::Rectangle<int>(0, 0, 1100, 12),
+                              {0, 19, 1100, 6},
+                              {0, 36, 1100, 5},
+                              {0, 300, 1100, 134}})
+        strips.add(strip);
+    ASSERT_TRUE(strips.getBounds().contains(FieldArc::arcArea()));
+
+    for (const auto& change : changes)
+    {
+        SCOPED_TRACE(change.what);
+        change.apply(processor);
+        paintPart(screen, strips);
+        paintPart(screen, repaintsAskedBy([&] { FieldArcTestAccess::tick(*arc); }));
+        FieldArc fresh(processor);
+        fresh.setBounds(arc->getBounds());
+        EXPECT_LE(quill::testing::largestDifference(screen, paintWhole(fresh)), 2);
+    }
 }

@@ -71,7 +71,8 @@ protected:
     }
 
     // Sets the display as the audio would have left it, beats the pendulum to `phase` (a beat
-    // crossed on the way, so the flash shows) and writes the hero's picture; returns it.
+    // crossed on the way, so the flash shows), lets the arc's timer take it in and writes the
+    // hero's picture; returns it.
     juce::Image shoot(const juce::String& name, float rate, float phase, bool withPlate = false)
     {
         auto& display = processor.displayBlock;
@@ -80,6 +81,7 @@ protected:
         PendulumDisplayTestAccess::tick(pendulum);
         display.playedBeatPhase.store(phase);
         PendulumDisplayTestAccess::tick(pendulum);
+        FieldArcTestAccess::tick(arc);
         const auto picture = paintHero(arc, pendulum, withPlate);
         EXPECT_TRUE(quill::testing::writeTestImage(picture, name));
         EXPECT_EQ(quill::testing::translucentPixels(picture), 0) << name;
