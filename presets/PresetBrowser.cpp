@@ -5,6 +5,7 @@
 #include "presets/BankTable.h"
 #include "presets/BrowserTexts.h"
 #include "presets/FavoritesFile.h"
+#include "presets/PortraitPanel.h"
 #include "presets/PresetBrowserLayout.h"
 
 #include <algorithm>
@@ -612,7 +613,10 @@ void PresetBrowser::paint(juce::Graphics& g)
     if (entryRows == 0)
         paintNoMatches(g, resultList.getBounds(), view);
 
-    paintMotionPortrait(g);
+    const auto* entry = selectedPreset();
+    const auto strip = entry != nullptr ? packStrips.find(entry->pack) : packStrips.end();
+    paintPortraitPanel(g, rightPanel, loadButton.getY(), entry,
+                       strip != packStrips.end() ? &strip->second : nullptr);
 }
 
 void PresetBrowser::paintCentreHeader(juce::Graphics& g, const CollectionView& view,

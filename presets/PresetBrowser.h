@@ -25,8 +25,8 @@ struct CollectionView;
 // no timer of its own (its tooltip window runs its own).
 //
 // The file holds the frame, the controls and the keys (PresetBrowser.cpp), the library buttons
-// (LibraryButtons.cpp), the result list and its model (PresetBrowserResults.cpp) and the
-// portrait panel (PresetBrowserPortrait.cpp).
+// (LibraryButtons.cpp) and the result list and its model (PresetBrowserResults.cpp); the
+// portrait panel paints through PortraitPanel.h.
 class PresetBrowser : public juce::Component, public juce::ListBoxModel, public juce::KeyListener
 {
 public:
@@ -189,8 +189,6 @@ private:
     // The centre column's title with its bank strip, the count, the blurb, the column heads and
     // the rule under them.
     void paintCentreHeader(juce::Graphics& g, const CollectionView& view, int entryRows) const;
-    // The right column's portrait, name and details of the selected entry.
-    void paintMotionPortrait(juce::Graphics& g);
 
     // The bank button actions.
     void showAll();

@@ -3,6 +3,7 @@
 
 #include "look/Palette.h"
 #include "presets/PortraitDrawing.h"
+#include "presets/PortraitPanel.h"
 #include "presets/PresetBrowserLayout.h"
 #include "tests/presets/PresetBrowserTestKit.h"
 
@@ -15,12 +16,15 @@ using R = juce::Rectangle<int>;
 
 namespace
 {
-// The panel alone, painted over a clear image of the browser's size.
+// The panel alone as the browser paints it for its selection, over a clear image of the
+// browser's size.
 juce::Image paintPanel(Browser& b)
 {
+    const auto* entry = b.selectedPreset();
     juce::Image image(juce::Image::ARGB, b.getWidth(), b.getHeight(), true);
     juce::Graphics g(image);
-    A::paintMotionPortrait(b, g);
+    quill::paintPortraitPanel(g, A::rightPanel(b), A::loadButton(b).getY(), entry,
+                              entry != nullptr ? A::packStrip(b, entry->pack) : nullptr);
     return image;
 }
 

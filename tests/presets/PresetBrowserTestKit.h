@@ -70,7 +70,6 @@ struct PresetBrowserTestAccess
     static juce::Rectangle<int> columnHeadArea(const Browser& b) { return b.columnHeadArea; }
     static int selectedRow(const Browser& b) { return b.selectedRow(); }
     static const juce::File& favoritesFile(const Browser& b) { return b.favoritesFile; }
-    static void paintMotionPortrait(Browser& b, juce::Graphics& g) { b.paintMotionPortrait(g); }
 };
 } // namespace quill
 

@@ -1,8 +1,4 @@
-// The preset browser's right column: the selected entry's motion portrait on its grid, its name,
-// its collection with the bank's strip, intensity, cycle and latency, its description and tags.
-// FAVORITE above it and the LOAD PRESET row below are child buttons and paint themselves.
-
-#include "presets/PresetBrowser.h"
+#include "presets/PortraitPanel.h"
 
 #include "look/Fonts.h"
 #include "look/Palette.h"
@@ -124,11 +120,11 @@ void paintEntryFacts(juce::Graphics& g, const BrowserPreset& entry, const Portra
 }
 } // namespace
 
-void PresetBrowser::paintMotionPortrait(juce::Graphics& g)
+void paintPortraitPanel(juce::Graphics& g, juce::Rectangle<int> rightPanel, int loadTop,
+                        const BrowserPreset* entry, const std::vector<MiniPortrait>* bankStrip)
 {
-    const auto* entry = selectedPreset();
-    const auto l = layoutPortraitPanel(rightPanel, loadButton.getY(),
-                                       entry != nullptr && entry->tags.isNotEmpty());
+    const auto l =
+        layoutPortraitPanel(rightPanel, loadTop, entry != nullptr && entry->tags.isNotEmpty());
     if (!paintPortraitBox(g, l))
         return;
     if (entry == nullptr)
@@ -145,9 +141,7 @@ void PresetBrowser::paintMotionPortrait(juce::Graphics& g)
     g.setFont(fonts::semiBold(17.0f));
     g.drawFittedText(entry->name, l.name, juce::Justification::topLeft, 2);
 
-    const auto strip = packStrips.find(entry->pack);
-    paintCollectionRow(g, *entry, l.collection,
-                       strip != packStrips.end() ? &strip->second : nullptr);
+    paintCollectionRow(g, *entry, l.collection, bankStrip);
     if (!l.intensity.isEmpty())
         paintEntryFacts(g, *entry, l);
 }
