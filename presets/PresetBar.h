@@ -90,6 +90,10 @@ public:
 
     void resized() override;
 
+    // The boxes that name a preset that would not load or save and ask before a preset is
+    // replaced: the toolkit's native ones unless replaced.
+    MessageBoxes messageBoxes;
+
 private:
     friend struct PresetBarTestAccess;
 
@@ -137,7 +141,6 @@ private:
     bool loadBrowserPreset(const BrowserPreset& entry);
 
     QuillstreamProcessor& processor;
-    MessageBoxes messageBoxes;
     juce::Component::SafePointer<juce::AlertWindow> saveDialog; // the open name dialog
     juce::Component::SafePointer<PresetBrowser> browser;        // the open library
     juce::Label presetLabel;

@@ -318,7 +318,11 @@ void PresetBrowser::selectResultRow(int row)
 
 const BrowserPreset* PresetBrowser::selectedPreset() const
 {
-    const int row = selectedRow();
+    return presetAt(selectedRow());
+}
+
+const BrowserPreset* PresetBrowser::presetAt(int row) const
+{
     if (!isEntryRow(row))
         return nullptr;
     return &presets[static_cast<size_t>(results[static_cast<size_t>(row)].presetIndex)];

@@ -108,6 +108,9 @@ public:
     // The entry of the list's selected row; null without a selection or on a heading row.
     const BrowserPreset* selectedPreset() const;
 
+    // The entry that a row of the result list shows; null on a heading row and outside the list.
+    const BrowserPreset* presetAt(int row) const;
+
     // Loads the entry of a result row through onLoadPreset and says how it went in the details
     // line. Heading rows and rows outside the list do nothing. The browser stays open.
     void loadResult(int row);
@@ -159,8 +162,6 @@ public:
     juce::String getTooltipForRow(int row) override;
 
 private:
-    friend struct PresetBrowserTestAccess;
-
     // The construction's steps, in the order of the children they add: the search field and its
     // clear button; the three collections and the bank list's viewport; the banks, each under its
     // family's heading, with its presets' portrait strip; the intensity, latency and sort boxes

@@ -328,8 +328,8 @@ TEST(LibraryButtons, ViewTopMovesAsLittleAsShowsTheChild)
 TEST(LibraryButtons, FocusScrollsABankIntoViewAndNothingOutsideTheList)
 {
     BrowserFixture fixture;
-    auto& viewport = BrowserAccess::packViewport(*fixture);
-    const auto banks = BrowserAccess::packButtons(*fixture);
+    auto& viewport = presetParts::bankList(*fixture);
+    const auto banks = presetParts::banks(*fixture);
     ASSERT_EQ(banks.size(), 14u);
     const int viewHeight = viewport.getViewHeight();
     ASSERT_EQ(viewHeight, 504 - 292);
@@ -350,7 +350,8 @@ TEST(LibraryButtons, FocusScrollsABankIntoViewAndNothingOutsideTheList)
 
     // A collection button is in no viewport.
     viewport.setViewPosition(0, 100);
-    BrowserAccess::allButton(*fixture).focusGained(juce::Component::focusChangedByTabKey);
+    presetParts::collection(*fixture, "All presets")
+        .focusGained(juce::Component::focusChangedByTabKey);
     EXPECT_EQ(viewport.getViewPositionY(), 100);
 }
 

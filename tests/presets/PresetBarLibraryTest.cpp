@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace quill::testing;
 using quill::PresetBrowser;
 
@@ -32,31 +34,25 @@ protected:
     LibraryEditor& makeEditor()
     {
         editor = std::make_unique<LibraryEditor>(processor);
-        boxes.installIn(BarAccess::messageBoxes(editor->bar()));
+        boxes.installIn(editor->bar().messageBoxes);
         return *editor;
     }
 
     // Opens the library as a user does: the selector asks for it.
     PresetBrowser& open()
     {
-        auto& selector = BarAccess::selector(editor->bar());
-        EXPECT_TRUE(selector.keyPressed(juce::KeyPress(juce::KeyPress::returnKey)));
-        pumpUntil([this] { return BarAccess::browser(editor->bar()) != nullptr; });
-        auto* library = BarAccess::browser(editor->bar());
-        EXPECT_NE(library, nullptr);
-        return *library;
+        EXPECT_TRUE(presetParts::selector(editor->bar())
+                        .keyPressed(juce::KeyPress(juce::KeyPress::returnKey)));
+        EXPECT_TRUE(pumpUntil([this] { return !editor->browsers().empty(); }));
+        return *editor->browsers().at(0);
     }
 
-    static const std::vector<quill::BrowserPreset>& entriesOf(PresetBrowser& library)
-    {
-        return BrowserAccess::presets(library);
-    }
-
+    // The library's entries (it opens on every entry, unfiltered).
     static const quill::BrowserPreset* entryNamed(PresetBrowser& library, const juce::String& name)
     {
-        for (const auto& e : entriesOf(library))
-            if (e.name == name)
-                return &e;
+        for (const auto* e : listedEntries(library))
+            if (e->name == name)
+                return e;
         return nullptr;
     }
 
@@ -74,19 +70,34 @@ TEST_F(PresetLibrary, OpensOverTheEditorContentWithTheFactoryEntriesInTableOrder
     EXPECT_TRUE(library.isCurrentlyModal(false));
     EXPECT_EQ(e.content.getChildren().getLast(), &library);
     EXPECT_EQ(&library.getLookAndFeel(), &e.getLookAndFeel());
-    EXPECT_TRUE(BarAccess::selector(e.bar()).isPopupActive());
-    EXPECT_EQ(BrowserAccess::favoritesFile(library),
-              presetFolder().getParentDirectory().getChildFile("PresetFavorites.xml"));
+    EXPECT_TRUE(presetParts::selector(e.bar()).isPopupActive());
 
-    const auto& entries = entriesOf(library);
+    // One entry per factory row, each once; handed over in the table's order, which the list
+    // keeps within each bank.
+    const auto entries = listedEntries(library);
     ASSERT_EQ(entries.size(), 110u);
-    for (int i = 0; i < 110; ++i)
+    std::vector<int> rows;
+    for (const auto* entry : entries)
     {
-        const auto& entry = entries[static_cast<size_t>(i)];
-        EXPECT_EQ(entry.factoryIndex, i);
-        EXPECT_EQ(entry.key, "factory:" + processor.getFactoryPresetName(i));
-        EXPECT_TRUE(entry.preview.valid) << entry.name;
+        rows.push_back(entry->factoryIndex);
+        ASSERT_GE(entry->factoryIndex, 0) << entry->name;
+        EXPECT_EQ(entry->key, "factory:" + processor.getFactoryPresetName(entry->factoryIndex));
+        EXPECT_TRUE(entry->preview.valid) << entry->name;
     }
+    for (size_t i = 1; i < entries.size(); ++i)
+        if (entries[i - 1]->pack == entries[i]->pack)
+        {
+            EXPECT_LT(entries[i - 1]->factoryIndex, entries[i]->factoryIndex) << entries[i]->name;
+        }
+    std::sort(rows.begin(), rows.end());
+    for (int i = 0; i < 110; ++i)
+        EXPECT_EQ(rows[static_cast<size_t>(i)], i);
+
+    // Its favorites live beside the preset folder.
+    const auto favorites = presetFolder().getParentDirectory().getChildFile("PresetFavorites.xml");
+    ASSERT_NE(library.selectedPreset(), nullptr);
+    library.toggleFavorite(presetParts::resultList(library).getSelectedRow());
+    EXPECT_EQ(quill::readFavoriteKeys(favorites), juce::StringArray(library.selectedPreset()->key));
 
     // It follows the content when the deck opens, and stays in front of the drawing window
     // when the window is resized.
@@ -117,9 +128,10 @@ TEST_F(PresetLibrary, OpensOnTheCurrentPresetOrItsFallbacks)
         processor.setCurrentPreset(c.name, c.key);
         auto& e = makeEditor();
         auto& library = open();
-        EXPECT_EQ(BrowserAccess::currentKey(library), c.expectedCurrent);
+        // Selected, and marked as the preset that is loaded.
         ASSERT_NE(library.selectedPreset(), nullptr);
         EXPECT_EQ(library.selectedPreset()->key, c.expectedCurrent);
+        EXPECT_EQ(presetParts::button(library, "LOAD PRESET").getButtonText(), "RELOAD PRESET");
         editor.reset();
         pumpMessages(0);
         (void)e;
@@ -142,16 +154,16 @@ TEST_F(PresetLibrary, ListsAJustSavedUserPresetAndOpensOnIt)
     EXPECT_TRUE(entry->preview.valid);
     ASSERT_NE(library.selectedPreset(), nullptr);
     EXPECT_EQ(library.selectedPreset()->key, entry->key);
-    EXPECT_EQ(BarAccess::userPresetNames(e.bar()), juce::StringArray("Late Night Swing"));
+    EXPECT_EQ(presetParts::userItems(e.bar()), juce::StringArray("Late Night Swing"));
 }
 
 TEST_F(PresetLibrary, ASecondOpenClosesItAndTheToolkitDeletesIt)
 {
     auto& e = makeEditor();
     const juce::Component::SafePointer<PresetBrowser> library(&open());
-    BarAccess::openBrowser(e.bar());
-    EXPECT_EQ(BarAccess::browser(e.bar()), nullptr);
-    EXPECT_FALSE(BarAccess::selector(e.bar()).isPopupActive());
+    presetParts::selector(e.bar())
+        .showPopup(); // what the selector would ask, were it not marked open
+    EXPECT_FALSE(presetParts::selector(e.bar()).isPopupActive());
     EXPECT_TRUE(e.browsers().empty());
     ASSERT_TRUE(pumpUntil([&] { return library == nullptr; }));
 
@@ -159,22 +171,21 @@ TEST_F(PresetLibrary, ASecondOpenClosesItAndTheToolkitDeletesIt)
     auto& again = open();
     const juce::Component::SafePointer<PresetBrowser> second(&again);
     EXPECT_TRUE(again.keyPressed(juce::KeyPress(juce::KeyPress::escapeKey)));
-    EXPECT_EQ(BarAccess::browser(e.bar()), nullptr);
+    EXPECT_TRUE(e.browsers().empty());
     EXPECT_TRUE(pumpUntil([&] { return second == nullptr; }));
-    EXPECT_FALSE(BarAccess::selector(e.bar()).isPopupActive());
+    EXPECT_FALSE(presetParts::selector(e.bar()).isPopupActive());
 }
 
 TEST_F(PresetLibrary, ALoadKeepsItOpenAndShowsThePresetBeforeTellingTheHeader)
 {
     auto& e = makeEditor();
-    auto& presetRow = e.bar();
-    auto& selector = BarAccess::selector(presetRow);
+    auto& shown = presetParts::selector(e.bar());
     int told = 0;
     juce::String shownWhenTold;
     e.header.onPresetChanged = [&]
     {
         ++told;
-        shownWhenTold = selector.getText();
+        shownWhenTold = shown.getText();
     };
     auto& library = open();
 
@@ -190,9 +201,9 @@ TEST_F(PresetLibrary, ALoadKeepsItOpenAndShowsThePresetBeforeTellingTheHeader)
         EXPECT_EQ(told, 1);
         EXPECT_EQ(shownWhenTold, name);
         EXPECT_EQ(processor.getPresetName(), name);
-        EXPECT_EQ(BarAccess::browser(presetRow), &library);
+        EXPECT_EQ(e.browsers(), std::vector<PresetBrowser*>{&library});
         EXPECT_TRUE(library.isVisible());
-        EXPECT_EQ(BrowserAccess::statusText(library), quill::loadedText(name));
+        EXPECT_EQ(presetParts::detailsLine(library).getText(), quill::loadedText(name));
     }
 }
 
@@ -207,15 +218,15 @@ TEST_F(PresetLibrary, AFileDeletedAfterTheOpenFailsToLoadAndTouchesNothing)
     const auto* entry = entryNamed(library, "Gone Soon");
     ASSERT_NE(entry, nullptr);
     ASSERT_TRUE(entry->presetFile.deleteFile());
-    const auto shown = BarAccess::selector(e.bar()).getText();
+    const auto shown = presetParts::selector(e.bar()).getText();
     const auto key = processor.getPresetBrowserKey();
 
     library.loadResult(rowOfKey(library, entry->key));
     EXPECT_EQ(told, 0);
-    EXPECT_EQ(BarAccess::selector(e.bar()).getText(), shown);
+    EXPECT_EQ(presetParts::selector(e.bar()).getText(), shown);
     EXPECT_EQ(processor.getPresetBrowserKey(), key);
     EXPECT_TRUE(boxes.shown.empty());
-    EXPECT_EQ(BrowserAccess::statusText(library), quill::loadFailedText);
+    EXPECT_EQ(presetParts::detailsLine(library).getText(), quill::loadFailedText);
 }
 
 TEST_F(PresetLibrary, KeepsOddUserFilesAsEntries)
@@ -235,7 +246,7 @@ TEST_F(PresetLibrary, KeepsOddUserFilesAsEntries)
     int told = 0;
     e.header.onPresetChanged = [&] { ++told; };
     auto& library = open();
-    ASSERT_EQ(entriesOf(library).size(), 112u);
+    ASSERT_EQ(listedEntries(library).size(), 112u);
     const auto* huge = entryNamed(library, "Huge");
     ASSERT_NE(huge, nullptr);
     EXPECT_FALSE(huge->preview.valid);
@@ -253,10 +264,9 @@ TEST_F(PresetLibrary, KeepsOddUserFilesAsEntries)
 TEST_F(PresetLibrary, ABarOutsideAnyComponentShowsNothing)
 {
     auto& lonely = makeBar();
-    BarAccess::openBrowser(lonely);
-    EXPECT_EQ(BarAccess::browser(lonely), nullptr);
+    presetParts::selector(lonely).showPopup();
     EXPECT_EQ(juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
-    EXPECT_FALSE(BarAccess::selector(lonely).isPopupActive());
+    EXPECT_FALSE(presetParts::selector(lonely).isPopupActive());
 }
 
 TEST_F(PresetLibrary, ClosingTheEditorWithItOpenLeavesNothingBehind)

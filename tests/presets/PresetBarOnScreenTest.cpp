@@ -9,7 +9,7 @@
 
 namespace
 {
-using quill::testing::BarAccess;
+using presetParts::saveDialog;
 
 int alertWindowsOnDesktop()
 {
@@ -42,7 +42,7 @@ protected:
         header = std::make_unique<quill::HeaderBar>(processor);
         header->setLookAndFeel(&lookAndFeel);
         header->setSize(1100, 46);
-        boxes.installIn(BarAccess::messageBoxes(bar()));
+        boxes.installIn(bar().messageBoxes);
     }
 
     void TearDown() override
@@ -56,14 +56,14 @@ protected:
     // SAVE, clicked; the dialog once it shows.
     juce::AlertWindow* clickSave()
     {
-        BarAccess::save(bar()).triggerClick();
+        presetParts::button(bar(), "Save preset").triggerClick();
         quill::testing::pumpUntil(
-            [this]
+            []
             {
-                auto* dialog = BarAccess::saveDialog(bar());
+                auto* dialog = saveDialog();
                 return dialog != nullptr && dialog->isShowing();
             });
-        return BarAccess::saveDialog(bar());
+        return saveDialog();
     }
 
     // A key as the dialog's window receives it from the display.
@@ -75,9 +75,7 @@ protected:
 
     bool dialogGone()
     {
-        return quill::testing::pumpUntil(
-            [this]
-            { return BarAccess::saveDialog(bar()) == nullptr && alertWindowsOnDesktop() == 0; });
+        return quill::testing::pumpUntil([] { return alertWindowsOnDesktop() == 0; });
     }
 
     quill::QuillLookAndFeel lookAndFeel;
@@ -133,7 +131,7 @@ TEST_F(PresetBarOnScreen, ReturnSavesTheTypedName)
         press(*dialog, juce::KeyPress::returnKey);
         ASSERT_TRUE(dialogGone());
         EXPECT_TRUE(getUserPresetFile(c.saved).existsAsFile());
-        EXPECT_EQ(BarAccess::selector(bar()).getText(), c.saved);
+        EXPECT_EQ(presetParts::selector(bar()).getText(), c.saved);
         EXPECT_EQ(processor.getPresetName(), c.saved);
     }
     EXPECT_TRUE(boxes.shown.empty());
@@ -185,7 +183,7 @@ protected:
         ASSERT_TRUE(broken().replaceWithText("<not a preset"));
 
         editor = std::make_unique<QuillstreamEditor>(processor);
-        boxes.installIn(BarAccess::messageBoxes(bar()));
+        boxes.installIn(bar().messageBoxes);
         ASSERT_TRUE(quill::testing::showAsWindow(*editor));
     }
 
@@ -231,7 +229,7 @@ TEST_F(PresetStepsOnScreen, TheArrowsStepPastAPresetThatWillNotLoadAndNameItsFil
     const auto charlie = quill::userPresetKey(getUserPresetFile("Charlie"));
     ASSERT_TRUE(processor.loadUserPreset(getUserPresetFile("Alpha")));
     QuillstreamEditorAccess::tick(*editor);
-    auto& selector = BarAccess::selector(bar());
+    auto& selector = presetParts::selector(bar());
 
     struct Step
     {
@@ -240,8 +238,8 @@ TEST_F(PresetStepsOnScreen, TheArrowsStepPastAPresetThatWillNotLoadAndNameItsFil
         bool fails;
         juce::String keyAfter;
     };
-    auto* next = &BarAccess::next(bar());
-    auto* previous = &BarAccess::previous(bar());
+    auto* next = &presetParts::button(bar(), "Load next preset");
+    auto* previous = &presetParts::button(bar(), "Load previous preset");
     const Step steps[] = {
         {"> to Broken", next, true, alpha},
         {"> past it to Charlie", next, false, charlie},
@@ -289,6 +287,8 @@ TEST_F(PresetStepsOnScreen, AFailedPlaceOutlivesARebuiltList)
     const auto alpha = quill::userPresetKey(getUserPresetFile("Alpha"));
     const auto charlie = quill::userPresetKey(getUserPresetFile("Charlie"));
     auto* amount = processor.apvts.getParameter(paramIds::amount);
+    auto& previous = presetParts::button(bar(), "Load previous preset");
+    auto& next = presetParts::button(bar(), "Load next preset");
     struct Case
     {
         const char* what;
@@ -298,9 +298,9 @@ TEST_F(PresetStepsOnScreen, AFailedPlaceOutlivesARebuiltList)
         juce::String keyAfter;
     };
     const Case cases[] = {
-        {"< back to the preset before it", &BarAccess::previous(bar()), "Aaron", false, alpha},
-        {"> on to the preset after it", &BarAccess::next(bar()), "Abel", false, charlie},
-        {"< from where it was", &BarAccess::previous(bar()), "Abigail", true, alpha},
+        {"< back to the preset before it", &previous, "Aaron", false, alpha},
+        {"> on to the preset after it", &next, "Abel", false, charlie},
+        {"< from where it was", &previous, "Abigail", true, alpha},
     };
     for (const auto& c : cases)
     {
@@ -308,7 +308,7 @@ TEST_F(PresetStepsOnScreen, AFailedPlaceOutlivesARebuiltList)
         ASSERT_TRUE(processor.loadUserPreset(getUserPresetFile("Alpha")));
         QuillstreamEditorAccess::tick(*editor);
         const auto boxesBefore = boxes.shown.size();
-        click(BarAccess::next(bar()));
+        click(next);
         ASSERT_TRUE(settled(boxesBefore + 1, alpha)); // Broken would not load
 
         {
@@ -319,14 +319,14 @@ TEST_F(PresetStepsOnScreen, AFailedPlaceOutlivesARebuiltList)
         {
             ASSERT_TRUE(broken().deleteFile());
         }
-        auto& selector = BarAccess::selector(bar());
+        auto& selector = presetParts::selector(bar());
         click(selector);
         ASSERT_TRUE(
-            quill::testing::pumpUntil([&] { return BarAccess::browser(bar()) != nullptr; }));
+            quill::testing::pumpUntil([&] { return presetParts::library(*editor) != nullptr; }));
         quill::testing::keyThroughPeer(*editor, juce::KeyPress(juce::KeyPress::escapeKey));
         ASSERT_TRUE(quill::testing::pumpUntil(
-            [&] { return BarAccess::browser(bar()) == nullptr && !selector.isPopupActive(); }));
-        ASSERT_TRUE(BarAccess::userPresetNames(bar()).contains(c.appearing)); // listed afresh
+            [&] { return presetParts::library(*editor) == nullptr && !selector.isPopupActive(); }));
+        ASSERT_TRUE(presetParts::userItems(bar()).contains(c.appearing)); // listed afresh
 
         amount->setValueNotifyingHost(amount->getValue() > 0.5f ? 0.25f : 0.75f);
         QuillstreamEditorAccess::tick(*editor);

@@ -6,7 +6,17 @@
 
 namespace
 {
-using quill::testing::BarAccess;
+// What the name dialog hands over: Save (1) or Cancel (0), with the name as typed.
+void answerDialog(quill::PresetBar& bar, int result, const juce::String& typed)
+{
+    quill::PresetBarTestAccess::answerSaveDialog(bar, result, typed);
+}
+
+// SAVE, then Save with the name typed.
+void saveAs(quill::PresetBar& bar, const juce::String& typed)
+{
+    answerDialog(bar, 1, typed);
+}
 
 class PresetBarSaving : public quill::testing::PresetBarFixture
 {
@@ -69,20 +79,19 @@ TEST_F(PresetBarSaving, SavesANewNameAndShowsItAsTheCurrentPreset)
     ASSERT_EQ(selector().getText(), processor.getFactoryPresetName(6) + " *");
 
     // What the dialog hands over; ":" and "?" cannot be in a file name, the spaces are trimmed.
-    BarAccess::finishSaveDialog(*bar, 1, "  Dri:ft?  ");
+    saveAs(*bar, "  Dri:ft?  ");
 
     EXPECT_TRUE(boxes.shown.empty());
     EXPECT_TRUE(getUserPresetFile("Drift").existsAsFile());
     EXPECT_EQ(selector().getText(), "Drift");
     EXPECT_EQ(selector().getSelectedId(), 1001); // between Alpha and Zulu
-    EXPECT_EQ(BarAccess::lastChosenId(*bar), 1001);
     EXPECT_EQ(processor.getPresetBrowserKey(), quill::userPresetKey(getUserPresetFile("Drift")));
     EXPECT_FALSE(processor.isModified());
 
     // The arrows step from the saved preset.
     int loads = 0;
     bar->onPresetLoaded = [&] { ++loads; };
-    BarAccess::stepPreset(*bar, +1);
+    presetParts::button(*bar, "Load next preset").triggerClick();
     ASSERT_TRUE(quill::testing::pumpUntil([&] { return loads == 1; }));
     EXPECT_EQ(processor.getPresetBrowserKey(), quill::userPresetKey(getUserPresetFile("Zulu")));
 }
@@ -110,7 +119,7 @@ TEST_F(PresetBarSaving, AsksBeforeReplacingAndReplacesOnlyOnYes)
         processor.loadFactoryPreset(12); // a different sound from the file's
         bar->refreshPresetDisplay();
 
-        BarAccess::completeSave(*bar, "  Keep ");
+        saveAs(*bar, "  Keep ");
         ASSERT_EQ(boxes.shown.size(), 1u);
         const auto asked = boxes.shown[0];
         EXPECT_TRUE(asked.question);
@@ -142,7 +151,7 @@ TEST_F(PresetBarSaving, IgnoresBlankNamesAndCancel)
 {
     for (const auto& [result, name] :
          {std::pair<int, juce::String>{1, ""}, {1, " \t "}, {0, "Cancelled"}})
-        BarAccess::finishSaveDialog(*bar, result, name);
+        answerDialog(*bar, result, name);
     EXPECT_TRUE(boxes.shown.empty());
     EXPECT_TRUE(listUserPresets().isEmpty());
 }
@@ -154,7 +163,7 @@ TEST_F(PresetBarSaving, RefusesATooLongNameWithoutAskingToReplace)
     writeUserPreset(stem);
     const auto before = getUserPresetFile(stem).loadFileAsString();
 
-    BarAccess::completeSave(*bar, stem + "bcdef");
+    saveAs(*bar, stem + "bcdef");
     EXPECT_EQ(onlyWarning(), "That name is longer than 64 characters.");
     EXPECT_EQ(getUserPresetFile(stem).loadFileAsString(), before);
 }
@@ -176,7 +185,7 @@ TEST_F(PresetBarSaving, SaysWhetherANameHasTooManyCharactersOrTooManyBytesForAFi
     {
         SCOPED_TRACE(c.characters);
         boxes.shown.clear();
-        BarAccess::completeSave(*bar, juce::String::repeatedString(fourBytes, c.characters));
+        saveAs(*bar, juce::String::repeatedString(fourBytes, c.characters));
         EXPECT_EQ(onlyWarning(), c.warning != nullptr ? *c.warning : juce::String());
         EXPECT_EQ(boxes.shown.size(), c.warning != nullptr ? 1u : 0u);
     }
@@ -185,7 +194,7 @@ TEST_F(PresetBarSaving, SaysWhetherANameHasTooManyCharactersOrTooManyBytesForAFi
 
 TEST_F(PresetBarSaving, ReportsANameThatKeepsNoCharacter)
 {
-    BarAccess::completeSave(*bar, "???");
+    saveAs(*bar, "???");
     EXPECT_EQ(onlyWarning(), quill::PresetBar::presetSaveErrorText(saveNameUnusable, "???"));
     EXPECT_TRUE(listUserPresets().isEmpty());
 }
@@ -197,7 +206,7 @@ TEST_F(PresetBarSaving, ReportsAFolderThatCannotBeMade)
     ASSERT_TRUE(productFolderIn().replaceWithText("not a folder"));
     const auto shownBefore = selector().getText();
 
-    BarAccess::completeSave(*bar, "Anything");
+    saveAs(*bar, "Anything");
     EXPECT_EQ(onlyWarning(),
               "The preset folder could not be created:\n" + presetFolder().getFullPathName());
     EXPECT_EQ(selector().getText(), shownBefore);

@@ -8,7 +8,8 @@
 
 namespace
 {
-using quill::testing::BarAccess;
+using presetParts::button;
+using presetParts::caption;
 using quill::testing::PresetBarFixture;
 
 class PresetBarTest : public PresetBarFixture
@@ -113,14 +114,17 @@ TEST_F(PresetBarTest, ListsTheUserPresetsSortedUnderTheirOwnHeading)
         expected.push_back(entry);
     EXPECT_EQ(walkMenu(), expected);
 
-    // A refill restores the selected id by number: after a new preset sorted in first, the id
-    // names another preset, which is why every refill is followed by a refresh.
-    selector().setSelectedId(1001, juce::dontSendNotification);
+    // Each open of the library lists the folder afresh: after a new preset sorted in first, the
+    // shown preset's item has another number, and the selector follows it there. (Outside an
+    // editor the library shows nothing.)
+    ASSERT_TRUE(processor.loadUserPreset(getUserPresetFile("beta")));
+    bar->refreshPresetDisplay();
+    ASSERT_EQ(selector().getSelectedId(), 1001);
     writeUserPreset("Aardvark");
-    BarAccess::fillPresetMenu(*bar);
-    EXPECT_EQ(selector().getSelectedId(), 1001);
-    EXPECT_EQ(selector().getText(), "Alpha");
-    EXPECT_EQ(BarAccess::userPresetNames(*bar),
+    selector().showPopup();
+    EXPECT_EQ(selector().getSelectedId(), 1002);
+    EXPECT_EQ(selector().getText(), "beta");
+    EXPECT_EQ(presetParts::userItems(*bar),
               juce::StringArray({"Aardvark", "Alpha", "beta", "Gamma"}));
 }
 
@@ -131,43 +135,45 @@ TEST_F(PresetBarTest, ShowsTheCurrentPresetAndSelectsItsItemWhileUnchanged)
     writeUserPreset(twin);
     writeUserPreset("Zed");
 
+    // The item last matched is where the arrows step from while the text selects no item: ">"
+    // then goes to the one after it, or to the first item when none was matched.
     struct Case
     {
         const char* what;
         std::function<void(QuillstreamProcessor&)> setUp;
         juce::String text;
-        int selectedId, lastChosenId;
+        int selectedId, nextFromNoItem;
     };
     const auto modify = [](QuillstreamProcessor& p)
     { p.setParameterValue(paramIds::amount, 0.3f); };
     const Case cases[] = {
-        {"a factory preset", [](auto& p) { p.loadFactoryPreset(4); }, twin, 5, 5},
+        {"a factory preset", [](auto& p) { p.loadFactoryPreset(4); }, twin, 5, 6},
         {"a factory preset, changed",
          [&](auto& p)
          {
              p.loadFactoryPreset(4);
              modify(p);
          },
-         twin + " *", 0, 5},
+         twin + " *", 0, 6},
         // "Init" is no preset name: the toolkit selects the factory item of that text.
-        {"no preset", [](auto& p) { p.setCurrentPreset({}, {}); }, "Init", 1, 0},
+        {"no preset", [](auto& p) { p.setCurrentPreset({}, {}); }, "Init", 1, 1},
         {"no preset, changed",
          [&](auto& p)
          {
              p.setCurrentPreset({}, {});
              modify(p);
          },
-         "Init *", 0, 0},
+         "Init *", 0, 1},
         {"the user twin",
          [](auto& p) { p.loadUserPreset(getUserPresetFile(p.getFactoryPresetName(4))); }, twin,
-         1000, 1000},
+         1000, 1001},
         {"the factory twin by its key",
-         [&](auto& p) { p.setCurrentPreset(twin, quill::factoryPresetKey(twin)); }, twin, 5, 5},
-        {"a name without a key", [&](auto& p) { p.setCurrentPreset(twin, {}); }, twin, 5, 5},
+         [&](auto& p) { p.setCurrentPreset(twin, quill::factoryPresetKey(twin)); }, twin, 5, 6},
+        {"a name without a key", [&](auto& p) { p.setCurrentPreset(twin, {}); }, twin, 5, 6},
         {"a key that matches no item",
          [](auto& p)
          { p.setCurrentPreset("Gone", quill::userPresetKey(getUserPresetFile("Gone"))); },
-         "Gone", 0, 0},
+         "Gone", 0, 1},
     };
     for (const auto& c : cases)
     {
@@ -177,15 +183,20 @@ TEST_F(PresetBarTest, ShowsTheCurrentPresetAndSelectsItsItemWhileUnchanged)
         c.setUp(fresh);
         freshBar.refreshPresetDisplay();
 
-        auto& shown = BarAccess::selector(freshBar);
+        auto& shown = presetParts::selector(freshBar);
         EXPECT_EQ(shown.getText(), c.text);
         EXPECT_EQ(shown.getSelectedId(), c.selectedId);
-        EXPECT_EQ(BarAccess::lastChosenId(freshBar), c.lastChosenId);
 
         // Nothing changed: the second refresh stops before it touches the selector.
         shown.setText("untouched", juce::dontSendNotification);
         freshBar.refreshPresetDisplay();
         EXPECT_EQ(shown.getText(), "untouched");
+
+        // A text that selects no item: ">" steps from the item last matched. (The load it posts
+        // never runs: the bar goes first.)
+        ASSERT_EQ(shown.getSelectedId(), 0);
+        ASSERT_TRUE(shown.keyPressed(juce::KeyPress(juce::KeyPress::downKey)));
+        EXPECT_EQ(shown.getSelectedId(), c.nextFromNoItem);
     }
 }
 
@@ -238,8 +249,11 @@ TEST_F(PresetBarTest, StepsThroughAllPresetsAndWrapsBothWays)
         freshBar.onPresetLoaded = [&] { ++loads; };
         const auto keyBefore = fresh.getPresetBrowserKey();
 
-        BarAccess::stepPreset(freshBar, c.delta);
-        // Only the notification, posted to the message loop, loads.
+        // An arrow key steps as "<" and ">" do; only the notification, posted to the message
+        // loop, loads.
+        auto& shown = presetParts::selector(freshBar);
+        ASSERT_TRUE(shown.keyPressed(
+            juce::KeyPress(c.delta > 0 ? juce::KeyPress::downKey : juce::KeyPress::upKey)));
         EXPECT_EQ(fresh.getPresetBrowserKey(), keyBefore);
         EXPECT_EQ(loads, 0);
 
@@ -249,7 +263,7 @@ TEST_F(PresetBarTest, StepsThroughAllPresetsAndWrapsBothWays)
                 ? quill::userPresetKey(getUserPresetFile(c.expectedId == 1000 ? "One" : "Two"))
                 : quill::factoryPresetKey(factoryName(c.expectedId));
         EXPECT_EQ(fresh.getPresetBrowserKey(), expectedKey);
-        EXPECT_EQ(BarAccess::selector(freshBar).getSelectedId(), c.expectedId);
+        EXPECT_EQ(shown.getSelectedId(), c.expectedId);
         EXPECT_FALSE(fresh.isModified());
     }
 }
@@ -268,8 +282,8 @@ TEST_F(PresetBarTest, ArrowButtonsAndArrowKeysLoadTheNeighbours)
         int expectedId;
     };
     const Step steps[] = {
-        {[&] { BarAccess::next(*bar).triggerClick(); }, 11},
-        {[&] { BarAccess::previous(*bar).triggerClick(); }, 10},
+        {[&] { button(*bar, "Load next preset").triggerClick(); }, 11},
+        {[&] { button(*bar, "Load previous preset").triggerClick(); }, 10},
         {[&] { selector().keyPressed(juce::KeyPress(juce::KeyPress::downKey)); }, 11},
         {[&] { selector().keyPressed(juce::KeyPress(juce::KeyPress::upKey)); }, 10},
     };
@@ -287,17 +301,24 @@ TEST_F(PresetBarTest, LoadsTheChosenPresetThenRefreshes)
 {
     writeUserPreset("Mine");
     makeBar();
-    juce::StringArray shownWhenTold;
-    bar->onPresetLoaded = [&] { shownWhenTold.add(BarAccess::shownText(*bar)); };
+    // The header hears of each load before the selector is refreshed: a change it makes when
+    // told shows at once.
+    int told = 0;
+    bar->onPresetLoaded = [&]
+    {
+        if (++told == 1)
+            processor.setParameterValue(paramIds::amount, 0.3f);
+    };
 
     selector().setSelectedId(3, juce::sendNotificationSync);
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(selector().getText(), factoryName(3) + " *");
     selector().setSelectedId(1000, juce::sendNotificationSync);
 
-    // The header hears of each load before the selector is refreshed.
-    EXPECT_EQ(shownWhenTold, juce::StringArray(juce::String("Init"), factoryName(3)));
+    EXPECT_EQ(told, 2);
     EXPECT_EQ(processor.getPresetBrowserKey(), quill::userPresetKey(getUserPresetFile("Mine")));
-    EXPECT_EQ(BarAccess::shownText(*bar), "Mine");
-    EXPECT_EQ(BarAccess::lastChosenId(*bar), 1000);
+    EXPECT_EQ(selector().getText(), "Mine");
+    EXPECT_EQ(selector().getSelectedId(), 1000);
     EXPECT_TRUE(boxes.shown.empty());
 }
 
@@ -309,16 +330,15 @@ TEST_F(PresetBarTest, SaysSoWhenAUserPresetCannotBeLoadedAndShowsTheCurrentOneAg
         const char* what;
         std::function<void(QuillstreamProcessor&)> setUp;
         juce::String shownAfter;
-        int selectedAfter, lastChosenAfter;
+        int selectedAfter;
     };
-    // The failed id stays the arrows' starting point until a refresh finds the current preset.
     const Case cases[] = {
         {"from a factory preset", [](auto& p) { p.loadFactoryPreset(4); },
-         processor.getFactoryPresetName(4), 5, 5},
+         processor.getFactoryPresetName(4), 5},
         {"from a preset without an item",
          [](auto& p)
          { p.setCurrentPreset("Gone", quill::userPresetKey(getUserPresetFile("Gone"))); },
-         "Gone", 0, 1000},
+         "Gone", 0},
     };
     for (const auto& c : cases)
     {
@@ -328,13 +348,14 @@ TEST_F(PresetBarTest, SaysSoWhenAUserPresetCannotBeLoadedAndShowsTheCurrentOneAg
         c.setUp(fresh);
         quill::PresetBar freshBar(fresh);
         quill::testing::RecordedBoxes recorded;
-        recorded.installIn(BarAccess::messageBoxes(freshBar));
+        recorded.installIn(freshBar.messageBoxes);
+        auto& shown = presetParts::selector(freshBar);
         int loads = 0;
         freshBar.onPresetLoaded = [&] { ++loads; };
         const auto keyBefore = fresh.getPresetBrowserKey();
 
         ASSERT_TRUE(getUserPresetFile("Doomed").deleteFile()); // after the list was read
-        BarAccess::selector(freshBar).setSelectedId(1000, juce::sendNotificationSync);
+        shown.setSelectedId(1000, juce::sendNotificationSync);
 
         ASSERT_EQ(recorded.shown.size(), 1u);
         EXPECT_FALSE(recorded.shown[0].question);
@@ -344,13 +365,19 @@ TEST_F(PresetBarTest, SaysSoWhenAUserPresetCannotBeLoadedAndShowsTheCurrentOneAg
         EXPECT_EQ(recorded.shown[0].associated, &freshBar);
         EXPECT_EQ(loads, 0);
         EXPECT_EQ(fresh.getPresetBrowserKey(), keyBefore);
-        EXPECT_EQ(BarAccess::selector(freshBar).getText(), c.shownAfter);
-        EXPECT_EQ(BarAccess::selector(freshBar).getSelectedId(), c.selectedAfter);
-        EXPECT_EQ(BarAccess::lastChosenId(freshBar), c.lastChosenAfter);
+        EXPECT_EQ(shown.getText(), c.shownAfter);
+        EXPECT_EQ(shown.getSelectedId(), c.selectedAfter);
 
+        // The failed preset stays the arrows' starting point until another preset is loaded:
+        // ">" goes on past it (the last item) to the first. (The loads these steps post never
+        // run: the bar goes first.)
+        ASSERT_TRUE(shown.keyPressed(juce::KeyPress(juce::KeyPress::downKey)));
+        EXPECT_EQ(shown.getSelectedId(), 1);
         fresh.loadFactoryPreset(2);
         freshBar.refreshPresetDisplay();
-        EXPECT_EQ(BarAccess::lastChosenId(freshBar), 3);
+        EXPECT_EQ(shown.getSelectedId(), 3);
+        ASSERT_TRUE(shown.keyPressed(juce::KeyPress(juce::KeyPress::downKey)));
+        EXPECT_EQ(shown.getSelectedId(), 4);
     }
 }
 
@@ -360,7 +387,7 @@ TEST_F(PresetBarTest, TellsTheHeaderWhenItLoadedAPreset)
     int told = 0;
     header.onPresetChanged = [&] { ++told; };
     auto& row = editorParts::presetBar(header);
-    BarAccess::selector(row).setSelectedId(7, juce::sendNotificationSync);
+    presetParts::selector(row).setSelectedId(7, juce::sendNotificationSync);
     EXPECT_EQ(told, 1);
     EXPECT_EQ(processor.getPresetName(), factoryName(7));
 }
@@ -383,11 +410,12 @@ TEST_F(PresetBarTest, CentresItsRowLeftOfSave)
 {
     makeBar();
     bar->setSize(460, 30);
-    EXPECT_EQ(BarAccess::save(*bar).getBounds(), juce::Rectangle<int>(390, 0, 70, 30));
-    EXPECT_EQ(BarAccess::label(*bar).getBounds(), juce::Rectangle<int>(4, 0, 58, 30));
-    EXPECT_EQ(BarAccess::previous(*bar).getBounds(), juce::Rectangle<int>(62, 0, 28, 30));
+    EXPECT_EQ(button(*bar, "Save preset").getBounds(), juce::Rectangle<int>(390, 0, 70, 30));
+    EXPECT_EQ(caption(*bar).getBounds(), juce::Rectangle<int>(4, 0, 58, 30));
+    EXPECT_EQ(button(*bar, "Load previous preset").getBounds(),
+              juce::Rectangle<int>(62, 0, 28, 30));
     EXPECT_EQ(selector().getBounds(), juce::Rectangle<int>(90, 0, 252, 30));
-    EXPECT_EQ(BarAccess::next(*bar).getBounds(), juce::Rectangle<int>(342, 0, 28, 30));
+    EXPECT_EQ(button(*bar, "Load next preset").getBounds(), juce::Rectangle<int>(342, 0, 28, 30));
 
     for (const int width : {0, 10, 60, 131, 200})
     {
@@ -404,6 +432,9 @@ TEST_F(PresetBarTest, CentresItsRowLeftOfSave)
 TEST_F(PresetBarTest, NamesItsControlsAndLeavesHoverHelpToTheirTooltips)
 {
     makeBar();
+    auto& save = button(*bar, "Save preset");
+    auto& previous = button(*bar, "Load previous preset");
+    auto& next = button(*bar, "Load next preset");
     struct Case
     {
         juce::Component* control;
@@ -414,11 +445,10 @@ TEST_F(PresetBarTest, NamesItsControlsAndLeavesHoverHelpToTheirTooltips)
          {},
          "Browse presets",
          "Open the full preset library: packs, motion previews, search and favorites"},
-        {&BarAccess::save(*bar), "SAVE", "Save preset",
-         "Save the current sound, including your hand-drawn motion"},
-        {&BarAccess::previous(*bar), "<", "Load previous preset",
+        {&save, "SAVE", "Save preset", "Save the current sound, including your hand-drawn motion"},
+        {&previous, "<", "Load previous preset",
          "Load the previous preset. Open the library to explore a bank or your favorites."},
-        {&BarAccess::next(*bar), ">", "Load next preset",
+        {&next, ">", "Load next preset",
          "Load the next preset. Open the library to explore a bank or your favorites."},
     };
     for (const auto& c : cases)
@@ -432,13 +462,12 @@ TEST_F(PresetBarTest, NamesItsControlsAndLeavesHoverHelpToTheirTooltips)
         }
         EXPECT_FALSE(c.control->getProperties().contains("helpText"));
     }
-    EXPECT_EQ(BarAccess::label(*bar).getText(), "Preset");
+    EXPECT_EQ(caption(*bar).getText(), "Preset");
     EXPECT_EQ(selector().getJustificationType().getFlags(), juce::Justification::centred);
-    EXPECT_TRUE(BarAccess::save(*bar).isEnabled());
+    EXPECT_TRUE(save.isEnabled());
 
     // Label, selector, SAVE, "<", ">", bottom to top; the bar's own empty parts take no clicks.
-    const juce::Component* order[] = {&BarAccess::label(*bar), &selector(), &BarAccess::save(*bar),
-                                      &BarAccess::previous(*bar), &BarAccess::next(*bar)};
+    const juce::Component* order[] = {&caption(*bar), &selector(), &save, &previous, &next};
     ASSERT_EQ(bar->getNumChildComponents(), 5);
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(bar->getChildComponent(i), order[i]) << i;
@@ -457,7 +486,7 @@ TEST_F(PresetBarTest, DrawsTheHeadersPresetRowPlainAndModifiedShortAndLong)
     quill::HeaderBar header(processor);
     header.setLookAndFeel(&lookAndFeel);
     header.setSize(1100, 46);
-    auto& selector = BarAccess::selector(editorParts::presetBar(header));
+    auto& selector = presetParts::selector(editorParts::presetBar(header));
     const auto row = editorParts::presetBar(header).getBounds().expanded(8, 8);
 
     struct State

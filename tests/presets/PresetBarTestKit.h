@@ -1,7 +1,8 @@
 #pragma once
 
-// What the preset bar's tests share: its private parts, message boxes that are recorded instead
-// of shown, and a bar on a real processor over a temporary user folder.
+// What the preset bar's tests share: its parts (PresetParts.h), message boxes that are recorded
+// instead of shown, the name dialog's answer, and a bar on a real processor over a temporary user
+// folder.
 
 #include "editor/HeaderBar.h"
 #include "editor/QuillstreamEditor.h"
@@ -12,6 +13,7 @@
 #include "presets/PresetBrowser.h"
 #include "processor/QuillstreamProcessor.h"
 #include "tests/editor/EditorParts.h"
+#include "tests/presets/PresetParts.h"
 #include "tests/processor/UserFolderFixture.h"
 #include "tests/support/gui/GuiTestSupport.h"
 #include "tests/support/gui/MessageBoxRecorder.h"
@@ -23,32 +25,11 @@
 
 namespace quill
 {
+// The name dialog's answer as its window gives it (Save 1, Cancel 0, with the name as typed): the
+// dialog is a window that needs a display (PresetBarOnScreen answers the real one).
 struct PresetBarTestAccess
 {
-    static PresetSelector& selector(PresetBar& b) { return b.selector; }
-    static juce::Label& label(PresetBar& b) { return b.presetLabel; }
-    static juce::TextButton& save(PresetBar& b) { return b.saveButton; }
-    static juce::TextButton& previous(PresetBar& b) { return b.previousButton; }
-    static juce::TextButton& next(PresetBar& b) { return b.nextButton; }
-    static MessageBoxes& messageBoxes(PresetBar& b) { return b.messageBoxes; }
-    static juce::AlertWindow* saveDialog(PresetBar& b) { return b.saveDialog.getComponent(); }
-    static int lastChosenId(const PresetBar& b) { return b.lastChosenId; }
-    static const juce::String& shownText(const PresetBar& b) { return b.shownText; }
-    static juce::StringArray userPresetNames(const PresetBar& b)
-    {
-        juce::StringArray names;
-        for (const auto& listed : b.userPresets)
-            names.add(listed.name);
-        return names;
-    }
-
-    static void fillPresetMenu(PresetBar& b) { b.fillPresetMenu(); }
-    static void openBrowser(PresetBar& b) { b.openBrowser(); }
-    static void closeBrowser(PresetBar& b) { b.closeBrowser(); }
-    static PresetBrowser* browser(PresetBar& b) { return b.browser.getComponent(); }
-    static void stepPreset(PresetBar& b, int delta) { b.stepPreset(delta); }
-    static void completeSave(PresetBar& b, const juce::String& name) { b.completeSave(name); }
-    static void finishSaveDialog(PresetBar& b, int result, const juce::String& name)
+    static void answerSaveDialog(PresetBar& b, int result, const juce::String& name)
     {
         b.finishSaveDialog(result, name);
     }
@@ -57,8 +38,6 @@ struct PresetBarTestAccess
 
 namespace quill::testing
 {
-using BarAccess = PresetBarTestAccess;
-
 using RecordedBoxes = MessageBoxRecorder;
 
 // A processor and a bar over an empty temporary user folder. Write user presets first, then
@@ -79,17 +58,17 @@ protected:
     PresetBar& makeBar()
     {
         bar = std::make_unique<PresetBar>(processor);
-        boxes.installIn(BarAccess::messageBoxes(*bar));
+        boxes.installIn(bar->messageBoxes);
         return *bar;
     }
 
-    PresetSelector& selector() { return BarAccess::selector(*bar); }
+    PresetSelector& selector() { return presetParts::selector(*bar); }
 
     // The key the processor records for the preset of a selector id.
     juce::String keyOfId(int id)
     {
         if (id >= 1000)
-            return userPresetKey(getUserPresetFile(BarAccess::userPresetNames(*bar)[id - 1000]));
+            return userPresetKey(getUserPresetFile(presetParts::userItems(*bar)[id - 1000]));
         return factoryPresetKey(processor.getFactoryPresetName(id - 1));
     }
 

@@ -4,12 +4,16 @@
 // bank's strip in the title and the starred preset's star filled.
 
 #include "look/Palette.h"
+#include "presets/PresetBrowserLayout.h"
 #include "tests/presets/PresetBrowserTestKit.h"
 #include "tests/support/gui/PixelChecks.h"
 
 #include <gtest/gtest.h>
 
 using namespace quill::testing;
+using presetParts::banks;
+using presetParts::glyphButton;
+using presetParts::resultList;
 
 TEST(PresetBrowserImages, ShowTheLibraryAtBothEditorHeights)
 {
@@ -54,19 +58,20 @@ TEST(PresetBrowserImages, ShowTheLibraryAtBothEditorHeights)
     EXPECT_LE(largestScaledDifference(library, doubled, 2.0f), 8);
 
     // Groove Lab chosen, its strip beside the title, the selected preset starred.
-    click(*BrowserAccess::packButtons(browser)[3]);
-    browser.toggleFavorite(BrowserAccess::selectedRow(browser));
+    click(*banks(browser)[3]);
+    browser.toggleFavorite(resultList(browser).getSelectedRow());
     const auto bank = paintComponent(browser);
     EXPECT_TRUE(writeTestImage(bank, "preset-browser-bank.png"));
     host.removeChildComponent(&browser);
 
     // The bank's strip left of the title, in accent colours, where "All presets" has none.
-    const auto titleStrip = BrowserAccess::centrePanel(browser).withSize(80, 70);
+    const auto titleStrip = quill::layoutPresetBrowser(browser.getWidth(), browser.getHeight())
+                                .centrePanel.withSize(80, 70);
     EXPECT_GT(countPixels(bank, titleStrip, [](juce::Colour c) { return isAccent(c, 30); }), 50);
     EXPECT_EQ(countPixels(library, titleStrip, [](juce::Colour c) { return isAccent(c, 30); }), 0);
     // The detail panel's star is filled in the favorite's colour (within 40 levels) for the
     // starred preset, and not for the unstarred one.
-    const auto star = BrowserAccess::favoriteButton(browser).getBounds();
+    const auto star = glyphButton(browser, "Favorite selected preset").getBounds();
     const auto favourite = [](juce::Colour c)
     { return channelDifference(c, quill::palette::favourite) < 40; };
     EXPECT_GT(countPixels(bank, star, favourite), 10);

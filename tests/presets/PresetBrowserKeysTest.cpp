@@ -52,8 +52,8 @@ TEST(PresetBrowserKeysOnScreen, ActTheSameFromEachPlaceThatHasTheFocus)
     auto& b = *fixture;
     FocusWindow window(1100, 504);
     window.add(b);
-    auto& searchField = BrowserAccess::searchField(b);
-    auto& resultList = BrowserAccess::resultList(b);
+    auto& searchField = b.getSearchField();
+    auto& resultList = presetParts::resultList(b);
     auto* peer = b.getPeer();
     ASSERT_NE(peer, nullptr);
 
@@ -116,7 +116,7 @@ TEST(PresetBrowserKeysOnScreen, ActTheSameFromEachPlaceThatHasTheFocus)
             EXPECT_TRUE(peer->handleKeyPress(c.key));
             pumpMessages(0); // anything the field posts arrives now
 
-            EXPECT_EQ(BrowserAccess::selectedRow(b), c.row[door]);
+            EXPECT_EQ(resultList.getSelectedRow(), c.row[door]);
             const int caret = door == field ? c.caret : 2;
             if (caret != unchanged)
             {
@@ -137,8 +137,8 @@ TEST(PresetBrowserKeys, TakeEscapeWithoutACloserAndLeaveOtherKeys)
 {
     BrowserFixture fixture(libraryEntries(2));
     auto& b = *fixture;
-    juce::Component* fieldDoor = &BrowserAccess::searchField(b);
-    juce::Component* listDoor = &BrowserAccess::resultList(b);
+    juce::Component* fieldDoor = &b.getSearchField();
+    juce::Component* listDoor = &presetParts::resultList(b);
 
     for (auto* door : {fieldDoor, listDoor, static_cast<juce::Component*>(&b)})
     {
@@ -161,7 +161,7 @@ TEST(PresetBrowserKeys, JumpFromNoSelectionAndSkipAHeadingTarget)
 {
     BrowserFixture fixture(libraryEntries(2));
     auto& b = *fixture;
-    auto& list = BrowserAccess::resultList(b);
+    auto& list = presetParts::resultList(b);
     juce::Component host;
     host.setSize(1100, 504);
     host.addAndMakeVisible(b);
@@ -170,14 +170,14 @@ TEST(PresetBrowserKeys, JumpFromNoSelectionAndSkipAHeadingTarget)
     // Page Down with nothing selected lands on row step - 1 = 3.
     list.deselectAllRows();
     EXPECT_TRUE(b.keyPressed(press(juce::KeyPress::pageDownKey)));
-    EXPECT_EQ(BrowserAccess::selectedRow(b), 3);
+    EXPECT_EQ(presetParts::resultList(b).getSelectedRow(), 3);
 
     // A page that ends on the USER heading moves on to the entry below it.
     list.selectRow(107);
     EXPECT_TRUE(b.keyPressed(press(juce::KeyPress::pageDownKey)));
-    EXPECT_EQ(BrowserAccess::selectedRow(b), 112);
+    EXPECT_EQ(presetParts::resultList(b).getSelectedRow(), 112);
     EXPECT_TRUE(b.keyPressed(press(juce::KeyPress::pageDownKey)));
-    EXPECT_EQ(BrowserAccess::selectedRow(b), 113);
+    EXPECT_EQ(presetParts::resultList(b).getSelectedRow(), 113);
 
     // An empty list takes the key and does nothing.
     BrowserFixture empty(std::vector<quill::BrowserPreset>{});

@@ -11,20 +11,27 @@
 
 using namespace quill::testing;
 using Browser = quill::PresetBrowser;
-using A = BrowserAccess;
+using presetParts::button;
+using presetParts::resultList;
 using R = juce::Rectangle<int>;
 
 namespace
 {
+// The browser's right column.
+R rightPanel(const Browser& b)
+{
+    return quill::layoutPresetBrowser(b.getWidth(), b.getHeight()).rightPanel;
+}
+
 // The panel alone as the browser paints it for its selection, over a clear image of the
-// browser's size.
+// browser's size: in its right column, above its load row, with the strip its bank shows.
 juce::Image paintPanel(Browser& b)
 {
     const auto* entry = b.selectedPreset();
+    const auto* strip = entry != nullptr ? presetParts::bank(b, entry->pack).portraits : nullptr;
     juce::Image image(juce::Image::ARGB, b.getWidth(), b.getHeight(), true);
     juce::Graphics g(image);
-    quill::paintPortraitPanel(g, A::rightPanel(b), A::loadButton(b).getY(), entry,
-                              entry != nullptr ? A::packStrip(b, entry->pack) : nullptr);
+    quill::paintPortraitPanel(g, rightPanel(b), button(b, "LOAD PRESET").getY(), entry, strip);
     return image;
 }
 
@@ -100,12 +107,13 @@ TEST(PresetBrowserPortrait, LaysOutTheWorkedExampleAndTheExpandedBox)
     {
         SCOPED_TRACE(height);
         HostedBrowser hosted(libraryEntries(0), "factory:Init", height);
-        const auto right = A::rightPanel(*hosted);
-        const auto box = quill::layoutPortraitPanel(right, A::loadButton(*hosted).getY(), true).box;
+        const auto right = rightPanel(*hosted);
+        const auto box =
+            quill::layoutPortraitPanel(right, button(*hosted, "LOAD PRESET").getY(), true).box;
         EXPECT_EQ(box, height == 504 ? R(845, 118, 235, 97) : R(845, 118, 235, 154));
         if (height == 504)
         {
-            EXPECT_EQ(A::loadButton(*hosted).getY(), 431);
+            EXPECT_EQ(button(*hosted, "LOAD PRESET").getY(), 431);
         }
     }
 
@@ -196,9 +204,9 @@ TEST(PresetBrowserPortrait, PaintsNothingOutsideTheRightColumn)
             HostedBrowser hosted(libraryEntries(0), key, height);
             auto& b = *hosted;
             if (key == "nothing")
-                A::resultList(b).deselectAllRows();
+                resultList(b).deselectAllRows();
             const auto image = paintPanel(b);
-            const auto right = A::rightPanel(b);
+            const auto right = rightPanel(b);
             EXPECT_EQ(inkIn(image, image.getBounds()), inkIn(image, right));
             if (height == 504)
             {

@@ -11,7 +11,10 @@
 
 using namespace quill::testing;
 using Browser = quill::PresetBrowser;
-using A = BrowserAccess;
+using presetParts::banks;
+using presetParts::box;
+using presetParts::collection;
+using presetParts::resultList;
 
 namespace
 {
@@ -27,28 +30,17 @@ std::vector<quill::BrowserPreset> libraryWithABrokenUserEntry()
 juce::StringArray listed(Browser& b)
 {
     juce::StringArray rows;
-    for (const auto& row : A::results(b))
-        rows.add(row.presetIndex < 0 ? "# " + row.heading
-                                     : A::presets(b)[static_cast<size_t>(row.presetIndex)].name);
+    for (int row = 0; row < b.getNumRows(); ++row)
+        rows.add(b.presetAt(row) == nullptr ? "# " + b.getNameForRow(row) : b.presetAt(row)->name);
     return rows;
-}
-
-// The entries listed, in order.
-std::vector<const quill::BrowserPreset*> listedEntries(Browser& b)
-{
-    std::vector<const quill::BrowserPreset*> entries;
-    for (const auto& row : A::results(b))
-        if (row.presetIndex >= 0)
-            entries.push_back(&A::presets(b)[static_cast<size_t>(row.presetIndex)]);
-    return entries;
 }
 
 juce::StringArray headings(Browser& b)
 {
     juce::StringArray found;
-    for (const auto& row : A::results(b))
-        if (row.presetIndex < 0)
-            found.add(row.heading);
+    for (int row = 0; row < b.getNumRows(); ++row)
+        if (b.presetAt(row) == nullptr)
+            found.add(b.getNameForRow(row));
     return found;
 }
 
@@ -99,7 +91,7 @@ TEST(PresetBrowserResults, FindsEntriesThatHoldEveryWordOfTheSearch)
 {
     BrowserFixture fixture(libraryWithABrokenUserEntry());
     auto& b = *fixture;
-    const auto& all = A::presets(b);
+    const auto& all = fixture.entries;
     const auto count = [&all](auto&& predicate)
     { return static_cast<size_t>(std::count_if(all.begin(), all.end(), predicate)); };
 
@@ -131,7 +123,7 @@ TEST(PresetBrowserResults, FindsEntriesThatHoldEveryWordOfTheSearch)
 
     // "Unknown" finds every entry without a latency class, the broken user entry among them.
     type(b, "Unknown");
-    EXPECT_TRUE(contains(b, A::presets(b).back().key));
+    EXPECT_TRUE(contains(b, all.back().key));
     for (const auto& e : all)
         if (quill::latencyClass(e.preview) < 0)
         {
@@ -160,7 +152,7 @@ TEST(PresetBrowserResults, FindsEntriesThatHoldEveryWordOfTheSearch)
 
     // Nothing found: no heading, no selection.
     type(b, "zzqx");
-    EXPECT_TRUE(A::results(b).empty());
+    EXPECT_EQ(b.getNumRows(), 0);
     EXPECT_EQ(b.selectedPreset(), nullptr);
 }
 
@@ -168,7 +160,12 @@ TEST(PresetBrowserResults, FiltersNarrowTheCollectionWithoutChangingItsCounts)
 {
     BrowserFixture fixture(libraryWithABrokenUserEntry());
     auto& b = *fixture;
-    auto& groove = *A::packButtons(b)[3];
+    auto& all = collection(b, "All presets");
+    auto& favorites = collection(b, "Favorites");
+    auto& myPresets = collection(b, "My presets");
+    auto& intensity = box(b, "Filter intensity");
+    auto& latency = box(b, "Filter latency");
+    auto& groove = *banks(b)[3];
     ASSERT_EQ(groove.getButtonText(), "Groove Lab");
     for (const auto* key : {"factory:Stair Step Groove", "factory:Swing Sixteenths", "factory:Init",
                             "user:/tmp/quill-browser-test/user 1.quillstreampreset"})
@@ -194,32 +191,32 @@ TEST(PresetBrowserResults, FiltersNarrowTheCollectionWithoutChangingItsCounts)
          [](const auto& e) { return e.pack == "Groove Lab" && e.factoryIndex >= 0; },
          12},
         {"its favorites",
-         [&] { click(A::favoritesButton(b)); },
+         [&] { click(favorites); },
          {"FACTORY"},
          [](const auto& e) { return e.favorite && e.pack == "Groove Lab"; },
          2},
         {"every favorite",
-         [&] { click(A::allButton(b)), click(A::favoritesButton(b)); },
+         [&] { click(all), click(favorites); },
          {"FACTORY", "USER"},
          [](const auto& e) { return e.favorite; },
          4},
         {"my presets",
-         [&] { click(A::allButton(b)), click(A::myPresetsButton(b)); },
+         [&] { click(all), click(myPresets); },
          {"USER"},
          [](const auto& e) { return e.factoryIndex < 0; },
          4},
         {"moderate",
-         [&] { click(A::allButton(b)), choose(A::intensityBox(b), 3); },
+         [&] { click(all), choose(intensity, 3); },
          {},
          [&](const auto& e) { return valid(e) && e.preview.intensity == 1; },
          -1},
         {"very high latency",
-         [&] { choose(A::intensityBox(b), 1), choose(A::latencyBox(b), 6); },
+         [&] { choose(intensity, 1), choose(latency, 6); },
          {"FACTORY"},
          [](const auto& e) { return e.preview.latencyMs > 750.0; },
          7},
         {"no latency",
-         [&] { choose(A::latencyBox(b), 2); },
+         [&] { choose(latency, 2); },
          {},
          [](const auto& e) { return e.preview.latencyMs >= 0.0 && e.preview.latencyMs < 1.0; },
          -1},
@@ -239,36 +236,35 @@ TEST(PresetBrowserResults, FiltersNarrowTheCollectionWithoutChangingItsCounts)
             EXPECT_EQ(headings(b), step.headings);
         }
         // A heading never stands without an entry under it.
-        const auto& rows = A::results(b);
-        for (size_t i = 0; i < rows.size(); ++i)
+        for (int row = 0; row < b.getNumRows(); ++row)
         {
-            if (rows[i].presetIndex < 0)
+            if (b.presetAt(row) == nullptr)
             {
-                EXPECT_TRUE(i + 1 < rows.size() && rows[i + 1].presetIndex >= 0);
+                EXPECT_NE(b.presetAt(row + 1), nullptr) << row;
             }
         }
         for (const auto* e : entries)
             EXPECT_TRUE(step.listedOnly(*e)) << e->name;
         // The broken entry passes no intensity or latency filter.
-        if (A::intensityBox(b).getSelectedId() > 1 || A::latencyBox(b).getSelectedId() > 1)
+        if (intensity.getSelectedId() > 1 || latency.getSelectedId() > 1)
         {
-            EXPECT_FALSE(contains(b, A::presets(b).back().key));
+            EXPECT_FALSE(contains(b, fixture.entries.back().key));
         }
 
         // Counts ignore the view.
-        EXPECT_EQ(A::allButton(b).count, 114);
-        EXPECT_EQ(A::favoritesButton(b).count, 4);
-        EXPECT_EQ(A::myPresetsButton(b).count, 4);
+        EXPECT_EQ(all.count, 114);
+        EXPECT_EQ(favorites.count, 4);
+        EXPECT_EQ(myPresets.count, 4);
         EXPECT_EQ(groove.count, 12);
     }
 
     // The same moderate entries as a count of the whole library.
-    choose(A::latencyBox(b), 1);
-    choose(A::intensityBox(b), 3);
-    const auto& all = A::presets(b);
+    choose(latency, 1);
+    choose(intensity, 3);
+    const auto& entries = fixture.entries;
     EXPECT_EQ(listedEntries(b).size(),
               static_cast<size_t>(std::count_if(
-                  all.begin(), all.end(),
+                  entries.begin(), entries.end(),
                   [](const auto& e) { return e.preview.valid && e.preview.intensity == 1; })));
 }
 
@@ -304,7 +300,7 @@ TEST(PresetBrowserResults, SortsEachGroupAndKeepsTiesInLibraryOrder)
     };
     EXPECT_EQ(userOrder(), juce::StringArray("gamma", "Beta", "alpha", "none", "alpha#2"));
 
-    choose(A::sortBox(b), 2);
+    choose(box(b, "Sort presets"), 2);
     EXPECT_EQ(userOrder(), juce::StringArray("alpha", "alpha#2", "Beta", "gamma", "none"));
 
     // Each rule within each group: a sorted group never has a pair out of order.
@@ -341,7 +337,7 @@ TEST(PresetBrowserResults, SortsEachGroupAndKeepsTiesInLibraryOrder)
     for (const auto& rule : rules)
     {
         SCOPED_TRACE(rule.id);
-        choose(A::sortBox(b), rule.id);
+        choose(box(b, "Sort presets"), rule.id);
         const auto listedNow = listedEntries(b);
         ASSERT_EQ(listedNow.size(), 115u);
         for (size_t i = 1; i < listedNow.size(); ++i)
@@ -362,7 +358,7 @@ TEST(PresetBrowserResults, SortsEachGroupAndKeepsTiesInLibraryOrder)
     // The entry without a preview ends both the intensity and the latency order.
     for (const int id : {3, 4})
     {
-        choose(A::sortBox(b), id);
+        choose(box(b, "Sort presets"), id);
         EXPECT_EQ(listed(b)[listed(b).size() - 1], "none");
     }
 }
@@ -373,7 +369,7 @@ TEST(PresetBrowserResults, KeepsTheSelectedEntryWhileItStaysListed)
     auto& b = *fixture;
     ASSERT_EQ(b.selectedPreset()->key, "factory:Kick Anchor");
 
-    A::resultList(b).selectRow(fixture.rowOf("factory:Tape Drift"));
+    resultList(b).selectRow(fixture.rowOf("factory:Tape Drift"));
     type(b, "tape");
     ASSERT_NE(b.selectedPreset(), nullptr);
     EXPECT_EQ(b.selectedPreset()->key, "factory:Tape Drift");
@@ -382,11 +378,11 @@ TEST(PresetBrowserResults, KeepsTheSelectedEntryWhileItStaysListed)
     type(b, "drums");
     ASSERT_FALSE(contains(b, "factory:Tape Drift"));
     ASSERT_GT(fixture.rowOf("factory:Kick Anchor"), 1);
-    EXPECT_EQ(A::selectedRow(b), 1);
+    EXPECT_EQ(resultList(b).getSelectedRow(), 1);
 
     // From no selection, the current preset's entry is found again.
     type(b, "zzqx");
-    EXPECT_EQ(A::selectedRow(b), -1);
+    EXPECT_EQ(resultList(b).getSelectedRow(), -1);
     type(b, "");
     ASSERT_NE(b.selectedPreset(), nullptr);
     EXPECT_EQ(b.selectedPreset()->key, "factory:Kick Anchor");

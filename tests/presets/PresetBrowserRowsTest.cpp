@@ -11,7 +11,7 @@
 
 using namespace quill::testing;
 using Browser = quill::PresetBrowser;
-using A = BrowserAccess;
+using presetParts::resultList;
 namespace palette = quill::palette;
 
 namespace
@@ -140,7 +140,7 @@ TEST(PresetBrowserRows, NameThemselvesAndExplainThemInTheirTooltips)
     b.toggleFavorite(init);
     EXPECT_EQ(b.getNameForRow(init), expectedName + ", favorite");
 
-    const int broken = fixture.rowOf(A::presets(b).back().key);
+    const int broken = fixture.rowOf(fixture.entries.back().key);
     EXPECT_EQ(b.getNameForRow(broken), "Broken, , preview unavailable, latency Unknown --");
     EXPECT_EQ(b.getNameForRow(0), "FACTORY");
     EXPECT_EQ(b.getNameForRow(broken - 1), "USER");
@@ -167,7 +167,7 @@ TEST(PresetBrowserRows, AClickLoadsAndAClickOnTheStarOnlyStars)
     host.setSize(1100, 504);
     host.addAndMakeVisible(b);
     b.parentSizeChanged();
-    auto& list = A::resultList(b);
+    auto& list = resultList(b);
     ASSERT_EQ(list.getViewport()->getViewWidth(), rowWidth);
 
     juce::StringArray loaded;
@@ -183,7 +183,7 @@ TEST(PresetBrowserRows, AClickLoadsAndAClickOnTheStarOnlyStars)
     for (const bool starred : {true, false})
     {
         clickRow(list, tape, star.getX() + 1);
-        EXPECT_EQ(A::selectedRow(b), tape);
+        EXPECT_EQ(resultList(b).getSelectedRow(), tape);
         EXPECT_EQ(fixture.entryAt(tape).favorite, starred);
         EXPECT_TRUE(loaded.isEmpty());
     }
@@ -194,17 +194,17 @@ TEST(PresetBrowserRows, AClickLoadsAndAClickOnTheStarOnlyStars)
         const int row = fixture.rowOf("factory:Kick Anchor");
         loaded.clear();
         clickRow(list, row, x);
-        EXPECT_EQ(A::selectedRow(b), row);
+        EXPECT_EQ(resultList(b).getSelectedRow(), row);
         EXPECT_EQ(loaded, juce::StringArray("factory:Kick Anchor"));
-        EXPECT_EQ(A::currentKey(b), "factory:Kick Anchor");
-        A::resultList(b).selectRow(tape);
+        EXPECT_TRUE(marksCurrent(b, row));
+        resultList(b).selectRow(tape);
     }
 
     // A heading hands the selection to the entry below it and loads nothing.
     loaded.clear();
     const int user = fixture.rowOf("user:/tmp/quill-browser-test/user 1.quillstreampreset");
     clickRow(list, user - 1, 30);
-    EXPECT_EQ(A::selectedRow(b), user);
+    EXPECT_EQ(resultList(b).getSelectedRow(), user);
     EXPECT_TRUE(loaded.isEmpty());
     clickRow(list, user - 1, star.getX() + 1);
     EXPECT_FALSE(fixture.entryAt(user).favorite);

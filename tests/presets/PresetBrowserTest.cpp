@@ -15,6 +15,15 @@
 
 using namespace quill::testing;
 using Browser = quill::PresetBrowser;
+using presetParts::bankList;
+using presetParts::banks;
+using presetParts::box;
+using presetParts::button;
+using presetParts::chosenBank;
+using presetParts::collection;
+using presetParts::detailsLine;
+using presetParts::glyphButton;
+using presetParts::resultList;
 
 namespace
 {
@@ -70,7 +79,6 @@ TEST(PresetBrowser, BuildsItsControlsWithTheirNamesTooltipsAndItems)
 {
     BrowserFixture fixture;
     auto& b = *fixture;
-    using A = BrowserAccess;
 
     EXPECT_EQ(b.getName(), "Preset browser");
     EXPECT_TRUE(b.isOpaque());
@@ -79,19 +87,29 @@ TEST(PresetBrowser, BuildsItsControlsWithTheirNamesTooltipsAndItems)
     EXPECT_EQ(b.getBounds(), juce::Rectangle<int>(0, 0, 1100, 504));
 
     // Children in the order of the keyboard's travel; the tooltip window stands apart.
-    std::vector<juce::Component*> expected{
-        &A::searchField(b),     &A::clearButton(b),     &A::allButton(b),
-        &A::favoritesButton(b), &A::myPresetsButton(b), &A::packViewport(b),
-        &A::intensityBox(b),    &A::latencyBox(b),      &A::sortBox(b),
-        &A::resetButton(b),     &A::favoriteButton(b),  &A::backButton(b),
-        &A::loadButton(b),      &A::previousButton(b),  &A::nextButton(b),
-        &A::resultList(b),      &A::detailsLabel(b)};
+    std::vector<juce::Component*> expected{&b.getSearchField(),
+                                           &glyphButton(b, "Clear preset search"),
+                                           &collection(b, "All presets"),
+                                           &collection(b, "Favorites"),
+                                           &collection(b, "My presets"),
+                                           &bankList(b),
+                                           &box(b, "Filter intensity"),
+                                           &box(b, "Filter latency"),
+                                           &box(b, "Sort presets"),
+                                           &button(b, "Reset preset filters"),
+                                           &glyphButton(b, "Favorite selected preset"),
+                                           &button(b, "BACK TO PLUGIN"),
+                                           &button(b, "LOAD PRESET"),
+                                           &button(b, "Load previous preset"),
+                                           &button(b, "Load next preset"),
+                                           &resultList(b),
+                                           &detailsLine(b)};
     std::vector<juce::Component*> children;
     for (auto* child : b.getChildren())
-        if (child != &A::tooltipWindow(b))
+        if (child != &partOf<juce::TooltipWindow>(b))
             children.push_back(child);
     EXPECT_EQ(children, expected);
-    EXPECT_EQ(A::tooltipWindow(b).getParentComponent(), &b);
+    EXPECT_EQ(partOf<juce::TooltipWindow>(b).getParentComponent(), &b);
 
     const char* latencyTip =
         "Preset latency, including Rush room and stretch processing. None: under 1 ms; Low: "
@@ -103,30 +121,32 @@ TEST(PresetBrowser, BuildsItsControlsWithTheirNamesTooltipsAndItems)
         juce::String name, text, tooltip;
     };
     for (const auto& c : std::initializer_list<Control>{
-             {&A::searchField(b), "Search presets", "", ""},
-             {&A::clearButton(b), "Clear preset search", "x", "Clear search"},
-             {&A::allButton(b), "All presets", "All presets", ""},
-             {&A::favoritesButton(b), "Favorites", "Favorites",
+             {&b.getSearchField(), "Search presets", "", ""},
+             {&glyphButton(b, "Clear preset search"), "Clear preset search", "x", "Clear search"},
+             {&collection(b, "All presets"), "All presets", "All presets", ""},
+             {&collection(b, "Favorites"), "Favorites", "Favorites",
               "Show favorite presets; combine with a pack or search"},
-             {&A::myPresetsButton(b), "My presets", "My presets", ""},
-             {&A::packViewport(b), "Factory banks", "", ""},
-             {&A::intensityBox(b), "Filter intensity", "", "Filter by amount of tempo movement"},
-             {&A::latencyBox(b), "Filter latency", "", latencyTip},
-             {&A::sortBox(b), "Sort presets", "",
+             {&collection(b, "My presets"), "My presets", "My presets", ""},
+             {&bankList(b), "Factory banks", "", ""},
+             {&box(b, "Filter intensity"), "Filter intensity", "",
+              "Filter by amount of tempo movement"},
+             {&box(b, "Filter latency"), "Filter latency", "", latencyTip},
+             {&box(b, "Sort presets"), "Sort presets", "",
               "Latency orders None, Low, Mid, High, Very High, then unknown, with shorter delays "
               "first within each category."},
-             {&A::resetButton(b), "Reset preset filters", "RESET",
+             {&button(b, "Reset preset filters"), "Reset preset filters", "RESET",
               "Clear search and filters, and show every preset. Keeps your chosen sort order."},
-             {&A::favoriteButton(b), "Favorite selected preset", "FAVORITE",
+             {&glyphButton(b, "Favorite selected preset"), "Favorite selected preset", "FAVORITE",
               "Keep this preset in favorites (Ctrl+D)"},
-             {&A::backButton(b), "BACK TO PLUGIN", "BACK TO PLUGIN", "Return to the plugin (Esc)"},
-             {&A::loadButton(b), "LOAD PRESET", "RELOAD PRESET",
+             {&button(b, "BACK TO PLUGIN"), "BACK TO PLUGIN", "BACK TO PLUGIN",
+              "Return to the plugin (Esc)"},
+             {&button(b, "LOAD PRESET"), "LOAD PRESET", "RELOAD PRESET",
               "Load the selected preset (Enter). The browser stays open for auditioning."},
-             {&A::previousButton(b), "Load previous preset", "<",
+             {&button(b, "Load previous preset"), "Load previous preset", "<",
               "Load the previous result (Alt+Left). Up / Down select without loading."},
-             {&A::nextButton(b), "Load next preset", ">",
+             {&button(b, "Load next preset"), "Load next preset", ">",
               "Load the next result (Alt+Right). Up / Down select without loading."},
-             {&A::resultList(b), "Presets", "",
+             {&resultList(b), "Presets", "",
               "Representative rate motion: faster above centre, slower below. Each curve is "
               "scaled to reveal its shape. Intensity describes tempo movement, not loudness."}})
     {
@@ -140,17 +160,19 @@ TEST(PresetBrowser, BuildsItsControlsWithTheirNamesTooltipsAndItems)
     }
     EXPECT_FALSE(anyHelpText(b));
 
-    EXPECT_EQ(itemsOf(A::intensityBox(b)),
+    EXPECT_EQ(itemsOf(box(b, "Filter intensity")),
               juce::StringArray({"1 All intensities", "2 gentle", "3 moderate", "4 active",
                                  "5 strong", "6 extreme"}));
-    EXPECT_EQ(itemsOf(A::latencyBox(b)), juce::StringArray({"1 All latencies", "2 None", "3 Low",
-                                                            "4 Mid", "5 High", "6 Very High"}));
-    EXPECT_EQ(itemsOf(A::sortBox(b)),
+    EXPECT_EQ(itemsOf(box(b, "Filter latency")),
+              juce::StringArray(
+                  {"1 All latencies", "2 None", "3 Low", "4 Mid", "5 High", "6 Very High"}));
+    EXPECT_EQ(itemsOf(box(b, "Sort presets")),
               juce::StringArray({"1 Pack order", "2 Name A-Z", "3 Intensity", "4 Latency"}));
-    for (auto* box : {&A::intensityBox(b), &A::latencyBox(b), &A::sortBox(b)})
-        EXPECT_EQ(box->getSelectedId(), 1);
+    for (auto* filter :
+         {&box(b, "Filter intensity"), &box(b, "Filter latency"), &box(b, "Sort presets")})
+        EXPECT_EQ(filter->getSelectedId(), 1);
 
-    auto& field = A::searchField(b);
+    auto& field = b.getSearchField();
     EXPECT_EQ(field.getTextToShowWhenEmpty(), "Search instruments, grooves, names...");
     EXPECT_FLOAT_EQ(field.getFont().getHeight(), 12.0f);
     EXPECT_EQ(field.getLeftIndent(), 12);
@@ -158,14 +180,14 @@ TEST(PresetBrowser, BuildsItsControlsWithTheirNamesTooltipsAndItems)
     EXPECT_EQ(field.findColour(juce::TextEditor::focusedOutlineColourId),
               quill::palette::hot.withAlpha(static_cast<juce::uint8>(0x99)));
 
-    auto& list = A::resultList(b);
+    auto& list = resultList(b);
     EXPECT_EQ(list.getModel(), &b);
     EXPECT_EQ(list.getRowHeight(), 46);
     EXPECT_EQ(list.getOutlineThickness(), 0);
     EXPECT_EQ(list.getViewport()->getScrollBarThickness(), 5);
-    EXPECT_EQ(A::packViewport(b).getScrollBarThickness(), 5);
-    EXPECT_EQ(A::packViewport(b).getViewedComponent(), &A::packList(b));
-    EXPECT_FALSE(A::packViewport(b).isHorizontalScrollBarShown());
+    EXPECT_EQ(bankList(b).getScrollBarThickness(), 5);
+    EXPECT_EQ(banks(b).front()->getParentComponent(), bankList(b).getViewedComponent());
+    EXPECT_FALSE(bankList(b).isHorizontalScrollBarShown());
 }
 
 TEST(PresetBrowser, ListsTheFourteenBanksUnderTheirFamiliesInBankOrder)
@@ -179,13 +201,13 @@ TEST(PresetBrowser, ListsTheFourteenBanksUnderTheirFamiliesInBankOrder)
     BrowserFixture fixture(std::move(entries));
     auto& b = *fixture;
 
-    const auto headings = BrowserAccess::packHeadings(b);
+    const auto headings = presetParts::headings(b);
     juce::StringArray families;
     for (auto* heading : headings)
         families.add(heading->getName());
     EXPECT_EQ(families, juce::StringArray({"FOUNDATIONS", "GROOVE", "EXPRESSION", "SOUND DESIGN"}));
 
-    const auto buttons = BrowserAccess::packButtons(b);
+    const auto buttons = banks(b);
     ASSERT_EQ(buttons.size(), quill::factoryBanks().size());
     for (size_t i = 0; i < buttons.size(); ++i)
     {
@@ -200,14 +222,13 @@ TEST(PresetBrowser, ListsTheFourteenBanksUnderTheirFamiliesInBankOrder)
         EXPECT_EQ(button.getProperties()["family"].toString(), bank.info.family);
         EXPECT_FALSE(button.getToggleState());
 
-        const auto* strip = BrowserAccess::packStrip(b, bank.name);
+        const auto* strip = button.portraits;
         if (juce::String(bank.name) == "Mechanical")
         {
-            EXPECT_EQ(button.portraits, nullptr);
+            EXPECT_EQ(strip, nullptr);
             continue;
         }
         ASSERT_NE(strip, nullptr);
-        EXPECT_EQ(button.portraits, strip);
         // Every valid preview that makes a strip entry (Init, flat, makes none), at most 14.
         std::vector<quill::MiniPortrait> expected;
         for (const auto& entry : factoryEntries())
@@ -218,7 +239,7 @@ TEST(PresetBrowser, ListsTheFourteenBanksUnderTheirFamiliesInBankOrder)
     }
 
     // Each heading comes right before the first bank of its family.
-    const auto& order = BrowserAccess::packList(b).getChildren();
+    const auto& order = bankList(b).getViewedComponent()->getChildren();
     for (auto* heading : headings)
     {
         const int at = order.indexOf(heading);
@@ -256,13 +277,13 @@ TEST(PresetBrowser, OpensOnTheCurrentEntryOrTheFirst)
         auto& b = *fixture;
         ASSERT_NE(b.selectedPreset(), nullptr);
         EXPECT_EQ(b.selectedPreset()->key, c.selectedKey);
-        EXPECT_EQ(BrowserAccess::loadButton(b).getButtonText(), c.loadText);
-        EXPECT_EQ(BrowserAccess::detailsLabel(b).getText(), quill::browserHelpLine);
+        EXPECT_EQ(button(b, "LOAD PRESET").getButtonText(), c.loadText);
+        EXPECT_EQ(detailsLine(b).getText(), quill::browserHelpLine);
 
         // Laid out, the selection shows in the list.
         Hosted hosted(b);
-        auto& list = BrowserAccess::resultList(b);
-        const int row = BrowserAccess::selectedRow(b);
+        auto& list = resultList(b);
+        const int row = list.getSelectedRow();
         const int top = list.getViewport()->getViewPositionY();
         EXPECT_GE(row * 46, top);
         EXPECT_LE((row + 1) * 46, top + list.getViewport()->getViewHeight());
@@ -272,19 +293,22 @@ TEST(PresetBrowser, OpensOnTheCurrentEntryOrTheFirst)
 TEST(PresetBrowser, ListsFactoryThenUserEntriesUnderTheirHeadings)
 {
     BrowserFixture fixture(libraryEntries(2));
-    const auto& results = BrowserAccess::results(*fixture);
-    ASSERT_EQ(results.size(), 1u + 110u + 1u + 2u);
-    EXPECT_EQ(results[0].heading, "FACTORY");
-    EXPECT_EQ(results[0].presetIndex, -1);
-    EXPECT_EQ(results[1].presetIndex, 0);
-    EXPECT_EQ(results[111].heading, "USER");
-    EXPECT_EQ(results[113].presetIndex, 111);
+    auto& b = *fixture;
+    ASSERT_EQ(b.getNumRows(), 1 + 110 + 1 + 2);
+    EXPECT_EQ(b.getNameForRow(0), "FACTORY");
+    EXPECT_EQ(b.presetAt(0), nullptr);
+    ASSERT_NE(b.presetAt(1), nullptr);
+    EXPECT_EQ(b.presetAt(1)->key, fixture.entries[0].key);
+    EXPECT_EQ(b.getNameForRow(111), "USER");
+    EXPECT_EQ(b.presetAt(111), nullptr);
+    ASSERT_NE(b.presetAt(113), nullptr);
+    EXPECT_EQ(b.presetAt(113)->key, fixture.entries[111].key);
 
     // Without user presets there is no USER heading; with no entries nothing at all.
     BrowserFixture factoryOnly(libraryEntries(0));
-    EXPECT_EQ(BrowserAccess::results(*factoryOnly).size(), 111u);
+    EXPECT_EQ(factoryOnly->getNumRows(), 111);
     BrowserFixture empty(std::vector<quill::BrowserPreset>{});
-    EXPECT_TRUE(BrowserAccess::results(*empty).empty());
+    EXPECT_EQ(empty->getNumRows(), 0);
     EXPECT_EQ(empty->selectedPreset(), nullptr);
 }
 
@@ -294,7 +318,6 @@ TEST(PresetBrowser, LaysOutItsColumnsAndFollowsTheEditorsHeight)
 {
     BrowserFixture fixture;
     auto& b = *fixture;
-    using A = BrowserAccess;
     using R = juce::Rectangle<int>;
     Hosted hosted(b);
 
@@ -320,29 +343,31 @@ TEST(PresetBrowser, LaysOutItsColumnsAndFollowsTheEditorsHeight)
         hosted.host.setSize(1100, c.height);
         EXPECT_EQ(b.getBounds(), R(0, 0, 1100, c.height));
 
-        EXPECT_EQ(A::leftPanel(b), c.column);
-        EXPECT_EQ(A::centrePanel(b), c.column.withX(206).withWidth(619));
-        EXPECT_EQ(A::rightPanel(b), c.column.withX(825).withWidth(275));
-        EXPECT_EQ(A::resultList(b).getBounds(), c.list);
-        EXPECT_EQ(A::detailsLabel(b).getBounds(), c.details);
-        EXPECT_EQ(A::packViewport(b).getBounds(), c.packs);
-        EXPECT_EQ(A::loadButton(b).getBounds(), c.load);
-        EXPECT_EQ(A::previousButton(b).getBounds(), c.load.withX(1019).withWidth(28));
-        EXPECT_EQ(A::nextButton(b).getBounds(), c.load.withX(1052).withWidth(28));
+        // The columns the frame is drawn on (the children below sit in them).
+        const auto layout = quill::layoutPresetBrowser(b.getWidth(), b.getHeight());
+        EXPECT_EQ(layout.leftPanel, c.column);
+        EXPECT_EQ(layout.centrePanel, c.column.withX(206).withWidth(619));
+        EXPECT_EQ(layout.rightPanel, c.column.withX(825).withWidth(275));
+        EXPECT_EQ(resultList(b).getBounds(), c.list);
+        EXPECT_EQ(detailsLine(b).getBounds(), c.details);
+        EXPECT_EQ(bankList(b).getBounds(), c.packs);
+        EXPECT_EQ(button(b, "LOAD PRESET").getBounds(), c.load);
+        EXPECT_EQ(button(b, "Load previous preset").getBounds(), c.load.withX(1019).withWidth(28));
+        EXPECT_EQ(button(b, "Load next preset").getBounds(), c.load.withX(1052).withWidth(28));
 
         // What does not move with the height.
-        EXPECT_EQ(A::backButton(b).getBounds(), R(946, 24, 132, 30));
-        EXPECT_EQ(A::searchField(b).getBounds(), R(226, 22, 536, 34));
-        EXPECT_EQ(A::clearButton(b).getBounds(), R(766, 27, 24, 24));
-        EXPECT_EQ(A::allButton(b).getBounds(), R(12, 111, 182, 32));
-        EXPECT_EQ(A::favoritesButton(b).getBounds(), R(12, 147, 182, 32));
-        EXPECT_EQ(A::myPresetsButton(b).getBounds(), R(12, 183, 182, 32));
-        EXPECT_EQ(A::intensityBox(b).getBounds(), R(226, 140, 136, 26));
-        EXPECT_EQ(A::latencyBox(b).getBounds(), R(372, 140, 132, 26));
-        EXPECT_EQ(A::resetButton(b).getBounds(), R(514, 140, 58, 26));
-        EXPECT_EQ(A::sortBox(b).getBounds(), R(689, 140, 116, 26));
-        EXPECT_EQ(A::columnHeadArea(b), R(214, 176, 603, 22));
-        EXPECT_EQ(A::favoriteButton(b).getBounds(), R(1050, 84, 30, 26));
+        EXPECT_EQ(button(b, "BACK TO PLUGIN").getBounds(), R(946, 24, 132, 30));
+        EXPECT_EQ(b.getSearchField().getBounds(), R(226, 22, 536, 34));
+        EXPECT_EQ(glyphButton(b, "Clear preset search").getBounds(), R(766, 27, 24, 24));
+        EXPECT_EQ(collection(b, "All presets").getBounds(), R(12, 111, 182, 32));
+        EXPECT_EQ(collection(b, "Favorites").getBounds(), R(12, 147, 182, 32));
+        EXPECT_EQ(collection(b, "My presets").getBounds(), R(12, 183, 182, 32));
+        EXPECT_EQ(box(b, "Filter intensity").getBounds(), R(226, 140, 136, 26));
+        EXPECT_EQ(box(b, "Filter latency").getBounds(), R(372, 140, 132, 26));
+        EXPECT_EQ(button(b, "Reset preset filters").getBounds(), R(514, 140, 58, 26));
+        EXPECT_EQ(box(b, "Sort presets").getBounds(), R(689, 140, 116, 26));
+        EXPECT_EQ(layout.columnHeads, R(214, 176, 603, 22));
+        EXPECT_EQ(glyphButton(b, "Favorite selected preset").getBounds(), R(1050, 84, 30, 26));
     }
 }
 
@@ -354,20 +379,20 @@ TEST(PresetBrowser, StacksTheBankListWithItsHeadings)
 
     // Headings 24 high, later ones 6 below the bank above; banks 40 high on a pitch of 43.
     std::vector<R> headings;
-    for (auto* heading : BrowserAccess::packHeadings(b))
+    for (auto* heading : presetParts::headings(b))
         headings.push_back(heading->getBounds());
     EXPECT_EQ(
         headings,
         (std::vector<R>{{4, 0, 176, 24}, {4, 159, 176, 24}, {4, 318, 176, 24}, {4, 520, 176, 24}}));
     std::vector<int> tops;
-    for (auto* button : BrowserAccess::packButtons(b))
+    for (auto* button : banks(b))
     {
         tops.push_back(button->getY());
         EXPECT_EQ(button->getBounds().withY(0), R(4, 0, 176, 40));
     }
     EXPECT_EQ(tops, (std::vector<int>{24, 67, 110, 183, 226, 269, 342, 385, 428, 471, 544, 587, 630,
                                       673}));
-    EXPECT_EQ(BrowserAccess::packList(b).getBounds(), R(0, 0, 184, 716));
+    EXPECT_EQ(bankList(b).getViewedComponent()->getBounds(), R(0, 0, 184, 716));
 
     // Families beyond the headings there are get none.
     const auto stack = quill::stackPackList({"A", "A", "B", "C"}, 2, 190);
@@ -402,9 +427,11 @@ TEST(PresetBrowser, CollectionsAndBanksSetTheViewAsTheirTableSays)
 {
     BrowserFixture fixture;
     auto& b = *fixture;
-    using A = BrowserAccess;
-    auto& groove = *A::packButtons(b)[3];
-    auto& pocket = *A::packButtons(b)[4];
+    auto& all = collection(b, "All presets");
+    auto& favorites = collection(b, "Favorites");
+    auto& myPresets = collection(b, "My presets");
+    auto& groove = *banks(b)[3];
+    auto& pocket = *banks(b)[4];
     ASSERT_EQ(groove.getButtonText(), "Groove Lab");
 
     struct Step
@@ -416,42 +443,39 @@ TEST(PresetBrowser, CollectionsAndBanksSetTheViewAsTheirTableSays)
         juce::String title;
     };
     const std::vector<Step> steps{
-        {"My presets", [&] { click(A::myPresetsButton(b)); }, "", false, false, true, "My presets"},
-        {"My presets again stays on", [&] { click(A::myPresetsButton(b)); }, "", false, false, true,
+        {"My presets", [&] { click(myPresets); }, "", false, false, true, "My presets"},
+        {"My presets again stays on", [&] { click(myPresets); }, "", false, false, true,
          "My presets"},
         {"a bank turns My presets off", [&] { click(groove); }, "Groove Lab", false, false, false,
          "Groove Lab"},
-        {"Favorites combines with the bank", [&] { click(A::favoritesButton(b)); }, "Groove Lab",
-         false, true, false, "Groove Lab"},
+        {"Favorites combines with the bank", [&] { click(favorites); }, "Groove Lab", false, true,
+         false, "Groove Lab"},
         {"another bank keeps Favorites", [&] { click(pocket); }, "Pocket Players", false, true,
          false, "Pocket Players"},
-        {"My presets clears the bank", [&] { click(A::myPresetsButton(b)); }, "", false, true, true,
+        {"My presets clears the bank", [&] { click(myPresets); }, "", false, true, true,
          "My presets"},
-        {"Favorites flips off", [&] { click(A::favoritesButton(b)); }, "", false, false, true,
-         "My presets"},
-        {"Favorites flips on", [&] { click(A::favoritesButton(b)); }, "", false, true, true,
-         "My presets"},
-        {"All presets", [&] { click(A::allButton(b)); }, "", true, false, false, "All presets"},
-        {"Favorites alone", [&] { click(A::favoritesButton(b)); }, "", false, true, false,
-         "Favorites"},
+        {"Favorites flips off", [&] { click(favorites); }, "", false, false, true, "My presets"},
+        {"Favorites flips on", [&] { click(favorites); }, "", false, true, true, "My presets"},
+        {"All presets", [&] { click(all); }, "", true, false, false, "All presets"},
+        {"Favorites alone", [&] { click(favorites); }, "", false, true, false, "Favorites"},
     };
     for (const auto& step : steps)
     {
         SCOPED_TRACE(step.what);
         step.act();
-        EXPECT_EQ(A::packFilter(b), step.pack);
-        EXPECT_EQ(A::allButton(b).getToggleState(), step.all);
-        EXPECT_EQ(A::favoritesButton(b).getToggleState(), step.favorites);
-        EXPECT_EQ(A::myPresetsButton(b).getToggleState(), step.myPresets);
-        for (auto* bank : A::packButtons(b))
+        EXPECT_EQ(chosenBank(b), step.pack);
+        EXPECT_EQ(all.getToggleState(), step.all);
+        EXPECT_EQ(favorites.getToggleState(), step.favorites);
+        EXPECT_EQ(myPresets.getToggleState(), step.myPresets);
+        for (auto* bank : banks(b))
             EXPECT_EQ(bank->getToggleState(), bank->getButtonText() == step.pack);
-        EXPECT_EQ(quill::collectionTitle({A::packFilter(b), step.myPresets, step.favorites}),
+        EXPECT_EQ(quill::collectionTitle({chosenBank(b), step.myPresets, step.favorites}),
                   step.title);
         // The left column's counts ignore the view.
-        EXPECT_EQ(A::allButton(b).count, 113);
-        EXPECT_EQ(A::myPresetsButton(b).count, 3);
+        EXPECT_EQ(all.count, 113);
+        EXPECT_EQ(myPresets.count, 3);
         EXPECT_EQ(groove.count, 12);
-        EXPECT_TRUE(A::resetButton(b).isEnabled() == !step.all);
+        EXPECT_TRUE(button(b, "Reset preset filters").isEnabled() == !step.all);
     }
 }
 
@@ -459,39 +483,43 @@ TEST(PresetBrowser, AllPresetsKeepsTheSearchAndFiltersAndResetKeepsTheSort)
 {
     BrowserFixture fixture;
     auto& b = *fixture;
-    using A = BrowserAccess;
+    auto& intensity = box(b, "Filter intensity");
+    auto& latency = box(b, "Filter latency");
+    auto& sort = box(b, "Sort presets");
+    auto& reset = button(b, "Reset preset filters");
+    auto& clear = glyphButton(b, "Clear preset search");
 
     type(b, "pocket");
-    choose(A::intensityBox(b), 3);
-    choose(A::latencyBox(b), 2);
-    choose(A::sortBox(b), 2);
-    click(A::favoritesButton(b));
-    click(*A::packButtons(b)[5]);
-    EXPECT_TRUE(A::clearButton(b).isEnabled());
+    choose(intensity, 3);
+    choose(latency, 2);
+    choose(sort, 2);
+    click(collection(b, "Favorites"));
+    click(*banks(b)[5]);
+    EXPECT_TRUE(clear.isEnabled());
 
-    click(A::allButton(b));
-    EXPECT_EQ(A::searchField(b).getText(), "pocket");
-    EXPECT_EQ(A::intensityBox(b).getSelectedId(), 3);
-    EXPECT_EQ(A::latencyBox(b).getSelectedId(), 2);
-    EXPECT_TRUE(A::resetButton(b).isEnabled());
+    click(collection(b, "All presets"));
+    EXPECT_EQ(b.getSearchField().getText(), "pocket");
+    EXPECT_EQ(intensity.getSelectedId(), 3);
+    EXPECT_EQ(latency.getSelectedId(), 2);
+    EXPECT_TRUE(reset.isEnabled());
 
-    click(A::resetButton(b));
-    EXPECT_EQ(A::searchField(b).getText(), "");
-    EXPECT_EQ(A::intensityBox(b).getSelectedId(), 1);
-    EXPECT_EQ(A::latencyBox(b).getSelectedId(), 1);
-    EXPECT_EQ(A::sortBox(b).getSelectedId(), 2);
-    EXPECT_TRUE(A::allButton(b).getToggleState());
-    EXPECT_FALSE(A::resetButton(b).isEnabled());
-    EXPECT_FALSE(A::clearButton(b).isEnabled());
+    click(reset);
+    EXPECT_EQ(b.getSearchField().getText(), "");
+    EXPECT_EQ(intensity.getSelectedId(), 1);
+    EXPECT_EQ(latency.getSelectedId(), 1);
+    EXPECT_EQ(sort.getSelectedId(), 2);
+    EXPECT_TRUE(collection(b, "All presets").getToggleState());
+    EXPECT_FALSE(reset.isEnabled());
+    EXPECT_FALSE(clear.isEnabled());
 
     // The sort alone does not count as a filter.
-    choose(A::sortBox(b), 4);
-    EXPECT_FALSE(A::resetButton(b).isEnabled());
-    for (auto* box : {&A::intensityBox(b), &A::latencyBox(b)})
+    choose(sort, 4);
+    EXPECT_FALSE(reset.isEnabled());
+    for (auto* filter : {&intensity, &latency})
     {
-        choose(*box, 2);
-        EXPECT_TRUE(A::resetButton(b).isEnabled());
-        choose(*box, 1);
+        choose(*filter, 2);
+        EXPECT_TRUE(reset.isEnabled());
+        choose(*filter, 1);
     }
 }
 
@@ -501,30 +529,30 @@ TEST(PresetBrowser, ClearingTheSearchRebuildsOnceAndNotAgainLater)
     // survive the message loop. A typed change, which arrives as a message, does wipe it.
     BrowserFixture fixture;
     auto& b = *fixture;
-    using A = BrowserAccess;
     const auto failLoad = [&]
     {
-        b.loadResult(A::selectedRow(b)); // no onLoadPreset: the failure text
-        ASSERT_EQ(A::statusText(b), quill::loadFailedText);
+        b.loadResult(resultList(b).getSelectedRow()); // no onLoadPreset: the failure text
+        ASSERT_EQ(detailsLine(b).getText(), quill::loadFailedText);
     };
 
-    A::searchField(b).setText("drift", true);
+    b.getSearchField().setText("drift", true);
     failLoad();
-    EXPECT_TRUE(pumpUntil([&] { return A::statusText(b).isEmpty(); })) << A::statusText(b);
+    EXPECT_TRUE(pumpUntil([&] { return detailsLine(b).getText() == quill::browserHelpLine; }))
+        << detailsLine(b).getText();
 
-    for (auto* control :
-         std::initializer_list<juce::Button*>{&A::clearButton(b), &A::resetButton(b)})
+    for (auto* control : std::initializer_list<juce::Button*>{
+             &glyphButton(b, "Clear preset search"), &button(b, "Reset preset filters")})
     {
         SCOPED_TRACE(control->getName());
         type(b, "drift");
         ASSERT_TRUE(control->isEnabled());
         click(*control);
-        EXPECT_EQ(A::searchField(b).getText(), "");
-        EXPECT_FALSE(A::clearButton(b).isEnabled());
+        EXPECT_EQ(b.getSearchField().getText(), "");
+        EXPECT_FALSE(glyphButton(b, "Clear preset search").isEnabled());
         failLoad();
         // Nothing may come: the rounds of the loop that brought the typed change above.
         pumpMessages(20);
-        EXPECT_EQ(A::statusText(b), quill::loadFailedText);
+        EXPECT_EQ(detailsLine(b).getText(), quill::loadFailedText);
     }
 }
 
@@ -536,11 +564,11 @@ TEST(PresetBrowserOnScreen, ClearingTheSearchLeavesTheFocusInTheField)
     auto& b = *fixture;
     FocusWindow window(1100, 504);
     window.add(b);
-    auto& field = BrowserAccess::searchField(b);
+    auto& field = b.getSearchField();
     ASSERT_TRUE(window.focus(field));
 
     type(b, "tape");
-    auto& clear = BrowserAccess::clearButton(b);
+    auto& clear = glyphButton(b, "Clear preset search");
     ASSERT_TRUE(window.focus(clear));
     click(clear);
     EXPECT_EQ(field.getText(), "");
@@ -598,7 +626,7 @@ TEST(PresetBrowser, LoadsThroughItsCallbackAndSaysHowItWent)
 {
     BrowserFixture fixture;
     auto& b = *fixture;
-    using A = BrowserAccess;
+    auto& load = button(b, "LOAD PRESET");
     std::vector<juce::String> asked;
     bool succeed = true;
     b.onLoadPreset = [&](const quill::BrowserPreset& entry)
@@ -610,33 +638,34 @@ TEST(PresetBrowser, LoadsThroughItsCallbackAndSaysHowItWent)
     const int tapeDrift = fixture.rowOf("factory:Tape Drift");
     b.loadResult(tapeDrift);
     EXPECT_EQ(asked, std::vector<juce::String>{"factory:Tape Drift"});
-    EXPECT_EQ(A::currentKey(b), "factory:Tape Drift");
-    EXPECT_EQ(A::detailsLabel(b).getText(), "Loaded Tape Drift");
-    EXPECT_EQ(A::detailsLabel(b).getTooltip(), "Loaded Tape Drift");
+    EXPECT_TRUE(marksCurrent(b, tapeDrift));
+    EXPECT_FALSE(marksCurrent(b, fixture.rowOf("factory:Init")));
+    EXPECT_EQ(detailsLine(b).getText(), "Loaded Tape Drift");
+    EXPECT_EQ(detailsLine(b).getTooltip(), "Loaded Tape Drift");
     // The selection stays where it was (Init); selecting the loaded entry offers a reload.
     EXPECT_EQ(b.selectedPreset()->key, "factory:Init");
-    EXPECT_EQ(A::loadButton(b).getButtonText(), "LOAD PRESET");
-    A::resultList(b).selectRow(tapeDrift);
-    EXPECT_EQ(A::loadButton(b).getButtonText(), "RELOAD PRESET");
-    EXPECT_EQ(A::detailsLabel(b).getText(), quill::browserHelpLine);
+    EXPECT_EQ(load.getButtonText(), "LOAD PRESET");
+    resultList(b).selectRow(tapeDrift);
+    EXPECT_EQ(load.getButtonText(), "RELOAD PRESET");
+    EXPECT_EQ(detailsLine(b).getText(), quill::browserHelpLine);
 
     // A failing or missing callback keeps the current key.
     succeed = false;
     const int user = 113;
-    A::resultList(b).selectRow(user);
+    resultList(b).selectRow(user);
     b.loadResult(user);
-    EXPECT_EQ(A::currentKey(b), "factory:Tape Drift");
-    EXPECT_EQ(A::detailsLabel(b).getText(), quill::loadFailedText);
-    EXPECT_EQ(A::loadButton(b).getButtonText(), "LOAD PRESET");
+    EXPECT_TRUE(marksCurrent(b, tapeDrift));
+    EXPECT_EQ(detailsLine(b).getText(), quill::loadFailedText);
+    EXPECT_EQ(load.getButtonText(), "LOAD PRESET");
     b.onLoadPreset = nullptr;
     b.loadResult(tapeDrift);
-    EXPECT_EQ(A::statusText(b), quill::loadFailedText);
-    EXPECT_EQ(A::currentKey(b), "factory:Tape Drift");
+    EXPECT_EQ(detailsLine(b).getText(), quill::loadFailedText);
+    EXPECT_TRUE(marksCurrent(b, tapeDrift));
 
     // Another selection brings the help line back.
-    A::resultList(b).selectRow(tapeDrift);
-    EXPECT_EQ(A::detailsLabel(b).getText(), quill::browserHelpLine);
-    EXPECT_EQ(A::loadButton(b).getButtonText(), "RELOAD PRESET");
+    resultList(b).selectRow(tapeDrift);
+    EXPECT_EQ(detailsLine(b).getText(), quill::browserHelpLine);
+    EXPECT_EQ(load.getButtonText(), "RELOAD PRESET");
 
     // Heading rows and rows outside the list load nothing.
     b.onLoadPreset = [&](const quill::BrowserPreset& entry)
@@ -668,7 +697,7 @@ TEST(PresetBrowser, SurvivesACallbackThatDeletesIt)
         closing.browser->setLookAndFeel(nullptr);
         closing.browser.reset();
     };
-    click(BrowserAccess::backButton(*closing));
+    click(button(*closing, "BACK TO PLUGIN"));
     EXPECT_EQ(closing.browser, nullptr);
 }
 
@@ -685,29 +714,29 @@ TEST(PresetBrowser, AuditionsAcrossHeadingsAndWrapsAround)
     const auto& last = fixture.entryAt(110);
     ASSERT_EQ(last.key, "factory:Binary Rhythm");
 
-    click(BrowserAccess::nextButton(b)); // over the USER heading
-    click(BrowserAccess::nextButton(b));
-    click(BrowserAccess::nextButton(b)); // wraps over the FACTORY heading
-    click(BrowserAccess::previousButton(b));
+    click(button(b, "Load next preset")); // over the USER heading
+    click(button(b, "Load next preset"));
+    click(button(b, "Load next preset")); // wraps over the FACTORY heading
+    click(button(b, "Load previous preset"));
     EXPECT_EQ(loaded, (std::vector<juce::String>{"User 1", "User 2", "Init", "User 2"}));
-    EXPECT_EQ(BrowserAccess::currentKey(b), fixture.entryAt(113).key);
+    EXPECT_TRUE(marksCurrent(b, 113));
 
     // selectRelative skips headings and loads nothing.
     loaded.clear();
     b.selectRelative(1);
-    EXPECT_EQ(BrowserAccess::selectedRow(b), 1);
+    EXPECT_EQ(resultList(b).getSelectedRow(), 1);
     b.selectRelative(-1);
-    EXPECT_EQ(BrowserAccess::selectedRow(b), 113);
+    EXPECT_EQ(resultList(b).getSelectedRow(), 113);
     EXPECT_TRUE(loaded.empty());
 
     // Nothing selected: down picks the first entry, up the last.
     for (const auto& [delta, row] : {std::pair{1, 1}, std::pair{-1, 113}})
     {
-        BrowserAccess::resultList(b).deselectAllRows();
+        resultList(b).deselectAllRows();
         EXPECT_EQ(b.selectedPreset(), nullptr);
-        EXPECT_FALSE(BrowserAccess::loadButton(b).isEnabled());
+        EXPECT_FALSE(button(b, "LOAD PRESET").isEnabled());
         b.selectRelative(delta);
-        EXPECT_EQ(BrowserAccess::selectedRow(b), row);
+        EXPECT_EQ(resultList(b).getSelectedRow(), row);
     }
 }
 
@@ -715,10 +744,10 @@ TEST(PresetBrowser, SelectingAHeadingMovesOnToTheEntryBelowIt)
 {
     BrowserFixture fixture;
     auto& b = *fixture;
-    BrowserAccess::resultList(b).selectRow(111); // USER
-    EXPECT_EQ(BrowserAccess::selectedRow(b), 112);
-    BrowserAccess::resultList(b).selectRow(0); // FACTORY
-    EXPECT_EQ(BrowserAccess::selectedRow(b), 1);
+    resultList(b).selectRow(111); // USER
+    EXPECT_EQ(resultList(b).getSelectedRow(), 112);
+    resultList(b).selectRow(0); // FACTORY
+    EXPECT_EQ(resultList(b).getSelectedRow(), 1);
 }
 
 // Favorites -------------------------------------------------------------------------------------
@@ -727,23 +756,23 @@ TEST(PresetBrowser, StarsAnEntryInTheFileAndInTheList)
 {
     BrowserFixture fixture;
     auto& b = *fixture;
-    using A = BrowserAccess;
+    auto& star = glyphButton(b, "Favorite selected preset");
     const auto file = fixture.folder.file("PresetFavorites.xml");
     const int tapeDrift = fixture.rowOf("factory:Tape Drift");
-    A::resultList(b).selectRow(tapeDrift);
+    resultList(b).selectRow(tapeDrift);
 
-    click(A::favoriteButton(b));
+    click(star);
     EXPECT_EQ(quill::readFavoriteKeys(file), juce::StringArray("factory:Tape Drift"));
     EXPECT_TRUE(fixture.entryAt(tapeDrift).favorite);
-    EXPECT_TRUE(A::favoriteButton(b).getToggleState());
-    EXPECT_EQ(A::favoriteButton(b).getTooltip(), "Remove this preset from favorites (Ctrl+D)");
-    EXPECT_EQ(A::favoritesButton(b).count, 1);
+    EXPECT_TRUE(star.getToggleState());
+    EXPECT_EQ(star.getTooltip(), "Remove this preset from favorites (Ctrl+D)");
+    EXPECT_EQ(collection(b, "Favorites").count, 1);
 
     b.toggleFavorite(tapeDrift);
     EXPECT_TRUE(quill::readFavoriteKeys(file).isEmpty());
     EXPECT_FALSE(fixture.entryAt(tapeDrift).favorite);
-    EXPECT_FALSE(A::favoriteButton(b).getToggleState());
-    EXPECT_EQ(A::favoritesButton(b).count, 0);
+    EXPECT_FALSE(star.getToggleState());
+    EXPECT_EQ(collection(b, "Favorites").count, 0);
 
     // Heading rows and rows outside the list touch nothing.
     for (const int row : {-1, 0, 111, 5000})
@@ -754,7 +783,7 @@ TEST(PresetBrowser, StarsAnEntryInTheFileAndInTheList)
     b.toggleFavorite(fixture.rowOf("factory:Init"));
     Browser reading(libraryEntries(3), file, "factory:Init");
     EXPECT_TRUE(reading.selectedPreset()->favorite);
-    EXPECT_EQ(A::favoritesButton(reading).count, 1);
+    EXPECT_EQ(collection(reading, "Favorites").count, 1);
 }
 
 TEST(PresetBrowser, KeepsTheStarAndSaysSoWhenTheFileCannotBeWritten)
@@ -764,17 +793,16 @@ TEST(PresetBrowser, KeepsTheStarAndSaysSoWhenTheFileCannotBeWritten)
     const auto blocker = folder.file("product");
     ASSERT_TRUE(blocker.replaceWithText("not a folder"));
     Browser b(libraryEntries(1), blocker.getChildFile("PresetFavorites.xml"), "factory:Init");
-    using A = BrowserAccess;
 
-    b.toggleFavorite(A::selectedRow(b));
-    EXPECT_EQ(A::detailsLabel(b).getText(), quill::favoritesSaveFailedText);
+    b.toggleFavorite(resultList(b).getSelectedRow());
+    EXPECT_EQ(detailsLine(b).getText(), quill::favoritesSaveFailedText);
     EXPECT_FALSE(b.selectedPreset()->favorite);
-    EXPECT_FALSE(A::favoriteButton(b).getToggleState());
-    EXPECT_EQ(A::favoritesButton(b).count, 0);
+    EXPECT_FALSE(glyphButton(b, "Favorite selected preset").getToggleState());
+    EXPECT_EQ(collection(b, "Favorites").count, 0);
     EXPECT_EQ(blocker.loadFileAsString(), "not a folder");
 
     b.selectRelative(1);
-    EXPECT_EQ(A::detailsLabel(b).getText(), quill::browserHelpLine);
+    EXPECT_EQ(detailsLine(b).getText(), quill::browserHelpLine);
 }
 
 // Painting --------------------------------------------------------------------------------------
@@ -823,15 +851,14 @@ TEST(PresetBrowser, PaintsTheEmptyStateInTheList)
     BrowserFixture fixture(std::vector<quill::BrowserPreset>{});
     auto& b = *fixture;
     Hosted hosted(b);
-    using A = BrowserAccess;
-    EXPECT_FALSE(A::loadButton(b).isEnabled());
-    EXPECT_FALSE(A::favoriteButton(b).isEnabled());
-    EXPECT_FALSE(A::previousButton(b).isEnabled());
-    EXPECT_EQ(A::allButton(b).count, 0);
+    EXPECT_FALSE(button(b, "LOAD PRESET").isEnabled());
+    EXPECT_FALSE(glyphButton(b, "Favorite selected preset").isEnabled());
+    EXPECT_FALSE(button(b, "Load previous preset").isEnabled());
+    EXPECT_EQ(collection(b, "All presets").count, 0);
 
     // The title line and the hint, inside the list less 20 on every side.
     const auto image = paintComponent(b);
-    const auto list = A::resultList(b).getBounds().reduced(20);
+    const auto list = resultList(b).getBounds().reduced(20);
     const auto brightRows = [&](int top, int bottom)
     {
         int rows = 0;

@@ -1,5 +1,7 @@
 #include "tests/presets/PresetBrowserTestKit.h"
 
+#include "look/Palette.h"
+#include "presets/PresetBrowserLayout.h"
 #include "processor/FactoryPresetTable.h"
 #include "tests/processor/UserFolderFixture.h"
 
@@ -45,10 +47,11 @@ TemporaryFolder::~TemporaryFolder()
     folder.deleteRecursively();
 }
 
-BrowserFixture::BrowserFixture(std::vector<BrowserPreset> entries, const juce::String& currentKey)
+BrowserFixture::BrowserFixture(std::vector<BrowserPreset> given, const juce::String& currentKey)
+    : entries(given)
 {
-    browser = std::make_unique<PresetBrowser>(std::move(entries),
-                                              folder.file("PresetFavorites.xml"), currentKey);
+    browser = std::make_unique<PresetBrowser>(std::move(given), folder.file("PresetFavorites.xml"),
+                                              currentKey);
     browser->setLookAndFeel(&lookAndFeel);
 }
 
@@ -61,14 +64,10 @@ BrowserFixture::~BrowserFixture()
 
 const BrowserPreset& BrowserFixture::entryAt(int row)
 {
-    const auto& results = BrowserAccess::results(*browser);
-    EXPECT_TRUE(row >= 0 && row < static_cast<int>(results.size()) &&
-                results[static_cast<size_t>(row)].presetIndex >= 0)
-        << "row " << row << " shows no entry";
-    const auto index = row >= 0 && row < static_cast<int>(results.size())
-                           ? std::max(0, results[static_cast<size_t>(row)].presetIndex)
-                           : 0;
-    return BrowserAccess::presets(*browser)[static_cast<size_t>(index)];
+    const auto* entry = browser->presetAt(row);
+    EXPECT_NE(entry, nullptr) << "row " << row << " shows no entry";
+    static const BrowserPreset none;
+    return entry != nullptr ? *entry : none;
 }
 
 int BrowserFixture::rowOf(const juce::String& key)
@@ -78,13 +77,31 @@ int BrowserFixture::rowOf(const juce::String& key)
 
 int rowOfKey(PresetBrowser& b, const juce::String& key)
 {
-    const auto& results = BrowserAccess::results(b);
-    const auto& presets = BrowserAccess::presets(b);
-    for (size_t row = 0; row < results.size(); ++row)
-        if (results[row].presetIndex >= 0 &&
-            presets[static_cast<size_t>(results[row].presetIndex)].key == key)
-            return static_cast<int>(row);
+    for (int row = 0; row < b.getNumRows(); ++row)
+        if (const auto* entry = b.presetAt(row); entry != nullptr && entry->key == key)
+            return row;
     return -1;
+}
+
+std::vector<const BrowserPreset*> listedEntries(PresetBrowser& b)
+{
+    std::vector<const BrowserPreset*> listed;
+    for (int row = 0; row < b.getNumRows(); ++row)
+        if (const auto* entry = b.presetAt(row))
+            listed.push_back(entry);
+    return listed;
+}
+
+bool marksCurrent(PresetBrowser& b, int row)
+{
+    // The dot is 4 px across, centred 15 px from the left on the row's middle.
+    juce::Image image(juce::Image::ARGB, 598, resultRowHeight, false);
+    image.clear(image.getBounds(), palette::panel);
+    {
+        juce::Graphics g(image);
+        b.paintListBoxItem(row, g, image.getWidth(), image.getHeight(), false);
+    }
+    return closeTo(image.getPixelAt(15, resultRowHeight / 2), palette::hot, 4);
 }
 
 void click(juce::Button& button)
@@ -101,7 +118,7 @@ void choose(juce::ComboBox& box, int id)
 
 void type(PresetBrowser& browser, const juce::String& text)
 {
-    BrowserAccess::searchField(browser).setText(text, true);
+    browser.getSearchField().setText(text, true);
     pumpMessages(0);
 }
 } // namespace quill::testing

@@ -1,82 +1,21 @@
 #pragma once
 
-// What the preset browser's tests share: its private parts, the real factory entries with a few
-// synthetic user entries, a favorites file in a temporary folder, and a browser dressed in the
-// editor's look.
+// What the preset browser's tests share: its parts (PresetParts.h) and its rows as the list shows
+// them, the real factory entries with a few synthetic user entries, a favorites file in a
+// temporary folder, and a browser dressed in the editor's look.
 
 #include "presets/BrowserPreset.h"
 #include "presets/PresetBrowser.h"
 #include "tests/look/QuillLookAndFeelTestKit.h"
+#include "tests/presets/PresetParts.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
-namespace quill
-{
-struct PresetBrowserTestAccess
-{
-    using Browser = PresetBrowser;
-
-    static juce::TextEditor& searchField(Browser& b) { return b.searchField; }
-    static Browser::LibraryButton& allButton(Browser& b) { return b.allButton; }
-    static Browser::LibraryButton& favoritesButton(Browser& b) { return b.favoritesButton; }
-    static Browser::LibraryButton& myPresetsButton(Browser& b) { return b.myPresetsButton; }
-    static juce::TextButton& backButton(Browser& b) { return b.backButton; }
-    static Browser::GlyphButton& clearButton(Browser& b) { return b.clearButton; }
-    static juce::TextButton& loadButton(Browser& b) { return b.loadButton; }
-    static juce::TextButton& previousButton(Browser& b) { return b.previousButton; }
-    static juce::TextButton& nextButton(Browser& b) { return b.nextButton; }
-    static juce::TextButton& resetButton(Browser& b) { return b.resetButton; }
-    static Browser::GlyphButton& favoriteButton(Browser& b) { return b.favoriteButton; }
-    static juce::ComboBox& intensityBox(Browser& b) { return b.intensityBox; }
-    static juce::ComboBox& latencyBox(Browser& b) { return b.latencyBox; }
-    static juce::ComboBox& sortBox(Browser& b) { return b.sortBox; }
-    static juce::Component& packList(Browser& b) { return b.packList; }
-    static juce::Viewport& packViewport(Browser& b) { return b.packViewport; }
-    static juce::ListBox& resultList(Browser& b) { return b.resultList; }
-    static juce::Label& detailsLabel(Browser& b) { return b.detailsLabel; }
-    static juce::TooltipWindow& tooltipWindow(Browser& b) { return b.tooltipWindow; }
-
-    static std::vector<Browser::LibraryButton*> packButtons(Browser& b)
-    {
-        std::vector<Browser::LibraryButton*> buttons;
-        for (auto& button : b.packButtons)
-            buttons.push_back(button.get());
-        return buttons;
-    }
-    static std::vector<Browser::PackHeading*> packHeadings(Browser& b)
-    {
-        std::vector<Browser::PackHeading*> headings;
-        for (auto& heading : b.packHeadings)
-            headings.push_back(heading.get());
-        return headings;
-    }
-    static const std::vector<MiniPortrait>* packStrip(const Browser& b, const juce::String& pack)
-    {
-        const auto found = b.packStrips.find(pack);
-        return found == b.packStrips.end() ? nullptr : &found->second;
-    }
-
-    static std::vector<BrowserPreset>& presets(Browser& b) { return b.presets; }
-    static const std::vector<Browser::ResultRow>& results(const Browser& b) { return b.results; }
-    static const juce::String& currentKey(const Browser& b) { return b.currentKey; }
-    static const juce::String& statusText(const Browser& b) { return b.statusText; }
-    static const juce::String& packFilter(const Browser& b) { return b.packFilter; }
-    static juce::Rectangle<int> leftPanel(const Browser& b) { return b.leftPanel; }
-    static juce::Rectangle<int> centrePanel(const Browser& b) { return b.centrePanel; }
-    static juce::Rectangle<int> rightPanel(const Browser& b) { return b.rightPanel; }
-    static juce::Rectangle<int> columnHeadArea(const Browser& b) { return b.columnHeadArea; }
-    static int selectedRow(const Browser& b) { return b.selectedRow(); }
-    static const juce::File& favoritesFile(const Browser& b) { return b.favoritesFile; }
-};
-} // namespace quill
-
 namespace quill::testing
 {
-using BrowserAccess = PresetBrowserTestAccess;
-
 // The 110 factory entries with their real previews, made once per test run.
 const std::vector<BrowserPreset>& factoryEntries();
 
@@ -104,7 +43,7 @@ private:
 // A browser on a library, in the editor's look, with a favorites file of its own.
 struct BrowserFixture
 {
-    explicit BrowserFixture(std::vector<BrowserPreset> entries = libraryEntries(3),
+    explicit BrowserFixture(std::vector<BrowserPreset> given = libraryEntries(3),
                             const juce::String& currentKey = "factory:Init");
     ~BrowserFixture();
 
@@ -116,6 +55,9 @@ struct BrowserFixture
     // The first result row that shows the entry of that key; -1 when none does.
     int rowOf(const juce::String& key);
 
+    // The entries as they were handed to the browser (favorite flags as given, not as the file
+    // sets them).
+    const std::vector<BrowserPreset> entries;
     TemporaryFolder folder;
     QuillLookAndFeel lookAndFeel;
     std::unique_ptr<PresetBrowser> browser;
@@ -123,6 +65,13 @@ struct BrowserFixture
 
 // The first result row that shows the entry of that key; -1 when none does.
 int rowOfKey(PresetBrowser& browser, const juce::String& key);
+
+// The entries the result list shows, in its order.
+std::vector<const BrowserPreset*> listedEntries(PresetBrowser& browser);
+
+// Whether a result row marks its entry as the preset loaded now (the dot at its left end), as the
+// row paints itself.
+bool marksCurrent(PresetBrowser& browser, int row);
 
 // Clicks a button as JUCE does (its click arrives as a message).
 void click(juce::Button& button);

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 using namespace quill::testing;
+using presetParts::collection;
 using quill::PresetBrowser;
 
 namespace
@@ -35,7 +36,7 @@ protected:
     LibraryEditor& showEditor()
     {
         editor = std::make_unique<LibraryEditor>(processor);
-        boxes.installIn(BarAccess::messageBoxes(editor->bar()));
+        boxes.installIn(editor->bar().messageBoxes);
         editor->setTopLeftPosition(40, 40);
         editor->addToDesktop(0);
         editor->setVisible(true);
@@ -47,12 +48,12 @@ protected:
     // A click on the selector, as the mouse gives it; the library once it is open.
     PresetBrowser* clickSelector()
     {
-        auto& selector = BarAccess::selector(editor->bar());
-        const auto centre = selector.getLocalBounds().getCentre().toFloat();
-        selector.mouseDown(canvaskit::mouseEvent(selector, centre));
-        selector.mouseUp(canvaskit::mouseEvent(selector, centre));
-        pumpUntil([this] { return BarAccess::browser(editor->bar()) != nullptr; });
-        return BarAccess::browser(editor->bar());
+        auto& box = presetParts::selector(editor->bar());
+        const auto centre = box.getLocalBounds().getCentre().toFloat();
+        box.mouseDown(canvaskit::mouseEvent(box, centre));
+        box.mouseUp(canvaskit::mouseEvent(box, centre));
+        pumpUntil([this] { return !editor->browsers().empty(); });
+        return editor->browsers().empty() ? nullptr : editor->browsers().front();
     }
 
     // A key as the editor's window receives it from the display.
@@ -86,32 +87,28 @@ TEST_F(PresetLibraryOnScreen, OpensOnAClickAndAnswersTheKeysOfTheWindow)
     // Typed letters filter the list at each keystroke.
     typeKeys("tape");
     EXPECT_EQ(search.getText(), "tape");
-    const auto& results = BrowserAccess::results(*library);
-    ASSERT_FALSE(results.empty());
-    for (const auto& row : results)
-    {
-        if (row.presetIndex < 0)
-            continue;
-        const auto& entry = BrowserAccess::presets(*library)[static_cast<size_t>(row.presetIndex)];
-        EXPECT_TRUE(quill::searchedText(entry).containsIgnoreCase("tape")) << entry.name;
-    }
+    const auto listed = listedEntries(*library);
+    ASSERT_FALSE(listed.empty());
+    for (const auto* entry : listed)
+        EXPECT_TRUE(quill::searchedText(*entry).containsIgnoreCase("tape")) << entry->name;
 
     // Down explores, Return loads, and the library stays.
-    const int first = BrowserAccess::selectedRow(*library);
+    auto& list = presetParts::resultList(*library);
+    const int first = list.getSelectedRow();
     press(juce::KeyPress(juce::KeyPress::downKey));
-    const int second = BrowserAccess::selectedRow(*library);
+    const int second = list.getSelectedRow();
     EXPECT_GT(second, first);
     press(juce::KeyPress(juce::KeyPress::returnKey));
     ASSERT_NE(library->selectedPreset(), nullptr);
     EXPECT_EQ(processor.getPresetName(), library->selectedPreset()->name);
-    EXPECT_EQ(BarAccess::selector(e.bar()).getText(), library->selectedPreset()->name);
-    EXPECT_EQ(BarAccess::browser(e.bar()), library);
+    EXPECT_EQ(presetParts::selector(e.bar()).getText(), library->selectedPreset()->name);
+    EXPECT_EQ(e.browsers(), std::vector<PresetBrowser*>{library});
 
     // Esc returns to the plug-in: the library is gone, the selector can be asked again.
     press(juce::KeyPress(juce::KeyPress::escapeKey));
-    EXPECT_EQ(BarAccess::browser(e.bar()), nullptr);
+    EXPECT_TRUE(e.browsers().empty());
     EXPECT_TRUE(pumpUntil([&] { return alive == nullptr; }));
-    EXPECT_FALSE(BarAccess::selector(e.bar()).isPopupActive());
+    EXPECT_FALSE(presetParts::selector(e.bar()).isPopupActive());
     EXPECT_NE(clickSelector(), nullptr);
 }
 
@@ -128,15 +125,15 @@ TEST_F(PresetLibraryOnScreen, ShowsABankWithFavoritesAnEmptyResultAndAUserEntry)
     // Groove Lab with two favorites.
     for (const auto* key : {"factory:Stair Step Groove", "factory:Swing Sixteenths"})
         library->toggleFavorite(rowOfKey(*library, key));
-    click(*BrowserAccess::packButtons(*library)[3]);
-    click(BrowserAccess::favoritesButton(*library));
-    EXPECT_EQ(BrowserAccess::results(*library).size(), 3u);
+    click(*presetParts::banks(*library)[3]);
+    click(collection(*library, "Favorites"));
+    EXPECT_EQ(library->getNumRows(), 3); // FACTORY and the two
     EXPECT_TRUE(writeTestImage(paintComponent(e.content), "preset-library-bank-favorites.png"));
 
-    click(BrowserAccess::allButton(*library));
+    click(collection(*library, "All presets"));
     library->getSearchField().setText("no preset says this", true);
     pumpMessages(0);
-    EXPECT_TRUE(BrowserAccess::results(*library).empty());
+    EXPECT_EQ(library->getNumRows(), 0);
     EXPECT_TRUE(writeTestImage(paintComponent(e.content), "preset-library-empty.png"));
 }
 
