@@ -54,6 +54,53 @@ void appendUtf8(std::string& text, char32_t code)
     text.append(bytes, static_cast<size_t>(writer.getAddress() - bytes));
 }
 
+// Whether the bytes are UTF-8 in its strict form: each character in its shortest encoding, no
+// surrogate, nothing beyond U+10FFFF. JUCE's parser steps over a multi-byte character by its first
+// byte alone, so a broken sequence could swallow a quote or a '<' that the check saw; and it
+// decodes a longer encoding of an ASCII character as that character ("\xc0\xbc" is '<'), which
+// the check sees as two bytes of text: a processing instruction spelled so hangs it. In the strict
+// form every byte from 0x80 up belongs to a character from U+0080 up, for the check and for JUCE.
+bool isStrictUtf8(const char* text, const char* end)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    const auto* const stop = reinterpret_cast<const unsigned char*>(end);
+    while (p != stop)
+    {
+        const unsigned char lead = *p++;
+        if (lead < 0x80)
+            continue;
+        // The bytes that follow the lead, and the range of the first of them, which rules out
+        // the longer encodings, the surrogates and what lies beyond U+10FFFF.
+        int following = 0;
+        unsigned char lowest = 0x80;
+        unsigned char highest = 0xbf;
+        if (lead >= 0xc2 && lead <= 0xdf)
+            following = 1;
+        else if (lead >= 0xe0 && lead <= 0xef)
+            following = 2;
+        else if (lead >= 0xf0 && lead <= 0xf4)
+            following = 3;
+        else
+            return false;
+        if (lead == 0xe0)
+            lowest = 0xa0;
+        else if (lead == 0xed)
+            highest = 0x9f;
+        else if (lead == 0xf0)
+            lowest = 0x90;
+        else if (lead == 0xf4)
+            highest = 0x8f;
+
+        if (stop - p < following || *p < lowest || *p > highest)
+            return false;
+        for (int i = 1; i < following; ++i)
+            if ((p[i] & 0xc0) != 0x80)
+                return false;
+        p += following;
+    }
+    return true;
+}
+
 // One pass over the UTF-8 bytes of a text, in the grammar of the header: true when the text is
 // one whole document within the limits. Iterative, so that no text can walk it down the stack.
 // On the way it decodes the references of attribute values (see the header) into the text that
@@ -348,10 +395,8 @@ std::unique_ptr<juce::XmlElement> parseWholeXmlDocument(const juce::String& text
     if (bytes > static_cast<size_t>(largestXmlTextBytes))
         return {};
 
-    // JUCE's parser steps over a multi-byte character by its first byte alone, so a broken
-    // sequence could swallow a quote or a '<' that the check saw.
     const auto* utf8 = text.toRawUTF8();
-    if (!juce::CharPointer_UTF8::isValidString(utf8, static_cast<int>(bytes)))
+    if (!isStrictUtf8(utf8, utf8 + bytes))
         return {};
     WholeDocumentCheck check(utf8, utf8 + bytes);
     if (!check.passes())

@@ -36,12 +36,13 @@ inline constexpr int mostXmlNames = 1024;               // distinct element and 
 inline constexpr int mostXmlReferenceCopyBytes = 4 * 1024 * 1024;
 
 // The element of a text that is one whole XML document by the rules above: nullptr when the text
-// is longer than largestXmlTextBytes, is not valid UTF-8, holds a document type, an entity
-// declaration or another declaration, a processing instruction inside the root, an entity other
-// than the five predefined ones, a character reference to no character, is cut short (JUCE's
-// parser accepts a text cut off inside the root's opening tag or after a child and returns what
-// it read), nests deeper than deepestXmlNesting, uses more than mostXmlNames names or leaves
-// references in attribute values that would make JUCE copy more than mostXmlReferenceCopyBytes.
+// is longer than largestXmlTextBytes, is not UTF-8 in its strict form (each character in its
+// shortest encoding, no surrogates), holds a document type, an entity declaration or another
+// declaration, a processing instruction inside the root, an entity other than the five
+// predefined ones, a character reference to no character, is cut short (JUCE's parser accepts a
+// text cut off inside the root's opening tag or after a child and returns what it read), nests
+// deeper than deepestXmlNesting, uses more than mostXmlNames names or leaves references in
+// attribute values that would make JUCE copy more than mostXmlReferenceCopyBytes.
 // Comments, CDATA sections and processing instructions outside the root (the XML declaration)
 // are allowed.
 std::unique_ptr<juce::XmlElement> parseWholeXmlDocument(const juce::String& text);

@@ -71,12 +71,23 @@ std::vector<HostileCase> hostileCases()
         {"a reference to character 0", R"(<ROOT ATTR="&#0;"/>)", nullptr},
         {"a reference beyond Unicode", R"(<ROOT ATTR="&#x110000;"/>)", nullptr},
         {"a reference without digits", R"(<ROOT ATTR="&#;"/>)", nullptr},
+        // Bytes that JUCE's parser reads otherwise than as UTF-8: an ASCII character in a longer
+        // encoding is that character to it, here a '<' that opens a processing instruction.
+        {"a '<' in two bytes", "<ROOT ATTR=\"0.5\">\xc0\xbc?pi?>text</ROOT>", nullptr},
+        {"a '<' in three bytes", "<ROOT ATTR=\"0.5\">\xe0\x80\xbc?pi?>text</ROOT>", nullptr},
+        {"a '<' in four bytes", "<ROOT ATTR=\"0.5\">\xf0\x80\x80\xbc?pi?>text</ROOT>", nullptr},
+        {"a surrogate", "<ROOT ATTR=\"0.5 \xed\xa0\x80\"/>", nullptr},
         // Limits.
         {"nesting 33 deep",
          R"(<ROOT ATTR="0.5">)" + repeated("<a>", 32) + repeated("</a>", 32) + "</ROOT>", nullptr},
         {"more names than any document of ours", manyNames(mostXmlNames), nullptr},
         {"one byte over the size limit", R"(<ROOT ATTR="0.5"PAD/>)", nullptr, 1},
         // What the readers must still take.
+        {"characters of two, three and four bytes, the first and last of each length",
+         "<ROOT ATTR=\"0.5 \xc2\x80\xdf\xbf \xe0\xa0\x80\xef\xbf\xbd\xee\x80\x80 "
+         "\xf0\x90\x80\x80\xf4\x8f\xbf\xbf\"/>",
+         "0.5 \xc2\x80\xdf\xbf \xe0\xa0\x80\xef\xbf\xbd\xee\x80\x80 "
+         "\xf0\x90\x80\x80\xf4\x8f\xbf\xbf"},
         {"the predefined entities and character references",
          R"(<ROOT ATTR="0.5 &amp; &#45;0.25 &#x2D;0.125 &lt;&gt;&quot;&apos; caf&#233; &#128512;"/>)",
          "0.5 & -0.25 -0.125 <>\"' caf\xc3\xa9 \xf0\x9f\x98\x80"},
