@@ -391,11 +391,13 @@ private:
 
 std::unique_ptr<juce::XmlElement> parseWholeXmlDocument(const juce::String& text)
 {
-    const auto bytes = text.getNumBytesAsUTF8();
+    // JUCE keeps its strings as UTF-8: the bytes are there to count, where getNumBytesAsUTF8
+    // decodes every character (a tenth of reading a preset file).
+    const auto* utf8 = text.toRawUTF8();
+    const auto bytes = std::strlen(utf8);
     if (bytes > static_cast<size_t>(largestXmlTextBytes))
         return {};
 
-    const auto* utf8 = text.toRawUTF8();
     if (!isStrictUtf8(utf8, utf8 + bytes))
         return {};
     WholeDocumentCheck check(utf8, utf8 + bytes);
