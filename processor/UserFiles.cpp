@@ -7,7 +7,8 @@
 #include <optional>
 #include <random>
 #include <string>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #if JUCE_WINDOWS
 #ifndef NOMINMAX
@@ -15,12 +16,14 @@
 #endif
 #include <windows.h>
 #else
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #endif
 
 namespace
@@ -228,14 +231,23 @@ juce::File productSubfolder(const juce::String& name)
 
 juce::String safeFileStem(const juce::String& name)
 {
-    juce::String stem;
-    for (const auto character : name)
+    const auto isRemoved = [](juce::juce_wchar character)
     {
         const bool isControl = character < 0x20 || character == 0x7f;
         const bool isSeparator = character == '/' || character == '\\';
-        if (!isControl && !isSeparator)
-            stem += character;
-    }
+        return isControl || isSeparator;
+    };
+
+    // Most names keep every character: they are kept whole, not built again character by
+    // character (every listing cleans each name of the folder).
+    bool removesAny = false;
+    for (const auto character : name)
+        removesAny = removesAny || isRemoved(character);
+    juce::String stem = removesAny ? juce::String() : name;
+    if (removesAny)
+        for (const auto character : name)
+            if (!isRemoved(character))
+                stem += character;
 
     if (stem.trim().isEmpty() || stem.containsOnly("."))
         return {};
@@ -306,42 +318,145 @@ juce::File fileInFolder(const juce::File& folder, const juce::String& name,
     return file;
 }
 
-std::vector<ListedFile> listFiles(const juce::File& folder, const juce::String& extension)
+namespace
 {
-    std::vector<ListedFile> listed;
-    if (!folder.isDirectory())
-        return listed;
+// The order of a listing as one text of bytes: the name in upper case, a zero byte, then the
+// name itself, as UTF-8, whose byte order is the order of its characters. That is JUCE's
+// comparison ignoring case (character by character, each in upper case; a name that begins
+// another comes first, as the zero byte does), then its comparison of the characters.
+std::string listingKey(const juce::String& name)
+{
+    std::string key = name.toUpperCase().toStdString();
+    key += '\0';
+    key += name.toRawUTF8();
+    return key;
+}
 
-    std::unordered_map<juce::String, std::size_t> placeOfName;
+#if JUCE_WINDOWS
+// JUCE's walk: the system hands over each file's attributes, size and times with its name, so a
+// file costs nothing further. Anything but a folder is a regular file there.
+template <typename Visit>
+void forEachFileWithExtension(const juce::File& folder, const juce::String& extension,
+                              Visit&& visit)
+{
     for (const auto& entry :
          juce::RangedDirectoryIterator(folder, false, "*", juce::File::findFiles))
     {
         const auto& found = entry.getFile();
         if (!found.getFileExtension().equalsIgnoreCase(extension))
             continue;
-        // A name that is not UTF-8 comes back as text that spells other bytes: the path made of
-        // it names no regular file, and the name is not listed.
-        const auto name = found.getFileNameWithoutExtension();
-        if (safeFileStem(name).isEmpty() || !isRegularFile(found))
-            continue;
-
-        const auto [place, isNew] = placeOfName.try_emplace(name, listed.size());
-        if (isNew)
-            listed.push_back({name, found});
-        else if (auto& known = listed[place->second].file; leadsBefore(found, known, extension))
-            known = found;
+        FileVersion version;
+        version.sizeBytes = entry.getFileSize();
+        version.modifiedNs = entry.getModificationTime().toMilliseconds() * 1000000;
+        visit(found, found.getFileNameWithoutExtension(), version);
     }
+}
+#else
+FileVersion versionOf(const struct stat& info)
+{
+    const auto nanoseconds = [](const timespec& time)
+    { return static_cast<juce::int64>(time.tv_sec) * 1000000000 + time.tv_nsec; };
+    FileVersion version;
+    version.sizeBytes = static_cast<juce::int64>(info.st_size);
+    version.modifiedNs = nanoseconds(info.st_mtim);
+    version.changedNs = nanoseconds(info.st_ctim);
+    version.fileNumber = static_cast<juce::uint64>(info.st_ino);
+    return version;
+}
 
-    std::sort(listed.begin(), listed.end(),
-              [](const ListedFile& a, const ListedFile& b)
-              { return isListedBefore(a.name, b.name); });
+// Closes a folder's walk when it goes out of scope.
+struct FolderWalk
+{
+    explicit FolderWalk(const juce::File& folder)
+        : walk(::opendir(folder.getFullPathName().toRawUTF8()))
+    {
+    }
+    ~FolderWalk()
+    {
+        if (walk != nullptr)
+            ::closedir(walk);
+    }
+    FolderWalk(const FolderWalk&) = delete;
+    FolderWalk& operator=(const FolderWalk&) = delete;
+
+    DIR* const walk;
+};
+
+// The names of the folder, and one stat of each name of the extension, relative to the open
+// folder (a link followed, as opening the file follows it). JUCE's walk stats every name and asks
+// whether it may be written as well, and the regular files and versions then need a stat of
+// their own by the whole path: three calls a file, each walking the path from the root. Listing
+// 1,000 / 10,000 / 50,000 presets with the same work on the names: 7.5 / 90 / 485 ms through
+// JUCE's walk, 2.8 / 35 / 212 ms here (quill_gui_benchmarks, one core, medians of 3).
+template <typename Visit>
+void forEachFileWithExtension(const juce::File& folder, const juce::String& extension,
+                              Visit&& visit)
+{
+    const FolderWalk folderWalk(folder);
+    if (folderWalk.walk == nullptr)
+        return;
+    const auto folderPrefix = folder.getFullPathName() + juce::File::getSeparatorString();
+    while (const dirent* entry = ::readdir(folderWalk.walk))
+    {
+        // The extension and the name as juce::File splits a file name, worked out on the name
+        // alone, not on the whole path: from the last dot on, and before it (the whole name when
+        // the dot is its first character).
+        const char* const bytes = entry->d_name;
+        const juce::String fileName{juce::CharPointer_UTF8(bytes)};
+        const int dot = fileName.lastIndexOfChar('.');
+        if (dot < 0 || !fileName.substring(dot).equalsIgnoreCase(extension))
+            continue;
+        const auto name = dot > 0 ? fileName.substring(0, dot) : fileName;
+        // Bytes that are not UTF-8 come back as text that spells other bytes: such a name would
+        // lead to another file or none, and it is not listed.
+        const auto spelled = dot > 0 ? name + fileName.substring(dot) : name;
+        if (std::strcmp(spelled.toRawUTF8(), bytes) != 0)
+            continue;
+        // Joined as fileNamedIn joins, but without JUCE's tidying of a path, which reads the whole
+        // path again: a name read from the folder holds no separator.
+        const auto found = juce::File::createFileWithoutCheckingPath(folderPrefix + fileName);
+
+        struct stat info
+        {
+        };
+        if (::fstatat(::dirfd(folderWalk.walk), bytes, &info, 0) == 0 && S_ISREG(info.st_mode))
+            visit(found, name, versionOf(info));
+    }
+}
+#endif
+} // namespace
+
+std::vector<ListedFile> listFiles(const juce::File& folder, const juce::String& extension)
+{
+    // Each name's key made once, not at each of the sort's comparisons.
+    std::vector<std::pair<std::string, ListedFile>> found;
+    forEachFileWithExtension(
+        folder, extension,
+        [&](const juce::File& file, const juce::String& name, const FileVersion& version)
+        {
+            if (safeFileStem(name).isNotEmpty())
+                found.emplace_back(listingKey(name), ListedFile{name, file, version});
+        });
+    std::sort(found.begin(), found.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+
+    // Files of one name (their extensions differ in case) lie side by side now: one is listed.
+    std::vector<ListedFile> listed;
+    listed.reserve(found.size());
+    for (std::size_t i = 0; i < found.size(); ++i)
+    {
+        auto& file = found[i].second;
+        if (i == 0 || found[i].first != found[i - 1].first)
+            listed.push_back(std::move(file));
+        else if (leadsBefore(file.file, listed.back().file, extension))
+            listed.back() = std::move(file);
+    }
     return listed;
 }
 
 bool isListedBefore(const juce::String& name, const juce::String& other)
 {
-    const int ignoringCase = name.compareIgnoreCase(other);
-    return ignoringCase != 0 ? ignoringCase < 0 : name.compare(other) < 0;
+    return listingKey(name) < listingKey(other);
 }
 
 juce::StringArray listFileStems(const juce::File& folder, const juce::String& extension)

@@ -40,21 +40,37 @@ juce::String safeFileStem(const juce::String& name);
 juce::File fileInFolder(const juce::File& folder, const juce::String& name,
                         const juce::String& extension);
 
-// One file of a listing: the name it is shown under (its file name without the extension) and the
-// file itself.
+// What tells one version of a file from another without reading it, as the system reports it:
+// a save replaces the file by a new one, and any change of its bytes moves its times. POSIX: the
+// size, the modification and status-change times in nanoseconds (as finely as the file system
+// keeps them) and the file's number in its file system. Windows: the size and the modification
+// time in milliseconds.
+struct FileVersion
+{
+    juce::int64 sizeBytes = 0;
+    juce::int64 modifiedNs = 0;
+    juce::int64 changedNs = 0;
+    juce::uint64 fileNumber = 0;
+
+    friend bool operator==(const FileVersion&, const FileVersion&) = default;
+};
+
+// One file of a listing: the name it is shown under (its file name without the extension), the
+// file itself, and its version when it was listed.
 struct ListedFile
 {
     juce::String name;
     juce::File file;
+    FileVersion version;
 };
 
 // The regular files directly in folder whose extension equals extension, ignoring case, and
 // whose names can be read, one per name, sorted by name ignoring case; fileInFolder leads each
 // name back to its file. Empty when the folder does not exist. One walk of the folder, whatever
-// the names.
+// the names, and one look at each file of the extension, which gives its version too.
 // A name can be read when the text it is shown under names the same file again and shows
-// something: its bytes are UTF-8 (the walk turns them into text, and a path made from text that
-// does not spell the same bytes names no file), and safeFileStem keeps something of it (not only
+// something: its bytes are UTF-8 (the walk turns them into text, and text that does not spell the
+// same bytes names another file or none), and safeFileStem keeps something of it (not only
 // white space, dots and control characters). Control characters and separators of other
 // systems do not keep a name from being listed. Of files whose names differ only in the case of
 // the extension, the exact spelling is listed, else the lowest spelling in byte order.

@@ -2,14 +2,17 @@
 
 #include "tests/processor/UserFolderFixture.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <string>
 #include <thread>
@@ -75,6 +78,122 @@ TEST_F(UserFiles, ListsMatchingRegularFilesSortedIgnoringCase)
 
     EXPECT_EQ(listFileStems(folder, ".ext"), juce::StringArray({"alpha", "Beta", "Gamma"}));
     EXPECT_TRUE(listFileStems(base.getChildFile("missing"), ".ext").isEmpty());
+}
+
+TEST_F(UserFiles, ListsNamesInJucesOrderIgnoringCaseThenByCharacter)
+{
+    const auto folder = base.getChildFile("Presets");
+    ASSERT_TRUE(folder.createDirectory());
+    juce::StringArray names;
+    for (const char* name : {"b",        "B",        "a",
+                             "A",        "ab",       "aB",
+                             "a b",      "a_b",      "_",
+                             "[",        "0",        "10",
+                             "9",        "e",        "z",
+                             "Z",        "\xc3\xa9", "\xc3\x89",
+                             "\xc3\xa4", "\xc3\x84", "\xc3\x9f",
+                             "\xce\xa9", "\xcf\x89", "\xc4\xb1",
+                             "I",        "i",        "\xf0\x9f\x98\x80"})
+    {
+        names.add(juce::String::fromUTF8(name));
+        ASSERT_TRUE(folder.getChildFile(names.strings.getLast() + ".ext").replaceWithText("<x/>"));
+    }
+
+    // JUCE's comparison ignoring case, then its comparison of the characters.
+    std::sort(names.begin(), names.end(),
+              [](const juce::String& a, const juce::String& b)
+              {
+                  const int ignoringCase = a.compareIgnoreCase(b);
+                  return ignoringCase != 0 ? ignoringCase < 0 : a.compare(b) < 0;
+              });
+    EXPECT_EQ(listFileStems(folder, ".ext"), names);
+    for (int i = 0; i + 1 < names.size(); ++i)
+    {
+        EXPECT_TRUE(isListedBefore(names[i], names[i + 1])) << names[i] << " " << names[i + 1];
+        EXPECT_FALSE(isListedBefore(names[i + 1], names[i])) << names[i] << " " << names[i + 1];
+    }
+}
+
+TEST_F(UserFiles, ListsALinkToARegularFileButNotALinkToNothing)
+{
+    const auto folder = base.getChildFile("Presets");
+    ASSERT_TRUE(folder.createDirectory());
+    const auto target = base.getChildFile("elsewhere.xml");
+    ASSERT_TRUE(target.replaceWithText("<x/>"));
+    ASSERT_EQ(::symlink(target.getFullPathName().toRawUTF8(),
+                        folder.getChildFile("linked.ext").getFullPathName().toRawUTF8()),
+              0);
+    ASSERT_EQ(::symlink(base.getChildFile("missing.xml").getFullPathName().toRawUTF8(),
+                        folder.getChildFile("dangling.ext").getFullPathName().toRawUTF8()),
+              0);
+
+    const auto listed = listFiles(folder, ".ext");
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0].name, "linked");
+    EXPECT_EQ(listed[0].version.sizeBytes, target.getSize()); // the file's, not the link's
+}
+
+TEST_F(UserFiles, AListingTellsEveryNewVersionOfAFileFromTheOneBefore)
+{
+    const auto folder = base.getChildFile("Presets");
+    ASSERT_TRUE(folder.createDirectory());
+    const auto file = folder.getChildFile("Kept.ext");
+    const juce::XmlElement document("SOUND");
+    ASSERT_TRUE(writeUserXmlFile(document, file));
+    const auto versionNow = [&]
+    {
+        const auto listed = listFiles(folder, ".ext");
+        return listed.size() == 1 ? listed[0].version : FileVersion{};
+    };
+    const auto first = versionNow();
+    EXPECT_EQ(first.sizeBytes, file.getSize());
+    EXPECT_EQ(versionNow(), first) << "nothing changed";
+
+    // Each change below keeps the size; the last one even puts the modification time back to
+    // the nanosecond.
+    const auto path = file.getFullPathName().toStdString();
+    const auto rewriteInPlace = [&](const char* from, const char* to)
+    {
+        const auto text = file.loadFileAsString().replace(from, to).toStdString();
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+        return file.getSize() == static_cast<juce::int64>(text.size());
+    };
+    struct Case
+    {
+        const char* what;
+        std::function<bool()> change;
+        bool putsTheTimeBack = false;
+    };
+    const Case cases[] = {
+        {"the same document saved again", [&] { return writeUserXmlFile(document, file); }},
+        {"rewritten in place", [&] { return rewriteInPlace("SOUND", "NOISE"); }},
+        {"rewritten in place, its modification time put back",
+         [&]
+         {
+             struct stat info
+             {
+             };
+             if (::stat(path.c_str(), &info) != 0 || !rewriteInPlace("NOISE", "SOUND"))
+                 return false;
+             const timespec times[2] = {info.st_atim, info.st_mtim};
+             return ::utimensat(AT_FDCWD, path.c_str(), times, 0) == 0;
+         },
+         true},
+    };
+    auto before = first;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(c.change());
+        const auto after = versionNow();
+        EXPECT_EQ(after.sizeBytes, before.sizeBytes);
+        if (c.putsTheTimeBack)
+        {
+            EXPECT_EQ(after.modifiedNs, before.modifiedNs);
+        }
+        EXPECT_NE(after, before);
+        before = after;
+    }
 }
 
 TEST_F(UserFiles, ALiteralListedNameLeadsBackToTheFileThatWasListed)
