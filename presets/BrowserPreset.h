@@ -9,9 +9,12 @@
 
 // The preset library's entries: one per factory preset and one per user preset file, each with
 // its motion portrait. Entries are plain values, built when the library opens and dropped with
-// it. Message thread (the previews run on the calling thread's own engine).
+// it; their previews come from a PortraitCache. Message thread (the previews run on the calling
+// thread's own engine).
 namespace quill
 {
+class PortraitCache;
+
 struct BrowserPreset
 {
     // Identity: "factory:" + the factory row's name, or "user:" + the preset file's full path in
@@ -45,6 +48,11 @@ BrowserPreset makeFactoryEntry(int index);
 BrowserPreset makeUserEntry(const ListedFile& preset);
 
 // The whole library in its order: the 110 factory rows in table order, then the user presets in
-// the given order.
+// the given order; the previews kept in `portraits`, or made there when it has none of a preset
+// or the file changed since. `portraits` forgets the files that are no longer listed.
+std::vector<BrowserPreset> buildLibraryEntries(const std::vector<ListedFile>& userPresets,
+                                               PortraitCache& portraits);
+
+// The same with every preview made afresh.
 std::vector<BrowserPreset> buildLibraryEntries(const std::vector<ListedFile>& userPresets);
 } // namespace quill

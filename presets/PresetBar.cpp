@@ -1,6 +1,7 @@
 #include "presets/PresetBar.h"
 
 #include "presets/BrowserPreset.h"
+#include "presets/PortraitCache.h"
 #include "presets/PresetBrowser.h"
 #include "processor/QuillstreamProcessor.h"
 
@@ -58,8 +59,11 @@ bool PresetSelector::showsWhole(const juce::String& text) const
 }
 
 //==================================================================================================
-PresetBar::PresetBar(QuillstreamProcessor& processorToUse) : processor(processorToUse)
+PresetBar::PresetBar(QuillstreamProcessor& processorToUse)
+    : processor(processorToUse), portraits(sharedPortraitCache())
 {
+    processor.libraryPortraits = portraits;
+
     presetLabel.setText("Preset", juce::dontSendNotification);
     addAndMakeVisible(presetLabel);
 

@@ -6,12 +6,14 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QuillstreamProcessor;
 
 namespace quill
 {
+class PortraitCache;
 class PresetBrowser;
 struct BrowserPreset;
 
@@ -162,6 +164,9 @@ private:
     juce::String shownKey;
     std::vector<ListedFile> userPresets; // as listed at the last fill; j is the item 1000 + j
     std::vector<Item> items;             // the selector's items, in its order
+    // The previews of the library's last opening, shared with every instance (and kept by the
+    // processor beyond this bar's life): an opening makes only those of changed files.
+    std::shared_ptr<PortraitCache> portraits;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PresetBar)
 };

@@ -3,6 +3,7 @@
 
 #include "presets/BrowserPreset.h"
 #include "presets/FavoritesFile.h"
+#include "presets/PortraitCache.h"
 #include "presets/PresetBar.h"
 #include "presets/PresetBrowser.h"
 #include "processor/QuillstreamProcessor.h"
@@ -46,7 +47,8 @@ void PresetBar::openBrowser()
     refreshPresetDisplay();
 
     // Every portrait is made here, before the library exists: it starts no engine of its own.
-    auto entries = buildLibraryEntries(userPresets);
+    // Those of the presets unchanged since the last opening are the ones made then.
+    auto entries = buildLibraryEntries(userPresets, *portraits);
 
     auto currentKey = processor.getPresetBrowserKey();
     if (currentKey.isEmpty())

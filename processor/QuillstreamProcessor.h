@@ -312,6 +312,12 @@ public:
     std::atomic<bool>& paintNotEmpty = drawingStore.notEmpty;
     std::atomic<bool>& paintGridPending = drawingStore.gridPending; // fit to the grid first
 
+    // [message thread] The preset library's portraits, shared by every instance in the process
+    // (quill::sharedPortraitCache): the preset bar hands this instance's share here, so that
+    // closing the editor keeps them for its next opening, and the last instance to go frees them.
+    // The processor only holds it.
+    std::shared_ptr<void> libraryPortraits;
+
 private:
     // Tests run the timer's tick, and hold the limit group's write and the state lock, by hand.
     friend struct AudioPathTestAccess;
