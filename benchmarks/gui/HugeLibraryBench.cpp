@@ -7,14 +7,18 @@
 //   preset loaded;
 // - one step with "<" or ">" between the last two user presets, the posted load included;
 // - the stars of 50,000 entries read from a favorites file of 9,000 (applyFavorites);
+// - the listing of the preset folder, as each fill of the row and each opening of the library
+//   makes it;
 // - the library of 50,000 user presets: their entries with the portraits (the previews), the
 //   library built from the entries, and the whole open from the selector's request through the
-//   first paint of the editor content.
-// The large cases take seconds an iteration before the row and the stars were mended: run them
-// with --benchmark_filter=hugeLibrary.
+//   first paint of the editor content: the first (no portrait kept, as after the plug-in was
+//   loaded) and a re-open (every portrait kept from the opening before);
+// - the memory that the kept portraits of 50,000 user presets take.
+// The large cases take seconds an iteration: run them with --benchmark_filter=hugeLibrary.
 
 #include "presets/BrowserPreset.h"
 #include "presets/FavoritesFile.h"
+#include "presets/PortraitCache.h"
 #include "presets/PresetBar.h"
 #include "presets/PresetBrowser.h"
 
@@ -27,6 +31,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <memory>
 #include <unistd.h>
 #include <vector>
@@ -50,14 +55,20 @@ juce::String hugePresetName(int k)
     return "P" + juce::String(k).paddedLeft('0', 6);
 }
 
+// The factory rows that the user presets are saved from: one whose portrait has 4 steps (a 1/16
+// cycle at its grid), and one of the longest, 768.
+constexpr int fourStepPreset = 17;
+constexpr int longestPortraitPreset = 77;
+
 // A temporary application-data folder whose preset folder holds `count` user presets, listed in
-// the order of k; the processor is left with the last one loaded.
+// the order of k, each a factory row as saved; the processor is left with the last one loaded.
 class HugePresetFolder
 {
 public:
-    HugePresetFolder(QuillstreamProcessor& processor, int count)
+    HugePresetFolder(QuillstreamProcessor& processor, int count,
+                     int savedFactoryRow = fourStepPreset)
     {
-        processor.loadFactoryPreset(17);
+        processor.loadFactoryPreset(savedFactoryRow);
         processor.saveUserPreset(hugePresetName(0));
         const auto first = fileOf(0).getFullPathName();
         for (int k = 1; k < count; ++k)
@@ -182,8 +193,23 @@ void hugeLibraryFavorites(benchmark::State& state)
 }
 BENCHMARK(hugeLibraryFavorites)->Unit(benchmark::kMillisecond);
 
-// The library of 50,000 user presets: the entries with their portraits, as the preset bar makes
-// them before the library exists.
+// The preset folder listed, as each fill of the preset row and each opening of the library lists
+// it.
+void hugeLibraryListing(benchmark::State& state)
+{
+    QuillstreamProcessor processor;
+    const HugePresetFolder folder(processor, static_cast<int>(state.range(0)));
+    for (auto _ : state)
+    {
+        auto listing = listUserPresetFiles();
+        benchmark::DoNotOptimize(listing.data());
+    }
+    state.counters["listed"] = folder.listed;
+}
+BENCHMARK(hugeLibraryListing)->Apply(presetCounts)->Unit(benchmark::kMillisecond);
+
+// The library of 50,000 user presets: the entries with their portraits, every one made afresh,
+// as the preset bar makes them at the first opening.
 void hugeLibraryEntries(benchmark::State& state)
 {
     QuillstreamProcessor processor;
@@ -225,16 +251,41 @@ void hugeLibraryBuild(benchmark::State& state)
 BENCHMARK(hugeLibraryBuild)->Unit(benchmark::kMillisecond);
 
 // The whole open: from the selector's request through the first paint of the editor content.
-void hugeLibraryOpen(benchmark::State& state)
+// With `keepPortraits` off, the kept portraits are forgotten before each open, as at the first
+// one after the plug-in was loaded; with it on, every one of them is kept from the open before.
+// The counter "made" tells how many portraits an open made.
+void openLibrary(benchmark::State& state, bool keepPortraits)
 {
     QuillstreamProcessor processor;
     const HugePresetFolder folder(processor, static_cast<int>(state.range(0)));
     QuillstreamEditor editor(processor);
     auto& content = editorParts::content(editor);
     auto& selector = quill::testing::partOf<quill::PresetSelector>(editor);
+    const auto portraits = quill::sharedPortraitCache();
     juce::Image image(juce::Image::ARGB, 1100, 504, true);
+
+    const auto closeLibrary = [&]
+    {
+        if (quill::testing::findPart<quill::PresetBrowser>(content) == nullptr)
+            state.SkipWithError("the library did not open");
+        selector.showPopup(); // a second ask closes it
+        runPostedMessages();
+    };
+    if (keepPortraits)
+    {
+        selector.showPopup();
+        closeLibrary();
+    }
+
+    const auto madeBefore = portraits->previewsMade();
     for (auto _ : state)
     {
+        if (!keepPortraits)
+        {
+            state.PauseTiming();
+            portraits->clear();
+            state.ResumeTiming();
+        }
         selector.showPopup(); // opens the library
         {
             juce::Graphics g(image);
@@ -243,13 +294,55 @@ void hugeLibraryOpen(benchmark::State& state)
         benchmark::ClobberMemory();
 
         state.PauseTiming();
-        if (quill::testing::findPart<quill::PresetBrowser>(content) == nullptr)
-            state.SkipWithError("the library did not open");
-        selector.showPopup(); // a second ask closes it
-        runPostedMessages();
+        closeLibrary();
         state.ResumeTiming();
     }
     state.counters["listed"] = folder.listed;
+    state.counters["made"] =
+        benchmark::Counter(static_cast<double>(portraits->previewsMade() - madeBefore),
+                           benchmark::Counter::kAvgIterations);
+}
+
+void hugeLibraryOpen(benchmark::State& state)
+{
+    openLibrary(state, false);
 }
 BENCHMARK(hugeLibraryOpen)->Apply(presetCounts)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void hugeLibraryReopen(benchmark::State& state)
+{
+    openLibrary(state, true);
+}
+BENCHMARK(hugeLibraryReopen)->Apply(presetCounts)->Unit(benchmark::kMillisecond);
+
+// The heap that the kept portraits of 50,000 user presets take once the opening is over (their
+// paths included, which the listing shared until then), for portraits of 4 and of 768 steps (the
+// longest): the counters "MiB" and "bytes/preset".
+void hugeLibraryPortraitMemory(benchmark::State& state)
+{
+    QuillstreamProcessor processor;
+    const int steps = static_cast<int>(state.range(0));
+    const HugePresetFolder folder(processor, 50000,
+                                  steps == 768 ? longestPortraitPreset : fourStepPreset);
+    double heldBytes = 0.0;
+    for (auto _ : state)
+    {
+        const auto before = ::mallinfo2().uordblks;
+        quill::PortraitCache portraits;
+        for (const auto& preset : listUserPresetFiles())
+            if (portraits.userPortrait(preset).preview.portrait.size() !=
+                static_cast<size_t>(steps))
+                state.SkipWithError("the portrait has another length");
+        heldBytes = static_cast<double>(::mallinfo2().uordblks - before);
+    }
+    state.counters["listed"] = folder.listed;
+    state.counters["MiB"] = heldBytes / (1024.0 * 1024.0);
+    state.counters["bytes/preset"] = heldBytes / folder.listed;
+}
+BENCHMARK(hugeLibraryPortraitMemory)
+    ->ArgName("steps")
+    ->Arg(4)
+    ->Arg(768)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 } // namespace
